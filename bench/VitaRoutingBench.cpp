@@ -7,6 +7,7 @@
 //   and tiles reach views on their own queues;
 // - FftFrameIntake / TileLineIntake: one 4096-bin spectrum frame in three packets, one 3072-bin
 //   waterfall line in three tiles, each against the copy of its own bytes.
+#include "CopyingViews.h"
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
 #include "platform/core/DispatchQueue.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using namespace vm;
+using bench::CopyingViews;
 
 constexpr std::uint32_t kPanId = 0x40000000;
 constexpr std::uint32_t kWaterfallId = 0x42000000;
@@ -34,18 +36,6 @@ constexpr std::uint32_t kOpusId = 0x04000008;
 struct NoOpHandler : VitaStreamHandler, VitaManagerMeterUpdate {
     void streamHandler(const VITA& packet) override { benchmark::DoNotOptimize(packet.payload); }
     void updateMeter(int value) override { benchmark::DoNotOptimize(value); }
-};
-
-// Views that do what the real ones do first with what they get: copy the bins out.
-struct CopyingViews : PanafallData, WaterfallData {
-    void fftFrame(const PanafallFFTFrame& frame) override {
-        std::copy(frame.bins, frame.bins + frame.numBins,
-                  bins.begin() + frame.startBinIndex % 8192);
-    }
-    void waterfallTile(const std::shared_ptr<WaterfallTile>& tile) override {
-        benchmark::DoNotOptimize(tile->waterFallBinData.data());
-    }
-    std::vector<std::uint16_t> bins = std::vector<std::uint16_t>(32768);
 };
 
 Bytes streamPacket(std::uint16_t classCode, std::uint32_t streamId, const std::string& payload) {

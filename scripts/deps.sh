@@ -16,6 +16,7 @@ packages=(
   libudev-dev
   desktop-file-utils
   xvfb xauth imagemagick xdotool
+  libhamlib-utils
 )
 
 missing=()

@@ -25,10 +25,6 @@ constexpr std::array<Band, 11> kBands{{{1.8, 2.0, "160", 2},
                                        {28.0, 29.7, "10", 20},
                                        {50.0, 54.0, "6", 22}}};
 
-// The range of the radio's own receiver; beyond it a frequency is a transverter's.
-constexpr double kLowestHf = 0.03;
-constexpr double kHighestHf = 54.0;
-
 const Band* bandOf(double mhz) {
     for (const Band& band : kBands) {
         if (mhz >= band.from && mhz <= band.to) {
@@ -51,7 +47,7 @@ int bandNumericFromMHz(double mhz) {
 }
 
 std::string bandStringFromFrequency(double mhz, const XvtrKeyForFrequency& xvtrKeyForFrequency) {
-    if (mhz >= kLowestHf && mhz <= kHighestHf) {
+    if (mhz >= kLowestHfMHz && mhz <= kHighestHfMHz) {
         return strippedBandMetersFromMHz(mhz);
     }
     const std::optional<std::string> key =

@@ -8,6 +8,11 @@
 
 namespace vm::lookups {
 
+// The range of the radio's own receiver, both ends included; beyond it a frequency is a
+// transverter's.
+inline constexpr double kLowestHfMHz = 0.03;
+inline constexpr double kHighestHfMHz = 54.0;
+
 // "160" to "6" for a frequency inside a band (both edges included), else the empty string.
 std::string strippedBandMetersFromMHz(double mhz);
 // 2 (160 m) to 22 (6 m) for a frequency inside a band, else 0.

@@ -8,9 +8,8 @@
 
 namespace vm::sibling {
 
-std::optional<double> plainMegahertz(std::string_view text) {
-    constexpr std::size_t kLongest = 16;
-    if (text.empty() || text.size() > kLongest) {
+std::optional<double> plainDecimal(std::string_view text, std::size_t longest) {
+    if (text.empty() || text.size() > longest) {
         return std::nullopt;
     }
     int points = 0, digits = 0;
@@ -29,8 +28,16 @@ std::optional<double> plainMegahertz(std::string_view text) {
     double value = 0;
     // from_chars reads "7." and ".5" as the decimal numbers they are.
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !(value > 0) ||
-        !std::isfinite(value)) {
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> plainMegahertz(std::string_view text) {
+    constexpr std::size_t kLongest = 16;
+    const std::optional<double> value = plainDecimal(text, kLongest);
+    if (!value || !(*value > 0)) {
         return std::nullopt;
     }
     return value;

@@ -4,6 +4,7 @@
 // frequency must be a plain decimal number of megahertz, a mode one that the slice offers.
 #include "platform/core/PlistValue.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,13 @@
 
 namespace vm::sibling {
 
-// A frequency written as a plain decimal number of megahertz above zero ("14.074", "7", ".5"):
-// digits with at most one point, nothing else (no sign, exponent, blank, letter or line break),
-// at most 16 characters. nullopt for anything else.
+// A plain decimal number ("14.074", "7", ".5", "0"): digits with at most one point, nothing else
+// (no sign, exponent, blank, letter or line break), at most `longest` characters, finite.
+// nullopt for anything else.
+std::optional<double> plainDecimal(std::string_view text, std::size_t longest);
+
+// A frequency written as a plain decimal number of megahertz above zero, at most 16 characters.
+// nullopt for anything else.
 std::optional<double> plainMegahertz(std::string_view text);
 
 // The mode is one of the slice's modes as the radio lists them (letter case counts). False

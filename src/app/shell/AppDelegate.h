@@ -59,6 +59,7 @@ class AppDisplayController;
 class AppStationMemory;
 class BandStackController;
 class BandStacks;
+class CatServerController;
 class CwxController;
 class CwxWindow;
 class DoroControlController;
@@ -78,6 +79,7 @@ class PopUpButton;
 class PreferencesWindow;
 class ProfileController;
 class Radio;
+class RadioCatStation;
 class RadioControlsController;
 class RemoteAudioController;
 class RemoteRadioServer;
@@ -539,6 +541,10 @@ public:
     std::shared_ptr<SiblingBridge> siblingBridge;
     // The Radio preferences' check boxes, each stored when the operator changes it.
     std::shared_ptr<PreferenceChoices> preferenceChoices;
+    // The CAT server that lets other programs drive the radio, and the session as it sees it
+    // (the open radio, handed over when a session opens and taken back when it ends).
+    std::shared_ptr<CatServerController> catServer;
+    std::shared_ptr<RadioCatStation> catStation;
     // The heartbeat, one-minute and debug log size timers, and the activity light.
     std::shared_ptr<AppTimers> appTimers;
     // The meter timer, the heads-up meter and the meter panels of the preferences.

@@ -14,6 +14,7 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "attach/RadioObjects.h"
+#include "cat/RadioCatStation.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
 #include "platform/core/Defaults.h"
@@ -82,6 +83,7 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     }
     connectionStart = std::chrono::system_clock::now();
     inhibitAutoConnect = false;
+    catStation->setRadio(openRadio);
     registerSessionObservers();
     radioControls->bind(openRadio);
     adjustSessionControls();

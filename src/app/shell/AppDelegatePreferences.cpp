@@ -2,6 +2,7 @@
 // the window appearance.
 #include "app/shell/AppDelegate.h"
 
+#include "app/control/CatServerController.h"
 #include "app/dorolink/DoroLinkAuthWebController.h"
 #include "app/dorolink/NetTestController.h"
 #include "app/panels/PanadapterController.h"
@@ -73,6 +74,9 @@ void AppDelegate::restoreAutoConnect() {
 
 void AppDelegate::setDebugLogging(bool on) {
     debug = on;
+    if (catServer) {
+        catServer->setDebug(on);
+    }
     if (openRadio) {
         openRadio->debugLogLevel.set(on ? 2 : 1);
     }

@@ -4,6 +4,7 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/audio/RemoteAudioController.h"
+#include "app/control/CatServerController.h"
 #include "app/control/DoroControlController.h"
 #include "app/control/SiblingBridge.h"
 #include "app/cwx/CwxController.h"
@@ -24,6 +25,7 @@
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
+#include "cat/RadioCatStation.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
@@ -136,6 +138,9 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
                               QDBusConnection::sessionBus(), kbrx_zenithor_queue, weak_from_this());
     siblingBridge->registerDistributedNotifications();
     preferenceChoices = PreferenceChoices::create(prefsWindow->radioPage(), weak_from_this());
+    catStation = std::make_shared<RadioCatStation>();
+    catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
+    catServer->setDebug(debugEnabled());
     localRadioTable = LocalRadioTable::create(prefsWindow->radioPage(), weak_from_this());
     connectPanDisplayChoices();
 

@@ -10,6 +10,7 @@
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
 #include "app/windows/PanadapterWindow.h"
+#include "cat/RadioCatStation.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
@@ -56,6 +57,7 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
     doroSlices.clear();
     doroPanafalls.clear();
     removeSessionObservers();
+    catStation->setRadio(nullptr);
     if (const std::shared_ptr<Radio> radio = std::exchange(openRadio, nullptr)) {
         radio->close(std::move(keepUntilDisconnected));
     }

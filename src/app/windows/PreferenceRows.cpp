@@ -1,9 +1,11 @@
 #include "app/windows/PreferenceRows.h"
 
+#include "platform/core/Defaults.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ControlPrefs.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TextField.h"
 
 #include <QTabWidget>
 
@@ -39,6 +41,23 @@ void PreferenceRows::tabView(QTabWidget* tabs, std::string key) {
                              tabs->setCurrentIndex(0);
                          }
                      }});
+}
+
+void PreferenceRows::textField(TextField* field, std::string key, std::string defaultText) {
+    rows_.push_back({[field, key = std::move(key), defaultText] {
+                         field->setStringValue(
+                             Defaults::standard().stringForKey(key).value_or(defaultText));
+                     },
+                     [field, defaultText] { field->setStringValue(defaultText); }});
+}
+
+void PreferenceRows::integerField(TextField* field, std::string key, int defaultValue) {
+    rows_.push_back(
+        {[field, key = std::move(key), defaultValue] {
+             field->setStringValue(
+                 std::to_string(Defaults::standard().integerForKey(key).value_or(defaultValue)));
+         },
+         [field, defaultValue] { field->setStringValue(std::to_string(defaultValue)); }});
 }
 
 void PreferenceRows::restore() const {

@@ -2,8 +2,8 @@
 // The stored preferences of a preferences page or window, as rows: the control, its key and the
 // key's own default. Restoring and returning to the defaults read the same rows, so a key and its
 // default are written once. Check boxes restore the stored boolean or integer, pop-ups the item of
-// the stored title, sliders the stored integer, tab views the stored index; none of them sends
-// the control's action.
+// the stored title, sliders the stored integer, tab views the stored index, text fields the stored
+// text or integer; none of them sends the control's action.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@ namespace vm {
 class CheckBox;
 class PopUpButton;
 class Slider;
+class TextField;
 
 class PreferenceRows {
 public:
@@ -25,6 +26,9 @@ public:
     void slider(Slider* slider, std::string key);
     // Nothing stored leaves the tab view as it is; the default is the first tab.
     void tabView(QTabWidget* tabs, std::string key);
+    // A text field showing the stored text, or the stored integer.
+    void textField(TextField* field, std::string key, std::string defaultText);
+    void integerField(TextField* field, std::string key, int defaultValue);
 
     // Each control from its key, or from the key's default when nothing is stored.
     void restore() const;

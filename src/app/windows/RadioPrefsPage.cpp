@@ -4,6 +4,8 @@
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/TableView.h"
 
+#include <QFontMetrics>
+
 namespace vm {
 
 using namespace kit;
@@ -109,6 +111,27 @@ RadioPrefsPage::RadioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     auth->addWidget(auth_net_button, 3, 1, 1, 2);
     auth->setColumnStretch(3, 1);
     grid->addWidget(auth_box, 1, 1, Qt::AlignTop);
+    auto* cat = group(grid, 2, 0, QStringLiteral("CAT server (rigctld protocol)"));
+    catServerCheckBox = checkBox(this, QStringLiteral("catServerCheckBox"),
+                                 QStringLiteral("Let other programs control the radio"));
+    catServerCheckBox->setToolTip(
+        QStringLiteral("Loggers, digital-mode programs and satellite trackers connect here as "
+                       "to rigctld (hamlib's rig model 2, \"NET rigctl\")."));
+    catServerAddressField = textField(this, QStringLiteral("catServerAddressField"));
+    catServerAddressField->setToolTip(
+        QStringLiteral("An address of this computer, \"localhost\", or empty for every "
+                       "interface. Any program that reaches it can key the transmitter."));
+    catServerPortField = textField(this, QStringLiteral("catServerPortField"));
+    catServerPortField->setMaxLength(5);
+    catServerPortField->setFixedWidth(
+        QFontMetrics(catServerPortField->font()).horizontalAdvance(QStringLiteral("000000")) + 12);
+    catServerStatus = label(this, QStringLiteral("catServerStatus"), QStringLiteral("Off"));
+    catServerStatus->setWordWrap(true);
+    row(cat, {}, {catServerCheckBox});
+    row(cat, QStringLiteral("Address"), {catServerAddressField});
+    row(cat, QStringLiteral("Port"), {catServerPortField});
+    cat->addWidget(catServerStatus, cat->rowCount(), 0, 1, 3);
+    cat->setColumnStretch(2, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 1);
@@ -121,6 +144,9 @@ RadioPrefsPage::RadioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     stored_.checkBox(tuneTrvlCheckBox, "tune_trvl", true);
     stored_.checkBox(authUseDoroLinkButton, "auth_use_doro_link", false);
     stored_.checkBox(darkWindowsCheckBox, "vmsdr_dark_windows", false);
+    stored_.checkBox(catServerCheckBox, "cat_server", false);
+    stored_.textField(catServerAddressField, "cat_server_address", "127.0.0.1");
+    stored_.integerField(catServerPortField, "cat_server_port", 4532);
 
     const std::pair<CheckBox*, void (RadioPrefsPage::*)(bool)> boxes[] = {
         {debug_enabled, &RadioPrefsPage::debugChanged},
@@ -130,11 +156,16 @@ RadioPrefsPage::RadioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
         {darkWindowsCheckBox, &RadioPrefsPage::darkWindowsChanged},
         {muteAlternateVFOCheckBox, &RadioPrefsPage::muteAlternateVFOCheckBoxChanged},
         {hideHudInBackgroundCheckBox, &RadioPrefsPage::hideHudInBackgroundChanged},
-        {authUseDoroLinkButton, &RadioPrefsPage::authUseDoroLinkButtonPressed}};
+        {authUseDoroLinkButton, &RadioPrefsPage::authUseDoroLinkButtonPressed},
+        {catServerCheckBox, &RadioPrefsPage::catServerCheckBoxChanged}};
     for (const auto& [box, signal] : boxes) {
         connect(box, &CheckBox::action, this,
                 [this, box, signal] { (this->*signal)(box->state()); });
     }
+    connect(catServerAddressField, &TextField::endEditing, this,
+            [this] { emit catServerAddressChanged(catServerAddressField->stringValue()); });
+    connect(catServerPortField, &TextField::endEditing, this,
+            [this] { emit catServerPortChanged(catServerPortField->stringValue()); });
     connect(radioTableView, &TableView::doubleAction, this,
             [this](int) { emit radioTableDoubleClick(radioTableView->selectedRow()); });
     connect(remoteRadioTableView, &TableView::doubleAction, this,
@@ -169,6 +200,16 @@ bool RadioPrefsPage::muteAlternateVFO() const { return muteAlternateVFOCheckBox-
 bool RadioPrefsPage::tuneTrvl() const { return tuneTrvlCheckBox->state(); }
 
 void RadioPrefsPage::setStatusText(const QString& text) { frameStatus1->setText(text); }
+
+bool RadioPrefsPage::catServer() const { return catServerCheckBox->state(); }
+std::string RadioPrefsPage::catServerAddress() const {
+    return catServerAddressField->stringValue();
+}
+std::string RadioPrefsPage::catServerPort() const { return catServerPortField->stringValue(); }
+void RadioPrefsPage::setCatServerPort(int port) {
+    catServerPortField->setStringValue(std::to_string(port));
+}
+void RadioPrefsPage::setCatServerStatus(const QString& text) { catServerStatus->setText(text); }
 void RadioPrefsPage::reloadLocalRadios() { radioTableView->reloadData(); }
 void RadioPrefsPage::reloadRemoteRadios() { remoteRadioTableView->reloadData(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The preferences' Radio tab: the radios on the network and through DoroLink, the session's status
-// line, the start-up and window check boxes, and the DoroLink login.
+// line, the start-up and window check boxes, the DoroLink login, and the CAT server that lets other
+// programs drive the radio.
 #include "app/windows/PreferencesPage.h"
 
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 class QGroupBox;
 class QLabel;
@@ -20,6 +22,7 @@ class ImageButton;
 class ProgressIndicator;
 class TableDataSource;
 class TableView;
+class TextField;
 
 class RadioPrefsPage : public PreferencesPage {
     Q_OBJECT
@@ -42,6 +45,14 @@ public:
 
     // The session's status line (frameStatus1).
     void setStatusText(const QString& text);
+
+    // The CAT server: switched on, the address and port it listens on (the fields' texts as
+    // typed), and its status line.
+    bool catServer() const;
+    std::string catServerAddress() const;
+    std::string catServerPort() const;
+    void setCatServerPort(int port);
+    void setCatServerStatus(const QString& text);
     // The radio tables show their sources' rows anew.
     void reloadLocalRadios();
     void reloadRemoteRadios();
@@ -79,6 +90,11 @@ signals:
     void authUseDoroLinkButtonPressed(bool on);
     void authLoginButton_Pressed();
     void authNetButton_Pressed();
+    // The CAT server switched on or off; its address or port field edited (at the end of the
+    // edit), with the field's text.
+    void catServerCheckBoxChanged(bool on);
+    void catServerAddressChanged(const std::string& address);
+    void catServerPortChanged(const std::string& port);
     // A double click on the local or DoroLink radio table, with its selected row (-1 without
     // one).
     void radioTableDoubleClick(int row);
@@ -107,6 +123,10 @@ private:
     QLabel* auth_status;
     QLabel* auth_email;
     QLabel* auth_picture;
+    CheckBox* catServerCheckBox;
+    TextField* catServerAddressField;
+    TextField* catServerPortField;
+    QLabel* catServerStatus;
 };
 
 }  // namespace vm

@@ -45,7 +45,7 @@ struct StoredCase {
 
 void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 
-// Check boxes store integers, except the dark-windows box (a boolean).
+// Check boxes store integers, except the dark-windows and CAT server boxes (booleans).
 const StoredCase kStored[] = {
     {"HideHud", make<RadioPrefsPage>, "hide_hud_in_background", 1, "hideHudInBackgroundCheckBox",
      "on", "off"},
@@ -60,6 +60,11 @@ const StoredCase kStored[] = {
      "off"},
     {"DarkWindows", make<RadioPrefsPage>, "vmsdr_dark_windows", true, "darkWindowsCheckBox", "on",
      "off"},
+    {"CatServer", make<RadioPrefsPage>, "cat_server", true, "catServerCheckBox", "on", "off"},
+    {"CatServerAddress", make<RadioPrefsPage>, "cat_server_address", "::1", "catServerAddressField",
+     "::1", "127.0.0.1"},
+    {"CatServerPort", make<RadioPrefsPage>, "cat_server_port", 4534, "catServerPortField", "4534",
+     "4532"},
     {"MaxBandwidth", make<PanadapterPrefsPage>, "max_band_width_1", "5.0", "maxBandwidthPopup",
      "5.0", "0.01"},
     {"MaxBandwidthOfPan3", make<PanadapterPrefsPage>, "max_band_width_4", "10.0",

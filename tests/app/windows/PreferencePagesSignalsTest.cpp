@@ -71,6 +71,7 @@ TEST(PreferencePageSignals, TheRadioPageTellsEachCheckBoxAndButton) {
                  "authUseDoroLinkButtonPressed");
     heard.listen(page, &RadioPrefsPage::authLoginButton_Pressed, "authLoginButton_Pressed");
     heard.listen(page, &RadioPrefsPage::authNetButton_Pressed, "authNetButton_Pressed");
+    heard.listen(page, &RadioPrefsPage::catServerCheckBoxChanged, "catServerCheckBoxChanged");
     page.defaults();
     EXPECT_TRUE(heard.lines.empty()) << "changes from code say nothing";
 
@@ -86,6 +87,7 @@ TEST(PreferencePageSignals, TheRadioPageTellsEachCheckBoxAndButton) {
         {"authUseDoroLinkButton", "authUseDoroLinkButtonPressed on"},
         {"auth_login_button", "authLoginButton_Pressed"},
         {"auth_net_button", "authNetButton_Pressed"},
+        {"catServerCheckBox", "catServerCheckBoxChanged on"},
     };
     for (const Change& change : changes) {
         heard.lines.clear();
@@ -97,6 +99,28 @@ TEST(PreferencePageSignals, TheRadioPageTellsEachCheckBoxAndButton) {
     EXPECT_TRUE(page.darkWindows());
     EXPECT_TRUE(page.muteAlternateVFO());
     EXPECT_TRUE(page.hideHudInBackground());
+}
+
+TEST(PreferencePageSignals, TheRadioPageTellsTheCatServersAddressAndPortAtTheEndOfAnEdit) {
+    test::forgetPreferences();
+    RadioPrefsPage page;
+    page.restore();
+    Heard heard;
+    heard.listen(page, &RadioPrefsPage::catServerAddressChanged, "catServerAddressChanged");
+    heard.listen(page, &RadioPrefsPage::catServerPortChanged, "catServerPortChanged");
+    for (const auto& [name, typed] : {std::pair{"catServerAddressField", "localhost"},
+                                      std::pair{"catServerPortField", "4534"}}) {
+        auto& field = control<TextField>(page, name);
+        field.selectAll();
+        const std::size_t before = heard.lines.size();
+        QTest::keyClicks(&field, QString::fromLatin1(typed));
+        EXPECT_EQ(heard.lines.size(), before) << "nothing while typing";
+        QTest::keyClick(&field, Qt::Key_Return);
+    }
+    EXPECT_EQ(heard.lines, (std::vector<std::string>{"catServerAddressChanged localhost",
+                                                     "catServerPortChanged 4534"}));
+    EXPECT_EQ(page.catServerAddress(), "localhost");
+    EXPECT_EQ(page.catServerPort(), "4534");
 }
 
 TEST(PreferencePageSignals, ThePanadapterPageTellsTheLoggersSpotsSwitch) {

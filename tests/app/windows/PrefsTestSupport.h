@@ -1,10 +1,11 @@
 #pragma once
 // Reading the preferences pages as a person sees them: a control found by its outlet name, and
-// its state in words ("on", a pop-up's title, a slider's value, a tab's index).
+// its state in words ("on", a pop-up's title, a slider's value, a tab's index, a field's text).
 #include "platform/core/Defaults.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TextField.h"
 
 #include <QTabWidget>
 #include <QWidget>
@@ -36,6 +37,9 @@ inline std::string shown(const QWidget& within, const char* name) {
     }
     if (auto* tabs = qobject_cast<QTabWidget*>(&widget)) {
         return "tab " + std::to_string(tabs->currentIndex());
+    }
+    if (auto* field = qobject_cast<TextField*>(&widget)) {
+        return field->stringValue();
     }
     throw std::runtime_error(std::string("no state to read on ") + name);
 }

@@ -1,0 +1,70 @@
+#include "app/control/CatClient.h"
+
+#include "app/control/CatServer.h"
+#include "net/TcpSocket.h"
+
+#include <utility>
+
+namespace vm {
+
+CatClient::CatClient(TcpSocketPtr socket, std::string peer, std::shared_ptr<CatStation> station,
+                     std::weak_ptr<CatServer> server)
+    : socket_(std::move(socket)),
+      peer_(std::move(peer)),
+      server_(std::move(server)),
+      commands_(std::move(station)) {}
+
+void CatClient::start(DispatchQueuePtr queue) {
+    socket_->synchronouslySetDelegate(weak_from_this(), queue);
+    queue->async([self = shared_from_this()] { self->answerLines(); });
+}
+
+void CatClient::disconnect() { socket_->disconnect(); }
+
+void CatClient::socketDidReadData(const TcpSocketPtr&, std::string_view data, long) {
+    reading_ = false;
+    for (cat::CatLine& line : reader_.read(data)) {
+        waiting_.push_back(std::move(line));
+    }
+    answerLines();
+}
+
+void CatClient::socketDidWriteDataWithTag(const TcpSocketPtr&, long tag) {
+    unsent_ -= static_cast<std::size_t>(tag);
+    answerLines();
+}
+
+void CatClient::socketDidDisconnect(const TcpSocketPtr&, const std::optional<Error>&) {
+    closing_ = true;
+    waiting_.clear();
+    if (const auto server = server_.lock()) {
+        server->clientEnded(*this);
+    }
+}
+
+void CatClient::answerLines() {
+    std::string answers;
+    while (!closing_ && !waiting_.empty() && unsent_ + answers.size() < kMostUnsentBytes) {
+        const cat::CatReply reply = commands_.answer(waiting_.front());
+        waiting_.pop_front();
+        answers += reply.bytes;
+        if (reply.close) {
+            closing_ = true;
+            waiting_.clear();
+            socket_->writeData(std::move(answers), kWriteTimeout, 0);
+            socket_->disconnectAfterWriting();
+            return;
+        }
+    }
+    if (!answers.empty()) {
+        const std::size_t size = answers.size();
+        unsent_ += size;
+        socket_->writeData(std::move(answers), kWriteTimeout, static_cast<long>(size));
+    }
+    if (!closing_ && !reading_ && waiting_.empty() && unsent_ < kMostUnsentBytes) {
+        reading_ = true;
+        socket_->readDataWithTimeout(-1, nullptr, 0, kReadLength, 0);
+    }
+}
+
+}  // namespace vm

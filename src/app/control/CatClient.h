@@ -1,0 +1,60 @@
+#pragma once
+// One program connected to the CAT server: its socket, its queue, its lines and its answers.
+//
+// Reads take at most kReadLength bytes at a time. The lines they complete wait, in order, and are
+// answered while the answers not yet sent stay under kMostUnsentBytes; past that the client is
+// not read until its answers drain. A program that does not read its answers therefore holds
+// at most about that much here, and its socket ends it when a write has waited kWriteTimeout
+// seconds.
+//
+// Threads: every call runs on the client's queue (the socket's delegate queue).
+#include "cat/CatCommands.h"
+#include "cat/CatLineReader.h"
+#include "net/TcpSocketDelegate.h"
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace vm {
+
+class CatServer;
+
+class CatClient : public TcpSocketDelegate, public std::enable_shared_from_this<CatClient> {
+public:
+    static constexpr std::size_t kReadLength = 4096;
+    static constexpr std::size_t kMostUnsentBytes = 64 * 1024;
+    static constexpr double kWriteTimeout = 10.0;
+
+    CatClient(TcpSocketPtr socket, std::string peer, std::shared_ptr<CatStation> station,
+              std::weak_ptr<CatServer> server);
+
+    // Takes the socket over (its delegate and queue become this client's) and starts reading.
+    void start(DispatchQueuePtr queue);
+    // Ends the connection at once.
+    void disconnect();
+
+    const std::string& peer() const { return peer_; }
+    const TcpSocketPtr& socket() const { return socket_; }
+
+    void socketDidReadData(const TcpSocketPtr& sock, std::string_view data, long tag) override;
+    void socketDidWriteDataWithTag(const TcpSocketPtr& sock, long tag) override;
+    void socketDidDisconnect(const TcpSocketPtr& sock, const std::optional<Error>& error) override;
+
+private:
+    // Answers waiting lines while the unsent answers allow, then reads on when none wait.
+    void answerLines();
+
+    const TcpSocketPtr socket_;
+    const std::string peer_;
+    const std::weak_ptr<CatServer> server_;
+    cat::CatLineReader reader_;
+    cat::CatCommands commands_;
+    std::deque<cat::CatLine> waiting_;
+    std::size_t unsent_ = 0;
+    bool reading_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace vm

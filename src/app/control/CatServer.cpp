@@ -1,0 +1,147 @@
+#include "app/control/CatServer.h"
+
+#include "app/control/CatClient.h"
+#include "net/TcpSocket.h"
+#include "platform/core/Log.h"
+
+#include <utility>
+#include <vector>
+
+namespace vm {
+
+std::shared_ptr<CatServer> CatServer::create(std::shared_ptr<CatStation> station,
+                                             std::function<void(int clients)> clientsChanged) {
+    return std::shared_ptr<CatServer>(new CatServer(std::move(station), std::move(clientsChanged)));
+}
+
+CatServer::CatServer(std::shared_ptr<CatStation> station, std::function<void(int)> clientsChanged)
+    : station_(std::move(station)),
+      clientsChanged_(std::move(clientsChanged)),
+      queue_(DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_server")) {}
+
+CatServer::~CatServer() { stop(); }
+
+bool CatServer::start(const std::string& address, std::uint16_t port, Error* error) {
+    stop();
+    const TcpSocketPtr listener = TcpSocket::create(weak_from_this(), queue_);
+    Error failure;
+    if (!listener->acceptOnInterface(address, port, &failure)) {
+        log("CatServer:start:cannot listen on [{}] port [{}]:{} [{}]", address, port,
+            failure.description, failure.failureReason);
+        setError(error, std::move(failure));
+        return false;
+    }
+    const std::uint16_t listening = listener->localPort();
+    {
+        std::lock_guard lock(mutex_);
+        listener_ = listener;
+    }
+    log("CatServer:start:listening on [{}] port [{}]", address, listening);
+    return true;
+}
+
+void CatServer::stop() {
+    TcpSocketPtr listener;
+    std::vector<std::shared_ptr<CatClient>> clients;
+    {
+        std::lock_guard lock(mutex_);
+        listener = std::exchange(listener_, nullptr);
+        for (const auto& [key, client] : clients_) {
+            clients.push_back(client);
+        }
+    }
+    if (listener) {
+        const std::uint16_t port = listener->localPort();
+        listener->disconnect();
+        log("CatServer:stop:stopped listening on port [{}]", port);
+    }
+    for (const auto& client : clients) {
+        client->disconnect();
+    }
+}
+
+bool CatServer::isListening() const {
+    std::lock_guard lock(mutex_);
+    return listener_ != nullptr;
+}
+
+std::uint16_t CatServer::port() const {
+    std::lock_guard lock(mutex_);
+    return listener_ ? listener_->localPort() : 0;
+}
+
+int CatServer::clientCount() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(clients_.size());
+}
+
+void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSocketPtr& newSocket) {
+    const std::string peer =
+        newSocket->connectedHost().value_or("?") + ":" + std::to_string(newSocket->connectedPort());
+    std::shared_ptr<CatClient> client;
+    {
+        std::lock_guard lock(mutex_);
+        if (sock == listener_ && clients_.size() < std::size_t(kMostClients)) {
+            client = std::make_shared<CatClient>(newSocket, peer, station_, weak_from_this());
+            clients_.emplace(client.get(), client);
+        }
+    }
+    if (!client) {
+        if (debug_) {
+            log("CatServer:socketDidAcceptNewSocket:[{}] refused: {} programs connected", peer,
+                kMostClients);
+        }
+        newSocket->disconnect();
+        return;
+    }
+    if (debug_) {
+        log("CatServer:socketDidAcceptNewSocket:[{}] connected", peer);
+    }
+    client->start(DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_client-" +
+                                        std::to_string(clientNumber_.fetch_add(1) + 1)));
+    reportClients();
+}
+
+void CatServer::socketDidDisconnect(const TcpSocketPtr& sock, const std::optional<Error>&) {
+    std::shared_ptr<CatClient> client;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, candidate] : clients_) {
+            if (sock && candidate->socket() == sock) {
+                client = candidate;
+            }
+        }
+    }
+    if (client) {
+        clientEnded(*client);
+    }
+}
+
+void CatServer::clientEnded(const CatClient& client) {
+    std::shared_ptr<CatClient> ended;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = clients_.find(&client);
+        if (found == clients_.end()) {
+            return;
+        }
+        ended = std::move(found->second);
+        clients_.erase(found);
+    }
+    if (debug_) {
+        log("CatServer:socketDidDisconnect:[{}] disconnected", client.peer());
+    }
+    reportClients();
+}
+
+// The main queue hears the count as it is when the report runs, so reports from several clients'
+// queues never leave an older count standing.
+void CatServer::reportClients() {
+    DispatchQueue::main()->async([weak = weak_from_this()] {
+        if (const auto self = weak.lock(); self && self->clientsChanged_) {
+            self->clientsChanged_(self->clientCount());
+        }
+    });
+}
+
+}  // namespace vm

@@ -1,0 +1,152 @@
+#include "app/control/CatServerController.h"
+
+#include "app/control/CatServer.h"
+#include "app/control/CatServerStatus.h"
+#include "app/windows/RadioPrefsPage.h"
+#include "platform/core/Defaults.h"
+#include "platform/ui/Beep.h"
+
+#include <charconv>
+
+namespace vm {
+
+namespace {
+
+// A port as the field holds it: a whole number from 1 to 65535, nothing else.
+std::optional<std::uint16_t> portFrom(const std::string& text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+        value > 65535) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+constexpr int kDefaultPort = 4532;
+
+std::uint16_t storedPort() {
+    const auto stored = Defaults::standard().integerForKey("cat_server_port");
+    return stored && *stored >= 1 && *stored <= 65535 ? static_cast<std::uint16_t>(*stored)
+                                                      : kDefaultPort;
+}
+
+}  // namespace
+
+std::shared_ptr<CatServerController> CatServerController::create(
+    RadioPrefsPage& page, std::shared_ptr<CatStation> station) {
+    std::shared_ptr<CatServerController> controller(
+        new CatServerController(page, std::move(station)));
+    controller->connectPage();
+    controller->showStatus();
+    return controller;
+}
+
+CatServerController::CatServerController(RadioPrefsPage& page, std::shared_ptr<CatStation> station)
+    : page_(&page), station_(std::move(station)) {}
+
+CatServerController::~CatServerController() {
+    if (server_) {
+        server_->stop();
+    }
+}
+
+void CatServerController::connectPage() {
+    std::weak_ptr<CatServerController> weak = weak_from_this();
+    const auto route = [weak](auto action) {
+        return [weak, action](auto&&... arguments) {
+            if (const auto self = weak.lock()) {
+                ((*self).*action)(arguments...);
+            }
+        };
+    };
+    RadioPrefsPage* page = page_.data();
+    QObject::connect(page, &RadioPrefsPage::catServerCheckBoxChanged, page,
+                     route(&CatServerController::catServerCheckBoxChanged));
+    QObject::connect(page, &RadioPrefsPage::catServerAddressChanged, page,
+                     route(&CatServerController::catServerAddressChanged));
+    QObject::connect(page, &RadioPrefsPage::catServerPortChanged, page,
+                     route(&CatServerController::catServerPortChanged));
+}
+
+void CatServerController::restoreListening() { follow(); }
+
+void CatServerController::setDebug(bool on) {
+    debug_ = on;
+    if (server_) {
+        server_->setDebug(on);
+    }
+}
+
+void CatServerController::catServerCheckBoxChanged(bool on) {
+    Defaults::standard().set("cat_server", PlistValue(on));
+    follow();
+}
+
+void CatServerController::catServerAddressChanged(const std::string& address) {
+    Defaults::standard().set("cat_server_address", PlistValue(address));
+    follow();
+}
+
+void CatServerController::catServerPortChanged(const std::string& port) {
+    const std::optional<std::uint16_t> value = portFrom(port);
+    if (!value) {
+        beep();
+        if (page_) {
+            page_->setCatServerPort(storedPort());
+        }
+        return;
+    }
+    Defaults::standard().set("cat_server_port", PlistValue(std::int64_t{*value}));
+    follow();
+}
+
+void CatServerController::follow() {
+    if (!page_) {
+        return;
+    }
+    const bool on = page_->catServer();
+    const std::string address = page_->catServerAddress();
+    const std::uint16_t port = portFrom(page_->catServerPort()).value_or(storedPort());
+    const std::pair<std::string, std::uint16_t> wanted{address, port};
+    if (!on) {
+        if (server_) {
+            server_->stop();
+        }
+        listening_.reset();
+        failedAt_.reset();
+    } else if (listening_ != wanted) {
+        if (!server_) {
+            std::weak_ptr<CatServerController> weak = weak_from_this();
+            server_ = CatServer::create(station_, [weak](int) {
+                if (const auto self = weak.lock()) {
+                    self->showStatus();
+                }
+            });
+            server_->setDebug(debug_);
+        }
+        listening_.reset();
+        failedAt_.reset();
+        if (server_->start(address, port, &failure_)) {
+            listening_ = wanted;
+        } else {
+            failedAt_ = wanted;
+        }
+    }
+    showStatus();
+}
+
+void CatServerController::showStatus() {
+    if (!page_) {
+        return;
+    }
+    std::string text = cat::offText();
+    if (listening_ && server_) {
+        text = cat::listeningText(listening_->first, server_->port(), server_->clientCount());
+    } else if (failedAt_) {
+        text = cat::notListeningText(failedAt_->first, failedAt_->second, failure_);
+    }
+    page_->setCatServerStatus(QString::fromStdString(text));
+}
+
+}  // namespace vm

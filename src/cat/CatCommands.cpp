@@ -1,0 +1,87 @@
+#include "cat/CatCommands.h"
+
+#include "cat/CatStation.h"
+#include "objects/Slice.h"
+
+namespace vm::cat {
+
+CatCommands::CatCommands(std::shared_ptr<CatStation> station) : station_(std::move(station)) {}
+
+CatReply CatCommands::answer(const CatLine& line) {
+    if (line.refused) {
+        return {"RPRT -1\n"};
+    }
+    const CatRequest request = readRequest(line.text);
+    if (request.verb == CatVerb::quit) {
+        return {"RPRT 0\n", true};
+    }
+    // The extended form of the VFO-mode check answers its one record alone, as rigctld does.
+    if (request.verb == CatVerb::checkVfo && request.argumentsFit && station_->radio()) {
+        return {request.separator ? "ChkVFO: 0\n" : "0\n"};
+    }
+    return {formatAnswer(request, execute(request))};
+}
+
+CatResult CatCommands::execute(const CatRequest& request) {
+    if (request.verb == CatVerb::unknown) {
+        return {kNotImplemented};
+    }
+    if (!request.argumentsFit) {
+        return {kInvalidParameter};
+    }
+    if (!station_->radio()) {
+        return {kIoError};
+    }
+    const auto& a = request.args;
+    switch (request.verb) {
+        case CatVerb::getFreq: return getFreq(station_->activeSlice().get());
+        case CatVerb::setFreq: return setFreq(station_->activeSlice().get(), a[0]);
+        case CatVerb::getMode: return getMode(station_->activeSlice().get(), false);
+        case CatVerb::setMode: return setMode(station_->activeSlice().get(), a[0], a[1]);
+        case CatVerb::getVfo: return getVfo();
+        case CatVerb::setVfo: return setVfo(a[0]);
+        case CatVerb::getPtt: return getPtt();
+        case CatVerb::setPtt: return setPtt(a[0]);
+        case CatVerb::getSplitVfo: return getSplitVfo();
+        case CatVerb::setSplitVfo: return setSplitVfo(a[0], a[1]);
+        case CatVerb::getSplitFreq: {
+            CatResult result = getFreq(station_->sliceWithLetter("B").get());
+            for (CatValue& v : result.values) {
+                v.key = "TX Frequency";
+            }
+            return result;
+        }
+        case CatVerb::setSplitFreq: return setFreq(station_->sliceWithLetter("B").get(), a[0]);
+        case CatVerb::getSplitMode: return getMode(station_->sliceWithLetter("B").get(), true);
+        case CatVerb::setSplitMode:
+            return setMode(station_->sliceWithLetter("B").get(), a[0], a[1]);
+        case CatVerb::getLevel: return getLevel(a[0]);
+        case CatVerb::setLevel: return setLevel(a[0], a[1]);
+        case CatVerb::dumpState: return dumpState();
+        case CatVerb::getPowerStat: return {kOk, {{"Power Status", "1"}}};
+        case CatVerb::getLockMode: return {kOk, {{"Locked", "0"}}};
+        case CatVerb::checkVfo:
+        case CatVerb::quit:
+        case CatVerb::unknown: break;
+    }
+    return {kNotImplemented};
+}
+
+bool isVfoWord(std::string_view word) {
+    return word == "VFOA" || word == "VFOB" || word == "Main" || word == "Sub" || word == "currVFO";
+}
+
+std::shared_ptr<Slice> CatCommands::sliceOfVfo(const std::string& vfo) const {
+    if (vfo == "VFOA" || vfo == "Main") {
+        return station_->sliceWithLetter("A");
+    }
+    if (vfo == "VFOB" || vfo == "Sub") {
+        return station_->sliceWithLetter("B");
+    }
+    if (vfo == "currVFO") {
+        return station_->activeSlice();
+    }
+    return nullptr;
+}
+
+}  // namespace vm::cat

@@ -1,0 +1,75 @@
+#pragma once
+// Carries out the commands of one CAT client against the session (CatStation) and answers them.
+//
+// VFOA is this client's slice with the letter A, VFOB the one with the letter B, and the current
+// VFO (every command without a VFO of its own) the active slice. Split on means transmit on
+// VFOB's slice; the split frequency and mode are VFOB's. Every change goes through the same slice
+// and transmit setters as the program's own controls. A value from outside is checked first
+// (CatValues.h, CatModes.h): what is refused answers the protocol's error report and sends the
+// radio nothing. Without an open radio every command but "q" answers an error.
+//
+// Threads: one client's commands run on that client's queue, one at a time.
+#include "cat/CatAnswer.h"
+#include "cat/CatLineReader.h"
+#include "cat/CatRequest.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vm {
+
+class CatStation;
+class Radio;
+class Slice;
+class Xvtr;
+
+namespace cat {
+
+// The VFO words taken: "VFOA" and "Main" (slice A), "VFOB" and "Sub" (slice B), "currVFO" (the
+// active slice).
+bool isVfoWord(std::string_view word);
+
+// The transverters the radio reports, copied.
+std::vector<std::shared_ptr<Xvtr>> transverters(const Radio& radio);
+
+struct CatReply {
+    std::string bytes;
+    bool close = false;  // the client asked to end the connection ("q")
+};
+
+class CatCommands {
+public:
+    explicit CatCommands(std::shared_ptr<CatStation> station);
+
+    CatReply answer(const CatLine& line);
+
+private:
+    CatResult execute(const CatRequest& request);
+
+    // Tuning (CatTuning.cpp).
+    CatResult getFreq(const Slice* slice) const;
+    CatResult setFreq(Slice* slice, const std::string& hertz);
+    CatResult getMode(const Slice* slice, bool split) const;
+    CatResult setMode(Slice* slice, const std::string& word, const std::string& passband);
+    CatResult getVfo() const;
+    CatResult setVfo(const std::string& vfo);
+    CatResult getSplitVfo() const;
+    CatResult setSplitVfo(const std::string& split, const std::string& vfo);
+
+    // Transmit and levels (CatTransmit.cpp).
+    CatResult getPtt() const;
+    CatResult setPtt(const std::string& ptt);
+    CatResult getLevel(const std::string& level) const;
+    CatResult setLevel(const std::string& level, const std::string& value);
+    CatResult dumpState() const;
+
+    // The slice a VFO word names; nullptr for none (or a word that names no VFO).
+    std::shared_ptr<Slice> sliceOfVfo(const std::string& vfo) const;
+
+    std::shared_ptr<CatStation> station_;
+};
+
+}  // namespace cat
+}  // namespace vm

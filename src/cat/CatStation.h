@@ -1,0 +1,32 @@
+#pragma once
+// What the CAT server needs of the running session, and nothing more: the open radio, this
+// client's slices by letter and the active one, and the transmit setters. The session side
+// implements it in one place (RadioCatStation); tests implement it over a session of their own.
+//
+// Threads: called on the CAT clients' queues, never on the main thread; every function may be
+// called from any thread.
+#include <memory>
+#include <string_view>
+
+namespace vm {
+
+class Radio;
+class Slice;
+
+class CatStation {
+public:
+    virtual ~CatStation() = default;
+
+    // The open radio while it is bound as a GUI client; nullptr otherwise.
+    virtual std::shared_ptr<Radio> radio() const = 0;
+    // This client's slice with that letter ("A"), and its active slice; nullptr when there is
+    // none (or no radio).
+    virtual std::shared_ptr<Slice> sliceWithLetter(std::string_view letter) const = 0;
+    virtual std::shared_ptr<Slice> activeSlice() const = 0;
+    // The radio's transmit setters, as the program's own controls call them: "xmit <0|1>" and
+    // "transmit set rfpower=<0..100>". Nothing without a radio.
+    virtual void setTransmit(bool on) = 0;
+    virtual void setRfPower(int percent) = 0;
+};
+
+}  // namespace vm

@@ -1,0 +1,100 @@
+// Transmit, the levels, and the description of the radio the client library opens.
+#include "cat/CatCommands.h"
+
+#include "cat/CatDumpState.h"
+#include "cat/CatStation.h"
+#include "cat/CatValues.h"
+#include "objects/Meter.h"
+#include "objects/Slice.h"
+#include "radio/Radio.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace vm::cat {
+
+namespace {
+
+// The S-meter's S9, dBm.
+constexpr double kS9Dbm = -73.0;
+
+std::shared_ptr<Meter> levelMeter(const Slice& slice) {
+    return slice.meters()->with([](const auto& byName) -> std::shared_ptr<Meter> {
+        const auto found = byName.find("LEVEL");
+        return found == byName.end() ? nullptr : found->second;
+    });
+}
+
+// A level of 0 to 100 as the protocol's 0 to 1.
+std::string fraction(std::int64_t percent) {
+    return fmt::format("{:.6f}", double(percent) / 100.0);
+}
+
+}  // namespace
+
+CatResult CatCommands::getPtt() const {
+    const auto radio = station_->radio();
+    const bool transmitting = radio && radio->txState().value_or(0) != 0;
+    return {kOk, {{"PTT", transmitting ? "1" : "0"}}};
+}
+
+CatResult CatCommands::setPtt(const std::string& ptt) {
+    // 1 to 3 (transmit, from the microphone, with data) all key the radio.
+    if (ptt != "0" && ptt != "1" && ptt != "2" && ptt != "3") {
+        return {kInvalidParameter};
+    }
+    station_->setTransmit(ptt != "0");
+    return {};
+}
+
+CatResult CatCommands::getLevel(const std::string& level) const {
+    if (level == "RFPOWER") {
+        const auto radio = station_->radio();
+        return {kOk, {{"", fraction(radio ? radio->rfPowerLevel().value_or(0) : 0)}}};
+    }
+    if (level != "STRENGTH" && level != "AF") {
+        return {kInvalidParameter};
+    }
+    const auto active = station_->activeSlice();
+    if (!active) {
+        return {kNotAvailable};
+    }
+    if (level == "AF") {
+        return {kOk, {{"", fraction(active->sliceAudioLevel().value_or(0))}}};
+    }
+    const auto meter = levelMeter(*active);
+    if (!meter) {
+        return {kNotAvailable};
+    }
+    // dB over S9.
+    return {kOk, {{"", std::to_string(std::lround(double(meter->value()) - kS9Dbm))}}};
+}
+
+CatResult CatCommands::setLevel(const std::string& level, const std::string& value) {
+    const std::optional<double> fractionSet = plainLevel(value);
+    if (!fractionSet || (level != "RFPOWER" && level != "AF")) {
+        return {kInvalidParameter};
+    }
+    const auto percent = static_cast<int>(std::lround(*fractionSet * 100.0));
+    if (level == "RFPOWER") {
+        station_->setRfPower(percent);
+        return {};
+    }
+    const auto active = station_->activeSlice();
+    if (!active) {
+        return {kNotAvailable};
+    }
+    active->setSliceAudioLevel(percent);
+    return {};
+}
+
+CatResult CatCommands::dumpState() const {
+    const auto radio = station_->radio();
+    std::string text =
+        cat::dumpState(radio ? transverters(*radio) : std::vector<std::shared_ptr<Xvtr>>{});
+    text.pop_back();  // the answer ends the last line itself
+    return {kOk, {{"", std::move(text)}}};
+}
+
+}  // namespace vm::cat

@@ -1,0 +1,222 @@
+// The CAT server's listener on loopback, against the simulated radio: programs served and their
+// coming and going logged, at most sixteen at once, a program that never reads or that floods the
+// server bounded without keeping the others waiting, listening refused with the reason, and the
+// status line's texts.
+#include "app/control/CatClient.h"
+#include "app/control/CatServer.h"
+#include "app/control/CatServerStatus.h"
+#include "cat/CatRig.h"
+#include "cat/CatTestClient.h"
+#include "platform/core/DispatchClock.h"
+#include "support/LogCapture.h"
+#include "support/QueueBarrier.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <cerrno>
+#include <list>
+#include <random>
+#include <thread>
+
+namespace vm {
+namespace {
+
+using test::CatTestClient;
+using test::waitFor;
+
+class CatServerSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(rig.start());
+        ASSERT_TRUE(rig.reportSlices());
+        server = CatServer::create(rig.station, [this](int clients) { counts.push_back(clients); });
+        server->setDebug(true);
+        Error error;
+        ASSERT_TRUE(server->start("127.0.0.1", 0, &error)) << error.description;
+        port = server->port();
+        ASSERT_NE(port, 0);
+        start = rig.commandCount();
+    }
+    void TearDown() override {
+        server->stop();
+        ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0; }));
+        server.reset();
+        rig.stop();
+    }
+
+    test::CatRig rig;
+    std::shared_ptr<CatServer> server;
+    std::uint16_t port = 0;
+    std::vector<int> counts;  // main thread
+    std::size_t start = 0;
+};
+
+TEST_F(CatServerSession, ServesEachProgramAndLogsItsComingAndGoing) {
+    test::LogCapture log;
+    CatTestClient client(port);
+    ASSERT_TRUE(client.connected());
+    EXPECT_EQ(client.ask("f"), "14074000\n");
+    EXPECT_EQ(client.ask("+F 14076000", 2), "set_freq: 14076000\nRPRT 0\n");
+    EXPECT_EQ(rig.commandsSince(start), std::vector<std::string>{"slice tune 0 14.076000"});
+    ASSERT_TRUE(waitFor([&] { return !counts.empty() && counts.back() == 1; }));
+
+    EXPECT_EQ(client.ask("q"), "RPRT 0\n");
+    EXPECT_TRUE(client.endedByServer());
+    ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0 && counts.back() == 0; }));
+    const std::string peer = "[127.0.0.1:";
+    EXPECT_TRUE(log.contains("CatServer:socketDidAcceptNewSocket:" + peer));
+    EXPECT_TRUE(log.contains("] connected"));
+    EXPECT_TRUE(log.contains("CatServer:socketDidDisconnect:" + peer));
+    EXPECT_TRUE(log.contains("] disconnected"));
+
+    // Without the debug log's detail nothing is said of them.
+    server->setDebug(false);
+    test::LogCapture quiet;
+    {
+        CatTestClient other(port);
+        EXPECT_EQ(other.ask("f"), "14076000\n");
+    }
+    ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0; }));
+    EXPECT_FALSE(quiet.contains("CatServer:"));
+}
+
+TEST_F(CatServerSession, TwoHundredProgramsAtOnceGetSixteenPlacesAndTheRestAreTurnedAway) {
+    std::list<CatTestClient> clients;
+    for (int i = 0; i < 200; ++i) {
+        clients.emplace_back(port);
+        ASSERT_TRUE(clients.back().connected()) << i;
+    }
+    int served = 0;
+    int turnedAway = 0;
+    for (CatTestClient& client : clients) {
+        const auto answer = client.ask("f");
+        if (answer) {
+            EXPECT_EQ(*answer, "14074000\n");
+            ++served;
+        } else {
+            EXPECT_TRUE(client.endedByServer());
+            ++turnedAway;
+        }
+    }
+    EXPECT_EQ(served, CatServer::kMostClients);
+    EXPECT_EQ(turnedAway, 200 - CatServer::kMostClients);
+    EXPECT_EQ(server->clientCount(), CatServer::kMostClients);
+    EXPECT_EQ(rig.commandsSince(start), std::vector<std::string>{});
+
+    // A place that comes free is taken again.
+    clients.clear();
+    ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0; }));
+    CatTestClient later(port);
+    EXPECT_EQ(later.ask("f"), "14074000\n");
+}
+
+TEST_F(CatServerSession, AProgramThatNeverReadsIsHeldToABoundAndEndedWhileOthersAreServed) {
+    CatTestClient stalled(port);
+    ASSERT_TRUE(stalled.connected());
+    ASSERT_EQ(::fcntl(stalled.fd(), F_SETFL, O_NONBLOCK), 0);
+    // Each line asks for about a kilobyte. Once the server stops reading, the kernel's buffers
+    // fill and the program can send no more: what it makes the server hold is bounded.
+    const std::string lines = [] {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) {
+            text += "\\dump_state\n";
+        }
+        return text;
+    }();
+    std::size_t accepted = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        const ssize_t n = ::send(stalled.fd(), lines.data(), lines.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            accepted += std::size_t(n);
+            continue;
+        }
+        if (errno == EAGAIN) {
+            // Full for a moment, or for good: look again after the server had time to read.
+            pollfd p{stalled.fd(), POLLOUT, 0};
+            if (::poll(&p, 1, 2000) == 0) {
+                break;
+            }
+            continue;
+        }
+        FAIL() << "send failed: " << errno;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    EXPECT_LT(accepted, std::size_t(256) << 20) << "the server went on reading";
+
+    CatTestClient other(port);
+    EXPECT_EQ(other.ask("f"), "14074000\n");
+
+    // Its answers wait longer than a write may: the server ends it.
+    test::advanceBarrier(DispatchQueue::main(),
+                         std::chrono::seconds(int(CatClient::kWriteTimeout) + 1));
+    ASSERT_TRUE(waitFor([&] { return server->clientCount() == 1; }))
+        << "the stalled program is still connected";
+    EXPECT_EQ(other.ask("f"), "14074000\n");
+}
+
+TEST_F(CatServerSession, AProgramFloodingGarbageDelaysOnlyItself) {
+    std::atomic<bool> done{false};
+    std::thread flood([&] {
+        CatTestClient garbage(port);
+        std::mt19937 random(58);
+        std::string bytes(1 << 16, '\0');
+        for (int round = 0; round < 64 && !done; ++round) {
+            for (char& c : bytes) {
+                c = char(random());
+                c = c == 'q' || c == 'Q' ? 'x' : c;  // a line "q" would end the flood early
+            }
+            if (!garbage.send(bytes)) {
+                break;
+            }
+            garbage.dropArrived();
+        }
+    });
+    CatTestClient client(port);
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(client.ask("f"), "14074000\n") << i;
+    }
+    done = true;
+    flood.join();
+    EXPECT_EQ(rig.commandsSince(start), std::vector<std::string>{})
+        << "random bytes happened to make a command that passes every check";
+}
+
+TEST_F(CatServerSession, ListeningAnewElsewhereEndsTheOldConnections) {
+    CatTestClient client(port);
+    EXPECT_EQ(client.ask("f"), "14074000\n");
+    ASSERT_TRUE(server->start("127.0.0.1", 0));
+    EXPECT_TRUE(client.endedByServer());
+    CatTestClient moved(server->port());
+    EXPECT_EQ(moved.ask("f"), "14074000\n");
+}
+
+TEST_F(CatServerSession, ListeningIsRefusedWithTheReason) {
+    const auto second = CatServer::create(rig.station, {});
+    Error error;
+    EXPECT_FALSE(second->start("127.0.0.1", port, &error));
+    EXPECT_EQ(cat::notListeningText("127.0.0.1", port, error),
+              "Not listening: port " + std::to_string(port) + " is in use");
+    // An address no interface of this machine has: nothing is sent anywhere, the bind fails.
+    for (const char* address : {"192.0.2.1", "no.such.host.invalid"}) {
+        EXPECT_FALSE(second->start(address, 0, &error)) << address;
+        EXPECT_EQ(cat::notListeningText(address, 0, error),
+                  std::string("Not listening: ") + address + " is not an address of this machine");
+    }
+    EXPECT_FALSE(second->isListening());
+}
+
+TEST(CatServerStatus, TheLineSaysWhereItListensAndForHowMany) {
+    EXPECT_EQ(cat::listeningText("127.0.0.1", 4532, 2),
+              "Listening on 127.0.0.1:4532, 2 programs connected");
+    EXPECT_EQ(cat::listeningText("127.0.0.1", 4532, 1),
+              "Listening on 127.0.0.1:4532, 1 program connected");
+    EXPECT_EQ(cat::listeningText("::1", 4534, 0), "Listening on [::1]:4534, no programs connected");
+    EXPECT_EQ(cat::listeningText("", 4532, 0), "Listening on *:4532, no programs connected");
+    EXPECT_EQ(cat::notListeningText("127.0.0.1", 4532, {"SomeDomain", 3, "It broke"}),
+              "Not listening: It broke");
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,218 @@
+// The CAT server's commands against the simulated radio: what each answers and the exact commands
+// the radio receives, the values refused before anything reaches the radio, and the answers
+// without a radio.
+#include "cat/CatCommands.h"
+
+#include "CatRig.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+using test::CatRig;
+
+class CatCommandsSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(rig.start());
+        ASSERT_TRUE(rig.reportSlices());
+        start = rig.commandCount();
+    }
+    void TearDown() override { rig.stop(); }
+
+    // The answer to one line as a client sends it (the line feed added here).
+    std::string ask(const std::string& line) {
+        std::string answer;
+        for (const cat::CatLine& l : reader.read(line + "\n")) {
+            answer += commands.answer(l).bytes;
+        }
+        return answer;
+    }
+    std::vector<std::string> sent() {
+        auto texts = rig.commandsSince(start);
+        start = rig.commandCount();
+        return texts;
+    }
+
+    CatRig rig;
+    cat::CatLineReader reader;
+    cat::CatCommands commands{rig.station};
+    std::size_t start = 0;
+};
+
+using Sent = std::vector<std::string>;
+
+TEST_F(CatCommandsSession, FrequencyIsSetThroughTheActiveSlicesTuneAndReadBack) {
+    EXPECT_EQ(ask("f"), "14074000\n");
+    EXPECT_EQ(ask("F 14076000"), "RPRT 0\n");
+    EXPECT_EQ(sent(), Sent{"slice tune 0 14.076000"});
+    EXPECT_EQ(ask("f"), "14076000\n");
+    EXPECT_EQ(ask("+\\set_freq 21074000.000000"), "set_freq: 21074000.000000\nRPRT 0\n");
+    EXPECT_EQ(ask(";\\get_freq"), "get_freq:;Frequency: 21074000;RPRT 0\n");
+    EXPECT_EQ(sent(), Sent{"slice tune 0 21.074000"});
+}
+
+TEST_F(CatCommandsSession, ModeAndPassbandBecomeTheSlicesModeAndFilter) {
+    EXPECT_EQ(ask("m"), "USB\n2800\n");
+    EXPECT_EQ(ask("M PKTUSB 3000"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"slice set 0 mode=DIGU", "filt 0 0 2900", "filt 0 0 3000"}));
+    EXPECT_EQ(ask("m"), "PKTUSB\n3000\n");
+    // From below the carrier to above it the high edge goes first, so that no command asks for
+    // a low edge above the high one.
+    EXPECT_EQ(ask("M LSB 2700"), "RPRT 0\n");
+    EXPECT_EQ(ask("M USB 2400"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"slice set 0 mode=LSB", "filt 0 -2800 3000", "filt 0 -2800 -100",
+                            "slice set 0 mode=USB", "filt 0 -2800 2500", "filt 0 100 2500"}));
+    // -1 keeps the filter, 0 leaves the radio its own filter for the mode.
+    EXPECT_EQ(ask("M CWR -1"), "RPRT 0\n");
+    EXPECT_EQ(ask("M RTTY 0"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"slice set 0 mode=CWL", "slice set 0 mode=RTTY"}));
+}
+
+TEST_F(CatCommandsSession, VfoBIsSliceBAndSplitTransmitsOnIt) {
+    EXPECT_EQ(ask("s"), "0\nVFOA\n");
+    EXPECT_EQ(ask("S 1 VFOB"), "RPRT 0\n");
+    EXPECT_EQ(sent(), Sent{"slice set 1 tx=1"});
+    EXPECT_EQ(ask("+s"), "get_split_vfo:\nSplit: 1\nTX VFO: VFOB\nRPRT 0\n");
+    EXPECT_EQ(ask("I 7010000"), "RPRT 0\n");
+    EXPECT_EQ(ask("X USB 2400"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"slice tune 1 7.010000", "slice set 1 mode=USB", "filt 1 100 3000",
+                            "filt 1 100 2500"}));
+    EXPECT_EQ(ask("i"), "7010000\n");
+    EXPECT_EQ(ask("+x"), "get_split_mode:\nTX Mode: USB\nTX Passband: 2400\nRPRT 0\n");
+    // Split off: transmit goes back to the receiving (active) slice.
+    EXPECT_EQ(ask("S 0 VFOA"), "RPRT 0\n");
+    EXPECT_EQ(sent(), Sent{"slice set 0 tx=1"});
+
+    EXPECT_EQ(ask("v"), "VFOA\n");
+    EXPECT_EQ(ask("V VFOB"), "RPRT 0\n");
+    EXPECT_EQ(sent(), Sent{"slice set 1 active=1"});
+    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0")));
+    ASSERT_TRUE(test::waitFor([&] { return rig.slice("A")->sliceActive() == Flag(false); }));
+    EXPECT_EQ(ask("+v"), "get_vfo:\nVFO: VFOB\nRPRT 0\n");
+    EXPECT_EQ(ask("f"), "7010000\n") << "the current VFO is the active slice";
+}
+
+TEST_F(CatCommandsSession, TransmitAndTheLevelsGoThroughTheRadiosSetters) {
+    EXPECT_EQ(ask("t"), "0\n");
+    EXPECT_EQ(ask("T 1"), "RPRT 0\n");
+    EXPECT_EQ(ask("t"), "1\n");
+    EXPECT_EQ(ask("T 0"), "RPRT 0\n");
+    EXPECT_EQ(ask("L RFPOWER 0.5"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"xmit 1", "xmit 0", "transmit set rfpower=50"}));
+    // The slice's own setter, from the slice's queue.
+    EXPECT_EQ(ask("L AF 0.25"), "RPRT 0\n");
+    EXPECT_EQ(sent(), Sent{"audio client 0 slice 0 gain 25"});
+    EXPECT_EQ(ask("l RFPOWER"), "0.500000\n");
+    EXPECT_EQ(ask("+l AF"), "get_level: AF\n0.250000\nRPRT 0\n");
+
+    ASSERT_TRUE(rig.sendLevel(-63.0));
+    EXPECT_EQ(ask("l STRENGTH"), "10\n") << "dB over S9";
+    ASSERT_TRUE(rig.sendLevel(-100.5));
+    EXPECT_EQ(ask("l STRENGTH"), "-28\n");
+}
+
+TEST_F(CatCommandsSession, TheClientLibraryFindsWhatItAsksWhenItOpens) {
+    EXPECT_EQ(ask("\\chk_vfo"), "0\n");
+    EXPECT_EQ(ask("+\\chk_vfo"), "ChkVFO: 0\n");
+    EXPECT_EQ(ask("\\get_powerstat"), "1\n");
+    EXPECT_EQ(ask("\\get_lock_mode"), "0\n");
+    const std::string state = ask("\\dump_state");
+    EXPECT_TRUE(state.starts_with("1\n2\n0\n30000.000000 54000000.000000 0x10dbf ")) << state;
+    EXPECT_TRUE(state.ends_with("\ndone\n")) << state;
+    EXPECT_TRUE(ask("+\\dump_state").ends_with("\ndone\nRPRT 0\n"));
+    EXPECT_EQ(ask("J 100"), "RPRT -4\n");
+    EXPECT_EQ(ask("\\set_clock 2026-01-01"), "RPRT -4\n");
+    EXPECT_EQ(sent(), Sent{});
+}
+
+TEST_F(CatCommandsSession, ATransverterTheRadioReportsExtendsTheRange) {
+    EXPECT_EQ(ask("F 144200000"), "RPRT -1\n");
+    ASSERT_TRUE(rig.sim->sendStatus("xvtr 0 name=2m rf_freq=144.0 if_freq=28.0 is_valid=1"));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return rig.radio->xvtrs()->with([](const auto& list) { return !list.empty(); }); }));
+    EXPECT_EQ(ask("F 144200000"), "RPRT 0\n");
+    EXPECT_EQ(sent(), Sent{"slice tune 0 144.200000"});
+    EXPECT_NE(ask("\\dump_state").find("\n144000000.000000 170000000.000000 "), std::string::npos);
+}
+
+TEST_F(CatCommandsSession, ALockedSliceIsNotRetuned) {
+    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "lock=1")));
+    ASSERT_TRUE(test::waitFor([&] { return rig.slice("A")->sliceLocked() == Flag(true); }));
+    EXPECT_EQ(ask("F 14076000"), "RPRT -9\n");
+    EXPECT_EQ(ask("M CW 500"), "RPRT 0\n") << "the lock holds the frequency only";
+    EXPECT_EQ(sent(), (Sent{"slice set 0 mode=CW", "filt 0 -250 2900", "filt 0 -250 250"}));
+}
+
+struct Hostile {
+    const char* name;
+    std::string line;
+    const char* answer;
+};
+
+class CatHostileLines : public CatCommandsSession, public ::testing::WithParamInterface<Hostile> {};
+
+// Each is answered with an error and sends the radio nothing.
+TEST_P(CatHostileLines, AreRefusedAndReachNothing) {
+    EXPECT_EQ(ask(GetParam().line), GetParam().answer);
+    EXPECT_EQ(sent(), Sent{});
+    EXPECT_EQ(ask("f"), "14074000\n") << "the client is still served";
+}
+
+const Hostile kHostile[] = {
+    {"megabyte_line", std::string(1 << 20, 'F'), "RPRT -1\n"},
+    {"nul_bytes",
+     std::string("F 1407\0\0"
+                 "4000",
+                 12),
+     "RPRT -1\n"},
+    {"exponent", "F 1e300", "RPRT -1\n"},
+    {"negative", "F -5", "RPRT -1\n"},
+    {"hexadecimal", "F 0x10", "RPRT -1\n"},
+    {"zero", "F 0", "RPRT -1\n"},
+    {"beyond_the_radio", "F 60000000", "RPRT -1\n"},
+    {"below_the_radio", "F 29999", "RPRT -1\n"},
+    {"no_frequency", "F", "RPRT -1\n"},
+    {"extra_argument", "F 14074000 VFOA", "RPRT -1\n"},
+    {"unknown_mode", "M XYZ 0", "RPRT -1\n"},
+    {"mode_in_lower_case", "M usb 2400", "RPRT -1\n"},
+    {"mode_not_offered", "M WFM 0", "RPRT -1\n"},
+    {"passband_too_wide", "M USB 99999", "RPRT -1\n"},
+    {"passband_too_narrow", "M USB 10", "RPRT -1\n"},
+    {"passband_negative", "M USB -5", "RPRT -1\n"},
+    {"passband_fraction", "M USB 2400.5", "RPRT -1\n"},
+    {"split_frequency_hexadecimal", "I 0x10", "RPRT -1\n"},
+    {"split_mode_unknown", "X XYZ 0", "RPRT -1\n"},
+    {"ptt_word", "T on", "RPRT -1\n"},
+    {"ptt_number", "T 5", "RPRT -1\n"},
+    {"vfo_unknown", "V VFOQ", "RPRT -1\n"},
+    {"vfo_without_slice", "V VFOC", "RPRT -1\n"},
+    {"split_flag", "S 2 VFOB", "RPRT -1\n"},
+    {"split_vfo", "S 1 VFOQ", "RPRT -1\n"},
+    {"power_above_one", "L RFPOWER 1.5", "RPRT -1\n"},
+    {"power_exponent", "L RFPOWER 5e-1", "RPRT -1\n"},
+    {"strength_set", "L STRENGTH 1", "RPRT -1\n"},
+    {"level_unknown", "L XYZ 0.5", "RPRT -1\n"},
+    {"extended_refusal", "+F 1e300", "set_freq: 1e300\nRPRT -1\n"},
+    {"escape_sequence", "F 14074000\x1b[2J", "RPRT -1\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CatHostileLines, ::testing::ValuesIn(kHostile),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(CatCommandsSession, WithoutARadioEveryCommandAnswersAnErrorButQuit) {
+    rig.station->setRadio(nullptr);
+    for (const char* line : {"f", "F 14076000", "m", "T 1", "\\chk_vfo", "\\dump_state",
+                             "\\get_powerstat", "l STRENGTH"}) {
+        EXPECT_EQ(ask(line), "RPRT -6\n") << line;
+    }
+    EXPECT_EQ(ask("+f"), "get_freq:\nRPRT -6\n");
+    const cat::CatReply quit = commands.answer({"q", false});
+    EXPECT_EQ(quit.bytes, "RPRT 0\n");
+    EXPECT_TRUE(quit.close);
+    EXPECT_EQ(sent(), Sent{});
+}
+
+}  // namespace
+}  // namespace vm
