@@ -117,7 +117,12 @@ void BM_CatRoundTrips(benchmark::State& state) {
         if (!failure.empty()) {
             state.SkipWithError(failure.c_str());
         }
+        std::uint64_t packets = 0;
+        for (const auto& view : views) {
+            packets += view->packets.load();
+        }
         state.counters["round_trips"] = double(all.size());
+        state.counters["fft_packets_taken_in"] = double(packets);
         state.counters["median_ms"] = percentile(all, 0.5);
         state.counters["p99_ms"] = percentile(all, 0.99);
         state.counters["F_median_ms"] = percentile(tune, 0.5);

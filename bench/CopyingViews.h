@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,11 +18,13 @@ struct CopyingViews : PanafallData, WaterfallData {
     void fftFrame(const PanafallFFTFrame& frame) override {
         std::copy(frame.bins, frame.bins + frame.numBins,
                   bins.begin() + frame.startBinIndex % 8192);
+        packets.fetch_add(1, std::memory_order_relaxed);
     }
     void waterfallTile(const std::shared_ptr<WaterfallTile>& tile) override {
         benchmark::DoNotOptimize(tile->waterFallBinData.data());
     }
     std::vector<std::uint16_t> bins = std::vector<std::uint16_t>(32768);
+    std::atomic<std::uint64_t> packets{0};  // FFT packets taken in
 };
 
 }  // namespace vm::bench

@@ -36,8 +36,10 @@ struct CatRig {
             return false;
         }
         sim->scriptStartupReplies();
-        radio = Radio::create(std::make_shared<RadioInstance>(), "127.0.0.1", sim->commandPort(),
-                              delegate, "velmoraSDR", 0, attachRadioObjects);
+        auto record = std::make_shared<RadioInstance>();
+        record->fversion = 3.3;  // the stream layout the simulated radio sends
+        radio = Radio::create(record, "127.0.0.1", sim->commandPort(), delegate, "velmoraSDR", 0,
+                              attachRadioObjects);
         if (!radio || !waitFor([&] { return delegate->saw(kStateConnected); })) {
             return false;
         }
