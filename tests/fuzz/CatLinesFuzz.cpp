@@ -1,10 +1,13 @@
 // Arbitrary bytes from a program connected to the CAT server: the first byte sets the size of the
 // reads the rest is cut into (1 to 256 bytes); every read goes through the line reader and every
 // line is answered against two slices (A active and transmitting, B) of a session that records
-// what would reach the radio. Every answer must be whole and bounded, a refused line must answer
-// the error report, the reader must never hold more than a line's bound, and nothing may reach
-// the radio that the checks should have stopped: a frequency out of the radio's range, a mode the
-// slice does not offer, a filter wider than the widest passband, a level beyond 100.
+// what would reach the radio. The slices are made once and reported anew before each input, so
+// an input's outcome depends on that input alone. Every answer must be whole and bounded, a refused
+// line must answer the error report, the reader must never hold more than a line's bound, and
+// nothing may reach the radio that the checks should have stopped: a frequency out of the radio's
+// range, a mode the slice does not offer, a filter wider than the widest passband, a level beyond
+// 100.
+#include "FewerFuzzerChecks.h"
 #include "cat/CatCommands.h"
 #include "cat/CatStation.h"
 #include "objects/Slice.h"
@@ -31,10 +34,10 @@ using test::RecordingLink;
 class FuzzStation : public CatStation {
 public:
     FuzzStation(std::shared_ptr<Radio> radio, std::shared_ptr<RecordingLink> link)
-        : radio_(std::move(radio)), link_(std::move(link)) {
-        a_ = slice(0, "active=1 tx=1 index_letter=A RF_frequency=14.074000 mode=USB");
-        b_ = slice(1, "active=0 tx=0 index_letter=B RF_frequency=7.074000 mode=DIGU");
-    }
+        : radio_(std::move(radio)),
+          link_(std::move(link)),
+          a_(Slice::create(link_, 0)),
+          b_(Slice::create(link_, 1)) {}
     std::shared_ptr<Radio> radio() const override { return radio_; }
     std::shared_ptr<Slice> sliceWithLetter(std::string_view letter) const override {
         return letter == "A" ? a_ : letter == "B" ? b_ : nullptr;
@@ -46,18 +49,26 @@ public:
     void setRfPower(int percent) override {
         link_->commandToRadio(fmt::format("transmit set rfpower={}", percent));
     }
+
+    // The slices as the radio reported them, whatever an earlier input set.
+    void reset() const {
+        report(*a_, "active=1 tx=1 index_letter=A RF_frequency=14.074000 mode=USB");
+        report(*b_, "active=0 tx=0 index_letter=B RF_frequency=7.074000 mode=DIGU");
+        DispatchQueue::drainMain();
+    }
+    // The slices' commands sent.
     void finish() const {
         a_->sliceRunQueue()->sync([] {});
         b_->sliceRunQueue()->sync([] {});
     }
 
 private:
-    std::shared_ptr<Slice> slice(int number, const std::string& pairs) const {
-        const auto made = Slice::create(link_, number);
-        Scanner scan("in_use=1 filter_lo=100 filter_hi=2900 mode_list=LSB,USB,CW,CWL,DIGU " +
-                     pairs);
-        made->statusParserImmediate(scan, true);
-        return made;
+    static void report(Slice& slice, const std::string& pairs) {
+        Scanner scan(
+            "in_use=1 lock=0 audio_level=50 filter_lo=100 filter_hi=2900 "
+            "mode_list=LSB,USB,CW,CWL,DIGU " +
+            pairs);
+        slice.statusParserImmediate(scan, false);
     }
 
     std::shared_ptr<Radio> radio_;
@@ -92,15 +103,17 @@ bool allowed(const std::string& command) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto radio = [] {
+    static const auto link = std::make_shared<RecordingLink>();
+    static const auto station = [] {
         setLogSink([](std::string_view) {});
-        return Radio::createDetached(nullptr, {}, "fuzz", 0, nullptr);
+        return std::make_shared<FuzzStation>(Radio::createDetached(nullptr, {}, "fuzz", 0, nullptr),
+                                             link);
     }();
     if (size == 0) {
         return 0;
     }
-    const auto link = std::make_shared<RecordingLink>();
-    const auto station = std::make_shared<FuzzStation>(radio, link);
+    station->reset();
+    const std::size_t sentBefore = link->commands().size();
     cat::CatCommands commands(station);
     cat::CatLineReader reader;
     const std::size_t readSize = std::size_t(data[0]) + 1;
@@ -120,11 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     station->finish();
-    for (const std::string& command : link->commands()) {
-        if (!allowed(command)) {
+    const std::vector<std::string> sent = link->commands();
+    for (std::size_t i = sentBefore; i < sent.size(); ++i) {
+        if (!allowed(sent[i])) {
             std::abort();
         }
     }
-    DispatchQueue::drainMain();
     return 0;
 }

@@ -13,6 +13,7 @@
 // the address sanitizer's quarantine makes each session's memory fresh pages. So this target turns
 // the first two off (leaks are still checked when the run ends, and by the sanitizer tests) and
 // keeps a smaller quarantine: it then runs several times as many inputs a second.
+#include "FewerFuzzerChecks.h"
 #include "attach/RadioObjects.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
@@ -24,17 +25,6 @@
 #include <vector>
 
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<char*> arguments(*argv, *argv + *argc);
-    static char entropic[] = "-entropic=0";
-    static char leaks[] = "-detect_leaks=0";
-    arguments.insert(arguments.begin() + 1, {entropic, leaks});  // flags given later still win
-    arguments.push_back(nullptr);
-    *argc = static_cast<int>(arguments.size() - 1);
-    *argv = arguments.data();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {
