@@ -34,7 +34,7 @@ CatResult CatCommands::execute(const CatRequest& request) {
     }
     const auto& a = request.args;
     switch (request.verb) {
-        case CatVerb::getFreq: return getFreq(station_->activeSlice().get());
+        case CatVerb::getFreq: return getFreq(station_->activeSlice().get(), false);
         case CatVerb::setFreq: return setFreq(station_->activeSlice().get(), a[0]);
         case CatVerb::getMode: return getMode(station_->activeSlice().get(), false);
         case CatVerb::setMode: return setMode(station_->activeSlice().get(), a[0], a[1]);
@@ -44,13 +44,7 @@ CatResult CatCommands::execute(const CatRequest& request) {
         case CatVerb::setPtt: return setPtt(a[0]);
         case CatVerb::getSplitVfo: return getSplitVfo();
         case CatVerb::setSplitVfo: return setSplitVfo(a[0], a[1]);
-        case CatVerb::getSplitFreq: {
-            CatResult result = getFreq(station_->sliceWithLetter("B").get());
-            for (CatValue& v : result.values) {
-                v.key = "TX Frequency";
-            }
-            return result;
-        }
+        case CatVerb::getSplitFreq: return getFreq(station_->sliceWithLetter("B").get(), true);
         case CatVerb::setSplitFreq: return setFreq(station_->sliceWithLetter("B").get(), a[0]);
         case CatVerb::getSplitMode: return getMode(station_->sliceWithLetter("B").get(), true);
         case CatVerb::setSplitMode:

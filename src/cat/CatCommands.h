@@ -48,8 +48,9 @@ public:
 private:
     CatResult execute(const CatRequest& request);
 
-    // Tuning (CatTuning.cpp).
-    CatResult getFreq(const Slice* slice) const;
+    // Tuning (CatTuning.cpp). The queries answer under the split keys ("TX Frequency") for
+    // VFOB's slice as the split VFO.
+    CatResult getFreq(const Slice* slice, bool split) const;
     CatResult setFreq(Slice* slice, const std::string& hertz);
     CatResult getMode(const Slice* slice, bool split) const;
     CatResult setMode(Slice* slice, const std::string& word, const std::string& passband);

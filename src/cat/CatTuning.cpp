@@ -47,11 +47,13 @@ std::vector<std::shared_ptr<Xvtr>> transverters(const Radio& radio) {
     return radio.xvtrs()->with([](const auto& list) { return list; });
 }
 
-CatResult CatCommands::getFreq(const Slice* slice) const {
+CatResult CatCommands::getFreq(const Slice* slice, bool split) const {
     if (!slice) {
         return {kNotAvailable};
     }
-    return {kOk, {{"Frequency", std::to_string(slice->formatSliceFrequencyAsNumber())}}};
+    return {kOk,
+            {{split ? "TX Frequency" : "Frequency",
+              std::to_string(slice->formatSliceFrequencyAsNumber())}}};
 }
 
 CatResult CatCommands::setFreq(Slice* slice, const std::string& hertzText) {

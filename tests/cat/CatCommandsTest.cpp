@@ -80,6 +80,7 @@ TEST_F(CatCommandsSession, VfoBIsSliceBAndSplitTransmitsOnIt) {
     EXPECT_EQ(sent(), (Sent{"slice tune 1 7.010000", "slice set 1 mode=USB", "filt 1 100 3000",
                             "filt 1 100 2500"}));
     EXPECT_EQ(ask("i"), "7010000\n");
+    EXPECT_EQ(ask(";i"), "get_split_freq:;TX Frequency: 7010000;RPRT 0\n");
     EXPECT_EQ(ask("+x"), "get_split_mode:\nTX Mode: USB\nTX Passband: 2400\nRPRT 0\n");
     // Split off: transmit goes back to the receiving (active) slice.
     EXPECT_EQ(ask("S 0 VFOA"), "RPRT 0\n");
