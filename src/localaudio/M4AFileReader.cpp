@@ -15,6 +15,9 @@ namespace {
 // Decoding after a seek starts this many frames before the frame asked for.
 constexpr std::int64_t kSeekPreroll = 2 * 1024;
 constexpr std::uint32_t kMaximumChannels = 8;
+// A length the file claims beyond this (about 290 days at 44100 Hz) is taken as this, so the
+// times and frame counts derived from it stay in range.
+constexpr std::int64_t kMaximumFrames = std::int64_t(1) << 40;
 
 // The container's tags under the names the program's files use.
 const std::pair<const char*, const char*> kMetadataKeys[] = {
@@ -124,7 +127,7 @@ OSStatus M4AFileReader::openFile(const std::string& path, std::string* reason) {
     } else if (demuxer_->duration != AV_NOPTS_VALUE) {
         frames_ = av_rescale_q(demuxer_->duration, AV_TIME_BASE_Q, AVRational{1, rate});
     }
-    frames_ = std::max<std::int64_t>(frames_, 0);
+    frames_ = std::clamp<std::int64_t>(frames_, 0, kMaximumFrames);
     for (const auto& [key, name] : kMetadataKeys) {
         if (const AVDictionaryEntry* entry = av_dict_get(demuxer_->metadata, key, nullptr, 0)) {
             metadata_[name] = entry->value;
