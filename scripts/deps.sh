@@ -14,7 +14,7 @@ packages=(
   libopus-dev portaudio19-dev libsndfile1-dev libsamplerate0-dev libasound2-dev
   jackd2 libjack-jackd2-dev
   libudev-dev
-  desktop-file-utils
+  desktop-file-utils appstream librsvg2-bin xdg-utils dpkg-dev
   xvfb xauth imagemagick xdotool
 )
 
