@@ -63,8 +63,10 @@ TEST(SharedFunctionsTest, MainThreadWarningLogsTheStackOnlyOnTheMainThread) {
     EXPECT_GT(logs.lines()[0].size(), prefix.size());
 }
 
+// A test build's version carries "b" and its number ("v0.1.0b2").
 TEST(SharedFunctionsTest, VersionString) {
-    EXPECT_TRUE(std::regex_match(displayLongVersionString(), std::regex(R"(v\d+\.\d+\.\d+)")))
+    EXPECT_TRUE(
+        std::regex_match(displayLongVersionString(), std::regex(R"(v\d+\.\d+\.\d+(b\d*)?)")))
         << displayLongVersionString();
 }
 

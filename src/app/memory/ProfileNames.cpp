@@ -51,4 +51,15 @@ bool storeProfileNames(const std::string& serialNumber, const ProfileNames& name
                                                             {kMicKey, names.mic}});
 }
 
+std::vector<std::string> deletableProfiles(const std::vector<std::string>& titles,
+                                           const std::string& selected) {
+    std::vector<std::string> deletable;
+    for (const std::string& title : titles) {
+        if (title != selected && title != kDefaultProfileName) {
+            deletable.push_back(title);
+        }
+    }
+    return deletable;
+}
+
 }  // namespace vm

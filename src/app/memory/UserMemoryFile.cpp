@@ -1,5 +1,6 @@
 #include "app/memory/UserMemoryFile.h"
 
+#include "app/memory/MemorySlotFields.h"
 #include "platform/core/AtomicFile.h"
 #include "util/StringAdditions.h"
 
@@ -21,29 +22,6 @@ namespace {
 constexpr const char* kHeaderMark = "OWNER, GROUP, FREQ, NAME, MODE";
 constexpr const char* kTag = "MEMORY";
 
-// The columns of a memory line after the tag, in file order.
-constexpr std::array<MemorySlot::Text MemorySlot::*, 21> kColumns{&MemorySlot::owner,
-                                                                  &MemorySlot::group,
-                                                                  &MemorySlot::freq,
-                                                                  &MemorySlot::name,
-                                                                  &MemorySlot::mode,
-                                                                  &MemorySlot::step,
-                                                                  &MemorySlot::offset_direction,
-                                                                  &MemorySlot::repeater_offset,
-                                                                  &MemorySlot::tone_mode,
-                                                                  &MemorySlot::tone_value,
-                                                                  &MemorySlot::rf_power,
-                                                                  &MemorySlot::rx_filter_low,
-                                                                  &MemorySlot::rx_filter_high,
-                                                                  &MemorySlot::highlight,
-                                                                  &MemorySlot::highlight_color,
-                                                                  &MemorySlot::squelch,
-                                                                  &MemorySlot::squelch_level,
-                                                                  &MemorySlot::rtty_mark,
-                                                                  &MemorySlot::rtty_shift,
-                                                                  &MemorySlot::digl_offset,
-                                                                  &MemorySlot::digu_offset};
-
 // A stored value as one field: the characters that end a field or a line become blanks.
 std::string fieldText(const MemorySlot::Text& value) {
     std::string text = value.value_or("");
@@ -59,18 +37,19 @@ double number(const MemorySlot::Text& value) { return value ? strings::doubleVal
 
 std::string memoryLine(const MemorySlot& memory) {
     std::string line = std::string(kTag) + ",";
-    for (std::size_t i = 0; i < kColumns.size(); ++i) {
-        const auto& value = memory.*kColumns[i];
-        if (kColumns[i] == &MemorySlot::freq) {
+    for (std::size_t i = 0; i < kMemorySlotFields.size(); ++i) {
+        const auto member = kMemorySlotFields[i].member;
+        const auto& value = memory.*member;
+        if (member == &MemorySlot::freq) {
             line += fmt::format("{:.5f}", number(value));
-        } else if (kColumns[i] == &MemorySlot::repeater_offset) {
+        } else if (member == &MemorySlot::repeater_offset) {
             line += fmt::format("{:.3f}", number(value));
-        } else if (kColumns[i] == &MemorySlot::tone_value) {
+        } else if (member == &MemorySlot::tone_value) {
             line += fmt::format("{:05.1f}", number(value));
         } else {
             line += fieldText(value);
         }
-        line += i + 1 < kColumns.size() ? "," : "\n";
+        line += i + 1 < kMemorySlotFields.size() ? "," : "\n";
     }
     return line;
 }
@@ -91,30 +70,9 @@ std::vector<std::string> split(const std::string& text, char separator) {
 }  // namespace
 
 MemorySlot::Text* memoryField(MemorySlot& memory, const std::string& key) {
-    static const std::array<const char*, 21> kKeys{"owner",
-                                                   "group",
-                                                   "freq",
-                                                   "name",
-                                                   "mode",
-                                                   "step",
-                                                   "offset_direction",
-                                                   "repeater_offset",
-                                                   "tone_mode",
-                                                   "tone_value",
-                                                   "rf_power",
-                                                   "rx_filter_low",
-                                                   "rx_filter_high",
-                                                   "highlight",
-                                                   "highlight_color",
-                                                   "squelch",
-                                                   "squelch_level",
-                                                   "rtty_mark",
-                                                   "rtty_shift",
-                                                   "digl_offset",
-                                                   "digu_offset"};
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        if (key == kKeys[i]) {
-            return &(memory.*kColumns[i]);
+    for (const MemorySlotField& field : kMemorySlotFields) {
+        if (key == field.key) {
+            return &(memory.*field.member);
         }
     }
     return nullptr;
@@ -155,8 +113,8 @@ UserMemoriesRead userMemoriesFromText(const std::string& text) {
             continue;
         }
         auto memory = std::make_shared<MemorySlot>();
-        for (std::size_t i = 1; i < fields.size() && i <= kColumns.size(); ++i) {
-            (*memory).*kColumns[i - 1] = fields[i];
+        for (std::size_t i = 1; i < fields.size() && i <= kMemorySlotFields.size(); ++i) {
+            (*memory).*kMemorySlotFields[i - 1].member = fields[i];
         }
         read.memories.push_back(std::move(memory));
     }

@@ -43,6 +43,9 @@ public:
     PanadapterController(const PanadapterController&) = delete;
     PanadapterController& operator=(const PanadapterController&) = delete;
 
+    // 0 to 3.
+    int panIndex() const { return pan_; }
+
     // --- This pan's part of the app controller's binding of a panafall.
     // Binds a new panadapter manager (this controller its target) and, when the panafall has its
     // waterfall, a new waterfall manager (the waterfall view its target); each pushes every value

@@ -50,6 +50,8 @@ RadioControls RadioControls::find(const std::vector<QWidget*>& roots, const Main
     c.moxMenuItem = menus.moxMenuItem;
     c.voxMenuItem = menus.voxMenuItem;
     c.tuneMenuItem = menus.tuneMenuItem;
+    c.saveMenuItem = menus.saveMenuItem;
+    c.saveAsMenuItem = menus.saveAsMenuItem;
 
     look(c.powerSlider, "powerSlider");
     look(c.powerLevelText, "powerLevelText");

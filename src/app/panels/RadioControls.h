@@ -40,6 +40,9 @@ struct RadioControls {
     MenuItem* moxMenuItem = nullptr;
     MenuItem* voxMenuItem = nullptr;
     MenuItem* tuneMenuItem = nullptr;
+    // The File menu's Save and Save As (the global profile).
+    MenuItem* saveMenuItem = nullptr;
+    MenuItem* saveAsMenuItem = nullptr;
 
     // Transmit.
     Slider* powerSlider = nullptr;

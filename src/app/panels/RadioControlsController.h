@@ -74,6 +74,11 @@ public:
     void voxMenuItemSelected();
     void tuneMenuSelected();
 
+    // --- The File menu: Save saves the global profile in use, Save As asks for the name of a new
+    // one (RadioControlsProfiles.cpp).
+    void saveDocument();
+    void saveDocumentAs();
+
 private:
     struct Private {};
     friend struct RadioControlsRows;

@@ -3,10 +3,12 @@
 // disables the kind's save button until the radio has confirmed it (or 15 s have passed).
 #include "app/panels/RadioControlsController.h"
 
+#include "app/memory/ProfileNames.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/InputDialogs.h"
+#include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
 #include "radio/CommandText.h"
 #include "radio/Radio.h"
@@ -64,6 +66,27 @@ const Kind kKinds[] = {
 };
 
 const Kind& rule(ProfileKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+
+// The profile chooser of a deletion: the pop-up's profiles but the one loaded and "Default";
+// when none is left, the "No Profiles" alert. The chosen name, or none.
+std::optional<std::string> inputProfilePopup(const PopUpButton& popup, const std::string& message,
+                                             const std::optional<QPalette>& appearance) {
+    std::vector<std::string> titles;
+    for (int i = 0; i < popup.numberOfItems(); ++i) {
+        titles.push_back(popup.itemText(i).toStdString());
+    }
+    titles = deletableProfiles(titles, popup.title());
+    if (titles.empty()) {
+        Alert alert;
+        alert.setAppearance(appearance);
+        alert.setMessageText("No Profiles");
+        alert.setInformativeText("There are no profiles that can be deleted");
+        alert.addButtonWithTitle("OK");
+        alert.runModal();
+        return std::nullopt;
+    }
+    return askForChoice(message, titles, appearance);
+}
 std::size_t slot(ProfileKind kind) { return static_cast<std::size_t>(kind); }
 
 }  // namespace
@@ -129,7 +152,21 @@ void RadioControlsController::connectProfileActions() {
         connect(controls_.profilesPopup[slot(kind)],
                 &RadioControlsController::profilesPopupChanged);
     }
+    controls_.saveMenuItem->setAction([weak](MenuItem&) {
+        if (const auto self = weak.lock()) {
+            self->saveDocument();
+        }
+    });
+    controls_.saveAsMenuItem->setAction([weak](MenuItem&) {
+        if (const auto self = weak.lock()) {
+            self->saveDocumentAs();
+        }
+    });
 }
+
+void RadioControlsController::saveDocument() { saveProfileButtonPressed(ProfileKind::global); }
+
+void RadioControlsController::saveDocumentAs() { newProfileButtonPressed(ProfileKind::global); }
 
 // A profile name travels between double quotes in its command. A name that the command could
 // not carry as typed (empty, a line break, a double quote) is refused with a word to the user
@@ -218,13 +255,8 @@ void RadioControlsController::deleteProfileButtonPressed(ProfileKind kind) {
         return;
     }
     const Kind& k = rule(kind);
-    PopUpButton* popup = controls_.profilesPopup[slot(kind)];
-    std::vector<std::string> titles;
-    for (int i = 0; i < popup->numberOfItems(); ++i) {
-        titles.push_back(popup->itemText(i).toStdString());
-    }
-    const std::optional<std::string> chosen =
-        askForChoice(k.deletePrompt, titles, h->windowAppearance());
+    const std::optional<std::string> chosen = inputProfilePopup(
+        *controls_.profilesPopup[slot(kind)], k.deletePrompt, h->windowAppearance());
     if (!chosen || chosen->empty()) {
         return;
     }

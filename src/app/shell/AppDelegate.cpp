@@ -13,6 +13,7 @@
 #include "app/panels/TuningController.h"
 #include "app/shell/AppDisplayController.h"
 #include "app/shell/AppStationMemory.h"
+#include "app/shell/ReleaseVersion.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/EqualizerPrefsPage.h"
 #include "app/windows/HudWindow.h"
@@ -74,7 +75,7 @@ void AppDelegate::storeRefToSelf() {
 }
 
 std::string AppDelegate::versionTitleString() const {
-    return "velmoraSDR " + displayLongVersionString();
+    return vm::versionTitleString(shortVersionString(), bundleVersionString());
 }
 
 void AppDelegate::createWindows() {
@@ -116,6 +117,7 @@ void AppDelegate::createWindows() {
         }
     });
     connectHelpMenu();
+    connectWindowItems();
     const EqualizerPrefsPage& equalizers = prefsWindow->equalizerPage();
     radioControls = RadioControlsController::create(
         RadioControls::find({prefsWindow, mainControls, tnfPanel}, *menus, equalizers.rxEqualizer(),

@@ -55,6 +55,10 @@ class QNetworkAccessManager;
 
 namespace vm {
 
+namespace lookups {
+struct PanSpan;
+}
+
 class AppDisplayController;
 class AppStationMemory;
 class BandStackController;
@@ -268,6 +272,15 @@ public:
     // The panadapter that shows a frequency, and its band name ("20M"); none and "" without one.
     std::shared_ptr<Panafall> panForFrequency(double mhz) const override;
     std::string panNameForPan(const std::shared_ptr<Panafall>& pan) const;
+    // The panadapter a slice sits in (its "pan" stream id), the panadapter with a stream id (with
+    // debug on, a line saying whether one matched), and the band name of the latter; none and ""
+    // for an empty id or no match.
+    std::shared_ptr<Panafall> panForThisSlice(const std::shared_ptr<Slice>& slice) const;
+    std::shared_ptr<Panafall> streamIdToPan(const std::string& streamId) const;
+    std::string panNameForStreamID(const std::string& streamId) const;
+    // The panadapter on screen (its window and views) that shows a panafall of the same stream
+    // id, looked for in pan order; none for an empty id or when no pan shows it.
+    PanadapterController* panViewFromPanafall(const std::shared_ptr<Panafall>& pan) const;
     // Asks the radio for slice A (vfo 0) or B (vfo 1) when it is missing: true when it was
     // missing (or there is no radio), false when it exists.
     bool needDoroVFO(int vfo, const std::shared_ptr<Radio>& radio);
@@ -638,6 +651,7 @@ private:
     void reopenWindows();
     void restoreAutoConnect();
     void connectHelpMenu();
+    void connectWindowItems();
     // The problem report's pictures, one tab in each main-queue turn, then the mail.
     struct ProblemReportDraft;
     void pictureForReport(const std::shared_ptr<ProblemReportDraft>& draft, int tab);
@@ -668,8 +682,8 @@ private:
 
     // The panadapter of the pan index a stream id gives; none for 4 or more.
     PanadapterController* panadapterFor(const Panafall& pan) const;
-    // The panadapter that shows the panafall; none when no pan does.
-    PanadapterController* panadapterShowing(const std::shared_ptr<Panafall>& pan) const;
+    // This client's panadapters as the Qt-free lookups see them, in order of arrival.
+    std::vector<lookups::PanSpan> panSpans() const;
     // The panel of slices 0 to 3; none for another slice.
     SlicePanelController* slicePanelFor(const Slice& slice) const;
     // The four panadapters, their windows and views, and the views' way to the controller.

@@ -197,6 +197,7 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
         cancelPanafalKVO(old);
         adjustPanafallMenu();
         adjustPanafallControls();
+        adjustHudTitle();
     }
     log("panafallCreatedNotification:streamID:[{}] waterfall:[{}] clientHandle:[{}]",
         pan->streamId(), pan->waterfallId().value_or(""), pan->clientHandle().value_or(""));
@@ -219,6 +220,7 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
                                   : PanSize{0, 0});
     adjustPanafallMenu();
     adjustPanafallControls();
+    adjustHudTitle();
 }
 
 void AppDelegate::loadPanafallKVO(const std::shared_ptr<Panafall>& pan) {
@@ -249,6 +251,7 @@ void AppDelegate::panafallDeletedNotification(const Notification& notification) 
     cancelPanafalKVO(pan);
     adjustPanafallMenu();
     adjustPanafallControls();
+    adjustHudTitle();
 }
 
 void AppDelegate::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan) {

@@ -4,7 +4,9 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/control/BandNames.h"
+#include "app/control/PanLookups.h"
 #include "app/control/SliceLookups.h"
+#include "app/panels/PanadapterController.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
@@ -37,13 +39,52 @@ int AppDelegate::activeBandNumeric() const {
     return active ? lookups::bandNumericFromMHz(lookups::sliceMegahertz(*active)) : 0;
 }
 
-std::shared_ptr<Panafall> AppDelegate::panForFrequency(double mhz) const {
+std::vector<lookups::PanSpan> AppDelegate::panSpans() const {
     std::vector<lookups::PanSpan> spans;
     for (const auto& pan : doroPanafalls) {
         spans.push_back({pan->center().value_or(0), pan->bandwidth().value_or(0), pan->streamId()});
     }
-    const auto index = lookups::panForFrequency(spans, mhz);
+    return spans;
+}
+
+std::shared_ptr<Panafall> AppDelegate::panForFrequency(double mhz) const {
+    const auto index = lookups::panForFrequency(panSpans(), mhz);
     return index ? doroPanafalls[*index] : nullptr;
+}
+
+std::shared_ptr<Panafall> AppDelegate::panForThisSlice(const std::shared_ptr<Slice>& slice) const {
+    const auto index = slice ? lookups::streamIdToPan(panSpans(), slice->panForSlice().value_or(""))
+                             : std::nullopt;
+    return index ? doroPanafalls[*index] : nullptr;
+}
+
+std::shared_ptr<Panafall> AppDelegate::streamIdToPan(const std::string& streamId) const {
+    if (streamId.empty()) {
+        return nullptr;
+    }
+    const auto index = lookups::streamIdToPan(panSpans(), streamId);
+    if (debugEnabled()) {
+        if (index) {
+            log("streamIdToPan for {} found", streamId);
+        } else {
+            log("streamIdToPan no Panafalls match {}", streamId);
+        }
+    }
+    return index ? doroPanafalls[*index] : nullptr;
+}
+
+PanadapterController* AppDelegate::panViewFromPanafall(const std::shared_ptr<Panafall>& pan) const {
+    const std::string streamId = pan ? pan->streamId() : "";
+    if (streamId.empty()) {
+        return nullptr;
+    }
+    for (const auto& panadapter : panadapters) {
+        if (panadapter && panadapter->panafall &&
+            lookups::sameStreamId(panadapter->panafall->streamId(), streamId)) {
+            return panadapter.get();
+        }
+    }
+    return nullptr;
 }
 
 std::string AppDelegate::panNameForPan(const std::shared_ptr<Panafall>& pan) const {
@@ -59,6 +100,10 @@ std::string AppDelegate::panNameForPan(const std::shared_ptr<Panafall>& pan) con
         return "";
     }
     return band.front() == 'X' ? xvtrNameForXKey(band) : band + "M";
+}
+
+std::string AppDelegate::panNameForStreamID(const std::string& streamId) const {
+    return panNameForPan(streamIdToPan(streamId));
 }
 
 bool AppDelegate::needDoroVFO(int vfo, const std::shared_ptr<Radio>& radio) {

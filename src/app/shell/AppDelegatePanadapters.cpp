@@ -27,15 +27,6 @@ PanadapterController* AppDelegate::panadapterFor(const Panafall& pan) const {
     return index >= 0 && index < 4 ? panadapters[std::size_t(index)].get() : nullptr;
 }
 
-PanadapterController* AppDelegate::panadapterShowing(const std::shared_ptr<Panafall>& pan) const {
-    for (const auto& panadapter : panadapters) {
-        if (pan && panadapter->panafall == pan) {
-            return panadapter.get();
-        }
-    }
-    return nullptr;
-}
-
 std::string AppDelegate::xvtrNameForXKey(const std::string& band) const {
     return transverters ? transverters->xvtrNameForXKey(band) : "?";
 }

@@ -2,7 +2,6 @@
 // panadapters and the operator's choices on the preferences pages.
 #include "app/shell/AppDelegate.h"
 
-#include "app/control/PanLookups.h"
 #include "app/panels/PanadapterController.h"
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
@@ -24,12 +23,8 @@ bool AppDelegate::openRadioIsRemote() const {
 }
 
 void AppDelegate::centerPan(const std::string& streamId, double mhz) {
-    std::vector<lookups::PanSpan> spans;
-    for (const auto& pan : doroPanafalls) {
-        spans.push_back({pan->center().value_or(0), pan->bandwidth().value_or(0), pan->streamId()});
-    }
-    if (const auto index = lookups::streamIdToPan(spans, streamId)) {
-        doroPanafalls[*index]->setCenter(static_cast<float>(mhz));
+    if (const std::shared_ptr<Panafall> pan = streamIdToPan(streamId)) {
+        pan->setCenter(static_cast<float>(mhz));
     }
 }
 

@@ -121,7 +121,11 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     startupTime = sessionStart = lastTuningChange = std::chrono::system_clock::now();
     startupClock_ = DispatchClock::now();
 
-    userNotifications_ = std::make_unique<UserNotifications>();
+    // The user's answer to one of the program's notices, where the desktop reports one.
+    userNotifications_ = std::make_unique<UserNotifications>(
+        QDBusConnection::sessionBus(), [](const std::string& reply) {
+            log("userNotificationCenter:didActivateNotification:[{}]", reply);
+        });
     tellPreferencesKeptAside();
 
     createQueues();

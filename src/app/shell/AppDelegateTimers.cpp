@@ -11,6 +11,7 @@
 #include "app/panels/RadioControlsController.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/shell/QuickRecordDisplay.h"
+#include "app/shell/WindowDelegates.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/PanadapterPrefsPage.h"
@@ -121,8 +122,9 @@ void AppDelegate::adjustPanTabTitles() {
         }
         const QString name = QString::fromStdString(panNameForPan(pan));
         prefsWindow->panadapterPage().setPanTabTitle(int(index), name);
-        if (PanadapterController* shown = panadapterShowing(pan)) {
-            shown->velmoraSDRWindow->setWindowTitle(QStringLiteral("velmoraSDR %1").arg(name));
+        PanadapterController* shown = panViewFromPanafall(pan);
+        if (shown && windowDelegates) {
+            windowDelegates->titlePanWindow(shown->panIndex(), name.toStdString());
         }
     }
 }

@@ -49,7 +49,7 @@ void AppDelegate::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
         return;
     }
     pan->setCenter(static_cast<float>(pan->center().value_or(0) + outside));
-    if (PanadapterController* panadapter = panadapterShowing(pan)) {
+    if (PanadapterController* panadapter = panViewFromPanafall(pan)) {
         panadapter->scrollWhileRecentring();
     }
 }

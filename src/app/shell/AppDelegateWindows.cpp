@@ -1,8 +1,12 @@
-// The controller's side of its window handling: the room made at launch, and what it asks of
-// the controller.
+// The controller's side of its window handling: the room made at launch, what it asks of the
+// controller, and the menu items that open the CWX, memory and TNF windows and add a notch filter
+// under the mouse.
 #include "app/shell/AppDelegate.h"
 
 #include "app/control/RemoteRadioServer.h"
+#include "app/cwx/CwxController.h"
+#include "app/memory/TnfWindowController.h"
+#include "app/memory/UserMemoryController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/CwxWindow.h"
@@ -15,6 +19,7 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/TnfPanel.h"
 #include "platform/core/Log.h"
+#include "platform/ui/MenuItem.h"
 
 namespace vm {
 
@@ -32,6 +37,27 @@ void AppDelegate::startWindowDelegates() {
     windows.windowMenu = menus->windowMenu;
     windows.radioPortNamePopUp = mainControls->radioPortNamePopUp;
     windowDelegates = WindowDelegates::create(windows, weak_from_this());
+}
+
+// Each room opens its own window, and beeps without a radio.
+void AppDelegate::connectWindowItems() {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    const auto act = [weak](void (*action)(AppDelegate&)) {
+        return [weak, action](MenuItem&) {
+            if (const auto self = weak.lock()) {
+                action(*self);
+            }
+        };
+    };
+    menus->cwxMenuItem->setAction(
+        act([](AppDelegate& app) { app.cwxController->openCWXWindow(); }));
+    menus->memoryMenuItem->setAction(
+        act([](AppDelegate& app) { app.userMemoryController->openMemoryWindow(); }));
+    menus->tnfMenuItem->setAction(
+        act([](AppDelegate& app) { app.tnfWindowController->openTnfWindow(); }));
+    menus->tnfAddContextMenuItem->setAction(act([](AppDelegate& app) {
+        app.tnfWindowController->tnfAddButtonPressed(TnfWindowController::AddedFrom::menu);
+    }));
 }
 
 void AppDelegate::setRadioTooltp() {

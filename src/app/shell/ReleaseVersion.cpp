@@ -27,12 +27,20 @@ double leadingNumber(std::string_view text) {
 
 double roundedToHundredths(double v) { return std::round(v * 100) / 100; }
 
+bool isTestBuild(std::string_view buildVersion) {
+    return buildVersion.find('b') != std::string_view::npos;
+}
+
 double runningReleaseVersion(std::string_view shortVersion, std::string_view buildVersion) {
     double version = leadingNumber(shortVersion);
-    if (buildVersion.find('b') != std::string_view::npos) {
+    if (isTestBuild(buildVersion)) {
         version -= 0.01;
     }
     return roundedToHundredths(version);
+}
+
+std::string versionTitleString(std::string_view shortVersion, std::string_view buildVersion) {
+    return "velmoraSDR v" + std::string(isTestBuild(buildVersion) ? buildVersion : shortVersion);
 }
 
 std::string_view digitsTrimmed(std::string_view text) {

@@ -40,6 +40,7 @@ std::shared_ptr<WindowDelegates> WindowDelegates::create(const Windows& windows,
                                                          std::weak_ptr<WindowDelegatesHost> host) {
     auto delegates = std::make_shared<WindowDelegates>(Private{}, windows, std::move(host));
     delegates->listen();
+    delegates->listWindows();
     return delegates;
 }
 
@@ -155,21 +156,70 @@ void WindowDelegates::windowWillClose(Window& window) {
     radio->cmdRemovePanafall(panafall->streamId());
 }
 
-void WindowDelegates::windowDidBecomeKey(Window& window) {
+namespace {
+
+std::string panEntryTitle(int pan, const std::string& band) {
+    return band.empty() ? fmt::format("Panadapter {}", pan + 1)
+                        : fmt::format("Panadapter {} ({})", pan + 1, band);
+}
+
+}  // namespace
+
+// Every window is listed from the start; the menu shows the entries of the windows open when it
+// opens. The panadapter windows come first, in pan order.
+void WindowDelegates::listWindows() {
     if (!windowMenu_) {
         return;
     }
+    for (std::size_t pan = 0; pan < panWindows_.size(); ++pan) {
+        if (panWindows_[pan]) {
+            windowMenu_->addWindowsItem(*panWindows_[pan], panEntryTitle(int(pan), {}));
+        }
+    }
+    for (Window* window : windows()) {
+        if (const char* name = shortName(*window)) {
+            windowMenu_->addWindowsItem(*window, name);
+        }
+    }
+}
+
+const char* WindowDelegates::shortName(const Window& window) const {
     if (&window == prefsWindow_) {
-        windowMenu_->addWindowsItem(window, "Preferences");
+        return "Preferences";
+    }
+    if (&window == hud_) {
+        return "HUD";
+    }
+    if (&window == cwxWindow_) {
+        return "CWX";
+    }
+    if (&window == memoryPanel_) {
+        return "Memories";
+    }
+    if (&window == tnfPanel_) {
+        return "TNF";
+    }
+    return nullptr;
+}
+
+void WindowDelegates::titlePanWindow(int pan, const std::string& band) {
+    if (pan < 0 || pan >= int(panWindows_.size()) || !panWindows_[std::size_t(pan)]) {
+        return;
+    }
+    PanadapterWindow& window = *panWindows_[std::size_t(pan)];
+    window.setWindowTitle(QString::fromStdString("velmoraSDR " + band));
+    if (windowMenu_) {
+        windowMenu_->addWindowsItem(window, panEntryTitle(pan, band));
+    }
+}
+
+void WindowDelegates::windowDidBecomeKey(Window& window) {
+    const char* name = shortName(window);
+    if (windowMenu_ && name) {
+        windowMenu_->addWindowsItem(window, name);
+    }
+    if (&window == prefsWindow_) {
         adjustPrefsWindow();
-    } else if (&window == hud_) {
-        windowMenu_->addWindowsItem(window, "HUD");
-    } else if (&window == cwxWindow_) {
-        windowMenu_->addWindowsItem(window, "CWX");
-    } else if (&window == memoryPanel_) {
-        windowMenu_->addWindowsItem(window, "Memories");
-    } else if (&window == tnfPanel_) {
-        windowMenu_->addWindowsItem(window, "TNF");
     }
 }
 

@@ -4,8 +4,11 @@
 // - closing panadapter window n while a radio is open gives the radio back the panadapter that
 //   window shows ("display pan remove"); a window without one, or any other window, is only
 //   logged;
-// - a window that becomes key gets its entry in the Window menu (Preferences, HUD, CWX, Memories,
-//   TNF);
+// - the Window menu lists every open window: the panadapter windows as "Panadapter 1" to
+//   "Panadapter 4" with the band each shows, the preferences, heads-up, CWX, memory and TNF
+//   windows under their short names (Preferences, HUD, CWX, Memories, TNF), any other window
+//   under its title;
+// - a panadapter window is titled after the band it shows;
 // - the preferences window, when it becomes key or moves, floats see-through and untitled over a
 //   main window that holds it whole, and is an ordinary window anywhere else;
 // - moving the heads-up display retitles it after the panadapter under it and brings that
@@ -55,6 +58,10 @@ public:
     WindowDelegates(const WindowDelegates&) = delete;
     WindowDelegates& operator=(const WindowDelegates&) = delete;
 
+    // Panadapter window `pan` (0 to 3) shows `band` ("20M"; empty when it shows no band): its
+    // title "velmoraSDR 20M", its Window menu entry "Panadapter 1 (20M)".
+    void titlePanWindow(int pan, const std::string& band);
+
     void windowWillClose(Window& window);
     void windowDidBecomeKey(Window& window);
     void windowDidMove(Window& window);
@@ -79,6 +86,10 @@ public:
 
 private:
     void listen();
+    void listWindows();
+    // The Window menu's name of the preferences, heads-up, CWX, memory and TNF windows; null for
+    // another window.
+    const char* shortName(const Window& window) const;
     std::vector<Window*> windows() const;
     std::optional<int> panIndexOf(const Window& window) const;
     void windowOcclusionChanged();

@@ -16,6 +16,15 @@ MenuItem* holder(Menu* menu, const std::string& title, const char* name) {
     return item;
 }
 
+// The menu bar belongs to the first window, but its key equivalents act in every window.
+void keyEquivalentsEverywhere(const QMenu& menu) {
+    for (QAction* action : menu.actions()) {
+        if (!action->shortcut().isEmpty()) {
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        }
+    }
+}
+
 }  // namespace
 
 MainMenus::MainMenus(QMenuBar* bar) {
@@ -30,8 +39,25 @@ MainMenus::MainMenus(QMenuBar* bar) {
         named(applicationMenu->addItem("Quit velmoraSDR", {}, QKeySequence::Quit), "quitMenuItem");
     bar->addMenu(applicationMenu);
 
+    fileMenu = new Menu("File", bar);
+    saveMenuItem = named(fileMenu->addItem("Save", {}, QKeySequence::Save), "saveMenuItem");
+    saveAsMenuItem =
+        named(fileMenu->addItem("Save As…", {}, QKeySequence(QStringLiteral("Ctrl+Shift+S"))),
+              "saveAsMenuItem");
+    bar->addMenu(fileMenu);
+
     radioMenu = new Menu("Radio", bar);
     disconnectMenuItem = named(radioMenu->addItem("Disconnect"), "disconnectMenuItem");
+    radioMenu->addSeparatorItem();
+    cwxMenuItem =
+        named(radioMenu->addItem("CWX…", {}, QKeySequence(QStringLiteral("Ctrl+Shift+K"))),
+              "cwxMenuItem");
+    memoryMenuItem =
+        named(radioMenu->addItem("Memories…", {}, QKeySequence(QStringLiteral("Ctrl+Shift+M"))),
+              "memoryMenuItem");
+    tnfMenuItem =
+        named(radioMenu->addItem("TNF…", {}, QKeySequence(QStringLiteral("Ctrl+Shift+N"))),
+              "tnfMenuItem");
     bar->addMenu(radioMenu);
 
     shortcutsMenu = new Menu("Slices", bar);
@@ -118,6 +144,14 @@ MainMenus::MainMenus(QMenuBar* bar) {
     context->addSeparatorItem();                                                            // 18
     vfoAddContextMenuItem = named(context->addItem("Add Slice"), "vfoAddContextMenuItem");  // 19
     removeSliceContextMenu = holder(context, "Remove Slice", "removeSliceContextMenu");     // 20
+    context->addSeparatorItem();                                                            // 21
+    tnfAddContextMenuItem = named(context->addItem("Add TNF"), "tnfAddContextMenuItem");    // 22
+
+    for (QAction* menu : bar->actions()) {
+        if (menu->menu()) {
+            keyEquivalentsEverywhere(*menu->menu());
+        }
+    }
 }
 
 }  // namespace vm

@@ -5,7 +5,8 @@
 // fixed positions: 4 centres the panadapter under the heads-up display, 6 to 8 need slices A and
 // B, 14 to 16 slice A or B. So does the contextual menu, which every panadapter view opens and
 // enables as it opens: 4 to 7 slices A to D, 13 the band to centre over, 15 to 17 A and B, 19 a
-// slice to spare.
+// slice to spare; its last item adds a notch filter under the mouse. The menu bar's key
+// equivalents work in every window of the program, as a menu bar shared by all of them would.
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowMenu.h"
 
@@ -23,8 +24,14 @@ struct MainMenus {
     MenuItem* preferencesMenuItem;
     MenuItem* checkForUpdatesMenuItem;
     MenuItem* quitMenuItem;
+    Menu* fileMenu;
+    MenuItem* saveMenuItem;    // Save: the global profile in use
+    MenuItem* saveAsMenuItem;  // Save As: a new global profile
     Menu* radioMenu;
     MenuItem* disconnectMenuItem;
+    MenuItem* cwxMenuItem;     // the CWX window
+    MenuItem* memoryMenuItem;  // the memory window
+    MenuItem* tnfMenuItem;     // the TNF window
     Menu* shortcutsMenu;
     MenuItem* vfoAddMenuItem;
     MenuItem* vfoRemoveMenuItem;
@@ -62,6 +69,7 @@ struct MainMenus {
     MenuItem* globalProfilesContextualMenu;
     MenuItem* transmitProfilesContextualMenu;
     MenuItem* micProfilesContextualMenu;
+    MenuItem* tnfAddContextMenuItem;
 };
 
 }  // namespace vm

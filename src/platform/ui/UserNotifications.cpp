@@ -7,6 +7,11 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace vm {
 
@@ -30,9 +35,6 @@ QDBusArgument& operator<<(QDBusArgument& argument, const ImageData& data) {
 
 const QDBusArgument& operator>>(const QDBusArgument& argument, ImageData&) { return argument; }
 
-void send(QDBusConnection& bus, const std::string& title, const std::string& text,
-          const QImage& image);
-
 }  // namespace
 
 }  // namespace vm
@@ -41,21 +43,37 @@ Q_DECLARE_METATYPE(vm::ImageData)
 
 namespace vm {
 
-UserNotifications::UserNotifications(QDBusConnection bus) : bus_(std::move(bus)) {
+UserNotifications::UserNotifications(QDBusConnection bus, ReplyHandler replied)
+    : bus_(std::move(bus)), replied_(std::move(replied)) {
     static const QMetaType registered = qDBusRegisterMetaType<ImageData>();
     (void)registered;
+    bus_.connect(kService, kPath, kService, QStringLiteral("NotificationReplied"), this,
+                 SLOT(notificationReplied(uint, QString)));
+    bus_.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+                 SLOT(notificationClosed(uint, uint)));
 }
 
 void UserNotifications::show(const std::string& title, const std::string& text,
                              const QImage& image) {
-    DispatchQueue::main()->async(
-        [bus = bus_, title, text, image]() mutable { send(bus, title, text, image); });
+    DispatchQueue::main()->async([self = QPointer<UserNotifications>(this), title, text, image] {
+        if (self) {
+            self->send(title, text, image);
+        }
+    });
 }
 
-namespace {
+void UserNotifications::notificationReplied(uint id, const QString& text) {
+    if (std::find(sent_.begin(), sent_.end(), id) != sent_.end() && replied_) {
+        replied_(text.toStdString());
+    }
+}
 
-void send(QDBusConnection& bus, const std::string& title, const std::string& text,
-          const QImage& image) {
+void UserNotifications::notificationClosed(uint id, uint) {
+    sent_.erase(std::remove(sent_.begin(), sent_.end(), id), sent_.end());
+}
+
+void UserNotifications::send(const std::string& title, const std::string& text,
+                             const QImage& image) {
     QVariantMap hints;
     hints.insert("sound-name", QString("message-new-instant"));
     hints.insert("desktop-entry", QString::fromLatin1(kDesktopEntryId));
@@ -69,9 +87,18 @@ void send(QDBusConnection& bus, const std::string& title, const std::string& tex
     call << QCoreApplication::applicationName() << 0u << QString::fromLatin1(kDesktopEntryId)
          << QCoreApplication::translate("Notifications", title.c_str())
          << QString::fromStdString(text) << QStringList() << hints << -1;
-    bus.send(call);  // the answer (the notice's number) is not needed
+    // The server answers with the notice's number, by which it reports the user's answer.
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        const QDBusPendingReply<uint> reply = *watcher;
+        if (reply.isValid()) {
+            sent_.push_back(reply.value());
+            if (sent_.size() > kNoticesKept) {
+                sent_.pop_front();
+            }
+        }
+        watcher->deleteLater();
+    });
 }
-
-}  // namespace
 
 }  // namespace vm

@@ -2,25 +2,48 @@
 // Notices for the user outside the windows, through the desktop's notification server
 // (org.freedesktop.Notifications): a title, a text, an optional image and the server's sound for
 // a new message. The title is looked up in the program's translations, where it is the key.
+// Where the server reports that the user answered one of these notices with a text
+// ("NotificationReplied"), the answer goes to the reply handler; the server's other reports
+// (a notice clicked, closed) are not acted on.
 #include <QDBusConnection>
 #include <QImage>
+#include <QObject>
 
+#include <deque>
+#include <functional>
 #include <string>
 
 namespace vm {
 
-class UserNotifications {
+class UserNotifications : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr const char* kService = "org.freedesktop.Notifications";
     static constexpr const char* kPath = "/org/freedesktop/Notifications";
+    // The notices whose answers are still awaited, newest last; the oldest is forgotten beyond.
+    static constexpr std::size_t kNoticesKept = 256;
 
-    explicit UserNotifications(QDBusConnection bus = QDBusConnection::sessionBus());
+    using ReplyHandler = std::function<void(const std::string& reply)>;
+
+    // Made on the main thread.
+    explicit UserNotifications(QDBusConnection bus = QDBusConnection::sessionBus(),
+                               ReplyHandler replied = {});
 
     // From any thread: the notice goes out from the main queue, without waiting for the server.
     void show(const std::string& title, const std::string& text, const QImage& image = QImage());
 
+private slots:
+    void notificationReplied(uint id, const QString& text);
+    void notificationClosed(uint id, uint reason);
+
 private:
+    void send(const std::string& title, const std::string& text, const QImage& image);
+
     QDBusConnection bus_;
+    ReplyHandler replied_;
+    // The server's numbers of the notices sent (main thread).
+    std::deque<uint> sent_;
 };
 
 }  // namespace vm

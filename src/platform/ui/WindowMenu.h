@@ -1,19 +1,24 @@
 #pragma once
-// The Window menu: one entry per window added to it, titled as the caller says; choosing an entry
-// brings its window to the front as the key window. Adding a window again only retitles its entry;
-// a window's entry goes when the window is destroyed.
+// The Window menu: one entry for every open window of the program. A window added to it is listed
+// under the title the caller gives (adding it again only retitles its entry); any other window
+// that is open when the menu opens is listed under its own window title. An entry shows only
+// while its window is open, and goes when the window is destroyed. Choosing an entry brings its
+// window to the front as the key window.
 #include "platform/ui/Menu.h"
 
 namespace vm {
-
-class Window;
 
 class WindowMenu : public Menu {
 public:
     explicit WindowMenu(QWidget* parent = nullptr);
 
-    void addWindowsItem(Window& window, const std::string& title);
-    MenuItem* itemForWindow(const Window& window) const;
+    void addWindowsItem(QWidget& window, const std::string& title);
+    MenuItem* itemForWindow(const QWidget& window) const;
+    // Brings the entries up to date with the windows open now; the menu does it as it opens.
+    void listOpenWindows();
+
+private:
+    MenuItem* addEntry(QWidget& window, const std::string& title, bool followsWindowTitle);
 };
 
 }  // namespace vm

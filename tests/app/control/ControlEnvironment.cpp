@@ -4,6 +4,9 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/Application.h"
 #include "support/PrivateBus.h"
+#ifdef VM_TEST_ON_XVFB
+#include "support/XvfbServer.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -25,7 +28,16 @@ class ControlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         ASSERT_TRUE(bus_.started()) << bus_.failure();
+#ifdef VM_TEST_ON_XVFB
+        // A real X server of this run's own: windows and menus get the window system's events.
+        xvfb_ = std::make_unique<XvfbServer>();
+        ASSERT_TRUE(xvfb_->started()) << xvfb_->failure();
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+#else
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#endif
         const std::filesystem::path runtime = std::filesystem::path(std::getenv("HOME")) / "run";
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
@@ -55,6 +67,9 @@ public:
 
 private:
     PrivateBus bus_;
+#ifdef VM_TEST_ON_XVFB
+    std::unique_ptr<XvfbServer> xvfb_;
+#endif
     std::unique_ptr<Application> app_;
     std::unique_ptr<NotificationServer> server_;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// What every test of station control has: the application on Qt's offscreen platform, a private
-// session bus for the program (single instance, notices) and a desktop notification server on it
-// that keeps what the program tells the user.
+// What every test of station control has: the application on Qt's offscreen platform (built with
+// VM_TEST_ON_XVFB: on an X server of the run's own), a private session bus for the program
+// (single instance, notices) and a desktop notification server on it that keeps what the program
+// tells the user.
 #include <QObject>
 #include <QString>
 

@@ -1,4 +1,4 @@
-// The saved profile names of a radio.
+// The saved profile names of a radio, and the profiles a deletion may offer.
 #include "app/memory/ProfileNames.h"
 #include "platform/core/Defaults.h"
 
@@ -41,6 +41,24 @@ TEST(ProfileNames, SavedNamesOrDefaultForAllThree) {
     EXPECT_EQ(savedProfileNames("S-STORED"), stored);
     EXPECT_FALSE(storeProfileNames("", stored));
     EXPECT_FALSE(defaults.object(""));
+}
+
+TEST(ProfileNames, TheLoadedProfileAndDefaultAreNeverOfferedForDeletion) {
+    using Titles = std::vector<std::string>;
+    const struct {
+        Titles titles;
+        const char* selected;
+        Titles deletable;
+    } cases[] = {
+        {{"Default", "Contest", "DX", "Ragchew"}, "DX", {"Contest", "Ragchew"}},
+        {{"Default", "Contest"}, "Contest", {}},  // nothing left: "No Profiles"
+        {{"Contest", "Default"}, "Default", {"Contest"}},
+        {{"Contest", "DX"}, "", {"Contest", "DX"}},  // nothing loaded
+        {{}, "", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(deletableProfiles(c.titles, c.selected), c.deletable) << c.selected;
+    }
 }
 
 }  // namespace

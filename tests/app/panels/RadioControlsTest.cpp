@@ -415,5 +415,55 @@ TEST_F(RadioControlsTest, ProfilesSwitchSaveFirstAndNewOnesAreCreated) {
     Alert::setTestResponder(previous);
 }
 
+// The File menu's Save and Save As stand for the global profile's save and new buttons, and a
+// deletion never offers the profile loaded or "Default".
+TEST_F(RadioControlsTest, TheFileMenuSavesTheGlobalProfileAndDeletionOffersOnlyOthers) {
+    PopUpButton* global = c().profilesPopup[0];
+    ASSERT_TRUE(
+        report("profile global list=Default^Contest^DX^", [&] { return global->count() == 3; }));
+    ASSERT_TRUE(
+        report("profile global current=Contest", [&] { return global->title() == "Contest"; }));
+    mark();
+    menus->saveMenuItem->trigger();
+    EXPECT_TRUE(waitFor([&] { return c().saveProfileButton[0]->isEnabled(); }));
+    EXPECT_EQ(receivedSinceMark(), Strings{"profile global save \"Contest\""});
+
+    std::vector<std::vector<std::string>> offered;
+    std::vector<std::string> alerts;
+    const auto previous = Alert::setTestResponder([&](Alert& alert) {
+        if (auto* field = dynamic_cast<QLineEdit*>(alert.accessoryView())) {
+            field->setText(QStringLiteral("Evening"));
+        } else if (auto* popup = dynamic_cast<PopUpButton*>(alert.accessoryView())) {
+            offered.emplace_back();
+            for (int i = 0; i < popup->count(); ++i) {
+                offered.back().push_back(popup->itemText(i).toStdString());
+            }
+        } else {
+            alerts.push_back(alert.messageText() + ": " + alert.informativeText());
+        }
+        return 0;
+    });
+    mark();
+    c().deleteProfileButton[0]->click();
+    EXPECT_EQ(offered, std::vector<std::vector<std::string>>{{"DX"}});
+    EXPECT_EQ(receivedSinceMark(), Strings{"profile global delete \"DX\""});
+
+    // With only "Default" and the loaded profile there is nothing to delete.
+    ASSERT_TRUE(
+        report("profile global list=Default^Contest^", [&] { return global->count() == 2; }));
+    mark();
+    c().deleteProfileButton[0]->click();
+    EXPECT_EQ(alerts, Strings{"No Profiles: There are no profiles that can be deleted"});
+    EXPECT_EQ(offered.size(), 1u);
+    EXPECT_EQ(receivedSinceMark(), Strings{});
+
+    mark();
+    menus->saveAsMenuItem->trigger();
+    EXPECT_TRUE(waitFor([&] { return c().saveProfileButton[0]->isEnabled(); }));
+    EXPECT_EQ(receivedSinceMark(),
+              (Strings{"profile global save \"Evening\"", "profile global load \"Evening\""}));
+    Alert::setTestResponder(previous);
+}
+
 }  // namespace
 }  // namespace vm::test

@@ -11,7 +11,9 @@
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/TnfPanel.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/ImageButton.h"
+#include "platform/ui/MenuItem.h"
 #include "support/LogCapture.h"
 
 #include <QApplication>
@@ -142,6 +144,32 @@ TEST_F(AppFixture, HidingEveryWindowOccludesTheApplicationAndShowingOneMakesItVi
     main.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->applicationOccluded; }));
     EXPECT_TRUE(capture.contains("applicationDidChangeOcclusionState: Visible"));
+}
+
+// The CWX, memory and TNF windows need a radio: without one their menu items beep and open
+// nothing. Each has a key equivalent that works from every window.
+TEST_F(AppFixture, TheWindowItemsBeepWithoutARadio) {
+    launch();
+    int beeps = 0;
+    const BeepHandler previous = setBeepHandler([&] { ++beeps; });
+    MainMenus& menus = *controller->menus;
+    const struct {
+        MenuItem* item;
+        QWidget* window;
+        const char* keys;
+    } items[] = {{menus.cwxMenuItem, controller->cwxWindow, "Ctrl+Shift+K"},
+                 {menus.memoryMenuItem, controller->memoryPanel, "Ctrl+Shift+M"},
+                 {menus.tnfMenuItem, controller->tnfPanel, "Ctrl+Shift+N"}};
+    for (const auto& entry : items) {
+        EXPECT_EQ(entry.item->shortcut(), QKeySequence(QString::fromLatin1(entry.keys)));
+        EXPECT_EQ(entry.item->shortcutContext(), Qt::ApplicationShortcut);
+        entry.item->trigger();
+        EXPECT_FALSE(entry.window->isVisible()) << entry.keys;
+    }
+    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(menus.saveMenuItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(menus.saveAsMenuItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    setBeepHandler(previous);
 }
 
 }  // namespace

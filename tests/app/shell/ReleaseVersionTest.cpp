@@ -21,6 +21,22 @@ TEST(ReleaseVersion, TheRunningVersionCountsATestBuildAsTheReleaseBefore) {
     }
 }
 
+TEST(ReleaseVersion, TheTitlesShowTheShortVersionAndATestBuildItsBuild) {
+    const struct {
+        const char* shortVersion;
+        const char* build;
+        const char* title;
+    } cases[] = {
+        {"2.30", "2.30.1", "velmoraSDR v2.30"},
+        {"2.31", "2.31.0b4", "velmoraSDR v2.31.0b4"},
+        {"0.1", "0.1.0", "velmoraSDR v0.1"},
+        {"3.0", "b", "velmoraSDR vb"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(versionTitleString(c.shortVersion, c.build), c.title) << c.build;
+    }
+}
+
 TEST(ReleaseVersion, TheVersionFileGivesTheNumberBetweenItsDigits) {
     const struct {
         const char* text;

@@ -1,4 +1,5 @@
-// The window handling as a room: the Window menu's entries for the windows that become key, the
+// The window handling as a room: the Window menu's entries for every window, the panadapter
+// windows' titles, the
 // preferences window floating see-through over a main window that holds it, the heads-up display
 // over a main window, and the radio chooser's tool tip.
 #include "app/shell/WindowDelegates.h"
@@ -78,18 +79,42 @@ protected:
     std::shared_ptr<WindowDelegates> delegates;
 };
 
-TEST_F(WindowDelegatesTest, AWindowThatBecomesKeyIsListedInTheWindowMenu) {
-    emit hud.didBecomeKey();
-    emit cwx.didBecomeKey();
-    emit cwx.didBecomeKey();  // listed once
-    emit main().didBecomeKey();
-    ASSERT_TRUE(menu.itemForWindow(hud));
+// Every window has its entry from the start, the panadapter windows first and told apart by
+// their number; the menu shows the entries of the windows that are open.
+TEST_F(WindowDelegatesTest, EveryWindowIsListedAndThePanadapterWindowsApart) {
+    for (int pan = 0; pan < 4; ++pan) {
+        ASSERT_TRUE(menu.itemForWindow(*panWindows[std::size_t(pan)]));
+        EXPECT_EQ(menu.itemAtIndex(pan), menu.itemForWindow(*panWindows[std::size_t(pan)]));
+        EXPECT_EQ(menu.itemAtIndex(pan)->title(), "Panadapter " + std::to_string(pan + 1));
+    }
+    EXPECT_EQ(menu.itemForWindow(prefs)->title(), "Preferences");
     EXPECT_EQ(menu.itemForWindow(hud)->title(), "HUD");
     EXPECT_EQ(menu.itemForWindow(cwx)->title(), "CWX");
-    EXPECT_FALSE(menu.itemForWindow(main())) << "the main windows have their own menu";
-    EXPECT_FALSE(menu.itemForWindow(prefs));
-    emit prefs.didBecomeKey();
-    EXPECT_EQ(menu.itemForWindow(prefs)->title(), "Preferences");
+    emit cwx.didBecomeKey();
+    emit cwx.didBecomeKey();
+    EXPECT_EQ(menu.numberOfItems(), 7) << "one entry per window";
+
+    // Four panadapters on one band: four titles of the band, four entries apart.
+    for (const int pan : {0, 1, 2}) {
+        delegates->titlePanWindow(pan, "20M");
+    }
+    delegates->titlePanWindow(3, "");
+    EXPECT_EQ(panWindows[1]->windowTitle(), "velmoraSDR 20M");
+    EXPECT_EQ(menu.itemForWindow(*panWindows[1])->title(), "Panadapter 2 (20M)");
+    EXPECT_EQ(menu.itemForWindow(*panWindows[3])->title(), "Panadapter 4");
+    delegates->titlePanWindow(4, "40M");  // no such pan: nothing
+
+    main().show();
+    panWindows[2]->show();
+    cwx.show();
+    menu.listOpenWindows();
+    std::vector<std::string> shown;
+    for (QAction* entry : menu.actions()) {
+        if (entry->isVisible()) {
+            shown.push_back(entry->text().toStdString());
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Panadapter 1 (20M)", "Panadapter 3 (20M)", "CWX"}));
 }
 
 TEST_F(WindowDelegatesTest, ThePreferencesFloatSeeThroughOnlyWhollyInsideAVisibleMainWindow) {

@@ -55,6 +55,15 @@ protected:
         return connection;
     }
 
+    // `server` as the desktop's notification server, on a connection of its own.
+    QDBusConnection serve(NotificationServer& server) {
+        auto serverBus = connect("server");
+        EXPECT_TRUE(serverBus.registerObject(UserNotifications::kPath, &server,
+                                             QDBusConnection::ExportAllSlots));
+        EXPECT_TRUE(serverBus.registerService(UserNotifications::kService));
+        return serverBus;
+    }
+
     test::PrivateBus bus_;
     std::vector<QString> names_;
 };
@@ -96,11 +105,8 @@ TEST_F(BusNotificationsTest, ADistributedNotificationArrivesWithItsDictionaryAtA
 }
 
 TEST_F(BusNotificationsTest, AUserNotificationReachesTheNotificationServer) {
-    auto serverBus = connect("server");
     NotificationServer server;
-    ASSERT_TRUE(serverBus.registerObject(UserNotifications::kPath, &server,
-                                         QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(serverBus.registerService(UserNotifications::kService));
+    serve(server);
 
     UserNotifications notifications(connect("client"));
     QImage image(3, 2, QImage::Format_RGBA8888);
@@ -138,6 +144,37 @@ TEST_F(BusNotificationsTest, AUserNotificationReachesTheNotificationServer) {
 
     EXPECT_EQ(server.notices[1].summary.toStdString(), "Radio Disconnected");
     EXPECT_FALSE(server.notices[1].hints.contains("image-data"));
+}
+
+// The desktop reports an answer typed into a notice by the notice's number: only the answers to
+// this program's own notices are passed on, and a closed notice has none.
+TEST_F(BusNotificationsTest, TheUsersAnswerToOneOfOurNoticesReachesTheReplyHandler) {
+    NotificationServer server;
+    auto serverBus = serve(server);
+    std::vector<std::string> replies;
+    UserNotifications notifications(connect("client"),
+                                    [&](const std::string& reply) { replies.push_back(reply); });
+    const auto report = [&](const char* signal, QVariantList arguments) {
+        auto message = QDBusMessage::createSignal(UserNotifications::kPath,
+                                                  UserNotifications::kService, signal);
+        message.setArguments(arguments);
+        ASSERT_TRUE(serverBus.send(message));
+    };
+
+    notifications.show("Radio disconnected", "DORO-6600 has disconnected");  // number 1
+    notifications.show("Radio timed out", "DORO-6600 has timed out");        // number 2
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notices.size() == 2; }, 5000));
+    // The server's answers (the numbers) and the reports after them travel in order on one bus.
+    report("NotificationReplied", {7u, QStringLiteral("not ours")});
+    report("NotificationClosed", {2u, 2u});
+    report("NotificationReplied", {2u, QStringLiteral("closed before")});
+    report("NotificationReplied", {1u, QStringLiteral("on my way")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !replies.empty(); }, 5000));
+    notifications.show("Connection failed", "last");  // a barrier: its answer comes after
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notices.size() == 3; }, 5000));
+    report("NotificationReplied", {3u, QStringLiteral("done")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replies.size() == 2; }, 5000));
+    EXPECT_EQ(replies, (std::vector<std::string>{"on my way", "done"}));
 }
 
 TEST_F(BusNotificationsTest, ASiblingRunsWhileItHoldsItsName) {

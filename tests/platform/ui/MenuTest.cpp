@@ -110,5 +110,36 @@ TEST(WindowMenu, OneEntryPerWindowThatBringsItToTheFront) {
     EXPECT_EQ(menu.itemAtIndex(0)->title(), "CWX");
 }
 
+// A window nobody named is listed under its own title while it is open; a named one under its
+// name; a closed one not at all.
+TEST(WindowMenu, EveryOpenWindowIsListedAndAClosedOneIsNot) {
+    WindowMenu menu;
+    Window named;
+    menu.addWindowsItem(named, "CWX");
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("DoroLink Network Test"));
+    Window never;
+    never.setWindowTitle(QStringLiteral("Never shown"));
+    named.show();
+    other.show();
+    menu.listOpenWindows();
+    ASSERT_TRUE(menu.itemForWindow(other));
+    EXPECT_EQ(menu.itemForWindow(other)->title(), "DoroLink Network Test");
+    EXPECT_TRUE(menu.itemForWindow(other)->isVisible());
+    EXPECT_TRUE(menu.itemForWindow(named)->isVisible());
+    EXPECT_FALSE(menu.itemForWindow(never)) << "never open, never listed";
+
+    other.setWindowTitle(QStringLiteral("Renamed"));
+    named.setWindowTitle(QStringLiteral("Its own title"));
+    named.hide();
+    menu.listOpenWindows();
+    EXPECT_EQ(menu.itemForWindow(other)->title(), "Renamed");
+    EXPECT_EQ(menu.itemForWindow(named)->title(), "CWX") << "a named window keeps its name";
+    EXPECT_FALSE(menu.itemForWindow(named)->isVisible());
+
+    menu.itemForWindow(named)->trigger();
+    EXPECT_TRUE(named.isVisible());
+}
+
 }  // namespace
 }  // namespace vm

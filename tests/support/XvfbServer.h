@@ -1,0 +1,27 @@
+#pragma once
+// An X server of the test's own (Xvfb) on the first display number that is free, so that tests
+// running at the same time never share one. The server ends with the object.
+#include <string>
+
+namespace vm::test {
+
+class XvfbServer {
+public:
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit XvfbServer(const std::string& screen = "1366x768x24");
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool started() const { return pid_ > 0 && !display_.empty(); }
+    // ":<n>", for DISPLAY.
+    const std::string& display() const { return display_; }
+    const std::string& failure() const { return failure_; }
+
+private:
+    std::string display_;
+    std::string failure_;
+    int pid_ = 0;
+};
+
+}  // namespace vm::test
