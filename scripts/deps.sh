@@ -15,7 +15,7 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev ffmpeg
   jackd2 libjack-jackd2-dev
   libudev-dev
-  desktop-file-utils
+  desktop-file-utils appstream librsvg2-bin xdg-utils dpkg-dev
   xvfb xauth imagemagick xdotool
 )
 
