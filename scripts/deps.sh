@@ -12,9 +12,10 @@ packages=(
   libicu-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
   libopus-dev portaudio19-dev libsndfile1-dev libsamplerate0-dev libasound2-dev
+  libavcodec-dev libavformat-dev libavutil-dev ffmpeg
   jackd2 libjack-jackd2-dev
   libudev-dev
-  desktop-file-utils
+  desktop-file-utils appstream librsvg2-bin xdg-utils dpkg-dev
   xvfb xauth imagemagick xdotool
   libhamlib-utils
 )

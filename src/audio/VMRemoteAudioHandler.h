@@ -71,7 +71,7 @@ public:
     // --- Voice recording and sound files (VMRemoteAudioHandlerFiles.cpp), on the main thread.
     // Where the record button, meters, file list and open radio are.
     void setVoiceFileApplication(std::weak_ptr<VoiceFileApplication> app);
-    // Records the microphone into `path`, as a WAVE file (see VoiceRecorder::recordingPath).
+    // Records the microphone into `path`, as MPEG-4 AAC (.m4a) at 44100 Hz stereo.
     void recordFile(const std::string& path);
     void stopRecording();
     // Refills the recorded-files pop-up from the sound-file folder.

@@ -24,9 +24,8 @@ void VMRemoteAudioHandler::setVoiceFileApplication(std::weak_ptr<VoiceFileApplic
 
 void VMRemoteAudioHandler::recordFile(const std::string& path) {
     const auto app = files_.lock();
-    const std::string wavPath = VoiceRecorder::recordingPath(path);
     Error error;
-    if (!voiceRecorder_->record(wavPath, &error)) {
+    if (!voiceRecorder_->record(path, &error)) {
         log("recordStopPressed:error:[{}]", error.description);
         if (app) {
             app->setRecordStopButtonTitle("Record");
@@ -37,8 +36,8 @@ void VMRemoteAudioHandler::recordFile(const std::string& path) {
         }
         return;
     }
-    voiceFileName_ = std::filesystem::path(wavPath).filename().string();
-    log("recordFile:[{}] [{}]", wavPath, voiceFileName_);
+    voiceFileName_ = std::filesystem::path(path).filename().string();
+    log("recordFile:[{}] [{}]", path, voiceFileName_);
     if (app) {
         app->setRecordStopButtonTitle("Stop");
         app->setElapsedSecondsLabelHidden(false);

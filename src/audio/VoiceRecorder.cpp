@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <optional>
 
 namespace vm {
 
@@ -53,24 +53,10 @@ void VoiceRecorder::setSourceFormat(const AudioStreamBasicDescription& format) {
     }
 }
 
-std::string VoiceRecorder::recordingPath(const std::string& path) {
-    std::filesystem::path wav(path);
-    wav.replace_extension(".wav");
-    std::string candidate = wav.string();
-    std::error_code error;
-    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, error));
-         ++n) {
-        std::filesystem::path numbered = wav;
-        numbered.replace_filename(fmt::format("{} {}.wav", wav.stem().string(), n));
-        candidate = numbered.string();
-    }
-    return candidate;
-}
-
 bool VoiceRecorder::record(const std::string& path, Error* error) {
     std::lock_guard lock(fileMutex_);
     if (file_) {
-        finishLocked(true);
+        finishLocked();
     }
     if (!layoutValid_) {
         if (error) {
@@ -80,8 +66,8 @@ bool VoiceRecorder::record(const std::string& path, Error* error) {
         return false;
     }
     const AudioStreamBasicDescription fileFormat =
-        AudioUtilities::stereoFloatInterleavedFormatWithSampleRate(float(kSampleRate));
-    file_ = FileRecorder::recorderWithURL(path, sourceFormat_, fileFormat, kAudioFileWAVEType, {},
+        AudioUtilities::m4aFormatWithNumberOfChannels(kChannels, float(kSampleRate));
+    file_ = FileRecorder::recorderWithURL(path, sourceFormat_, fileFormat, kAudioFileM4AType, {},
                                           error);
     if (!file_) {
         return false;
@@ -105,15 +91,21 @@ bool VoiceRecorder::stop() {
     }
     recording_.store(false);
     writeHeld();
-    finishLocked(true);
+    finishLocked();
     return true;
 }
 
-void VoiceRecorder::finishLocked(bool successfully) {
+// A recorder that failed (while writing, or while completing the file) has removed its file.
+void VoiceRecorder::finishLocked() {
     recording_.store(false);
     file_->closeAudioFile();
+    const std::optional<Error> failure = file_->failure();
     file_.reset();
-    log("audioRecorderDidFinishRecording:successfully:[{}]", successfully ? 1 : 0);
+    if (failure) {
+        log("audioRecorderEncodeErrorDidOccur:[{}{}{}]", failure->description,
+            failure->failureReason.empty() ? "" : " ", failure->failureReason);
+    }
+    log("audioRecorderDidFinishRecording:successfully:[{}]", failure ? 0 : 1);
 }
 
 double VoiceRecorder::currentTime() const {
@@ -167,8 +159,8 @@ void VoiceRecorder::writeHeld() {
         }
         measuredFrames_ += frames;
         file_->appendDataFromBufferList(list, frames);
-        if (file_->frameIndex() >= limit) {
-            finishLocked(true);
+        if (file_->failure() || file_->frameIndex() >= limit) {
+            finishLocked();
         }
     }
 }

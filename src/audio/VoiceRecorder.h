@@ -2,10 +2,10 @@
 // Records what the remote-audio microphone captures into a sound file, with the levels of the
 // recording level meters and the elapsed time.
 //
-// The file is a 44100 Hz stereo WAVE file of 32-bit float samples: no AAC encoder is available, so
-// a recording asked for under an "m4a" name is written as WAVE under the same name with the
-// extension "wav" (see recordingPath). It is written under a hidden temporary name and renamed
-// when it is finished (FileRecorder), and it ends by itself after an hour.
+// The file is MPEG-4 AAC in an .m4a file, 44100 Hz stereo, written under a hidden temporary name
+// and renamed when it is finished (FileRecorder); it ends by itself after an hour. A recording
+// whose encoder or disk fails ends there: the failure is logged as the recorder's encode error,
+// and the unfinished file is removed rather than kept under its name.
 //
 // Threads: the capture callback only copies the slice into a ring and wakes the writer thread (no
 // lock, no allocation, no disk); the writer thread measures the levels and writes the file.
@@ -42,10 +42,8 @@ public:
     // The format of the captured slices (the microphone's). A recording under way writes what it
     // holds in the old format first, then goes on in the new one. Call while capture is paused.
     void setSourceFormat(const AudioStreamBasicDescription& format);
-    // The file a recording asked for under `path` is written to: the extension becomes "wav",
-    // and a name taken already gets a number (" 1", " 2", ...) before it.
-    static std::string recordingPath(const std::string& path);
-    // Starts a recording to `path` (a name from recordingPath); false with the reason in `error`.
+    // Starts a recording to `path` (a file there is replaced when the recording is finished);
+    // false with the reason in `error`.
     bool record(const std::string& path, Error* error);
     // Writes what is held and finishes the file; false when there was no recording.
     bool stop();
@@ -71,7 +69,7 @@ public:
 private:
     // Writer thread, with fileMutex_ held.
     void writeHeld();
-    void finishLocked(bool successfully);
+    void finishLocked();
 
     RingBuffer ring_;
     bool ringReady_ = false;

@@ -5,7 +5,6 @@
 #include "platform/audio/AudioBufferStorage.h"
 
 #include <fmt/format.h>
-#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,19 +16,6 @@ namespace {
 
 // A waveform point longer than this is summed in parts, so a long file needs no large buffer.
 constexpr std::uint32_t kWaveformChunkFrames = 16384;
-
-const std::pair<int, const char*> kMetadataKeys[] = {
-    {SF_STR_TITLE, "title"},
-    {SF_STR_ARTIST, "artist"},
-    {SF_STR_ALBUM, "album"},
-    {SF_STR_COMMENT, "comment"},
-    {SF_STR_DATE, "date"},
-    {SF_STR_GENRE, "genre"},
-    {SF_STR_TRACKNUMBER, "tracknumber"},
-    {SF_STR_COPYRIGHT, "copyright"},
-    {SF_STR_SOFTWARE, "software"},
-    {SF_STR_LICENSE, "license"},
-};
 
 }  // namespace
 
@@ -44,10 +30,8 @@ AudioFile::AudioFile()
 
 AudioFile::~AudioFile() {
     freeFloatData();
-    if (info_->soundFile) {
-        const int status = sf_close(info_->soundFile);
-        AudioUtilities::checkResult(statusFromSoundFileError(status),
-                                    "Failed to dispose of ext audio file");
+    if (info_->reader) {
+        AudioUtilities::checkResult(info_->reader->close(), "Failed to dispose of ext audio file");
     }
 }
 
@@ -84,8 +68,7 @@ AudioStreamBasicDescription AudioFile::defaultClientFormat() {
 AudioStreamBasicDescription AudioFile::floatFormat() { return defaultClientFormat(); }
 
 std::vector<std::string> AudioFile::supportedAudioFileTypes() {
-    // libsndfile has no AAC/MPEG-4 decoder: "aac", "mp4" and "m4a" are not among them.
-    return {"caf", "aif", "aiff", "aifc", "mp3", "snd", "au", "sd2", "wav"};
+    return {"aac", "caf", "aif", "aiff", "aifc", "mp3", "mp4", "m4a", "snd", "au", "sd2", "wav"};
 }
 
 bool AudioFile::open(Error* error) {
@@ -97,27 +80,20 @@ bool AudioFile::open(Error* error) {
                               fmt::format("There is no file at {}.", info.url)});
         return false;
     }
-    SF_INFO sfInfo{};
-    info.soundFile = sf_open(info.url.c_str(), SFM_READ, &sfInfo);
-    if (!info.soundFile || sfInfo.channels <= 0 || sfInfo.samplerate <= 0) {
-        const OSStatus status = info.soundFile ? kAudioFileInvalidFileError
-                                               : statusFromSoundFileError(sf_error(nullptr));
+    OSStatus status = 0;
+    std::string reason;
+    info.reader = openSoundFileReader(info.url, &status, &reason);
+    if (!info.reader) {
         AudioUtilities::checkResult(status, "Failed to create ExtAudioFileRef");
         setError(error, Error{"AudioFileErrorDomain", status, "The audio file could not be opened.",
-                              sf_strerror(info.soundFile)});
+                              reason});
         return false;
     }
-    info.fileFormat = fileFormatFromSoundFile(sfInfo.format, sfInfo.samplerate, sfInfo.channels);
-    info.totalFrames = sfInfo.frames;
+    info.fileFormat = info.reader->fileFormat();
+    info.totalFrames = info.reader->totalFrames();
     info.duration = double(info.totalFrames) / info.fileFormat.mSampleRate;
-    for (const auto& [key, name] : kMetadataKeys) {
-        if (const char* value = sf_get_string(info.soundFile, key)) {
-            info.metadata[name] = value;
-        }
-    }
-    // Integer files read as float span -1 to 1 whatever their width.
-    sf_command(info.soundFile, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-    info.fileFrames.resize(std::size_t(AudioConverter::kChunk) * std::uint32_t(sfInfo.channels));
+    info.metadata = info.reader->metadata();
+    info.fileFrames.resize(std::size_t(AudioConverter::kChunk) * info.fileFormat.mChannelsPerFrame);
     setClientFormat(info.clientFormat);
     return true;
 }
@@ -144,8 +120,8 @@ void AudioFile::setClientFormat(const AudioStreamBasicDescription& clientFormat)
     // The converter starts afresh where the file is.
     frameIndex_ =
         totalFrames() > 0
-            ? std::int64_t(std::llround(double(sf_seek(info.soundFile, 0, SEEK_CUR)) *
-                                        clientFormat.mSampleRate / info.fileFormat.mSampleRate))
+            ? std::int64_t(std::llround(double(info.reader->tell()) * clientFormat.mSampleRate /
+                                        info.fileFormat.mSampleRate))
             : 0;
 }
 
@@ -155,13 +131,12 @@ std::uint32_t AudioFile::readLocked(std::uint32_t frames, AudioBufferList* buffe
         return 0;
     }
     const std::uint32_t channels = info.fileFormat.mChannelsPerFrame;
-    SNDFILE* soundFile = info.soundFile;
+    SoundFileReader* reader = info.reader.get();
     float* chunk = info.fileFrames.data();
-    auto input = [soundFile, chunk, channels](std::uint32_t* count, AudioBufferList* ioData,
-                                              AudioStreamPacketDescription**) -> OSStatus {
+    auto input = [reader, chunk, channels](std::uint32_t* count, AudioBufferList* ioData,
+                                           AudioStreamPacketDescription**) -> OSStatus {
         const std::uint32_t want = std::min(*count, AudioConverter::kChunk);
-        const auto got =
-            std::uint32_t(std::max<sf_count_t>(sf_readf_float(soundFile, chunk, want), 0));
+        const std::uint32_t got = reader->readFloat(chunk, want);
         audioBuffers(ioData)[0] =
             AudioBuffer{channels, got * channels * std::uint32_t(sizeof(float)), chunk};
         *count = got;
@@ -208,10 +183,10 @@ void AudioFile::tellPosition() {
 void AudioFile::seekLocked(std::int64_t frame) {
     AudioFileInfo& info = *info_;
     frame = std::clamp<std::int64_t>(frame, 0, totalClientFrames());
-    const auto fileFrame = std::min<sf_count_t>(
+    const auto fileFrame = std::min<std::int64_t>(
         std::llround(double(frame) * info.fileFormat.mSampleRate / info.clientFormat.mSampleRate),
         info.totalFrames);
-    const bool failed = sf_seek(info.soundFile, fileFrame, SEEK_SET) < 0;
+    const bool failed = !info.reader->seek(fileFrame);
     AudioUtilities::checkResult(failed ? kAudioFileInvalidFileError : 0,
                                 "Failed to seek frame position within audio file");
     if (failed) {

@@ -1,9 +1,9 @@
 #pragma once
-// Reads an audio file that libsndfile opens (WAV, AIFF, CAF, AU, FLAC, Ogg, MP3 and others),
-// converting on read to a client format, by default 44100 Hz 32-bit float non-interleaved
-// stereo: channel counts and sample rates are converted too. It seeks, tells position and
-// duration in client frames, keeps the file's metadata, and summarises the file as per-channel
-// RMS values for waveform plots.
+// Reads an audio file that libsndfile opens (WAV, AIFF, CAF, AU, FLAC, Ogg, MP3 and others) or
+// MPEG-4 AAC (.m4a, .mp4, .aac, through FFmpeg's libraries), converting on read to a client format,
+// by default 44100 Hz 32-bit float non-interleaved stereo: channel counts and sample rates are
+// converted too. It seeks, tells position and duration in client frames, keeps the file's metadata,
+// and summarises the file as per-channel RMS values for waveform plots.
 //
 // Reads, seeks and waveform summaries exclude each other without waiting: one that finds the
 // file busy does nothing (a read leaves its out-values as they were). So a render thread that
@@ -11,6 +11,7 @@
 #include "localaudio/AtomicWeakPtr.h"
 #include "localaudio/AudioFloatConverter.h"
 #include "localaudio/AudioFloatData.h"
+#include "localaudio/SoundFileReader.h"
 #include "platform/audio/AudioConverter.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/DispatchQueue.h"
@@ -24,8 +25,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-typedef struct sf_private_tag SNDFILE;
 
 namespace vm {
 
@@ -48,13 +47,13 @@ public:
 
 // The open file and what reading it needs.
 struct AudioFileInfo {
-    SNDFILE* soundFile = nullptr;
+    std::unique_ptr<SoundFileReader> reader;
     AudioStreamBasicDescription clientFormat{};
     double duration = 0;  // seconds
     AudioStreamBasicDescription fileFormat{};
     std::int64_t totalFrames = 0;  // in the file's own frames
     std::string url;
-    // File frames as libsndfile gives them (float, interleaved, the file's rate and channels)
+    // File frames as the reader gives them (float, interleaved, the file's rate and channels)
     // to the client format.
     std::unique_ptr<AudioConverter> converter;
     std::vector<float> fileFrames;  // one chunk of file frames for the converter
@@ -67,7 +66,7 @@ public:
     static constexpr std::uint32_t kFloatBufferFrames = 1024;
     static constexpr std::uint32_t kDefaultWaveformPoints = 1024;
 
-    // Null when there is no file at `url` or libsndfile cannot open it; `error` says which.
+    // Null when there is no file at `url` or it cannot be read as audio; `error` says which.
     static std::shared_ptr<AudioFile> audioFileWithURL(const std::string& url,
                                                        Error* error = nullptr);
     static std::shared_ptr<AudioFile> audioFileWithURL(const std::string& url,

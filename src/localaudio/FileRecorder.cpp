@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,12 @@ namespace {
 Error recorderError(OSStatus status, std::string reason) {
     return Error{"FileRecorderErrorDomain", status, "The audio file could not be created.",
                  std::move(reason)};
+}
+
+// Drops a file that is not a whole recording.
+void discardFile(int descriptor, const std::string& temporary) {
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
 }
 
 // Flushes the file and moves it under its own name; the rename reaches the disk too.
@@ -111,16 +116,12 @@ bool FileRecorder::setup(Error* error) {
     if (status != 0) {
         setError(error, recorderError(status, fmt::format("Files of format {} cannot be written "
                                                           "here (no encoder for it); record in "
-                                                          "WAV or AIFF.",
+                                                          "M4A, WAV or AIFF.",
                                                           AudioUtilities::stringFromUInt32Code(
                                                               info.fileFormat.mFormatID))));
         return false;
     }
-    SF_INFO sfInfo{};
-    sfInfo.format = soundFileFormatFor(info.audioFileTypeID, info.fileFormat);
-    sfInfo.samplerate = int(info.fileFormat.mSampleRate);
-    sfInfo.channels = int(info.fileFormat.mChannelsPerFrame);
-    if (sfInfo.format == 0) {
+    if (!canWriteSoundFile(info.audioFileTypeID, info.fileFormat)) {
         status = kAudioFileUnsupportedFileTypeError;
         AudioUtilities::checkResult(status, "Failed to create audio file");
         setError(error, recorderError(status, "This file type cannot hold that format."));
@@ -139,27 +140,23 @@ bool FileRecorder::setup(Error* error) {
         path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     info.temporaryURL = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     info.descriptor = ::mkstemp(info.temporaryURL.data());
-    const int mkstempError = errno;
+    std::string reason = std::strerror(errno);
+    status = kAudioFilePermissionsError;
     if (info.descriptor >= 0) {
-        info.soundFile = sf_open_fd(info.descriptor, SFM_WRITE, &sfInfo, SF_FALSE);
+        info.writer = makeSoundFileWriter(info.descriptor, info.audioFileTypeID, info.fileFormat,
+                                          &status, &reason);
     }
-    if (!info.soundFile) {
-        const std::string reason =
-            info.descriptor < 0 ? std::strerror(mkstempError) : sf_strerror(nullptr);
-        status = info.descriptor < 0 ? kAudioFilePermissionsError
-                                     : statusFromSoundFileError(sf_error(nullptr));
+    if (!info.writer) {
         AudioUtilities::checkResult(status, "Failed to create audio file");
         setError(error, recorderError(status, reason));
         if (info.descriptor >= 0) {
-            ::close(info.descriptor);
-            ::unlink(info.temporaryURL.c_str());
+            discardFile(info.descriptor, info.temporaryURL);
+            info.descriptor = -1;
         }
         return false;
     }
     info.closed = false;
-    // Integer files clip rather than wrap around.
-    sf_command(info.soundFile, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    info.fileFrames.resize(std::size_t(AudioConverter::kChunk) * std::uint32_t(sfInfo.channels));
+    info.fileFrames.resize(std::size_t(AudioConverter::kChunk) * info.fileFormat.mChannelsPerFrame);
     return true;
 }
 
@@ -184,6 +181,9 @@ void FileRecorder::setClientFormat(const AudioStreamBasicDescription& clientForm
 void FileRecorder::appendDataFromBufferList(const AudioBufferList* bufferList,
                                             std::uint32_t frames) {
     FileRecorderInfo& info = *info_;
+    if (failure_ && !info.closed) {
+        return;  // the failure was reported when it happened; the file will not be kept
+    }
     if (info.closed || !info.converter || !bufferList) {
         AudioUtilities::checkResult(kAudioFileNotOpenError,
                                     "Failed to write audio data to recorded audio file");
@@ -231,6 +231,9 @@ void FileRecorder::appendDataFromBufferList(const AudioBufferList* bufferList,
             break;
         }
         writeFileFrames(converted);
+        if (failure_) {
+            break;
+        }
     }
     frameIndex_ += handed;
     if (auto delegate = this->delegate()) {
@@ -239,15 +242,20 @@ void FileRecorder::appendDataFromBufferList(const AudioBufferList* bufferList,
 }
 
 void FileRecorder::writeFileFrames(std::uint32_t frames) {
-    FileRecorderInfo& info = *info_;
-    const sf_count_t written = sf_writef_float(info.soundFile, info.fileFrames.data(), frames);
-    if (written > 0) {
-        totalFrames_ += written;
+    const OSStatus status = info_->writer->writeFrames(info_->fileFrames.data(), frames);
+    if (status != 0) {
+        setFailure(status, "Failed to write audio data to recorded audio file",
+                   info_->writer->failureReason());
+        return;
     }
-    if (written != sf_count_t(frames)) {
-        const OSStatus status = statusFromSoundFileError(sf_error(info.soundFile));
-        AudioUtilities::checkResult(status ? status : kAudioFileUnspecifiedError,
-                                    "Failed to write audio data to recorded audio file");
+    totalFrames_ += frames;
+}
+
+void FileRecorder::setFailure(OSStatus status, const char* operation, std::string reason) {
+    AudioUtilities::checkResult(status, operation);
+    if (!failure_) {
+        failure_ = Error{"FileRecorderErrorDomain", status, "The audio file could not be written.",
+                         std::move(reason)};
     }
 }
 
@@ -257,13 +265,20 @@ void FileRecorder::closeAudioFile() {
         return;
     }
     info.closed = true;
-    OSStatus status = statusFromSoundFileError(sf_close(info.soundFile));
-    info.soundFile = nullptr;
-    if (!finishFile(info.descriptor, info.temporaryURL, info.fileURL) && status == 0) {
-        status = kAudioFilePermissionsError;  // the recording stays under its temporary name
+    if (!failure_) {
+        if (const OSStatus status = info.writer->finish(); status != 0) {
+            setFailure(status, "Failed to close audio file", info.writer->failureReason());
+        }
+    }
+    info.writer.reset();
+    if (failure_) {
+        discardFile(info.descriptor, info.temporaryURL);
+    } else if (!finishFile(info.descriptor, info.temporaryURL, info.fileURL)) {
+        // The recording stays under its temporary name.
+        setFailure(kAudioFilePermissionsError, "Failed to close audio file",
+                   "The file could not be given its name.");
     }
     info.descriptor = -1;
-    AudioUtilities::checkResult(status, "Failed to close audio file");
     if (auto delegate = this->delegate()) {
         delegate->recorderDidClose(*this);
     }

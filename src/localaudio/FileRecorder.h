@@ -1,24 +1,25 @@
 #pragma once
-// Writes audio buffers to a new AIFF or WAVE file, converting from a client format on write
-// (sample type, layout, channels, sample rate). The file is written under a hidden temporary
-// name in the same folder and renamed to its own name when it is closed, so a recording that is
-// cut off never leaves half a file under that name, and a file list that skips hidden files does
-// not show a recording in progress. M4A (AAC) cannot be written: no AAC encoder is available.
+// Writes audio buffers to a new AIFF, WAVE or M4A (MPEG-4 AAC) file, converting from a client
+// format on write (sample type, layout, channels, sample rate). The file is written under a
+// hidden temporary name in the same folder and renamed to its own name when it is closed, so a
+// recording that is cut off never leaves half a file under that name, and a file list that skips
+// hidden files does not show a recording in progress. A recording that met a write or encoder
+// failure is removed when it is closed rather than renamed: failure() says what went wrong.
 //
 // Appends write to disk on the caller's thread: feed a recorder from a queue, not from an audio
 // thread.
 #include "localaudio/AtomicWeakPtr.h"
 #include "localaudio/SoundFileFormat.h"
+#include "localaudio/SoundFileWriter.h"
 #include "platform/audio/AudioConverter.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Error.h"
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-typedef struct sf_private_tag SNDFILE;
 
 namespace vm {
 
@@ -40,14 +41,14 @@ public:
 
 struct FileRecorderInfo {
     AudioFileTypeID audioFileTypeID = 0;
-    SNDFILE* soundFile = nullptr;
+    std::unique_ptr<SoundFileWriter> writer;
     int descriptor = -1;  // of the temporary file, until it is closed
     AudioStreamBasicDescription clientFormat{};
     bool closed = false;
     std::string fileURL;
     std::string temporaryURL;
     AudioStreamBasicDescription fileFormat{};
-    // Client frames to the file's channels and rate as float, interleaved, for libsndfile.
+    // Client frames to the file's channels and rate as float, interleaved, for the writer.
     std::unique_ptr<AudioConverter> converter;
     std::vector<float> fileFrames;
     std::vector<std::uint8_t> sourceView;  // a list over part of the caller's buffers
@@ -84,7 +85,8 @@ public:
 
     // Writes `frames` frames of `bufferList`, in the client format.
     void appendDataFromBufferList(const AudioBufferList* bufferList, std::uint32_t frames);
-    // Finishes the file and gives it its name; only the first call does anything.
+    // Finishes the file and gives it its name (or removes it after a failure); only the first
+    // call does anything.
     void closeAudioFile();
     // A format the file cannot be written from leaves the previous one in place.
     void setClientFormat(const AudioStreamBasicDescription& clientFormat);
@@ -99,16 +101,21 @@ public:
     std::string formattedCurrentTime() const;
     std::string formattedDuration() const;
     FileRecorderInfo* info() const { return info_.get(); }
+    // The first write, encoder or close failure; once there is one, nothing more is written and
+    // the file is not kept. On the thread that appends and closes.
+    const std::optional<Error>& failure() const { return failure_; }
 
 private:
     FileRecorder();
     bool setup(Error* error);
     void writeFileFrames(std::uint32_t frames);
+    void setFailure(OSStatus status, const char* operation, std::string reason);
 
     AtomicWeakPtr<FileRecorderDelegate> delegate_;
     std::unique_ptr<FileRecorderInfo> info_;
     std::atomic<std::int64_t> totalFrames_{0};
     std::atomic<std::int64_t> frameIndex_{0};
+    std::optional<Error> failure_;
 };
 
 }  // namespace vm

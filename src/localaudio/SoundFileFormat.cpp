@@ -47,6 +47,12 @@ OSStatus completeAudioFormat(AudioStreamBasicDescription* format) {
     if (!format) {
         return kAudioParamError;
     }
+    if (format->mFormatID == kAudioFormatMPEG4AAC && format->mChannelsPerFrame > 0) {
+        format->mFormatFlags = 0;
+        format->mFramesPerPacket = 1024;
+        format->mBytesPerPacket = format->mBytesPerFrame = format->mBitsPerChannel = 0;
+        return 0;
+    }
     if (format->mFormatID != kAudioFormatLinearPCM || format->mBitsPerChannel % 8 != 0 ||
         format->mBitsPerChannel == 0 || format->mChannelsPerFrame == 0) {
         return kAudioFormatUnsupportedError;

@@ -19,9 +19,10 @@ constexpr OSStatus kAudioFileInvalidFileError = fourCC("dta?");
 constexpr OSStatus kAudioFilePermissionsError = fourCC("prm?");
 constexpr OSStatus kAudioFileNotOpenError = -38;
 
-// Fills the derived fields of a linear PCM description (frames per packet, bytes per frame and
-// per packet) from its bits, channels and layout. Any other format answers 'fmt?': no codec here
-// encodes or decodes them (AAC, iLBC).
+// Fills the derived fields of a description: for linear PCM the frames per packet and the bytes
+// per frame and per packet, from its bits, channels and layout; for MPEG-4 AAC the 1024 frames of
+// a packet (its packets vary in size, so the byte sizes stay 0). Any other format answers 'fmt?':
+// no codec here encodes or decodes it (iLBC among them).
 OSStatus completeAudioFormat(AudioStreamBasicDescription* format);
 
 // The stream description of a file that libsndfile opened (its SF_INFO format, rate and

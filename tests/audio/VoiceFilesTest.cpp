@@ -1,11 +1,13 @@
 // Voice recording and sound-file transmission of the remote-audio engine, on the test sound
 // system and against the simulated radio: a recording of the test microphone, its meters and its
-// file; the list of sound files; a file sent as paced transmit packets while the radio is keyed,
-// un-keyed 5 s after the last packet or at once when cut short or when the streams stop.
+// .m4a file, and one that the disk refuses; the list of sound files; a file sent as paced transmit
+// packets while the radio is keyed, un-keyed 5 s after the last packet or at once when cut short
+// or when the streams stop.
 #include "audio/RemoteAudio.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "localaudio/AudioFile.h"
 #include "platform/core/Defaults.h"
+#include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimAudio.h"
 
@@ -14,8 +16,10 @@
 #include "AudioSessionSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <csignal>
 #include <fstream>
 
 namespace vm {
@@ -69,14 +73,6 @@ TEST(VoiceRecorderFigures, MetersAndElapsedTime) {
     }
 }
 
-TEST(VoiceRecorderFigures, RecordingsAreWaveFilesUnderAFreeName) {
-    test::SoundFolder folder;
-    const auto proposed = (folder.path / "vmsdr_sound_file.m4a").string();
-    EXPECT_EQ(VoiceRecorder::recordingPath(proposed), (folder.path / "vmsdr_sound_file.wav"));
-    std::ofstream(folder.path / "vmsdr_sound_file.wav") << "taken";
-    EXPECT_EQ(VoiceRecorder::recordingPath(proposed), (folder.path / "vmsdr_sound_file 1.wav"));
-}
-
 class VoiceFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,7 +117,7 @@ protected:
     std::shared_ptr<VMRemoteAudioHandler> handler;
 };
 
-TEST_F(VoiceFilesTest, FiveSecondsFromTheMicrophoneMakeAWaveFileWithItsLevel) {
+TEST_F(VoiceFilesTest, FiveSecondsFromTheMicrophoneMakeAnM4AFileWithItsLevel) {
     handler->recordFile((folder.path / "voice.m4a").string());
     EXPECT_EQ(files->buttonTitle, "Stop");
     EXPECT_FALSE(files->labelHidden);
@@ -140,11 +136,11 @@ TEST_F(VoiceFilesTest, FiveSecondsFromTheMicrophoneMakeAWaveFileWithItsLevel) {
     EXPECT_EQ(files->label, "00:05");
 
     // The recording is under way under a hidden name, which the list does not show.
-    std::ofstream(folder.path / "older.wav") << "x";
+    std::ofstream(folder.path / "older.m4a") << "x";
     std::filesystem::create_directory(folder.path / "sub");
     std::ofstream(folder.path / "sub" / "inner.wav") << "x";
     handler->loadSoundFiles();
-    EXPECT_EQ(files->files, (std::vector<std::string>{"older.wav", "sub"}));
+    EXPECT_EQ(files->files, (std::vector<std::string>{"older.m4a", "sub"}));
     EXPECT_EQ(folder.names().size(), 3u);
 
     handler->stopRecording();
@@ -152,23 +148,29 @@ TEST_F(VoiceFilesTest, FiveSecondsFromTheMicrophoneMakeAWaveFileWithItsLevel) {
     EXPECT_TRUE(files->labelHidden);
     EXPECT_EQ(files->left, 0);
     EXPECT_EQ(files->right, 0);
-    EXPECT_EQ(files->files, (std::vector<std::string>{"older.wav", "sub", "voice.wav"}));
-    EXPECT_EQ(files->selected, "voice.wav");
-    EXPECT_EQ(Defaults::standard().stringForKey("last_sound_file_played"), "voice.wav");
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{"older.wav", "sub", "voice.wav"}));
+    EXPECT_EQ(files->files, (std::vector<std::string>{"older.m4a", "sub", "voice.m4a"}));
+    EXPECT_EQ(files->selected, "voice.m4a");
+    EXPECT_EQ(Defaults::standard().stringForKey("last_sound_file_played"), "voice.m4a");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"older.m4a", "sub", "voice.m4a"}));
 
-    const auto recorded = test::readSoundFile(folder.path / "voice.wav");
-    EXPECT_EQ(recorded.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV);
-    EXPECT_EQ(recorded.info.samplerate, 44100);
-    EXPECT_EQ(recorded.info.channels, 2);
-    EXPECT_NEAR(double(recorded.info.frames), 5 * 44100, 44100 * 0.005);
-    EXPECT_NEAR(recorded.channelRms(0), 0.5 / std::sqrt(2.0), 0.01);
-    EXPECT_NEAR(recorded.channelRms(1), 0.5 / std::sqrt(2.0), 0.01);
+    const auto probe = test::probeSoundFile(folder.path / "voice.m4a");
+    EXPECT_EQ(probe.count("codec_name") ? probe.at("codec_name") : "", "aac");
+    EXPECT_EQ(probe.count("sample_rate") ? probe.at("sample_rate") : "", "44100");
+    EXPECT_EQ(probe.count("channels") ? probe.at("channels") : "", "2");
+    const auto recorded = AudioFile::audioFileWithURL((folder.path / "voice.m4a").string());
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->fileFormat().mFormatID, kAudioFormatMPEG4AAC);
+    EXPECT_NEAR(double(recorded->totalFrames()), 5 * 44100, 44100 * 0.005);
+    const auto level = recorded->getWaveformDataWithNumberOfPoints(10);
+    ASSERT_TRUE(level);
+    for (std::uint32_t channel = 0; channel < 2; ++channel) {
+        EXPECT_NEAR(level->bufferForChannel(channel)[5], 0.5 / std::sqrt(2.0), 0.01) << channel;
+    }
 
     // A later refill selects the last recording again.
     files->selected.clear();
     handler->loadSoundFiles();
-    EXPECT_EQ(files->selected, "voice.wav");
+    EXPECT_EQ(files->selected, "voice.m4a");
 }
 
 TEST_F(VoiceFilesTest, ARecordingThatCannotStartResetsTheButton) {
@@ -178,6 +180,39 @@ TEST_F(VoiceFilesTest, ARecordingThatCannotStartResetsTheButton) {
     EXPECT_TRUE(files->labelHidden);
     EXPECT_FALSE(handler->voiceRecorder().isRecording());
     EXPECT_TRUE(folder.names().empty());
+}
+
+// The disk refuses the recording part of the way (a file size limit stands in for a full disk):
+// the recorder reports the encode error and ends, and no file is left, under its name or hidden.
+TEST_F(VoiceFilesTest, ARecordingWhoseDiskFailsEndsAndLeavesNoFile) {
+    test::LogCapture logs;
+    handler->recordFile((folder.path / "voice.m4a").string());
+    ASSERT_TRUE(handler->voiceRecorder().isRecording());
+    rlimit saved{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limited));
+    for (std::size_t i = 0; i < 2000 && handler->voiceRecorder().isRecording(); ++i) {
+        std::vector<float> mono(480);
+        for (std::size_t f = 0; f < mono.size(); ++f) {
+            mono[f] = test::tone(440, 48000, i * 480 + f);
+        }
+        ASSERT_TRUE(scope.backend->capture(kMicrophone, {mono}));
+        handler->voiceRecorder().waitUntilWritten();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(handler->voiceRecorder().isRecording());
+    EXPECT_TRUE(
+        logs.contains("audioRecorderEncodeErrorDidOccur:[The audio file could not be "
+                      "written. The file could not be written: File too large]"));
+    EXPECT_TRUE(logs.contains("audioRecorderDidFinishRecording:successfully:[0]"));
+    EXPECT_TRUE(folder.names().empty());
+    handler->stopRecording();
+    EXPECT_EQ(files->buttonTitle, "Record");
+    EXPECT_TRUE(files->files.empty());
 }
 
 TEST_F(VoiceFilesTest, AFileIsSentAsPacedPacketsWhileKeyedAndUnkeyedFiveSecondsAfter) {

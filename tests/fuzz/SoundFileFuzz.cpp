@@ -1,7 +1,7 @@
-// Arbitrary bytes as a sound file opened through the program's file layer (libsndfile underneath):
-// opening, reading every frame through the converter to the client format, and the waveform
-// summary the plots draw. The bytes live in a memory file reached through /proc, so no input
-// touches the disk.
+// Arbitrary bytes as a sound file opened through the program's file layer (libsndfile, and
+// FFmpeg's MP4 and ADTS readers, underneath): opening, reading every frame through the converter
+// to the client format, and the waveform summary the plots draw. The bytes live in a memory file
+// reached through /proc, so no input touches the disk.
 #include "localaudio/AudioFile.h"
 #include "localaudio/AudioUtilities.h"
 #include "platform/core/Log.h"

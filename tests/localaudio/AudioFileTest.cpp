@@ -355,21 +355,19 @@ TEST_F(AudioFileTest, MissingOrUnreadableFilesGiveNoFile) {
               error.failureReason);
     EXPECT_TRUE(log.lines().empty());
 
-    // An AAC file: libsndfile does not know the format.
-    const auto m4a = folder.path / "voice.m4a";
-    std::FILE* f = std::fopen(m4a.c_str(), "wb");
-    const char header[] =
-        "\0\0\0\x20"
-        "ftypM4A \0\0\0\0M4A mp42isom\0\0\0\0";
-    std::fwrite(header, 1, sizeof header, f);
+    // Text under a sound file's name: neither libsndfile nor the MPEG-4 reader knows it.
+    const auto notes = folder.path / "notes.m4a";
+    std::FILE* f = std::fopen(notes.c_str(), "wb");
+    const char text[] = "73 de the evening net, see you on 40 m tomorrow\n";
+    std::fwrite(text, 1, sizeof text - 1, f);
     std::fclose(f);
-    EXPECT_EQ(nullptr, AudioFile::audioFileWithURL(m4a.string(), &error));
+    EXPECT_EQ(nullptr, AudioFile::audioFileWithURL(notes.string(), &error));
     EXPECT_EQ(kAudioFileUnsupportedFileTypeError, error.code);
     EXPECT_EQ(std::vector<std::string>{"Error: Failed to create ExtAudioFileRef ('typ?')"},
               log.lines());
-    const auto types = AudioFile::supportedAudioFileTypes();
-    EXPECT_EQ(types.end(), std::find(types.begin(), types.end(), "m4a"));
-    EXPECT_NE(types.end(), std::find(types.begin(), types.end(), "wav"));
+    EXPECT_EQ((std::vector<std::string>{"aac", "caf", "aif", "aiff", "aifc", "mp3", "mp4", "m4a",
+                                        "snd", "au", "sd2", "wav"}),
+              AudioFile::supportedAudioFileTypes());
 }
 
 }  // namespace

@@ -202,17 +202,29 @@ TEST_F(FileRecorderTest, ReplacesAnExistingFileWhenFinished) {
 TEST_F(FileRecorderTest, UnwritableFormatsAndPlacesGiveNoRecorder) {
     const auto mono = AudioUtilities::monoFloatFormatWithSampleRate(44100);
     Error error;
-    EXPECT_EQ(nullptr, FileRecorder::recorderWithURL((folder.path / "c.m4a").string(), mono,
-                                                     FileRecorderFileTypeM4A, {}, &error));
+    AudioStreamBasicDescription ilbc;
+    ilbc.mFormatID = kAudioFormatILBC;
+    ilbc.mSampleRate = 8000;
+    ilbc.mChannelsPerFrame = 1;
+    EXPECT_EQ(nullptr, FileRecorder::recorderWithURL((folder.path / "c.m4a").string(), mono, ilbc,
+                                                     kAudioFileM4AType, {}, &error));
     EXPECT_EQ(kAudioFormatUnsupportedError, error.code);
     EXPECT_EQ(
-        "Files of format 'aac ' cannot be written here (no encoder for it); record in WAV or AIFF.",
+        "Files of format 'ilbc' cannot be written here (no encoder for it); record in M4A, WAV or "
+        "AIFF.",
         error.failureReason);
-    EXPECT_EQ(
-        (std::vector<std::string>{
-            "Error: Failed to fill out the rest of the m4a AudioStreamBasicDescription ('fmt?')",
-            "Error: Failed to fill out rest of destination format ('fmt?')"}),
-        log.lines());
+    EXPECT_EQ(std::vector<std::string>{"Error: Failed to fill out rest of destination format "
+                                       "('fmt?')"},
+              log.lines());
+    // Linear PCM in an MPEG-4 file, AAC in a WAVE file.
+    for (const auto& [format, type] :
+         {std::pair{AudioUtilities::aiffFormatWithNumberOfChannels(1, 44100), kAudioFileM4AType},
+          std::pair{AudioUtilities::m4aFormatWithNumberOfChannels(1, 44100), kAudioFileWAVEType}}) {
+        EXPECT_EQ(nullptr, FileRecorder::recorderWithURL((folder.path / "c.m4a").string(), mono,
+                                                         format, type, {}, &error));
+        EXPECT_EQ(kAudioFileUnsupportedFileTypeError, error.code);
+        EXPECT_EQ("This file type cannot hold that format.", error.failureReason);
+    }
 
     // Three channels cannot become the canonical stereo of file type 5.
     auto three = test::floatNonInterleaved(44100, 3);
@@ -228,7 +240,8 @@ TEST_F(FileRecorderTest, UnwritableFormatsAndPlacesGiveNoRecorder) {
     EXPECT_TRUE(folder.names().empty());
 }
 
-TEST(FileRecorderFormatTest, CompressedFormatsAreReportedUnsupported) {
+// AAC descriptions are completed (packets of 1024 frames, of varying size); iLBC is not known.
+TEST(FileRecorderFormatTest, AacIsCompletedAndILBCIsReportedUnsupported) {
     test::LogCapture log;
     const auto ilbc = AudioUtilities::ilbcFormatWithSampleRate(8000);
     EXPECT_EQ(kAudioFormatILBC, ilbc.mFormatID);
@@ -237,10 +250,12 @@ TEST(FileRecorderFormatTest, CompressedFormatsAreReportedUnsupported) {
     const auto m4a = AudioUtilities::m4aFormatWithNumberOfChannels(2, 44100);
     EXPECT_EQ(kAudioFormatMPEG4AAC, m4a.mFormatID);
     EXPECT_EQ(2u, m4a.mChannelsPerFrame);
+    EXPECT_EQ(44100.0, m4a.mSampleRate);
+    EXPECT_EQ(1024u, m4a.mFramesPerPacket);
+    EXPECT_EQ(0u, m4a.mBytesPerPacket);
     EXPECT_EQ(
-        (std::vector<std::string>{
-            "Error: Failed to fill out the rest of the iLBC AudioStreamBasicDescription ('fmt?')",
-            "Error: Failed to fill out the rest of the m4a AudioStreamBasicDescription ('fmt?')"}),
+        std::vector<std::string>{
+            "Error: Failed to fill out the rest of the iLBC AudioStreamBasicDescription ('fmt?')"},
         log.lines());
     EXPECT_EQ(kAudioFileM4AType, FileRecorder::fileTypeIdForFileType(FileRecorderFileTypeM4A, m4a));
     EXPECT_EQ(kAudioFileWAVEType, FileRecorder::fileTypeIdForFileType(7, m4a));

@@ -1,6 +1,9 @@
 #pragma once
 // Sound files for the file tests, written with libsndfile directly (so a fault in our reader
-// cannot hide itself in our writer), in a folder of their own under the test's home.
+// cannot hide itself in our writer), in a folder of their own under the test's home; and what
+// ffprobe, a reader that is not ours, says of a file.
+#include "platform/core/Process.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -8,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +70,31 @@ inline SoundFileContents readSoundFile(const std::filesystem::path& path) {
     sf_readf_float(file, contents.samples.data(), contents.info.frames);
     sf_close(file);
     return contents;
+}
+
+// ffprobe's report of the first audio stream and the container: "codec_name", "sample_rate",
+// "channels", "duration_ts" (frames), "format_name" and "TAG:major_brand"; empty when ffprobe
+// cannot read the file.
+inline std::map<std::string, std::string> probeSoundFile(const std::filesystem::path& path) {
+    const ProcessResult result = runProcess(
+        "ffprobe",
+        {"-v", "error", "-select_streams", "a:0", "-show_entries",
+         "stream=codec_name,sample_rate,channels,duration_ts:format=format_name:format_tags="
+         "major_brand",
+         "-of", "default=noprint_wrappers=1", path.string()},
+        Seconds(60));
+    std::map<std::string, std::string> found;
+    EXPECT_TRUE(result.started) << "ffprobe could not be started";
+    if (result.exitCode != 0) {
+        return found;
+    }
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto equals = line.find('='); equals != std::string::npos) {
+            found[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+    }
+    return found;
 }
 
 // An empty folder named after the running test, under the test program's own home.

@@ -2,8 +2,8 @@
 // One running program per user. The first start owns a name on the session bus ("com.velmora
 // software.velmoraSDR") and receives there the "kbrx://" URLs that later starts hand over before
 // they end. Where no session bus answers, a local socket in the user's runtime folder does the
-// same. The desktop entry (data/velmorasdr.desktop) starts the program with the URL of a
-// "kbrx://" link as its argument.
+// same. The desktop entry (data/com.velmorasoftware.velmoraSDR.desktop) starts the program with
+// the URL of a "kbrx://" link as its argument.
 #include <QDBusConnection>
 
 #include <functional>

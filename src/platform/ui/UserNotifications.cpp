@@ -1,6 +1,7 @@
 #include "platform/ui/UserNotifications.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/ui/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -75,7 +76,7 @@ void UserNotifications::send(const std::string& title, const std::string& text,
                              const QImage& image) {
     QVariantMap hints;
     hints.insert("sound-name", QString("message-new-instant"));
-    hints.insert("desktop-entry", QString("velmorasdr"));
+    hints.insert("desktop-entry", QString::fromLatin1(kDesktopEntryId));
     if (!image.isNull()) {
         hints.insert("image-data", QVariant::fromValue(
                                        ImageData{image.convertToFormat(QImage::Format_RGBA8888)}));
@@ -83,7 +84,7 @@ void UserNotifications::send(const std::string& title, const std::string& text,
     auto call =
         QDBusMessage::createMethodCall(UserNotifications::kService, UserNotifications::kPath,
                                        UserNotifications::kService, "Notify");
-    call << QCoreApplication::applicationName() << 0u << QString()
+    call << QCoreApplication::applicationName() << 0u << QString::fromLatin1(kDesktopEntryId)
          << QCoreApplication::translate("Notifications", title.c_str())
          << QString::fromStdString(text) << QStringList() << hints << -1;
     // The server answers with the notice's number, by which it reports the user's answer.

@@ -14,7 +14,10 @@
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 
+#include "support/sim/SimAudio.h"
+
 #include "../../audio/AudioSessionSupport.h"
+#include "../../localaudio/SoundFileFixture.h"
 #include "../../platform/audio/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -266,9 +269,11 @@ TEST_F(RemoteAudioRoom, ChosenOutputDeviceIsStoredAndUsed) {
     EXPECT_EQ(choice->device->deviceID(), kHeadset);
 }
 
-// The record button asks where to record, proposing a name no file has yet, records the
-// microphone there and lists the file when it stops; the file can then be sent to the radio.
-TEST_F(RemoteAudioRoom, RecordingProposesAFreeNameAndTheRecordedFileCanBeSent) {
+// The record button asks where to record, proposing a name no file has yet, and records the
+// microphone there: an .m4a file that ffprobe reads as AAC at the recorded 44100 Hz, listed when
+// the recording stops. Sent from the list, the file reaches the simulated radio as the tone that
+// was recorded, with the radio keyed.
+TEST_F(RemoteAudioRoom, RecordingMakesAnM4AFileThatIsSentToTheRadio) {
     for (const char* taken : {"vmsdr_sound_file.m4a", "vmsdr_sound_file 1.m4a"}) {
         std::ofstream(sounds.path / taken) << "x";
     }
@@ -278,7 +283,7 @@ TEST_F(RemoteAudioRoom, RecordingProposesAFreeNameAndTheRecordedFileCanBeSent) {
     SavePanel asked;
     const auto previous = SavePanel::setTestResponder([&](SavePanel& panel) {
         asked = panel;
-        return std::optional<std::string>("take.m4a");
+        return std::optional<std::string>("take");  // the panel adds ".m4a"
     });
     auto& record = control<QPushButton>("recordStopButton");
     record.click();
@@ -289,7 +294,8 @@ TEST_F(RemoteAudioRoom, RecordingProposesAFreeNameAndTheRecordedFileCanBeSent) {
     EXPECT_EQ(asked.directory(), sounds.path);
     EXPECT_EQ(record.text().toStdString(), "Stop");
     EXPECT_TRUE(record.isChecked());
-    for (std::size_t slice = 0; slice < 20; ++slice) {
+    // Two seconds of a 440 Hz tone from the microphone.
+    for (std::size_t slice = 0; slice < 200; ++slice) {
         std::vector<float> mono(480);
         for (std::size_t f = 0; f < mono.size(); ++f) {
             mono[f] = test::tone(440, 48000, slice * 480 + f);
@@ -298,12 +304,33 @@ TEST_F(RemoteAudioRoom, RecordingProposesAFreeNameAndTheRecordedFileCanBeSent) {
     }
     record.click();
     EXPECT_EQ(record.text().toStdString(), "Record");
-    EXPECT_TRUE(std::filesystem::exists(sounds.path / "take.wav"));
+    const auto take = sounds.path / "take.m4a";
+    ASSERT_TRUE(std::filesystem::exists(take));
+    const auto probe = test::probeSoundFile(take);
+    EXPECT_EQ(probe.count("codec_name") ? probe.at("codec_name") : "", "aac");
+    EXPECT_EQ(probe.count("sample_rate") ? probe.at("sample_rate") : "", "44100");
+    EXPECT_EQ(probe.count("channels") ? probe.at("channels") : "", "2");
+    EXPECT_NEAR(std::stod(probe.count("duration_ts") ? probe.at("duration_ts") : "0"), 2 * 44100,
+                441);
     auto& files = control<PopUpButton>("recorded_filesPopUp");
-    EXPECT_EQ(files.title(), "take.wav");
+    EXPECT_EQ(files.title(), "take.m4a");
 
     control<QPushButton>("fileTransmitButton").click();
     EXPECT_TRUE(room->audioHandler->transmittingFile());
+    EXPECT_TRUE(session.sim->waitForCommand("xmit 1"));
+    // Two seconds of packets, 10 ms each, at 24000 Hz stereo.
+    test::advanceBarrier(room->audioHandler->fileTransmitQueue(), 2100ms);
+    ASSERT_TRUE(waitFor([&] { return session.sim->transmitAudio(kTxStream).size() >= 2 * 48000; }))
+        << "the simulated radio did not receive the file's two seconds";
+    const auto pcm = session.sim->transmitAudio(kTxStream);
+    std::vector<float> left;
+    for (std::size_t i = 2 * 2400; i + 2 * 2400 < pcm.size(); i += 2) {
+        left.push_back(float(pcm[i]) / 32768);
+    }
+    EXPECT_NEAR(sim::toneFrequency(left, 24000), 440, 2);
+    EXPECT_NEAR(sim::rmsLevel(left), 0.5 / std::sqrt(2.0), 0.05);
+    test::advanceBarrier(DispatchQueue::main(), 5s);
+    EXPECT_TRUE(session.sim->waitForCommand("xmit 0"));
 }
 
 // Nothing is recorded when the panel is cancelled, or when remote audio is off (no microphone):

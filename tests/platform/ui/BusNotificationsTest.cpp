@@ -1,6 +1,7 @@
 // Notifications over a private session bus: between two connections, to a notification server
 // written here, and the question whether a program holds a name.
 #include "platform/ui/BusNames.h"
+#include "platform/ui/DesktopEntry.h"
 #include "platform/ui/DistributedNotificationCenter.h"
 #include "platform/ui/UserNotifications.h"
 #include "support/PrivateBus.h"
@@ -121,6 +122,9 @@ TEST_F(BusNotificationsTest, AUserNotificationReachesTheNotificationServer) {
     EXPECT_EQ(first.body.toStdString(), "Connected to DORO-6600 (K1ABC)");
     EXPECT_EQ(first.timeout, -1);
     EXPECT_EQ(first.hints.value("sound-name").toString().toStdString(), "message-new-instant");
+    // The desktop shows the installed entry's name and icon with the notice.
+    EXPECT_EQ(first.hints.value("desktop-entry").toString().toStdString(), kDesktopEntryId);
+    EXPECT_EQ(first.icon.toStdString(), kDesktopEntryId);
     ASSERT_TRUE(first.hints.contains("image-data"));
     const auto imageData = first.hints.value("image-data").value<QDBusArgument>();
     int width = 0, height = 0, stride = 0, bits = 0, channels = 0;

@@ -107,7 +107,7 @@ TEST(SingleInstanceArgumentsTest, OnlyOurSchemeIsHandedOver) {
 }
 
 TEST(DesktopEntryTest, TheDesktopEntryRegistersTheProgramForKbrxLinks) {
-    const auto entry = fs::path(VM_SOURCE_DIR) / "data" / "velmorasdr.desktop";
+    const auto entry = fs::path(VM_SOURCE_DIR) / "data" / "com.velmorasoftware.velmoraSDR.desktop";
     const auto checked = runProcess("desktop-file-validate", {entry.string()}, Seconds(10));
     ASSERT_TRUE(checked.started) << "desktop-file-validate (desktop-file-utils) is not installed";
     EXPECT_EQ(checked.exitCode, 0) << checked.output;

@@ -1,9 +1,13 @@
 // simradio: the simulated radio, started by hand. It listens for command sessions on loopback,
 // answers the start-up questions and the commands of its equalizers, notch filters and
 // transverters, announces itself by discovery to a loopback port once per interval, and prints
-// every command and datagram it receives until interrupted.
+// every command and datagram it receives until interrupted. With --slice it gives each client that
+// binds as a GUI client a panadapter and slice A at that frequency, as a radio does from its
+// saved state.
+#include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +26,7 @@ void usage() {
         "usage: simradio [--address A] [--port N] [--udp-port N]\n"
         "                [--discovery-address A] [--discovery-port N] [--interval SECONDS]\n"
         "                [--serial S] [--nickname N] [--model M] [--version V] [--callsign C]\n"
+        "                [--slice MHZ]\n"
         "Every address must be IPv4 loopback (127.0.0.0/8). Defaults: address 127.0.0.1,\n"
         "any free ports, discovery to 127.0.0.1:4992 every second.\n");
 }
@@ -34,6 +39,38 @@ bool parsePort(const char* text, uint16_t& port) {
     }
     port = static_cast<uint16_t>(value);
     return true;
+}
+
+// A plain decimal frequency in MHz, as the radio writes it ("14.074000").
+bool parseMegahertz(const char* text, std::string& megahertz) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (*text == '\0' || *end != '\0' || !(value > 0 && value < 100000)) {
+        return false;
+    }
+    char formatted[32];
+    std::snprintf(formatted, sizeof formatted, "%.6f", value);
+    megahertz = formatted;
+    return true;
+}
+
+// The panadapter, its waterfall and slice A that a client finds on binding, centred on `mhz`.
+void giveStation(vm::sim::SimRadio& radio, const std::string& mhz) {
+    using namespace vm::sim;
+    constexpr uint32_t kPan = 0x40000000;
+    constexpr uint32_t kWaterfall = 0x42000000;
+    const std::string ours = "client_handle=0x" + radio.identity().handle;
+    radio.sendStatus(panStatus(kPan, "center=" + mhz +
+                                         " bandwidth=0.200000 min_dbm=-130.00 max_dbm=-40.00 "
+                                         "fps=25 average=40 waterfall=" +
+                                         streamIdText(kWaterfall) + " " + ours));
+    radio.sendStatus(
+        waterfallStatus(kWaterfall, "line_duration=80 color_gain=60 auto_black=1 " + ours));
+    radio.sendStatus(sliceStatus(0, "in_use=1 RF_frequency=" + mhz +
+                                        " mode=USB mode_list=LSB,USB,CW,AM,FM,DIGU,DIGL,RTTY "
+                                        "filter_lo=100 filter_hi=2900 active=1 tx=1 "
+                                        "audio_level=50 rxant=ANT1 txant=ANT1 pan=" +
+                                        streamIdText(kPan) + " index_letter=A " + ours));
 }
 
 // Text as it is when printable, else its length and first bytes in hexadecimal.
@@ -61,6 +98,7 @@ int main(int argc, char** argv) {
     vm::sim::SimRadioOptions options;
     vm::sim::Endpoint discovery{"127.0.0.1", 4992};
     unsigned interval = 1;
+    std::string sliceMegahertz;
     for (int i = 1; i < argc; i += 2) {  // every option takes a value
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -88,6 +126,8 @@ int main(int argc, char** argv) {
             options.identity.version = value;
         } else if (option == "--callsign" && ok) {
             options.identity.callsign = value;
+        } else if (option == "--slice" && ok) {
+            ok = parseMegahertz(value, sliceMegahertz);
         } else {
             ok = false;
         }
@@ -110,7 +150,11 @@ int main(int argc, char** argv) {
     }
     radio->scriptStartupReplies();
     radio->answerObjectCommands();
-    radio->setCommandObserver([](const vm::sim::SimCommand& command) {
+    std::atomic<int> boundSessions{0};
+    radio->setCommandObserver([&boundSessions](const vm::sim::SimCommand& command) {
+        if (command.text.starts_with("client gui")) {
+            ++boundSessions;
+        }
         const std::string seq = command.seq ? std::to_string(*command.seq) : "-";
         std::printf("session %d <- c%s|%s\n", command.session, seq.c_str(),
                     printable(command.text).c_str());
@@ -133,12 +177,18 @@ int main(int argc, char** argv) {
         interval);
     std::fflush(stdout);
 
+    int stationsGiven = 0;
     while (!gStop) {
+        if (!sliceMegahertz.empty() && stationsGiven < boundSessions) {
+            stationsGiven = boundSessions;
+            giveStation(*radio, sliceMegahertz);
+        }
         if (!radio->announce(discovery)) {
             std::fprintf(stderr, "simradio: discovery to %s:%u failed\n", discovery.address.c_str(),
                          discovery.port);
         }
-        for (unsigned tick = 0; tick < interval * 10 && !gStop; ++tick) {
+        for (unsigned tick = 0; tick < interval * 10 && !gStop && stationsGiven == boundSessions;
+             ++tick) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
