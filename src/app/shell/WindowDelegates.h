@@ -9,10 +9,10 @@
 //   windows under their short names (Preferences, HUD, CWX, Memories, TNF), any other window
 //   under its title;
 // - a panadapter window is titled after the band it shows;
-// - the preferences window, when it becomes key or moves, floats see-through and untitled over a
-//   main window that holds it whole, and is an ordinary window anywhere else;
+// - the preferences window, when it becomes key or moves, floats over a main window that holds it
+//   whole, and is an ordinary window anywhere else;
 // - moving the heads-up display retitles it after the panadapter under it and brings that
-//   panadapter's window to the front;
+//   panadapter's window to the front, below the display and the other floating windows;
 // - the radio chooser's tool tip describes the chosen radio;
 // - the application becoming active floats the preferences window again where it floats over a
 //   main window, and resigning active puts it back at the normal level, so that it does not

@@ -11,6 +11,8 @@ QString panSuffix(int pan) { return pan == 0 ? QString() : QString::number(pan);
 
 namespace {
 
+constexpr int kSpacing = 10;
+
 // Keeps a control's captioned box shown exactly while the control itself is meant to be shown,
 // so a hidden control leaves no caption behind.
 class FollowVisibility : public QObject {
@@ -93,7 +95,7 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
     rows->setContentsMargins(8, 4, 8, 6);
     rows->setSpacing(4);
     auto* layout = new QHBoxLayout;
-    layout->setSpacing(14);
+    layout->setSpacing(kSpacing);
     rows->addLayout(layout);
     layout->addWidget(stacked(this, QStringLiteral("Centre MHz"), bandText));
     layout->addWidget(stacked(this, QStringLiteral("Span MHz"), bandwidthSlider, bandwidthText), 2);
@@ -113,7 +115,7 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
 
     // The waterfall's own controls, under those of the spectrum.
     auto* waterfall = new QHBoxLayout;
-    waterfall->setSpacing(14);
+    waterfall->setSpacing(kSpacing);
     rows->addLayout(waterfall);
     auto* black = new QWidget(this);
     auto* blackRow = new QHBoxLayout(black);
@@ -130,7 +132,8 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
     for (Slider* control :
          {bandwidthSlider, minDbmSlider, maxDbmSlider, averageSlider, fpsSlider, wnbLevelSlider,
           blackLevelSlider, colorGainSlider, lineDurationSlider}) {
-        control->setMinimumWidth(70);
+        // Short at the main window's smallest width, longer as the window widens.
+        control->setMinimumWidth(44);
     }
 }
 
