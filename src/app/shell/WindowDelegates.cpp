@@ -205,7 +205,9 @@ void WindowDelegates::titlePanWindow(int pan, const std::string& band) {
         return;
     }
     PanadapterWindow& window = *panWindows_[std::size_t(pan)];
-    window.setWindowTitle(QString::fromStdString("velmoraSDR " + band));
+    // The band, and the pan's number: windows of several pans on one band are told apart.
+    window.setWindowTitle(QString::fromStdString(
+        fmt::format("velmoraSDR {}{}- Panadapter {}", band, band.empty() ? "" : " ", pan + 1)));
     if (windowMenu_) {
         windowMenu_->addWindowsItem(window, panEntryTitle(pan, band));
     }

@@ -1,6 +1,5 @@
 #include "app/windows/PanControls.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 
 namespace vm {
@@ -11,29 +10,7 @@ QString panSuffix(int pan) { return pan == 0 ? QString() : QString::number(pan);
 
 namespace {
 
-constexpr int kSpacing = 10;
-
-// Keeps a control's captioned box shown exactly while the control itself is meant to be shown,
-// so a hidden control leaves no caption behind.
-class FollowVisibility : public QObject {
-public:
-    FollowVisibility(QWidget* control, QWidget* box) : QObject(control), box_(box) {
-        control->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::ShowToParent) {
-            box_->show();
-        } else if (event->type() == QEvent::HideToParent) {
-            box_->hide();
-        }
-        return false;
-    }
-
-private:
-    QWidget* box_;
-};
+constexpr int kSpacing = 8;
 
 // A caption over a control and its value field, so that a row of them reads like a console.
 QWidget* stacked(QWidget* parent, const QString& caption, QWidget* control,
@@ -104,7 +81,7 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
     layout->addWidget(stacked(this, QStringLiteral("Average"), averageSlider, averageText), 1);
     layout->addWidget(stacked(this, QStringLiteral("Frames/s"), fpsSlider, fpsText), 1);
     QWidget* preamp = stacked(this, QStringLiteral("Preamp dB"), preAmpListPopup);
-    new FollowVisibility(preAmpListPopup, preamp);
+    showWhileAnyShown(preamp, {preAmpListPopup});
     layout->addWidget(preamp);
     auto* wnb = new QWidget(this);
     auto* wnbRow = new QHBoxLayout(wnb);
@@ -133,7 +110,7 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
          {bandwidthSlider, minDbmSlider, maxDbmSlider, averageSlider, fpsSlider, wnbLevelSlider,
           blackLevelSlider, colorGainSlider, lineDurationSlider}) {
         // Short at the main window's smallest width, longer as the window widens.
-        control->setMinimumWidth(44);
+        control->setMinimumWidth(40);
     }
 }
 

@@ -12,7 +12,7 @@ namespace vm {
 
 namespace {
 
-constexpr int kSmallestWidth = 960;
+constexpr int kSmallestWidth = 940;
 constexpr int kSmallestMainHeight = 480;
 constexpr int kSmallestHeight = 360;
 
@@ -46,7 +46,7 @@ PanadapterWindow::PanadapterWindow(int pan, QWidget* parent) : Window(parent), p
         statusBar()->addWidget(frameStatus, 1);
     }
     // The smallest window still fits a 1920 x 1080 screen at a scale of 2 (960 x 540, less a
-    // title bar), every control apart.
+    // window manager's borders and title bar), every control apart.
     setMinimumSize(kSmallestWidth, pan == 0 ? kSmallestMainHeight : kSmallestHeight);
     resize(1200, pan == 0 ? 700 : 560);
 }

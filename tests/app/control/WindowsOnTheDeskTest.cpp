@@ -203,7 +203,10 @@ TEST_P(WindowsOnTheDesk, ASecondPanadapterWindowCascadesFromTheFirstInsideTheScr
     EXPECT_GT(step.y(), 0);
     EXPECT_LE(step.x(), 60);
     EXPECT_LE(step.y(), 60);
-    EXPECT_NE(second.windowTitle(), mainWindow().windowTitle());
+    // Both on 20 m, told apart by their titles.
+    EXPECT_TRUE(waitUntil([&] { return second.windowTitle().contains("20M"); }, "the band title"));
+    EXPECT_EQ(second.windowTitle(), "velmoraSDR 20M - Panadapter 2");
+    EXPECT_EQ(mainWindow().windowTitle(), "velmoraSDR 20M - Panadapter 1");
     saveScreen("second_panadapter");
 }
 

@@ -152,7 +152,7 @@ TEST_P(WindowsOnScreen, EveryWindowFitsTheScreenAndReads) {
     shoot(main, "main_window");
     // The smallest main window still fits the screen at a scale of 2, its controls apart.
     const QSize smallest = main.minimumSize();
-    EXPECT_LE(smallest.width(), 960);
+    EXPECT_LE(smallest.width(), 960 - 20);  // a window manager's borders
     EXPECT_LE(smallest.height(), 540 - 40);  // a title bar
     main.resize(smallest);
     QApplication::processEvents();
@@ -185,6 +185,26 @@ TEST_P(WindowsOnScreen, EveryWindowFitsTheScreenAndReads) {
                          .arg(tabs.tabText(tab).toLower())
                          .toStdString());
     }
+}
+
+// A main window saved on a larger screen (or at a smaller scale) comes back inside this one, as
+// large as the screen allows.
+class WindowsOnScreenRestored : public AppFixture {};
+
+TEST_F(WindowsOnScreenRestored, ASavedFrameLargerThanTheScreenComesBackInsideIt) {
+    Defaults::standard().set("Window Frame velmoraSDR_window",
+                             PlistArray{-200.0, -100.0, 4000.0, 2500.0});
+    launch();
+    PanadapterWindow& main = *panadapter(0).velmoraSDRWindow;
+    main.makeKeyAndOrderFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    expectOnScreen(main, "the restored main window");
+    const QRect area = main.screen()->availableGeometry();
+    EXPECT_GE(main.width(), area.width() - 10);
+    EXPECT_GE(main.height(), area.height() - 40);
+    test::saveScreenshot(
+        main, QStringLiteral("screen_%1x_restored_main_window.png")
+                  .arg(int(QGuiApplication::primaryScreen()->devicePixelRatio())));
 }
 
 // The operator turns dark windows on with the windows open: each open window takes the dark

@@ -98,7 +98,8 @@ TEST_F(WindowDelegatesTest, EveryWindowIsListedAndThePanadapterWindowsApart) {
         delegates->titlePanWindow(pan, "20M");
     }
     delegates->titlePanWindow(3, "");
-    EXPECT_EQ(panWindows[1]->windowTitle(), "velmoraSDR 20M");
+    EXPECT_EQ(panWindows[1]->windowTitle(), "velmoraSDR 20M - Panadapter 2");
+    EXPECT_EQ(panWindows[3]->windowTitle(), "velmoraSDR - Panadapter 4");
     EXPECT_EQ(menu.itemForWindow(*panWindows[1])->title(), "Panadapter 2 (20M)");
     EXPECT_EQ(menu.itemForWindow(*panWindows[3])->title(), "Panadapter 4");
     delegates->titlePanWindow(4, "40M");  // no such pan: nothing
