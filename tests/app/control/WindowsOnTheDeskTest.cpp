@@ -169,7 +169,8 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
 }
 
 // Moved over the panadapter (as the operator drags it), the heads-up display brings that
-// panadapter's window forward and stays above it.
+// panadapter's window forward and stays above it; so it does when the main window is brought to
+// the front (from the Window menu), where no window manager keeps it above.
 TEST_P(WindowsOnTheDesk, TheHudStaysAboveThePanadapterItIsMovedOver) {
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
     HudWindow& hud = *controller->hud;
@@ -187,6 +188,8 @@ TEST_P(WindowsOnTheDesk, TheHudStaysAboveThePanadapterItIsMovedOver) {
                   "the HUD moved"));
     EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(hud); }, "the HUD above the panadapter"));
     saveScreen("hud_moved");
+    mainWindow().makeKeyAndOrderFront();
+    EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(hud); }, "the HUD above the main window"));
 }
 
 // A second panadapter opens its window cascaded from the first, inside the screen.
