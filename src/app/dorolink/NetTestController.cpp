@@ -180,8 +180,8 @@ void NetTestController::netTestButtonPressed() {
     }
     if (!radio) {
         log("netTestButtonPressed:no radios");
-        window.setStatusText(QStringLiteral("No radio to test: none is on the network or listed "
-                                            "by DoroLink"));
+        window.setStatusText(
+            QStringLiteral("No radio to test: none is on the network or listed by DoroLink"));
         return;
     }
     greyLights();

@@ -84,9 +84,9 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
         {recorded_filesPopUp, recordStopButton, fileTransmitButton, elapsedSecondsLabel});
     row(recording, QStringLiteral("Left"), {leftPowerIndicator});
     row(recording, QStringLiteral("Right"), {rightPowerIndicator});
-    const std::vector<QWidget*> recordingControls{
-        recorded_filesPopUp, recordStopButton,    fileTransmitButton,
-        leftPowerIndicator,  rightPowerIndicator, elapsedSecondsLabel};
+    const std::vector<QWidget*> recordingControls{recorded_filesPopUp, recordStopButton,
+                                                  fileTransmitButton,  leftPowerIndicator,
+                                                  rightPowerIndicator, elapsedSecondsLabel};
     for (QWidget* hidden : recordingControls) {
         hidden->hide();
     }

@@ -1,8 +1,8 @@
 // The meters and the windows against the simulated radio, with the application offscreen: the
 // heads-up display reads the active slice's S-meter and, while the radio transmits, its forward
-// power, and clears when the radio is lost; the Meters tab lists the meters of the chosen source with their labels; the quick
-// recorder's times in slice panel A; closing a panadapter window gives its panadapter back to the
-// radio.
+// power, and clears when the radio is lost; the Meters tab lists the meters of the chosen source
+// with their labels; the quick recorder's times in slice panel A; closing a panadapter window gives
+// its panadapter back to the radio.
 #include "ConnectingFixture.h"
 
 #include "app/panels/PanadapterController.h"

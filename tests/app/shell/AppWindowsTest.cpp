@@ -152,7 +152,7 @@ TEST_P(WindowsOnScreen, EveryWindowFitsTheScreenAndReads) {
     shoot(main, "main_window");
     // The smallest main window still fits the screen at a scale of 2, its controls apart.
     const QSize smallest = main.minimumSize();
-    EXPECT_LE(smallest.width(), 960 - 20);  // a window manager's borders
+    EXPECT_LE(smallest.width(), 960 - 20);   // a window manager's borders
     EXPECT_LE(smallest.height(), 540 - 40);  // a title bar
     main.resize(smallest);
     QApplication::processEvents();
@@ -202,9 +202,8 @@ TEST_F(WindowsOnScreenRestored, ASavedFrameLargerThanTheScreenComesBackInsideIt)
     const QRect area = main.screen()->availableGeometry();
     EXPECT_GE(main.width(), area.width() - 10);
     EXPECT_GE(main.height(), area.height() - 40);
-    test::saveScreenshot(
-        main, QStringLiteral("screen_%1x_restored_main_window.png")
-                  .arg(int(QGuiApplication::primaryScreen()->devicePixelRatio())));
+    test::saveScreenshot(main, QStringLiteral("screen_%1x_restored_main_window.png")
+                                   .arg(int(QGuiApplication::primaryScreen()->devicePixelRatio())));
 }
 
 // The operator turns dark windows on with the windows open: each open window takes the dark
