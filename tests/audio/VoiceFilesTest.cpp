@@ -28,9 +28,9 @@ namespace {
 using test::waitFor;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t kTxStream = 0x84000001;
-constexpr AudioDeviceID kSpeaker = 1;
-constexpr AudioDeviceID kMicrophone = 2;
+using test::kMicrophone;
+using test::kSpeaker;
+using test::kTxStream;
 
 class FakeFiles : public VoiceFileApplication {
 public:

@@ -151,6 +151,7 @@ struct Hostile {
     std::string line;
     const char* answer;
 };
+void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
 
 class CatHostileLines : public CatCommandsSession, public ::testing::WithParamInterface<Hostile> {};
 

@@ -56,6 +56,7 @@ struct RequestCase {
     bool fits;
     std::optional<char> separator;
 };
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 class CatRequests : public ::testing::TestWithParam<RequestCase> {};
 
@@ -96,6 +97,7 @@ struct AnswerCase {
     CatResult result;
     const char* answer;  // as rigctld -m 1 answers the same line
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class CatAnswers : public ::testing::TestWithParam<AnswerCase> {};
 

@@ -37,8 +37,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::waitFor;
 
-constexpr AudioDeviceID kSpeaker = 1;
-constexpr AudioDeviceID kMicrophone = 2;
+using test::kMicrophone;
+using test::kSpeaker;
 constexpr AudioDeviceID kHeadset = 3;
 constexpr std::uint32_t kRxStream = 0x04000009;
 constexpr std::uint32_t kTxStream = 0x84000001;
