@@ -136,6 +136,11 @@ const AnswerCase kAnswers[] = {
      "+\\get_powerstat",
      {kOk, {{"Power Status", "1"}}},
      "get_powerstat:\nPower Status: 1\nRPRT 0\n"},
+    {"semicolon_power",
+     ";\\get_powerstat",
+     {kOk, {{"Power Status", "1", true}}},
+     "get_powerstat:;Power Status: 1\nRPRT 0\n"},
+    {"plain_lock", "\\get_lock_mode", {kOk, {{"Locked", "0", true}}, true}, "0\nRPRT 0\n"},
     {"extended_unknown", "+J 100", {kNotImplemented}, "RPRT -4\n"},
 };
 
