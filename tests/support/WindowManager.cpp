@@ -16,7 +16,7 @@ namespace vm::test {
 namespace {
 
 // A loaded machine gives the manager tens of seconds to take the screen.
-constexpr auto kStartTimeout = std::chrono::seconds(30);
+constexpr auto kTakeOverTimeout = std::chrono::seconds(30);
 
 // The manager has taken the screen once the root window names its check window.
 bool managing() {
@@ -42,7 +42,7 @@ WindowManager::WindowManager() {
         return;
     }
     pid_ = pid;
-    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + kTakeOverTimeout;
     while (!managing()) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {

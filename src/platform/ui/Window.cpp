@@ -154,7 +154,7 @@ void Window::orderFront() {
         return;
     }
     for (const QPointer<Window>& floating : floatingOrder()) {
-        if (floating->isVisible()) {
+        if (floating->isVisible() && floating->isFloating()) {
             floating->raise();
         }
     }
