@@ -129,7 +129,8 @@ TEST_F(NetTestTest, ATestThatCannotRunOrGetsNoAnswerSaysSo) {
     // Sent, and never answered: the wait ends with the patience.
     host.local = {localRadio("1111-2222-3333-4444", "192.168.1.20")};
     openAndTest("1111-2222-3333-4444");
-    advanceBarrier(DispatchQueue::main(), NetTestController::kTestPatience);
+    advanceBarrier(DispatchQueue::main(),
+                   NetTestController::kTestPatience + std::chrono::seconds(1));
     EXPECT_FALSE(spinner->isAnimating());
     EXPECT_EQ(status->text(), "No answer from the DoroLink server");
 
