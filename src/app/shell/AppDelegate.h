@@ -670,6 +670,9 @@ private:
     void closeForQuitLater();
     void closeForQuit();
     void endEventLoop();
+    // Closing the main window quits as the Quit menu does; the window itself closes only once
+    // the event loop is ending.
+    bool mainWindowShouldClose();
 
     // Station control
     bool debugEnabled() const override;
@@ -724,6 +727,8 @@ private:
     std::deque<PendingTuneLink> pendingTuneLinks_;
     // A quit was asked for; later requests wait for its answer.
     bool quitRequested_ = false;
+    // The quit has been answered and the event loop is ending: the windows may close.
+    bool eventLoopEnding_ = false;
     // The radio that sleep closed, reopened once it is listed after the wake ("" when none).
     std::string reopenAfterWake_;
     bool reopenAfterWakeIsRemote_ = false;

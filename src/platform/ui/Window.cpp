@@ -137,6 +137,10 @@ void Window::makeKeyAndOrderFront() {
 }
 
 void Window::closeEvent(QCloseEvent* event) {
+    if (shouldClose_ && !shouldClose_()) {
+        event->ignore();
+        return;
+    }
     emit willClose();
     if (isVisible()) {
         saveFrame();
