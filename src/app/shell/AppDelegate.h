@@ -293,6 +293,7 @@ public:
     std::vector<std::shared_ptr<Slice>> clientSlices() const override { return doroSlices; }
     std::string focusedPanBand() const override;
     std::shared_ptr<Panafall> panUnderHud() const override { return hudOverPanafall; }
+    std::shared_ptr<Panafall> panOfSlice(const Slice& slice) const override;
     std::string panBandForFrequency(double mhz) const override;
     void notifyUser(const std::string& title, const std::string& text) override;
     int panafallCount() const override { return int(doroPanafalls.size()); }
