@@ -204,6 +204,8 @@ public:
     void showWarning(const QString& message, const QString& informative) override;
     void tellUser(const std::string& title, const std::string& text) override;
     void setDoroLinkBusy(bool busy) override;
+    void editOpenRadioRecord(const RadioRecordEdit& edit) override;
+    void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override;
     void cmdSetRadioName(const std::string& name) override;
     void cmdSetRadioCallSign(const std::string& callsign) override;
     bool closeOpenRadio(const std::string& logPrefix) override;
