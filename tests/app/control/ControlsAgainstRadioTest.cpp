@@ -96,17 +96,24 @@ protected:
         ControlsAgainstRadio::SetUp();
         openSession("center=7.100000 band=40", "RF_frequency=14.200000 mode=USB");
     }
+    // The windows moved just before: the sizes their views report on the way are left out.
+    Strings receivedWithoutSizes() {
+        Strings sent = receivedSinceMark();
+        std::erase_if(sent,
+                      [](const std::string& text) { return text.find("xpixels=") != text.npos; });
+        return sent;
+    }
     void pressTwentyThenLit(const QString& lit) {
         controller->adjustHudTitle();
         mark();
         controller->mainControls->bandButtons[5]->click();  // 20
-        Strings sent = receivedSinceMark();
+        Strings sent = receivedWithoutSizes();
         std::sort(sent.begin(), sent.end());  // the pan's and the slice's queues, in either order
         EXPECT_EQ(sent, (Strings{"display panafall set 0x40000000 center=14.240000 autocenter=0",
                                  "slice set 0 mode=USB", "slice tune 0 14.240 autopan=0"}));
         mark();
         advance(std::chrono::milliseconds(500));
-        EXPECT_EQ(receivedSinceMark(), Strings{"display pan set 0x40000000 band=20"});
+        EXPECT_EQ(receivedWithoutSizes(), Strings{"display pan set 0x40000000 band=20"});
         advance(std::chrono::seconds(1));  // the heartbeat lights the band under the display
         for (const QPushButton* button : controller->mainControls->bandButtons) {
             EXPECT_EQ(button->isChecked(), button->text() == lit) << button->text().toStdString();
