@@ -71,4 +71,7 @@ struct RadioInstance {
 // whoever keeps one applies an edit to a copy and keeps the copy, never writing in place.
 using RadioRecordEdit = std::function<void(RadioInstance&)>;
 
+// A field's text, or "" when the radio did not give it.
+inline std::string textOf(const RadioInstance::Text& value) { return value.value_or(""); }
+
 }  // namespace vm
