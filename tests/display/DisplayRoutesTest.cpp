@@ -85,6 +85,40 @@ TEST_F(DisplayRoutes, APanAndItsWaterfallArePairedAndAnnouncedOnce) {
     EXPECT_EQ(radio->streamTables().waterfalls.find(kWaterfall), paired);
 }
 
+// The radio does not promise the order of the two first lines: a waterfall heard before the pan
+// that names it, or before the pan line that names it, is paired when that line comes, once.
+TEST_F(DisplayRoutes, AWaterfallHeardBeforeItsPanIsPairedWhenThePanNamesIt) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+    } orders[] = {
+        {"waterfall, then pan",
+         {sim::waterfallStatus(kWaterfall, "line_duration=100"),
+          sim::panStatus(kPan, "center=14.100000 waterfall=0x42000000 " + kOurs),
+          sim::panStatus(kPan, "center=14.200000 waterfall=0x42000000")}},
+        {"pan without its waterfall's id, waterfall, then the pan's id",
+         {sim::panStatus(kPan, "center=14.100000 " + kOurs),
+          sim::waterfallStatus(kWaterfall, "line_duration=100"),
+          sim::panStatus(kPan, "waterfall=0x42000000"), sim::panStatus(kPan, "center=14.2")}},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.name);
+        start(true);
+        const NotificationRecorder created{{"PanafallCreated"}};
+        for (const auto& line : order.lines) {
+            status(line);
+        }
+        test::mainQueueBarrier();
+        const auto panafall = pan("0x40000000");
+        const auto named = waterfall("0x42000000");
+        ASSERT_TRUE(panafall && named);
+        EXPECT_TRUE(panafall->waterfall() == named) << "the pan has its waterfall";
+        EXPECT_TRUE(named->panafall() == panafall) << "the waterfall has its pan";
+        ASSERT_EQ(created.names(), std::vector<std::string>{"PanafallCreated"});
+        EXPECT_TRUE(created.seen()[0].object == panafall);
+    }
+}
+
 TEST_F(DisplayRoutes, AnotherClientsPanIsKeptButNotAnnounced) {
     LogCapture capture;
     status(sim::panStatus(kPan, "waterfall=0x42000000 " + kTheirs));

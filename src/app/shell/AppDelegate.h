@@ -204,6 +204,8 @@ public:
     void showWarning(const QString& message, const QString& informative) override;
     void tellUser(const std::string& title, const std::string& text) override;
     void setDoroLinkBusy(bool busy) override;
+    void editOpenRadioRecord(const RadioRecordEdit& edit) override;
+    void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override;
     void cmdSetRadioName(const std::string& name) override;
     void cmdSetRadioCallSign(const std::string& callsign) override;
     bool closeOpenRadio(const std::string& logPrefix) override;
@@ -293,6 +295,7 @@ public:
     std::vector<std::shared_ptr<Slice>> clientSlices() const override { return doroSlices; }
     std::string focusedPanBand() const override;
     std::shared_ptr<Panafall> panUnderHud() const override { return hudOverPanafall; }
+    std::shared_ptr<Panafall> panOfSlice(const Slice& slice) const override;
     std::string panBandForFrequency(double mhz) const override;
     void notifyUser(const std::string& title, const std::string& text) override;
     int panafallCount() const override { return int(doroPanafalls.size()); }
@@ -674,6 +677,9 @@ private:
     void closeForQuitLater();
     void closeForQuit();
     void endEventLoop();
+    // Closing the main window quits as the Quit menu does; the window itself closes only once
+    // the event loop is ending.
+    bool mainWindowShouldClose();
 
     // Station control
     bool debugEnabled() const override;
@@ -728,6 +734,8 @@ private:
     std::deque<PendingTuneLink> pendingTuneLinks_;
     // A quit was asked for; later requests wait for its answer.
     bool quitRequested_ = false;
+    // The quit has been answered and the event loop is ending: the windows may close.
+    bool eventLoopEnding_ = false;
     // The radio that sleep closed, reopened once it is listed after the wake ("" when none).
     std::string reopenAfterWake_;
     bool reopenAfterWakeIsRemote_ = false;

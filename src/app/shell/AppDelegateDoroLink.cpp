@@ -110,6 +110,28 @@ void AppDelegate::tellUser(const std::string& title, const std::string& text) {
 
 void AppDelegate::setDoroLinkBusy(bool busy) { prefsWindow->radioPage().setDoroLinkBusy(busy); }
 
+// The session reads its record on its own queues: it takes an edited copy, and the record it
+// held is left as it was.
+void AppDelegate::editOpenRadioRecord(const RadioRecordEdit& edit) {
+    const auto held = openRadio ? openRadio->radioInstance() : nullptr;
+    if (!held) {
+        return;
+    }
+    auto edited = std::make_shared<RadioInstance>(*held);
+    edit(*edited);
+    openRadio->radioInstance.store(std::move(edited));
+}
+
+void AppDelegate::editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) {
+    if (radioFactory) {
+        radioFactory->editRecord(serial, edit);
+    }
+    const auto open = openRadioInstance();
+    if (open && !serial.empty() && open->serialNum == serial) {
+        editOpenRadioRecord(edit);
+    }
+}
+
 void AppDelegate::cmdSetRadioName(const std::string& name) {
     if (openRadio) {
         openRadio->cmdSetRadioName(name);

@@ -58,12 +58,18 @@ void AppDelegate::quit() {
 }
 
 void AppDelegate::endEventLoop() {
+    eventLoopEnding_ = true;
     applicationWillTerminate();
     if (options_.endEventLoop) {
         options_.endEventLoop();
     } else {
         QCoreApplication::quit();
     }
+}
+
+bool AppDelegate::mainWindowShouldClose() {
+    quit();
+    return eventLoopEnding_;
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {

@@ -276,7 +276,9 @@ std::optional<int> WindowDelegates::panWindowUnderHud() const {
     }
     const QRect frame = hud_->frameGeometry();
     for (std::size_t pan = 0; pan < panWindows_.size(); ++pan) {
-        if (panWindows_[pan] && panWindows_[pan]->frameGeometry().intersects(frame)) {
+        // A hidden window shows no panadapter, wherever its frame lies.
+        const PanadapterWindow* window = panWindows_[pan];
+        if (window && window->isVisible() && window->frameGeometry().intersects(frame)) {
             return int(pan);
         }
     }

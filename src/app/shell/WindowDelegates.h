@@ -70,7 +70,7 @@ public:
     void applicationWillResignActive();
     // Whether any of the windows is exposed now.
     bool applicationVisible() const;
-    // The first panadapter window (0 to 3) whose frame meets the heads-up display's; none.
+    // The first shown panadapter window (0 to 3) whose frame meets the heads-up display's; none.
     std::optional<int> panWindowUnderHud() const;
 
     void setRadioTooltp();

@@ -172,6 +172,10 @@ void Window::cascadeFrom(const QWidget& other) {
 }
 
 void Window::closeEvent(QCloseEvent* event) {
+    if (shouldClose_ && !shouldClose_()) {
+        event->ignore();
+        return;
+    }
     emit willClose();
     if (isVisible()) {
         saveFrame();

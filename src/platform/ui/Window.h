@@ -12,11 +12,13 @@
 // - bringing the window to the front, as the key window or not, with the floating windows still
 //   above it;
 // - the events the controller listens to: will close, did move, did resize, did become and
-//   resign key (active), and occlusion, as the window system reports the window exposed or not.
+//   resign key (active), and occlusion, as the window system reports the window exposed or not;
+// - a question asked before the window closes, whose no keeps it open.
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,10 @@ public:
     // Places the window below and right of `other` (by the height of `other`'s title bar), as
     // windows of one kind open one after another.
     void cascadeFrom(const QWidget& other);
+
+    // Asked on each request to close the window (its close button, the window manager, close());
+    // false keeps the window open and sends no willClose. None: the window always closes.
+    void setShouldClose(std::function<bool()> ask) { shouldClose_ = std::move(ask); }
 
     // True while the window system reports no part of the window exposed (hidden, minimised or,
     // where the system says so, covered).
@@ -75,6 +81,7 @@ private:
     std::string frameKey() const;
 
     std::string autosaveName_;
+    std::function<bool()> shouldClose_;
     QTimer saveTimer_;
     bool key_ = false;
     bool exposed_ = false;

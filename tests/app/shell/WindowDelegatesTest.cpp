@@ -197,13 +197,22 @@ TEST_F(WindowDelegatesTest, TheApplicationIsOccludedWhileNoWindowIsExposed) {
 }
 
 TEST_F(WindowDelegatesTest, TheHudIsOverTheFirstMainWindowItMeets) {
-    for (int pan = 0; pan < 4; ++pan) {
-        panWindows[std::size_t(pan)]->setGeometry(pan * 1000, 0, 900, 600);
+    // The windows side by side, 100 pixels apart, each as wide as it lets itself be.
+    int left = 0;
+    for (auto& window : panWindows) {
+        window->show();
+        window->setGeometry(left, 0, 900, 600);
+        left = window->frameGeometry().right() + 100;
     }
-    hud.setGeometry(2100, 50, 200, 80);
+    const QRect third = panWindows[2]->frameGeometry();
+    hud.setGeometry(third.left() + 100, 50, 200, 80);
     EXPECT_EQ(delegates->panWindowUnderHud(), 2);
-    hud.move(850, 50);  // over windows 0 and 1
+    hud.move(panWindows[0]->frameGeometry().right() - 50, 50);  // over windows 0 and 1
     EXPECT_EQ(delegates->panWindowUnderHud(), 0);
+    panWindows[0]->hide();
+    EXPECT_EQ(delegates->panWindowUnderHud(), 1) << "a hidden window shows nothing there";
+    panWindows[1]->hide();
+    EXPECT_EQ(delegates->panWindowUnderHud(), std::nullopt);
     hud.move(100, 5000);
     EXPECT_EQ(delegates->panWindowUnderHud(), std::nullopt);
     delegates->windowDidMove(hud);

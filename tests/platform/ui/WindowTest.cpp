@@ -182,6 +182,12 @@ TEST(Window, ReportsKeyMoveOcclusionAndClose) {
 
     window.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return occlusion.count() == 1; }));
+    bool mayClose = false;
+    window.setShouldClose([&] { return mayClose; });
+    EXPECT_FALSE(window.close()) << "a no keeps the window";
+    EXPECT_EQ(closing.count(), 0);
+    EXPECT_TRUE(window.isVisible());
+    mayClose = true;
     window.close();
     EXPECT_EQ(closing.count(), 1);
     EXPECT_FALSE(window.isVisible());
