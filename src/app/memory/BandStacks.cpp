@@ -4,10 +4,12 @@
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlistCheck.h"
 #include "util/StringAdditions.h"
 
 #include <sys/stat.h>
 #include <array>
+#include <cerrno>
 #include <cmath>
 
 namespace vm {
@@ -61,17 +63,21 @@ StackEntry entryFromRecord(const ArchiveObject& record) {
 
 // The decoded dictionary, or nullopt after the log lines of what failed.
 std::optional<ArchiveValue> decodeDictionaryAtPath(const std::filesystem::path& path) {
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) {
+    // A regular file no larger than any archive the reader takes, refused before it is read.
+    Error error;
+    const std::optional<std::string> data = readWholeFile(path, &error, plist::kMaxBytes);
+    if (!data && error.code == ENOENT) {
         log("decodeDictionaryAtPath: No file at path: {}", path.string());
         return std::nullopt;
     }
-    const std::optional<std::string> data = readWholeFile(path);
     if (!data || data->empty()) {
+        if (!data) {
+            log("decodeDictionaryAtPath: {}", error.description);
+        }
         log("decodeDictionaryAtPath: No data");
         return std::nullopt;
     }
-    Error error;
+    error = {};
     const std::optional<KeyedUnarchiver> unarchiver = KeyedUnarchiver::create(*data, &error);
     if (!unarchiver) {
         log("decodeDictionaryAtPath:initForReadingWithData failed with exception: {}",

@@ -78,15 +78,11 @@ void Defaults::load() {
     std::string reason;
     std::vector<std::string> unreadable;
     std::optional<PlistDict> values;
-    const auto size = std::filesystem::file_size(path_, ec);
-    if (ec) {
-        reason = ec.message();
-    } else if (size > plist::kMaxBytes) {
-        reason = "larger than " + std::to_string(plist::kMaxBytes) + " bytes";
-    } else if (const auto bytes = readWholeFile(path_)) {
+    Error error;
+    if (const auto bytes = readWholeFile(path_, &error, plist::kMaxBytes)) {
         values = plist::parseDictionary(*bytes, &unreadable, &reason);
     } else {
-        reason = "cannot be read";
+        reason = error.description;
     }
     if (values && unreadable.empty()) {
         values_ = std::move(*values);

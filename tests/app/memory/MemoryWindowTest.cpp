@@ -14,6 +14,8 @@
 
 #include <QAbstractItemModel>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -223,6 +225,32 @@ TEST_F(MemoryWindowTest, LoadingSortsAndAFileWithoutItsHeaderIsRefused) {
     controller->loadUserMemories();
     EXPECT_EQ(ok.messages, (std::vector<std::string>{"Invalid Doro Memory File"}));
     EXPECT_EQ(controller->userMemories.size(), 2u);
+}
+
+// A FIFO or a file larger than any memories file is not read (a FIFO would hold the start for
+// ever): it is put aside, so that the next save cannot replace it, and the user is told.
+TEST_F(MemoryWindowTest, AFileThatIsNoRegularFileOrTooLargeIsKeptAsideUnread) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "fifo" : "too large");
+        const std::filesystem::path path = controller->memoriesPath();
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            ASSERT_TRUE(writeFileAtomically(path, std::string(kUserMemoriesHeader) + "\n"));
+            std::filesystem::resize_file(path, kUserMemoriesMaxBytes + 1);
+        }
+        host->told.clear();
+        test::LogCapture log;
+        controller->loadUserMemories();
+        EXPECT_TRUE(controller->userMemories.empty());
+        EXPECT_EQ(host->told, std::vector<std::string>{"notification Memories not read"});
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(log.contains(fifo ? "is not a regular file; kept as:["
+                                      : "is larger than 4194304 bytes; kept as:["));
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::filesystem::remove(entry.path());  // the next case starts without the file
+        }
+    }
 }
 
 }  // namespace
