@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
     vm::Application application(argc, argv);
     const std::vector<std::string> arguments(argv + 1, argv + argc);  // Qt's own options removed
     auto controller = vm::AppDelegate::create({arguments});
-    if (controller->awakeFromNib() != vm::AppDelegate::Start::run) {
+    if (const auto start = controller->awakeFromNib(); start != vm::AppDelegate::Start::run) {
         vm::Defaults::standard().flush();  // a preference reset ends here
-        return 0;
+        return start == vm::AppDelegate::Start::instanceCheckFailed ? 1 : 0;
     }
     controller->panadapters[0]->velmoraSDRWindow->makeKeyAndOrderFront();
     QTimer::singleShot(0, [controller] { controller->applicationDidFinishLaunching(); });

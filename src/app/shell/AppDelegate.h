@@ -152,7 +152,7 @@ public:
     using Options = AppOptions;
 
     // Start-up answers `run` when the program goes on; any other answer ends it with status 0.
-    enum class Start { run, handedOver, alreadyRunning, preferencesReset };
+    enum class Start { run, handedOver, alreadyRunning, preferencesReset, instanceCheckFailed };
 
     static std::shared_ptr<AppDelegate> create(Options options = {});
     ~AppDelegate() override;
