@@ -104,6 +104,7 @@ std::optional<ArchiveValue> decodeDictionaryAtPath(const std::filesystem::path& 
 }  // namespace
 
 void BandStacks::createBandStackDictionaryWithDefaults() {
+    bool added = false;
     for (const DefaultEntry& d : kDefaults) {
         if (bandStackDictionary.count(d.band)) {
             continue;
@@ -113,6 +114,10 @@ void BandStacks::createBandStackDictionaryWithDefaults() {
             std::make_shared<FrequencyAndMode>(FrequencyAndMode{d.megahertz, d.mode, clock_()}));
         bandStackDictionary.emplace(d.band, std::move(stack));
         log("createBandStackDictionaryWithDefaults:[{}]", d.band);
+        added = true;
+    }
+    if (added) {
+        changed();
     }
 }
 
@@ -238,6 +243,7 @@ BandStacks::AddOutcome BandStacks::saveStackFrequency(const std::string& megaher
         bandStackDictionary.emplace(band, std::move(stack));
         log("saveStackFrequency: created new band stack for band:[{}]", band);
         log("saveStackFrequency:frequency:[{}] and Mode:[{}] added to [{}]", megahertz, mode, band);
+        changed();
         return AddOutcome::kAdded;
     }
     BandStack& stack = found->second;
@@ -251,6 +257,7 @@ BandStacks::AddOutcome BandStacks::saveStackFrequency(const std::string& megaher
     if (stack.stackEntries.size() > kBandStackLimit) {
         stack.removeOldestEntry();
     }
+    changed();
     return AddOutcome::kAdded;
 }
 
@@ -275,7 +282,11 @@ StackEntry BandStacks::getNextBandStackEntryforBand(const std::string& band) {
         current = count - 1;
     }
     StackEntry entry = stack.stackEntries[static_cast<std::size_t>(current)];
-    stack.currentEntry = current + 1 < count ? current + 1 : 0;
+    const std::int64_t next = current + 1 < count ? current + 1 : 0;
+    if (stack.currentEntry != next) {
+        stack.currentEntry = next;
+        changed();
+    }
     return entry;
 }
 
@@ -291,6 +302,7 @@ void BandStacks::saveStackObjectArrayforBand(const std::string& band,
     }
     if (std::vector<StackEntry>* stack = loadStackObjectArray(band)) {
         *stack = entries;
+        changed();
     }
 }
 
