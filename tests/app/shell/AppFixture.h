@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -30,7 +32,10 @@ struct PagesNotShown : LoginView {
 
 class AppFixture : public ::testing::Test {
 protected:
-    void SetUp() override { savedStderr_ = ::dup(STDERR_FILENO); }
+    void SetUp() override {
+        savedStderr_ = ::dup(STDERR_FILENO);
+        startAsAFreshUser();
+    }
     void TearDown() override {
         controller.reset();
         Alert::setTestResponder({});
@@ -83,6 +88,24 @@ protected:
     std::string loginManagerBus;
 
 private:
+    // Every test starts as a user who never ran the program, whatever the tests before it in this
+    // process stored: no preferences, and nothing in the home but the runtime folder.
+    static void startAsAFreshUser() {
+        namespace fs = std::filesystem;
+        const fs::path home = std::getenv("HOME");
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        for (const auto& entry : fs::directory_iterator(home)) {
+            if (!runtime || entry.path() != fs::path(runtime)) {
+                fs::remove_all(entry.path());
+            }
+        }
+        Defaults& defaults = Defaults::standard();
+        for (const auto& [key, value] : defaults.dictionaryRepresentation()) {
+            defaults.remove(key);
+        }
+        ASSERT_TRUE(defaults.flush());
+    }
+
     int savedStderr_ = -1;
 };
 
