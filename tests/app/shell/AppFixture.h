@@ -6,6 +6,7 @@
 #include "app/windows/PreferencesWindow.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Paths.h"
 #include "platform/ui/Alert.h"
 
 #include <gtest/gtest.h>
@@ -89,15 +90,15 @@ protected:
 
 private:
     // Every test starts as a user who never ran the program, whatever the tests before it in this
-    // process stored: no preferences, and nothing in the home but the runtime folder.
+    // process stored: no preferences, and none of the program's folders (documents, ~/tmp, its
+    // configuration). What the test program keeps in the home (its runtime folder, certificates)
+    // stays.
     static void startAsAFreshUser() {
         namespace fs = std::filesystem;
         const fs::path home = std::getenv("HOME");
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        for (const auto& entry : fs::directory_iterator(home)) {
-            if (!runtime || entry.path() != fs::path(runtime)) {
-                fs::remove_all(entry.path());
-            }
+        for (const fs::path& folder :
+             {paths::documentsFolder(), home / "tmp", Defaults::configFolder()}) {
+            fs::remove_all(folder);
         }
         Defaults& defaults = Defaults::standard();
         for (const auto& [key, value] : defaults.dictionaryRepresentation()) {
