@@ -1,11 +1,14 @@
 // The program ends when the system asks, whatever it shows: SIGTERM while the launch's "Cannot
 // reach the server." alert waits for an answer (the alert of every start on a machine without
-// internet) ends the process as the Quit menu does, the alert declined.
+// internet) ends the process as the Quit menu does, the alert declined. Run as root with DoroLink
+// on, the start first passes the login's web engine by (it would end the program at once) and
+// says why.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <iostream>
@@ -17,6 +20,13 @@ using namespace std::chrono_literals;
 
 TEST(ProgramEnd, SigtermWithAnAlertOpenEndsTheProgramWithinFiveSeconds) {
     test::ProgramRun run("sigterm_with_alert");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_TRUE(writeFileAtomically(
+            run.preferences(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version="
+            "\"1.0\"><dict><key>auth_use_doro_link</key><true/></dict></plist>\n"));
+    }
     ASSERT_TRUE(run.start());
     // Logged just before the alert opens; the signal is read by the alert's own event loop.
     ASSERT_TRUE(run.waitForLog("checkForUpdates:error:[")) << run.log();
@@ -36,6 +46,11 @@ TEST(ProgramEnd, SigtermWithAnAlertOpenEndsTheProgramWithinFiveSeconds) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("applicationWillTerminate"), std::string::npos);
+    if (root) {
+        EXPECT_NE(log.find("DoroLink login unavailable: velmoraSDR runs as root"),
+                  std::string::npos);
+        EXPECT_NE(log.find("openLoginWindow"), std::string::npos);
+    }
     std::cout << "ended " << std::chrono::duration<double, std::milli>(took).count()
               << " ms after SIGTERM\n";
 }
