@@ -51,8 +51,6 @@
 #include <string>
 #include <vector>
 
-class QNetworkAccessManager;
-
 namespace vm {
 
 namespace lookups {
@@ -69,6 +67,7 @@ class CwxWindow;
 class DoroControlController;
 class FilterPresetController;
 class HudWindow;
+class IdentityPicture;
 class MainControlsBar;
 class MainMenus;
 class MemoryPanel;
@@ -715,7 +714,7 @@ private:
     std::vector<NotificationCenter::Token> observers_;
     std::vector<std::unique_ptr<QWidget>> ownedWindows_;
     std::unique_ptr<MainMenus> ownedMenus_;
-    std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<IdentityPicture> identityPicture_;
     // Links of the program's scheme waiting for a radio with an active slice, oldest first.
     struct PendingTuneLink {
         std::string url;
