@@ -601,6 +601,8 @@ public:
     // Queues (serial) and timers
     DispatchQueuePtr kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
         kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue, vmsdr_maintenance_queue;
+    // Where the problem report's copy of the debug log is made, away from the windows.
+    DispatchQueuePtr problem_report_queue;
     DispatchSourcePtr heart_beat_timer, meter_timer, one_minute_timer, vmsdr_maintenance_timer;
 
     // State flags
@@ -660,6 +662,7 @@ private:
     // The problem report's pictures, one tab in each main-queue turn, then the mail.
     struct ProblemReportDraft;
     void pictureForReport(const std::shared_ptr<ProblemReportDraft>& draft, int tab);
+    bool problemReportUnderWay_ = false;
 
     void showInitialImages();
     void applicationStateChanged(bool active);

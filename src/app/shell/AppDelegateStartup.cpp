@@ -296,6 +296,7 @@ void AppDelegate::createQueues() {
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_all_profiles_queue");
     vmsdr_maintenance_queue =
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_maintenance_queue");
+    problem_report_queue = DispatchQueue::serial("com.velmorasoftware.vmsdr_problem_report_queue");
 }
 
 bool AppDelegate::resetPreferencesAsked() const {
