@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,11 @@ int main(int argc, char** argv) {
     }
     controller->panadapters[0]->velmoraSDRWindow->makeKeyAndOrderFront();
     QTimer::singleShot(0, [controller] { controller->applicationDidFinishLaunching(); });
-    // SIGTERM and the end of the desktop session take the Quit menu's way out.
-    const vm::QuitRequests quitRequests(controller);
+    // SIGTERM and the end of the desktop session take the Quit menu's way out; once the event
+    // loop has ended, a SIGTERM ends the process as usual.
+    auto quitRequests = std::make_unique<vm::QuitRequests>(controller);
     const int status = application.exec();
+    quitRequests.reset();
     vm::Defaults::standard().flush();
     // The sound system's device watch stops while the dispatch threads still run.
     vm::AudioBackend::shutdownShared();
