@@ -21,8 +21,9 @@ function(vm_library name)
 endfunction()
 
 # vm_test(<name> [SERIAL] SOURCES ... [DEPS ...] [LABELS ...]): one GoogleTest program, its cases
-# registered with CTest. Label "tsan" marks the tests that the ThreadSanitizer script runs. SERIAL
-# runs each case with no other test beside it (tests that play through a real-time audio server).
+# registered with CTest one by one (in a sanitizer build, the whole program as one test). Label
+# "tsan" marks the tests that the ThreadSanitizer script runs. SERIAL runs each case with no other
+# test beside it (tests that play through a real-time audio server).
 function(vm_test name)
   cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -32,7 +33,11 @@ function(vm_test name)
   # The tests' own code is optimised only as far as it stays quick to compile; the code under
   # test keeps its build type's optimisation.
   target_compile_options(${name} PRIVATE -Og)
-  set(props TIMEOUT 300)
+  if(VM_SANITIZE)
+    set(props TIMEOUT 1200)
+  else()
+    set(props TIMEOUT 300)
+  endif()
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
@@ -46,10 +51,17 @@ function(vm_test name)
   if(ARG_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  # A sanitizer build starts a program slowly; listing its cases gets a minute, not 5 s. Every
-  # parameterised case is named, so its name alone is the test's name (no printed parameter).
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES ${props})
+  if(VM_SANITIZE)
+    # A sanitizer's start costs a program far more than most of its cases do: in a sanitizer
+    # build each test program runs whole, once, as one test.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ${props})
+  else()
+    # Every parameterised case is named, so its name alone is the test's name (no printed
+    # parameter).
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                         PROPERTIES ${props})
+  endif()
 endfunction()
 
 # vm_bench(<name> SOURCES ... [DEPS ...])

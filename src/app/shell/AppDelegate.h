@@ -500,7 +500,7 @@ public:
     // Refreshes the radio chooser's tool tip (on the main queue).
     void setRadioTooltp();
     PanAdapterView* panViewUnderHud() const override { return hudOverPanView; }
-    bool darkWindowsOn() const override;
+    bool darkWindowsOn() const;
     std::vector<std::shared_ptr<RadioInstance>> doroLinkRadios() const override;
     void applicationDidChangeOcclusionState(bool visible) override;
 
@@ -656,6 +656,10 @@ private:
     // Launch steps
     void logSystemReport();
     void reopenWindows();
+    // Shows the heads-up display over the first panadapter view, and places it there again once
+    // the main window is on the screen.
+    void showHud();
+    void placeHud();
     void restoreAutoConnect();
     void connectHelpMenu();
     void connectWindowItems();

@@ -7,13 +7,13 @@
 #include "app/dorolink/LoginViewChoice.h"
 #include "app/dorolink/NetTestController.h"
 #include "app/dorolink/RemoteRadioTable.h"
+#include "app/shell/FailureAlerts.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "dorolink/DoroLinkTokens.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/SecretServiceStore.h"
-#include "platform/ui/Alert.h"
 #include "radio/Radio.h"
 
 #include <unistd.h>
@@ -105,13 +105,7 @@ void AppDelegate::setNetworkTestEnabled(bool enabled) {
 }
 
 void AppDelegate::showWarning(const QString& message, const QString& informative) {
-    Alert alert;
-    alert.setAppearance(window_appearance);
-    alert.setAlertStyle(Alert::Style::warning);
-    alert.setMessageText(message.toStdString());
-    alert.setInformativeText(informative.toStdString());
-    alert.addButtonWithTitle("OK");
-    alert.runModal();
+    warn(message.toStdString(), informative.toStdString(), window_appearance);
 }
 
 void AppDelegate::tellUser(const std::string& title, const std::string& text) {

@@ -5,6 +5,7 @@
 // temporary folder, which the next report removes. One report is made at a time.
 #include "app/shell/AppDelegate.h"
 
+#include "app/shell/FailureAlerts.h"
 #include "app/shell/MakerLinks.h"
 #include "app/shell/ProblemReportText.h"
 #include "app/windows/PreferencesWindow.h"
@@ -64,8 +65,12 @@ void AppDelegate::sendDebugLog() {
     auto draft = std::make_shared<ProblemReportDraft>();
     draft->folder = freshReportFolder(tmpPath);
     if (draft->folder.empty()) {
+        const std::string reason = std::strerror(errno);
         log("appController:sharingService Error:no folder for the report in {}: {}", tmpPath,
-            std::strerror(errno));
+            reason);
+        warnLater("The problem report could not be prepared",
+                  "No folder for its files could be made in " + tmpPath + ": " + reason + ".",
+                  window_appearance);
         return;
     }
     problemReportUnderWay_ = true;
@@ -141,16 +146,31 @@ void AppDelegate::shareEmailTo(const std::vector<std::string>& recipients,
         arguments.insert(arguments.end(), {"--attach", file});
     }
     arguments.insert(arguments.end(), recipients.begin(), recipients.end());
-    const int error = startProcess("xdg-email", arguments, [](int exitCode) {
+    // The operator hears of a mail that no mail program took, and where its files wait.
+    std::string where;
+    for (const auto& recipient : recipients) {
+        where += (where.empty() ? "" : ", ") + recipient;
+    }
+    std::string informative = "No mail program on this desktop took the mail to " + where + ".";
+    if (!attachments.empty()) {
+        informative += " Its files are in " + fs::path(attachments.front()).parent_path().string() +
+                       ", to attach to a mail of your own.";
+    }
+    const auto tell = [informative, appearance = window_appearance] {
+        warnLater("The mail could not be sent", informative, appearance);
+    };
+    const int error = startProcess("xdg-email", arguments, [tell](int exitCode) {
         if (exitCode == 0) {
             logLine("appController:didShareItems");
         } else {
             log("appController:sharingService Error:xdg-email ended with status {}", exitCode);
+            tell();
         }
     });
     if (error != 0) {
         log("appController:sharingService Error:xdg-email could not be started: {}",
             std::strerror(error));
+        tell();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
+#include "app/shell/MeterDisplays.h"
 #include "app/windows/PanadapterWindow.h"
 #include "cat/RadioCatStation.h"
 #include "display/Panafall.h"
@@ -64,6 +65,12 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
     // The closed radio's transverters are not shown, nor offered to the next radio's slices.
     if (transverters) {
         transverters->reloadXvtrTabItemsAndSubMenus();
+    }
+    // The heads-up display shows nothing of the radio that is gone.
+    showHudRit(false);
+    showHudXit(false);
+    if (meterDisplays) {
+        meterDisplays->clearHudMeter();
     }
     adjustSessionControls();
     log("radioClosed cleanup done");

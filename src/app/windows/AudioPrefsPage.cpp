@@ -84,12 +84,14 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
         {recorded_filesPopUp, recordStopButton, fileTransmitButton, elapsedSecondsLabel});
     row(recording, QStringLiteral("Left"), {leftPowerIndicator});
     row(recording, QStringLiteral("Right"), {rightPowerIndicator});
-    for (QWidget* hidden :
-         {static_cast<QWidget*>(recorded_filesPopUp), static_cast<QWidget*>(recordStopButton),
-          static_cast<QWidget*>(fileTransmitButton), static_cast<QWidget*>(leftPowerIndicator),
-          static_cast<QWidget*>(rightPowerIndicator), static_cast<QWidget*>(elapsedSecondsLabel)}) {
+    const std::vector<QWidget*> recordingControls{recorded_filesPopUp, recordStopButton,
+                                                  fileTransmitButton,  leftPowerIndicator,
+                                                  rightPowerIndicator, elapsedSecondsLabel};
+    for (QWidget* hidden : recordingControls) {
         hidden->hide();
     }
+    // The box and its captions show only with a control to caption.
+    showWhileAnyShown(recording->parentWidget(), recordingControls);
     grid->setRowStretch(2, 1);
 
     stored_.popUp(audioInputDevicesPopup, kInputDeviceKey);

@@ -3,6 +3,7 @@
 // back when the test ends, since start-up points it at the debug log.
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppDelegate.h"
+#include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Defaults.h"
@@ -46,6 +47,16 @@ protected:
 
     // Start-up and launch, with discovery on a port of its own.
     void launch(std::vector<std::string> arguments = {}) {
+        ASSERT_NO_FATAL_FAILURE(startUp(std::move(arguments)));
+        controller->applicationDidFinishLaunching();
+    }
+    // As the program starts: start-up, the main window shown, then the launch.
+    void launchShowingTheMainWindow() {
+        ASSERT_NO_FATAL_FAILURE(startUp({}));
+        panadapter(0).velmoraSDRWindow->makeKeyAndOrderFront();
+        controller->applicationDidFinishLaunching();
+    }
+    void startUp(std::vector<std::string> arguments) {
         AppOptions options;
         options.arguments = std::move(arguments);
         options.discoveryPort = 0;
@@ -55,7 +66,6 @@ protected:
         options.loginManagerBus = loginManagerBus;
         controller = AppDelegate::create(std::move(options));
         ASSERT_EQ(controller->awakeFromNib(), AppDelegate::Start::run);
-        controller->applicationDidFinishLaunching();
     }
 
     std::string logText() const { return readWholeFile(controller->debugLogFilePath).value_or(""); }

@@ -1,8 +1,10 @@
 // The Help menu and the update check of the running controller: the launch check follows the
 // stored choice, the problem report reaches a stand-in mail command with the debug log (without
-// its secrets) and the pictures of four preference tabs, and the links reach a stand-in opener.
+// its secrets) and the pictures of four preference tabs, the links reach a stand-in opener, and an
+// item that cannot do its work says so.
 #include "AppFixture.h"
 
+#include "app/shell/MakerLinks.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/core/Log.h"
@@ -159,16 +161,6 @@ TEST_F(AppFixture, TheProblemReportCopiesTheLogAwayFromTheWindows) {
     EXPECT_EQ(std::count(arguments.begin(), arguments.end(), "--attach"), 5);
 }
 
-TEST_F(AppFixture, AMailCommandThatFailsIsLogged) {
-    test::StandInCommand mail("xdg-email", 3);
-    launch();
-    controller->menus->sendDebugLogMenuItem->performAction();
-    ASSERT_TRUE(test::runQtUntil([&] {
-        return logText().find("appController:sharingService Error:xdg-email ended with status 3") !=
-               std::string::npos;
-    }));
-}
-
 TEST_F(AppFixture, TheHelpLinksOpenTheMakersPagesAndTheLogFolder) {
     launch();
     const struct {
@@ -186,13 +178,57 @@ TEST_F(AppFixture, TheHelpLinksOpenTheMakersPagesAndTheLogFolder) {
         ASSERT_TRUE(test::runQtUntil([&] { return opener.ran(); })) << link.opened;
         EXPECT_EQ(opener.arguments(), std::vector<std::string>{link.opened});
     }
-    // No opener at all: the failure is logged.
+}
+
+// Where the desktop has no browser, file viewer or mail program for them, the Help items say so
+// in an alert (and the log has its line), naming what they could not open.
+TEST_F(AppFixture, EachHelpItemThatCannotDoItsWorkSaysSo) {
+    launch();
+    const struct {
+        MenuItem* item;
+        const char* command;
+        std::string message;
+        std::string informativeHas;
+        std::string logged;
+    } items[] = {
+        {controller->menus->onlineHelpMenuItem, "xdg-open", "velmoraSDR Help could not be opened",
+         maker::kOnlineHelp, std::string("openUrlWithString:failed:[") + maker::kOnlineHelp},
+        {controller->menus->websiteMenuItem, "xdg-open",
+         "The velmoraSDR website could not be opened", maker::kProductPage,
+         std::string("openUrlWithString:failed:[") + maker::kProductPage},
+        {controller->menus->showDebugLogFolderMenuItem, "xdg-open",
+         "The debug log folder could not be shown", controller->debugPath,
+         "openUrlWithString:failed:[" + controller->debugPath},
+        {controller->menus->sendDebugLogMenuItem, "xdg-email", "The mail could not be sent",
+         "velmoraSDR_problem_report_",
+         "appController:sharingService Error:xdg-email ended with status 3"},
+    };
+    for (const auto& entry : items) {
+        SCOPED_TRACE(entry.message);
+        test::StandInCommand failing(entry.command, 3);
+        std::vector<std::pair<std::string, std::string>> told;
+        Alert::setTestResponder([&](Alert& alert) {
+            told.emplace_back(alert.messageText(), alert.informativeText());
+            return 0;
+        });
+        entry.item->performAction();
+        ASSERT_TRUE(test::runQtUntil([&] { return !told.empty(); })) << "no alert";
+        EXPECT_EQ(told.front().first, entry.message);
+        EXPECT_NE(told.front().second.find(entry.informativeHas), std::string::npos)
+            << told.front().second;
+        EXPECT_NE(logText().find(entry.logged), std::string::npos);
+    }
+    // No opener at all: the same.
     test::ScopedEnv env;
     env.set("PATH", "/nonexistent");
+    std::vector<std::string> told;
+    Alert::setTestResponder([&](Alert& alert) {
+        told.push_back(alert.messageText());
+        return 0;
+    });
     controller->menus->websiteMenuItem->performAction();
-    EXPECT_NE(logText().find("openUrlWithString:failed:[https://www.velmorasoftware.com/"
-                             "velmoraSDR.html]"),
-              std::string::npos);
+    ASSERT_TRUE(test::runQtUntil([&] { return !told.empty(); }));
+    EXPECT_EQ(told.front(), "The velmoraSDR website could not be opened");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The window handling as a room: the Window menu's entries for every window, the panadapter
-// windows' titles, the
-// preferences window floating see-through over a main window that holds it, the heads-up display
-// over a main window, and the radio chooser's tool tip.
+// windows' titles, the preferences window floating over a main window that holds it, the heads-up
+// display over a main window, and the radio chooser's tool tip.
 #include "app/shell/WindowDelegates.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "app/windows/PanadapterWindow.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Window.h"
@@ -20,15 +20,14 @@ namespace vm {
 namespace {
 
 struct WindowsHost : WindowDelegatesHost {
-    bool dark = false;
+    std::optional<QPalette> appearance;
     int hudTitles = 0;
     std::vector<std::shared_ptr<RadioInstance>> local, remote;
 
     std::shared_ptr<Radio> openedRadio() const override { return nullptr; }
     void adjustHudTitle() override { ++hudTitles; }
     PanAdapterView* panViewUnderHud() const override { return nullptr; }
-    std::optional<QPalette> windowAppearance() const override { return std::nullopt; }
-    bool darkWindowsOn() const override { return dark; }
+    std::optional<QPalette> windowAppearance() const override { return appearance; }
     std::vector<std::shared_ptr<RadioInstance>> localRadios() const override { return local; }
     std::vector<std::shared_ptr<RadioInstance>> doroLinkRadios() const override { return remote; }
     void applicationDidChangeOcclusionState(bool visible) override { occlusion.push_back(visible); }
@@ -99,7 +98,8 @@ TEST_F(WindowDelegatesTest, EveryWindowIsListedAndThePanadapterWindowsApart) {
         delegates->titlePanWindow(pan, "20M");
     }
     delegates->titlePanWindow(3, "");
-    EXPECT_EQ(panWindows[1]->windowTitle(), "velmoraSDR 20M");
+    EXPECT_EQ(panWindows[1]->windowTitle(), "velmoraSDR 20M - Panadapter 2");
+    EXPECT_EQ(panWindows[3]->windowTitle(), "velmoraSDR - Panadapter 4");
     EXPECT_EQ(menu.itemForWindow(*panWindows[1])->title(), "Panadapter 2 (20M)");
     EXPECT_EQ(menu.itemForWindow(*panWindows[3])->title(), "Panadapter 4");
     delegates->titlePanWindow(4, "40M");  // no such pan: nothing
@@ -117,27 +117,33 @@ TEST_F(WindowDelegatesTest, EveryWindowIsListedAndThePanadapterWindowsApart) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Panadapter 1 (20M)", "Panadapter 3 (20M)", "CWX"}));
 }
 
-TEST_F(WindowDelegatesTest, ThePreferencesFloatSeeThroughOnlyWhollyInsideAVisibleMainWindow) {
+// Floating or not, the window stays opaque, titled and drawn in the windows' appearance: a
+// see-through background turned on for a mapped window showed stale or blank pixels.
+TEST_F(WindowDelegatesTest, ThePreferencesFloatOnlyWhollyInsideAVisibleMainWindow) {
     main().setGeometry(0, 0, 1200, 800);
     main().show();
     prefs.setWindowTitle(QStringLiteral("Preferences"));
     prefs.setGeometry(100, 100, 400, 300);
     prefs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prefs));
     for (const bool dark : {false, true}) {
-        host->dark = dark;
+        host->appearance = desiredAppearanceObject(dark);
         delegates->adjustPrefsWindow();
         EXPECT_TRUE(prefs.isFloating());
-        EXPECT_EQ(prefs.windowTitle(), "");
-        EXPECT_TRUE(prefs.testAttribute(Qt::WA_TranslucentBackground));
-        EXPECT_FLOAT_EQ(prefs.palette().color(QPalette::Window).alphaF(), dark ? 0.4f : 0.6f);
+        EXPECT_TRUE(prefs.isVisible());
+        EXPECT_EQ(prefs.windowTitle(), "Preferences");
+        EXPECT_FALSE(prefs.testAttribute(Qt::WA_TranslucentBackground));
+        EXPECT_EQ(prefs.palette().color(QPalette::Window),
+                  host->appearance->color(QPalette::Window));
     }
 
-    // Partly outside the main window: an ordinary window again.
+    // Partly outside the main window: an ordinary window again, where it was.
     prefs.move(1000, 100);
+    const QRect moved = prefs.geometry();
     delegates->windowDidMove(prefs);
     EXPECT_FALSE(prefs.isFloating());
+    EXPECT_EQ(prefs.geometry(), moved);
     EXPECT_EQ(prefs.windowTitle(), "Preferences");
-    EXPECT_FALSE(prefs.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_EQ(prefs.palette().color(QPalette::Window).alpha(), 255);
 
     // Inside a hidden main window counts for nothing.
