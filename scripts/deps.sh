@@ -16,7 +16,7 @@ packages=(
   jackd2 libjack-jackd2-dev
   libudev-dev
   desktop-file-utils appstream librsvg2-bin xdg-utils dpkg-dev
-  xvfb xauth imagemagick xdotool openbox x11-utils
+  xvfb xauth imagemagick xdotool openbox x11-utils libxcb1-dev
   libhamlib-utils
 )
 

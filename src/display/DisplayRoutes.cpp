@@ -132,7 +132,12 @@ void parseDisplayToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
         log("parseDisplayToken:no stream id:[{}]", scan.string());
         return;
     }
-    const std::string id = Radio::reformatStreamId(written);
+    const std::optional<std::string> whole = Radio::wholeStreamId(written);
+    if (!whole) {
+        log("parseDisplayToken:not a stream id:[{}]", scan.string());
+        return;
+    }
+    const std::string& id = *whole;
     if (scan.string().find("removed") != std::string::npos) {
         removeById(radio, kind, id);
         return;

@@ -154,6 +154,35 @@ TEST_F(DisplayRoutes, IdsAreComparedAsNumbers) {
     EXPECT_EQ(notes.names(), std::vector<std::string>{"PanafallCreated"});
 }
 
+// An id must be read whole: a word that only begins like one names no stream, and is never
+// taken for the id its first digits would give.
+TEST_F(DisplayRoutes, AnIdThatIsNotWholeNamesNoStream) {
+    LogCapture capture;
+    for (const char* line :
+         {"display pan 0x4000000G center=14.1 ", "display pan 0x400000000 ", "display pan 0x ",
+          "display pan #40000000 ", "display waterfall 4200000Z line_duration=100 ",
+          "display pan 0x40000000x "}) {
+        status(line + kOurs);
+    }
+    radio->panafallCreateCallback("R12|0|0x4000000G,0x42000000");
+    test::mainQueueBarrier();
+    EXPECT_EQ(radio->panafalls()->with([](const auto& all) { return all.size(); }), 0u);
+    EXPECT_EQ(radio->waterfalls()->with([](const auto& all) { return all.size(); }), 0u);
+    EXPECT_FALSE(radio->streamTables().panafalls.find(0x04000000));
+    EXPECT_TRUE(notes.seen().empty());
+    const auto lines = capture.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("parseDisplayToken:not a stream id:[");
+                            }),
+              6);
+    EXPECT_TRUE(capture.contains("panafallCreateCallback:no stream ids:[0x4000000G,0x42000000]"));
+
+    // A pan's own waterfall key is a stream id too: one that is not whole leaves none.
+    status(sim::panStatus(kPan, "waterfall=0x4200000G " + kOurs));
+    EXPECT_EQ(pan("0x40000000")->waterfallId(), "");
+}
+
 TEST_F(DisplayRoutes, ARemovedPanTakesItsWaterfallAlong) {
     status(sim::panStatus(kPan, "waterfall=0x42000000 " + kTheirs));
     status(sim::waterfallStatus(kWaterfall, "line_duration=100"));

@@ -51,8 +51,6 @@
 #include <string>
 #include <vector>
 
-class QNetworkAccessManager;
-
 namespace vm {
 
 namespace lookups {
@@ -69,6 +67,7 @@ class CwxWindow;
 class DoroControlController;
 class FilterPresetController;
 class HudWindow;
+class IdentityPicture;
 class MainControlsBar;
 class MainMenus;
 class MemoryPanel;
@@ -152,7 +151,7 @@ public:
     using Options = AppOptions;
 
     // Start-up answers `run` when the program goes on; any other answer ends it with status 0.
-    enum class Start { run, handedOver, alreadyRunning, preferencesReset };
+    enum class Start { run, handedOver, alreadyRunning, preferencesReset, instanceCheckFailed };
 
     static std::shared_ptr<AppDelegate> create(Options options = {});
     ~AppDelegate() override;
@@ -605,6 +604,8 @@ public:
     // Queues (serial) and timers
     DispatchQueuePtr kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
         kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue, vmsdr_maintenance_queue;
+    // Where the problem report's copy of the debug log is made, away from the windows.
+    DispatchQueuePtr problem_report_queue;
     DispatchSourcePtr heart_beat_timer, meter_timer, one_minute_timer, vmsdr_maintenance_timer;
 
     // State flags
@@ -668,6 +669,7 @@ private:
     // The problem report's pictures, one tab in each main-queue turn, then the mail.
     struct ProblemReportDraft;
     void pictureForReport(const std::shared_ptr<ProblemReportDraft>& draft, int tab);
+    bool problemReportUnderWay_ = false;
 
     void showInitialImages();
     void applicationStateChanged(bool active);
@@ -725,7 +727,7 @@ private:
     std::vector<NotificationCenter::Token> observers_;
     std::vector<std::unique_ptr<QWidget>> ownedWindows_;
     std::unique_ptr<MainMenus> ownedMenus_;
-    std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<IdentityPicture> identityPicture_;
     // Links of the program's scheme waiting for a radio with an active slice, oldest first.
     struct PendingTuneLink {
         std::string url;

@@ -4,9 +4,9 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/dorolink/DoroLinkAuthWebController.h"
+#include "app/dorolink/LoginViewChoice.h"
 #include "app/dorolink/NetTestController.h"
 #include "app/dorolink/RemoteRadioTable.h"
-#include "app/dorolink/WebEngineLoginView.h"
 #include "app/shell/FailureAlerts.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
@@ -15,6 +15,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/SecretServiceStore.h"
 #include "radio/Radio.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace vm {
 
@@ -29,7 +33,7 @@ void AppDelegate::startDoroLink() {
     options.server.userNotice = notice;
     auto tokens = std::make_shared<DoroLinkTokens>(SecretServiceStore::connect(), notice);
     std::unique_ptr<LoginView> view =
-        options_.loginView ? options_.loginView() : std::make_unique<WebEngineLoginView>();
+        options_.loginView ? options_.loginView() : makeLoginView(::geteuid(), ::getenv);
     doroLinkAuthWebController = DoroLinkAuthWebController::create(
         *this, std::move(view), std::move(tokens), std::move(options));
     doroLinkAuthWebController->startAuthWithDelegate();

@@ -117,8 +117,7 @@ void PanAdapterView::setControls(const PanAdapterControls& controls) {
     controls_ = controls;
     const auto restore = [](Slider* slider, const std::string& key) {
         if (slider) {
-            const auto stored = Defaults::standard().integerForKey(key);
-            slider->setIntValue(static_cast<int>(stored.value_or(kDefaultTicks)));
+            slider->setIntValue(Defaults::standard().intForKey(key).value_or(kDefaultTicks));
         }
     };
     for (int pan = 0; pan < 4; ++pan) {

@@ -7,12 +7,15 @@
 #include "app/windows/PreferencesWindow.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Paths.h"
 #include "platform/ui/Alert.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -31,7 +34,10 @@ struct PagesNotShown : LoginView {
 
 class AppFixture : public ::testing::Test {
 protected:
-    void SetUp() override { savedStderr_ = ::dup(STDERR_FILENO); }
+    void SetUp() override {
+        savedStderr_ = ::dup(STDERR_FILENO);
+        startAsAFreshUser();
+    }
     void TearDown() override {
         controller.reset();
         Alert::setTestResponder({});
@@ -93,6 +99,24 @@ protected:
     std::string loginManagerBus;
 
 private:
+    // Every test starts as a user who never ran the program, whatever the tests before it in this
+    // process stored: no preferences, and none of the program's folders (documents, ~/tmp, its
+    // configuration). What the test program keeps in the home (its runtime folder, certificates)
+    // stays.
+    static void startAsAFreshUser() {
+        namespace fs = std::filesystem;
+        const fs::path home = std::getenv("HOME");
+        for (const fs::path& folder :
+             {paths::documentsFolder(), home / "tmp", Defaults::configFolder()}) {
+            fs::remove_all(folder);
+        }
+        Defaults& defaults = Defaults::standard();
+        for (const auto& [key, value] : defaults.dictionaryRepresentation()) {
+            defaults.remove(key);
+        }
+        ASSERT_TRUE(defaults.flush());
+    }
+
     int savedStderr_ = -1;
 };
 

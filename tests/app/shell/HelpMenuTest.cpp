@@ -12,6 +12,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/MenuItem.h"
 #include "support/QtEvents.h"
+#include "support/QueueHold.h"
 #include "support/StandInCommand.h"
 #include "support/dorolink/LoginProviderStandIn.h"
 
@@ -20,6 +21,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vm {
 namespace {
@@ -130,6 +132,33 @@ TEST_F(AppFixture, TheProblemReportMailsTheLogWithoutSecretsAndFourPreferencePic
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(VM_SCREENSHOT_DIR)));
     EXPECT_TRUE(
         sent.pictures[0].save(QStringLiteral(VM_SCREENSHOT_DIR "/problem_report_radio_tab.png")));
+}
+
+// The log may be hundreds of megabytes: its copy is made on a queue of its own while the windows
+// go on, and a second request meanwhile makes no second report.
+TEST_F(AppFixture, TheProblemReportCopiesTheLogAwayFromTheWindows) {
+    test::StandInCommand mail("xdg-email");
+    launch();
+    const auto logCopies = [&] {
+        int copies = 0;
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(controller->tmpPath)) {
+            copies += entry.path().filename() == "velmoraSDR_Debug_Log.txt";
+        }
+        return copies;
+    };
+    {
+        test::QueueHold hold(controller->problem_report_queue);
+        controller->menus->sendDebugLogMenuItem->performAction();
+        EXPECT_EQ(logCopies(), 0) << "the log was read on the main thread";
+        controller->menus->sendDebugLogMenuItem->performAction();
+        EXPECT_NE(logText().find("a problem report is being made already"), std::string::npos);
+    }
+    ASSERT_TRUE(test::runQtUntil(
+        [&] { return logText().find("appController:didShareItems") != std::string::npos; }));
+    EXPECT_EQ(logCopies(), 1);
+    const std::vector<std::string> arguments = mail.arguments();
+    EXPECT_EQ(std::count(arguments.begin(), arguments.end(), "--attach"), 5);
 }
 
 TEST_F(AppFixture, TheHelpLinksOpenTheMakersPagesAndTheLogFolder) {
