@@ -66,6 +66,8 @@ double DaxReceiveFeed::render(float* out, std::uint32_t frames) {
     if (taken < wanted) {
         std::memset(reinterpret_cast<char*>(out) + taken, 0, wanted - taken);
         short_.fetch_add(1);
+        cushion_ = std::min(cushion_ + std::uint32_t(sampleRate_ * kCushionStepSeconds),
+                            std::uint32_t(sampleRate_ * kLargestCushionSeconds));
         playing_ = false;
         rate_.store(1.0);
         return 1.0;

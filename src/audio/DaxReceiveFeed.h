@@ -9,7 +9,8 @@
 // The source plays silence until the ring first holds the wanted fill, and after a pause (nobody
 // recorded the source, so nothing took frames) starts from the newest frames that make that fill.
 // A packet that finds the ring full is dropped (counted); a period that finds it short plays what
-// there is and silence after it (counted) and waits for the fill again.
+// there is and silence after it (counted), and the cushion grows by a step (up to a limit) before
+// the source waits for the fill again: packets that come late on a busy machine find room.
 //
 // Threads: streamReceive on the stream's run queue, render and restarted on the server's threads,
 // the figures from any thread.
@@ -26,7 +27,9 @@ namespace vm {
 class DaxReceiveFeed : public DaxAudioStreamHandler, public SoundSourceFeed {
 public:
     static constexpr std::uint32_t kChannels = 2;
-    static constexpr double kCushionSeconds = 0.010;
+    static constexpr double kCushionSeconds = 0.040;
+    static constexpr double kCushionStepSeconds = 0.020;
+    static constexpr double kLargestCushionSeconds = 0.200;
     static constexpr double kRingSeconds = 1.0;
 
     explicit DaxReceiveFeed(std::uint32_t sampleRate);
@@ -42,6 +45,7 @@ public:
     // Frames held now.
     std::uint32_t fillFrames() const;
     // The fill the ring is held at (the last period asked for plus the cushion); 0 before any.
+    // The cushion starts at kCushionSeconds.
     std::uint32_t targetFrames() const { return target_.load(); }
     double rate() const { return rate_.load(); }
     std::uint64_t framesReceived() const { return received_.load(); }
@@ -51,7 +55,7 @@ public:
 
 private:
     const std::uint32_t sampleRate_;
-    const std::uint32_t cushion_;
+    std::uint32_t cushion_;  // the consumer's
     RingBuffer ring_;
     bool ready_ = false;
     FillRateControl control_;  // the consumer's alone, like playing_

@@ -11,6 +11,7 @@
 #include "app/panels/RadioControlsController.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PanadapterWindow.h"
+#include "app/audio/DaxDevicesController.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "attach/RadioObjects.h"
@@ -29,6 +30,11 @@ namespace vm {
 namespace {
 
 using namespace std::chrono_literals;
+
+void attachWithLoopbackStreams(Radio& session) {
+    attachRadioObjects(session);
+    session.setStreamInterface("127.0.0.1");
+}
 
 // The handler of `target` called on the main queue with each notification of the name, while
 // `target` lives.
@@ -73,7 +79,9 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     }
     // The session's own record says whether it is a DoroLink session; `wan` is only logged.
     openRadio = Radio::create(radio, ip, port, weak_from_this(), kProgramName,
-                              debugEnabled() ? 2 : 1, attachRadioObjects);
+                              debugEnabled() ? 2 : 1,
+                              options_.loopbackStreams ? attachWithLoopbackStreams
+                                                       : attachRadioObjects);
     radioConnectionState = kStateDisconnected;  // the new session has reported nothing yet
     if (!openRadio) {
         inhibitAutoConnect = false;
@@ -84,6 +92,7 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     connectionStart = std::chrono::system_clock::now();
     inhibitAutoConnect = false;
     catStation->setRadio(openRadio);
+    daxDevices->setRadio(openRadio);
     registerSessionObservers();
     radioControls->bind(openRadio);
     adjustSessionControls();

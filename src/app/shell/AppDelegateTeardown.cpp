@@ -7,6 +7,7 @@
 
 #include "app/audio/RemoteAudioController.h"
 #include "app/memory/TransverterEditor.h"
+#include "app/audio/DaxDevicesController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
 #include "app/windows/PanadapterWindow.h"
@@ -58,6 +59,7 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
     doroPanafalls.clear();
     removeSessionObservers();
     catStation->setRadio(nullptr);
+    daxDevices->setRadio(nullptr);
     if (const std::shared_ptr<Radio> radio = std::exchange(openRadio, nullptr)) {
         radio->close(std::move(keepUntilDisconnected));
     }
