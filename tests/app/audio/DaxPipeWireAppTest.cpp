@@ -201,9 +201,9 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
                        "--format=float32le", "--rate=48000", "--channels=2", "--file-format=wav"},
                       "parec.wav", 3.5),
                1000, kToneRms, "parec -d velmorasdr_dax_rx_1");
-    const auto feed = devices().receiveFeed(1);
-    EXPECT_EQ(feed->droppedPackets(), 0u);
-    EXPECT_EQ(feed->shortPeriods(), 0u) << "target " << feed->targetFrames() << " rate " << feed->rate();
+    // Nothing took the source's frames short (the ring fills up, and drops, only while nothing
+    // records).
+    EXPECT_EQ(devices().receiveFeed(1)->shortPeriods(), 0u);
 
     // Two seconds of 700 Hz played into the transmit sink.
     const auto tone = folder / "tone.wav";
@@ -260,7 +260,9 @@ TEST_F(DaxPipeWire, DevicesComeBackWhenTheSessionManagerOrTheServerRestarts) {
     ASSERT_TRUE(server->restartServer()) << server->error();
     ASSERT_TRUE(waitForPorts()) << "the devices were not made again on the new server";
     auto& status = prefsControl<QLabel>("daxDevicesStatus");
-    EXPECT_EQ(status.text().toStdString(), "Devices: velmoraSDR DAX 1, velmoraSDR DAX TX");
+    EXPECT_TRUE(runEventsUntil([&] {
+        return status.text() == QStringLiteral("Devices: velmoraSDR DAX 1, velmoraSDR DAX TX");
+    })) << status.text().toStdString();
     expectTone(record({"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000",
                        "--channels", "2", "--format", "f32"},
                       "after-server.wav", 2.5),
