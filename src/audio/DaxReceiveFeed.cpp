@@ -42,21 +42,27 @@ double DaxReceiveFeed::render(float* out, std::uint32_t frames) {
     target_.store(target);
     if (restart_.exchange(false)) {
         playing_ = false;
+        restarting_ = true;
     }
     if (!playing_) {
         if (held < target * kFrameBytes) {
             std::memset(out, 0, wanted);
-            return 1.0;
+            return restarting_ ? 1.0 : control_.rate();
         }
         // Starting, or starting again after a pause: the newest frames that make the fill.
         const std::uint32_t stale = held - target * kFrameBytes;
         RingBufferConsume(&ring_, stale);
         tail += stale;
         held -= stale;
-        control_.reset(frames, sampleRate_);
+        // The rate learned so far is kept over a short period: the clocks did not change.
+        if (restarting_) {
+            control_.reset(frames, sampleRate_);
+            restarting_ = false;
+        }
         playing_ = true;
     }
     const double fill = double(held / kFrameBytes);
+    periodFill_.store(held / kFrameBytes);
     const std::uint32_t taken = std::min(held, wanted);
     if (taken > 0) {
         std::memcpy(out, tail, taken);
@@ -69,8 +75,7 @@ double DaxReceiveFeed::render(float* out, std::uint32_t frames) {
         cushion_ = std::min(cushion_ + std::uint32_t(sampleRate_ * kCushionStepSeconds),
                             std::uint32_t(sampleRate_ * kLargestCushionSeconds));
         playing_ = false;
-        rate_.store(1.0);
-        return 1.0;
+        return control_.rate();
     }
     const double rate = control_.update(fill, double(target), frames);
     rate_.store(rate);

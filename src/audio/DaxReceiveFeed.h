@@ -47,6 +47,8 @@ public:
     // The fill the ring is held at (the last period asked for plus the cushion); 0 before any.
     // The cushion starts at kCushionSeconds.
     std::uint32_t targetFrames() const { return target_.load(); }
+    // The fill the last period found (what the rate control holds at the target).
+    std::uint32_t periodFillFrames() const { return periodFill_.load(); }
     double rate() const { return rate_.load(); }
     std::uint64_t framesReceived() const { return received_.load(); }
     std::uint64_t framesPlayed() const { return played_.load(); }
@@ -60,8 +62,10 @@ private:
     bool ready_ = false;
     FillRateControl control_;  // the consumer's alone, like playing_
     bool playing_ = false;
+    bool restarting_ = true;  // the next start begins the rate control anew
     std::atomic<bool> restart_{true};
     std::atomic<std::uint32_t> target_{0};
+    std::atomic<std::uint32_t> periodFill_{0};
     std::atomic<double> rate_{1.0};
     std::atomic<std::uint64_t> received_{0};
     std::atomic<std::uint64_t> played_{0};
