@@ -183,8 +183,8 @@ void BM_MarkLatency(benchmark::State& state) {
             }
         }
         state.counters["marks_heard"] = double(latencies.size());
-        state.counters["latency_median_ms"] = bench::percentile(latencies, 50);
-        state.counters["latency_p99_ms"] = bench::percentile(latencies, 99);
+        state.counters["latency_median_ms"] = bench::percentile(latencies, 0.5);
+        state.counters["latency_p99_ms"] = bench::percentile(latencies, 0.99);
         state.counters["short_periods"] = double(rig.feed->shortPeriods());
         state.counters["target_ms"] = rig.feed->targetFrames() / 24.0;
     }
