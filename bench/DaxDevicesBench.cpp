@@ -141,8 +141,8 @@ struct DaxRig {
         source = client->publishSource(
             {"velmorasdr_dax_rx_1", "velmoraSDR DAX 1", DAXAudio::kSampleRate, 2, 1}, feed);
         if (!test::PrivatePipeWire::waitUntil([] {
-                return test::PrivatePipeWire::run({"pw-link", "-o"}).text.find(
-                           "velmorasdr_dax_rx_1:capture_FL") != std::string::npos;
+                return test::PrivatePipeWire::run({"pw-link", "-o"})
+                           .text.find("velmorasdr_dax_rx_1:capture_FL") != std::string::npos;
             })) {
             error = "the source got no ports";
             return false;
@@ -179,7 +179,8 @@ void BM_MarkLatency(benchmark::State& state) {
             }
             if (test::waitFor([&] { return rig.recorder->lastMark.load() != before; }, 5s)) {
                 const Clock::time_point heard{Clock::duration(rig.recorder->lastMark.load())};
-                latencies.push_back(std::chrono::duration<double, std::milli>(heard - *sent).count());
+                latencies.push_back(
+                    std::chrono::duration<double, std::milli>(heard - *sent).count());
             }
         }
         state.counters["marks_heard"] = double(latencies.size());

@@ -61,8 +61,7 @@ TEST_P(DaxFill, TheRateControlHoldsTheFillWhileTheClocksDrift) {
         owed -= frames;
         rate = feed.render(out.data(), frames);
         if (now > 60) {
-            const double difference =
-                double(feed.periodFillFrames()) - double(feed.targetFrames());
+            const double difference = double(feed.periodFillFrames()) - double(feed.targetFrames());
             lowest = std::min(lowest, difference);
             highest = std::max(highest, difference);
         }
@@ -81,8 +80,8 @@ TEST_P(DaxFill, TheRateControlHoldsTheFillWhileTheClocksDrift) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, DaxFill,
-                         ::testing::Values(DriftCase{"RadioFast", 100}, DriftCase{"RadioSlow", -100},
-                                           DriftCase{"Equal", 0}),
+                         ::testing::Values(DriftCase{"RadioFast", 100},
+                                           DriftCase{"RadioSlow", -100}, DriftCase{"Equal", 0}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DaxRing, SilenceUntilTheFillThenTheNewestFramesAfterAPause) {

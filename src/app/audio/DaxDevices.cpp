@@ -30,16 +30,18 @@ std::shared_ptr<DaxDevices> DaxDevices::create(ServerMaker makeServer) {
     devices->notifications_ = {
         center.addObserver("AudioStreamCreated", onMain(&DaxDevices::streamCreated)),
         center.addObserver("AudioStreamDeleted", onMain(&DaxDevices::streamDeleted)),
-        center.addObserver("SliceCreated", [weak](const Notification&) {
-            if (const auto self = weak.lock()) {
-                self->scheduleReconcile();
-            }
-        }),
-        center.addObserver("SliceDeleted", [weak](const Notification&) {
-            if (const auto self = weak.lock()) {
-                self->scheduleReconcile();
-            }
-        }),
+        center.addObserver("SliceCreated",
+                           [weak](const Notification&) {
+                               if (const auto self = weak.lock()) {
+                                   self->scheduleReconcile();
+                               }
+                           }),
+        center.addObserver("SliceDeleted",
+                           [weak](const Notification&) {
+                               if (const auto self = weak.lock()) {
+                                   self->scheduleReconcile();
+                               }
+                           }),
     };
     return devices;
 }

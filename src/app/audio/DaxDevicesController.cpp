@@ -26,8 +26,7 @@ std::shared_ptr<DaxDevicesController> DaxDevicesController::create(
     return room;
 }
 
-DaxDevicesController::DaxDevicesController(AudioPrefsPage& page,
-                                           DaxDevices::ServerMaker makeServer)
+DaxDevicesController::DaxDevicesController(AudioPrefsPage& page, DaxDevices::ServerMaker makeServer)
     : page_(&page), devices_(DaxDevices::create(std::move(makeServer))) {}
 
 DaxDevicesController::~DaxDevicesController() { devices_->setChangeListener(nullptr); }

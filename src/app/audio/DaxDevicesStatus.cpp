@@ -28,7 +28,8 @@ std::string daxDevicesStatusText(const DaxDevices& devices) {
     for (const auto& spec : published) {
         names.push_back(spec.description);
     }
-    const bool sources = published.size() > 1 || published.front().name != DaxDevices::sinkSpec().name;
+    const bool sources =
+        published.size() > 1 || published.front().name != DaxDevices::sinkSpec().name;
     return fmt::format("Devices: {}{}", fmt::join(names, ", "),
                        sources ? "" : " (no slice is on a DAX channel)");
 }

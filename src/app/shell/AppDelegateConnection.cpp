@@ -4,6 +4,7 @@
 // for another GUI client, and the end of the session with a word to the user.
 #include "app/shell/AppDelegate.h"
 
+#include "app/audio/DaxDevicesController.h"
 #include "app/control/ConnectionTexts.h"
 #include "app/control/RemoteRadioServer.h"
 #include "app/memory/ProfileController.h"
@@ -11,7 +12,6 @@
 #include "app/panels/RadioControlsController.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PanadapterWindow.h"
-#include "app/audio/DaxDevicesController.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "attach/RadioObjects.h"
@@ -78,10 +78,9 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
         radioClosed();
     }
     // The session's own record says whether it is a DoroLink session; `wan` is only logged.
-    openRadio = Radio::create(radio, ip, port, weak_from_this(), kProgramName,
-                              debugEnabled() ? 2 : 1,
-                              options_.loopbackStreams ? attachWithLoopbackStreams
-                                                       : attachRadioObjects);
+    openRadio =
+        Radio::create(radio, ip, port, weak_from_this(), kProgramName, debugEnabled() ? 2 : 1,
+                      options_.loopbackStreams ? attachWithLoopbackStreams : attachRadioObjects);
     radioConnectionState = kStateDisconnected;  // the new session has reported nothing yet
     if (!openRadio) {
         inhibitAutoConnect = false;

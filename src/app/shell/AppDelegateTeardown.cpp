@@ -5,9 +5,9 @@
 // new connection binds each key once.
 #include "app/shell/AppDelegate.h"
 
+#include "app/audio/DaxDevicesController.h"
 #include "app/audio/RemoteAudioController.h"
 #include "app/memory/TransverterEditor.h"
-#include "app/audio/DaxDevicesController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
 #include "app/windows/PanadapterWindow.h"

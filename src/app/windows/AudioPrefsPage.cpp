@@ -91,9 +91,9 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
         hidden->hide();
     }
     auto* dax = group(grid, 2, 0, QStringLiteral("DAX audio devices"), 1, 2);
-    daxDevicesCheckBox =
-        checkBox(this, QStringLiteral("daxDevicesCheckBox"),
-                 QStringLiteral("Offer the DAX channels to digital-mode programs as sound devices"));
+    daxDevicesCheckBox = checkBox(
+        this, QStringLiteral("daxDevicesCheckBox"),
+        QStringLiteral("Offer the DAX channels to digital-mode programs as sound devices"));
     daxDevicesCheckBox->setToolTip(
         QStringLiteral("Each DAX channel a slice is set to becomes a microphone named "
                        "\"velmoraSDR DAX 1\" to \"velmoraSDR DAX 8\"; what is played into "

@@ -14,8 +14,7 @@ void FillRateControl::reset(std::uint32_t periodFrames, std::uint32_t sampleRate
     rate_ = 1.0;
 }
 
-double FillRateControl::update(double fillFrames, double targetFrames,
-                               std::uint32_t periodFrames) {
+double FillRateControl::update(double fillFrames, double targetFrames, std::uint32_t periodFrames) {
     if (periodFrames != periodFrames_ && periodFrames > 0) {
         // A new period length (the server changed its quantum): the loop keeps its state.
         periodFrames_ = periodFrames;

@@ -69,8 +69,8 @@ PipeWireServer::PipeWireServer(const std::string& clientName)
     pw_init(nullptr, nullptr);
     loop_ = pw_thread_loop_new("velmora-pipewire", nullptr);
     pw_loop* loop = pw_thread_loop_get_loop(loop_);
-    connection_->context = pw_context_new(
-        loop, pw_properties_new(PW_KEY_APP_NAME, clientName_.c_str(), nullptr), 0);
+    connection_->context =
+        pw_context_new(loop, pw_properties_new(PW_KEY_APP_NAME, clientName_.c_str(), nullptr), 0);
     connection_->retryTimer = pw_loop_add_timer(
         loop,
         [](void* data, std::uint64_t) {
@@ -241,8 +241,8 @@ std::shared_ptr<SoundDevice> PipeWireServer::publishSink(const SoundDeviceSpec& 
 std::shared_ptr<SoundDevice> PipeWireServer::publish(const SoundDeviceSpec& spec,
                                                      std::shared_ptr<SoundSourceFeed> sourceFeed,
                                                      std::shared_ptr<SoundSinkFeed> sinkFeed) {
-    auto device =
-        std::make_shared<Device>(shared_from_this(), spec, std::move(sourceFeed), std::move(sinkFeed));
+    auto device = std::make_shared<Device>(shared_from_this(), spec, std::move(sourceFeed),
+                                           std::move(sinkFeed));
     pw_thread_loop_lock(loop_);
     devices_.push_back(device.get());
     if (connection_->core && !connection_->lost) {

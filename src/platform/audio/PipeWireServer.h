@@ -1,10 +1,10 @@
 #pragma once
-// The desktop's PipeWire server (libpipewire-0.3), on a thread loop of its own ("velmora-pipewire").
-// Each published device is one stream node: a source is an output stream of media class
-// "Audio/Source" whose real-time process callback asks the feed for each period and passes the
-// rate it answers to the stream's resampler (SPA_PROP_rate); a sink is an input stream of media
-// class "Audio/Sink" whose process callback, on the loop's thread, hands what was played to the
-// feed. Both offer interleaved 32-bit float at the device's rate; the server converts.
+// The desktop's PipeWire server (libpipewire-0.3), on a thread loop of its own
+// ("velmora-pipewire"). Each published device is one stream node: a source is an output stream of
+// media class "Audio/Source" whose real-time process callback asks the feed for each period and
+// passes the rate it answers to the stream's resampler (SPA_PROP_rate); a sink is an input stream
+// of media class "Audio/Sink" whose process callback, on the loop's thread, hands what was played
+// to the feed. Both offer interleaved 32-bit float at the device's rate; the server converts.
 //
 // Without a server the status says why (one log line per change) and the connection is tried again
 // every second; published devices wait for it. When the server goes away the streams go with it and

@@ -15,8 +15,8 @@
 namespace vm {
 
 struct SoundDeviceSpec {
-    std::string name;          // how programs name the device ("node.name")
-    std::string description;   // what a person reads
+    std::string name;         // how programs name the device ("node.name")
+    std::string description;  // what a person reads
     std::uint32_t sampleRate = 48000;
     std::uint32_t channels = 2;  // interleaved 32-bit float
     int priority = 1;            // the session manager's choice of default device: low stays out

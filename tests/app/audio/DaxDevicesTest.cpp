@@ -143,7 +143,8 @@ TEST_F(DaxDevicesRoom, WithoutASoundServerTheStatusSaysSoAndTheRadioIsNotAsked) 
     server->status_ = {false, "no PipeWire server (Host is down)"};
     room->daxDevicesCheckBoxChanged(true);
     sliceOnChannel(1);
-    ASSERT_TRUE(waitFor([&] { return status() == "No devices: no PipeWire server (Host is down)"; }));
+    ASSERT_TRUE(
+        waitFor([&] { return status() == "No devices: no PipeWire server (Host is down)"; }));
     test::commandBarrier(*session.radio, *session.sim);
     for (const auto& text : session.sim->commandTexts()) {
         EXPECT_EQ(text.find("stream create type=dax_rx"), std::string::npos) << text;
@@ -162,12 +163,14 @@ TEST(PipeWireServerAlone, NoServerIsAStatusAndALogLine) {
     env.set("PIPEWIRE_RUNTIME_DIR", nullptr);
     test::LogCapture log;
     const auto server = PipeWireServer::start("velmoraSDR test");
-    const auto device = server->publishSink(DaxDevices::sinkSpec(), std::make_shared<DaxTransmitFeed>());
+    const auto device =
+        server->publishSink(DaxDevices::sinkSpec(), std::make_shared<DaxTransmitFeed>());
     ASSERT_TRUE(waitFor([&] { return !server->status().reason.empty(); }));
     EXPECT_FALSE(server->status().connected);
     EXPECT_NE(server->status().reason.find("no PipeWire server"), std::string::npos)
         << server->status().reason;
-    EXPECT_TRUE(waitFor([&] { return log.contains("PipeWireServer:not connected:[no PipeWire server"); }));
+    EXPECT_TRUE(
+        waitFor([&] { return log.contains("PipeWireServer:not connected:[no PipeWire server"); }));
     EXPECT_EQ(device->spec().name, "velmorasdr_dax_tx");
 }
 

@@ -151,7 +151,8 @@ protected:
         PopUpButton* dax = controller->slicePanelControllers[0]->panel().daxPopup;
         dax->selectItemWithTitle("1");
         dax->sendAction();
-        ASSERT_TRUE(runEventsUntil([&] { return sent("stream create type=dax_rx dax_channel=1"); }));
+        ASSERT_TRUE(
+            runEventsUntil([&] { return sent("stream create type=dax_rx dax_channel=1"); }));
         ASSERT_TRUE(runEventsUntil([&] { return devices().receiveFeed(1) != nullptr; }));
         ASSERT_TRUE(waitForPorts());
     }
@@ -176,7 +177,8 @@ protected:
             std::error_code ignored;
             const auto size = std::filesystem::file_size(path, ignored);
             return !ignored && size >= bytes;
-        })) << command.front() << " recorded less than " << seconds << " s";
+        })) << command.front()
+            << " recorded less than " << seconds << " s";
         EXPECT_TRUE(PrivatePipeWire::interrupt(recorder));
         return readLeft(path);
     }
@@ -223,8 +225,9 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
     ASSERT_GT(player, 0);
     EXPECT_TRUE(PrivatePipeWire::waitForEnd(player));
     const std::uint32_t transmitStream = sim::SimDax::transmitStreamId(1);
-    ASSERT_TRUE(runEventsUntil([&] { return sim->daxTransmitAudio(transmitStream).size() >= 2 * 36000; }))
-        << "DAX transmit packets carrying 1.5 s of audio";
+    ASSERT_TRUE(runEventsUntil([&] {
+        return sim->daxTransmitAudio(transmitStream).size() >= 2 * 36000;
+    })) << "DAX transmit packets carrying 1.5 s of audio";
     EXPECT_TRUE(sent("dax audio set 1 tx=1"));
     const auto sentAudio = sim->daxTransmitAudio(transmitStream);
     Recording received{{}, sim::SimDax::kRate};

@@ -142,9 +142,9 @@ std::optional<unsigned> PrivatePipeWire::nodeId(const std::string& name) {
     std::istringstream lines(listed.text);
     std::optional<unsigned> current;
     for (std::string line; std::getline(lines, line);) {
-        if (const auto at = line.find("id "); at != std::string::npos &&
-                                              line.find("type PipeWire:Interface:Node") !=
-                                                  std::string::npos) {
+        if (const auto at = line.find("id ");
+            at != std::string::npos &&
+            line.find("type PipeWire:Interface:Node") != std::string::npos) {
             current = unsigned(std::atoi(line.c_str() + at + 3));
         } else if (current && line.find("node.name = \"" + name + "\"") != std::string::npos) {
             return current;

@@ -81,11 +81,11 @@ std::optional<SimDax::Answer> SimDax::answer(std::string_view command) {
             framesSent_ = 0;
         }
         answer.replyData = streamIdText(receiveStreamId(*channel));
-        answer.status.push_back(objectStatus(
-            "audio_stream", streamIdText(receiveStreamId(*channel)),
-            "dax=" + std::to_string(*channel) + " slice=" + sliceOf(*channel) +
-                " in_use=1 dax_tx=0 dax_clients=1 tx_stream=" +
-                streamIdText(transmitStreamId(*channel)) + " ip=127.0.0.1 port=4991"));
+        answer.status.push_back(
+            objectStatus("audio_stream", streamIdText(receiveStreamId(*channel)),
+                         "dax=" + std::to_string(*channel) + " slice=" + sliceOf(*channel) +
+                             " in_use=1 dax_tx=0 dax_clients=1 tx_stream=" +
+                             streamIdText(transmitStreamId(*channel)) + " ip=127.0.0.1 port=4991"));
         changed_.notify_all();
         return answer;
     }
@@ -114,9 +114,8 @@ std::optional<SimDax::Answer> SimDax::answer(std::string_view command) {
         if (!channel || !streams_.contains(*channel)) {
             return std::nullopt;
         }
-        answer.status.push_back(objectStatus("audio_stream",
-                                             streamIdText(receiveStreamId(*channel)),
-                                             "dax_tx=" + w[4].substr(3)));
+        answer.status.push_back(objectStatus(
+            "audio_stream", streamIdText(receiveStreamId(*channel)), "dax_tx=" + w[4].substr(3)));
         return answer;
     }
     if (w.size() == 3 && w[0] == "stream" && w[1] == "remove") {

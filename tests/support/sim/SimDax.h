@@ -81,8 +81,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool stop_ = false;
-    std::map<int, Stream> streams_;       // by channel
-    std::map<int, int> sliceChannels_;    // slice -> channel
+    std::map<int, Stream> streams_;     // by channel
+    std::map<int, int> sliceChannels_;  // slice -> channel
     std::map<uint32_t, std::vector<float>> transmit_;
     std::map<uint32_t, std::size_t> transmitPackets_;
     double ppm_ = 0;

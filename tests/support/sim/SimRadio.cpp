@@ -386,8 +386,9 @@ void SimRadio::answerObjectCommands() {
 void SimRadio::answerDaxCommands() {
     std::lock_guard lock(mutex_);
     if (!dax_) {
-        dax_ = std::make_unique<SimDax>(
-            [this](uint32_t streamId, std::string_view payload) { return sendDax(streamId, payload); });
+        dax_ = std::make_unique<SimDax>([this](uint32_t streamId, std::string_view payload) {
+            return sendDax(streamId, payload);
+        });
     }
 }
 

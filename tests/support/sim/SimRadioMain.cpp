@@ -1,9 +1,9 @@
 // simradio: the simulated radio, started by hand. It listens for command sessions on loopback,
 // answers the start-up questions and the commands of its equalizers, notch filters, transverters
-// and DAX streams (a DAX channel's stream sends its tone), announces itself by discovery to a loopback port once per interval, and prints
-// every command and datagram it receives until interrupted. With --slice it gives each client that
-// binds as a GUI client a panadapter and slice A at that frequency, as a radio does from its
-// saved state.
+// and DAX streams (a DAX channel's stream sends its tone), announces itself by discovery to a
+// loopback port once per interval, and prints every command and datagram it receives until
+// interrupted. With --slice it gives each client that binds as a GUI client a panadapter and slice
+// A at that frequency, as a radio does from its saved state.
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
