@@ -15,6 +15,7 @@
 #include "audio/DaxReceiveFeed.h"
 #include "platform/audio/PipeWireServer.h"
 #include "platform/core/NotificationCenter.h"
+#include "support/PrivateHome.h"
 #include "support/pipewire/PrivatePipeWire.h"
 
 #include "Percentile.h"
@@ -239,19 +240,12 @@ BENCHMARK(BM_FillWithClockOffset)
 
 // A home and folders of the benchmark's own, as the tests' main gives them.
 int main(int argc, char** argv) {
-    std::string dir = (std::filesystem::temp_directory_path() / "vmbench-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) {
+    const vm::test::PrivateHome home;
+    if (!home.made()) {
         return 2;
     }
-    const std::filesystem::path home(dir);
-    ::setenv("HOME", dir.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
     return 0;
 }

@@ -64,25 +64,6 @@ Recording readLeft(const std::filesystem::path& path) {
     return recording;
 }
 
-// The tone's frequency from the median distance between rising zero crossings.
-double medianFrequency(const std::vector<float>& mono, double rate) {
-    std::vector<double> crossings, periods;
-    for (std::size_t i = 1; i < mono.size(); ++i) {
-        if (mono[i - 1] < 0 && mono[i] >= 0) {
-            crossings.push_back(double(i - 1) + mono[i - 1] / double(mono[i - 1] - mono[i]));
-        }
-    }
-    for (std::size_t i = 1; i < crossings.size(); ++i) {
-        periods.push_back(crossings[i] - crossings[i - 1]);
-    }
-    if (periods.empty()) {
-        return 0;
-    }
-    std::nth_element(periods.begin(), periods.begin() + std::ptrdiff_t(periods.size() / 2),
-                     periods.end());
-    return rate / periods[periods.size() / 2];
-}
-
 // After its first second: the tone at `hz` and `rms`, and no 5 ms block without it.
 void expectTone(const Recording& recording, double hz, double rms, const char* what) {
     SCOPED_TRACE(what);
@@ -91,7 +72,7 @@ void expectTone(const Recording& recording, double hz, double rms, const char* w
     ASSERT_GT(recording.left.size(), 2 * second) << "less than two seconds recorded";
     const std::vector<float> tone(recording.left.begin() + std::ptrdiff_t(second),
                                   recording.left.end());
-    EXPECT_NEAR(medianFrequency(tone, recording.rate), hz, hz * 0.01);
+    EXPECT_NEAR(sim::medianToneFrequency(tone, recording.rate), hz, hz * 0.01);
     EXPECT_NEAR(sim::rmsLevel(tone), rms, rms * 0.1);
     const auto block = std::size_t(recording.rate * 0.005);
     std::vector<double> silent;  // where, in seconds from the recording's start
@@ -239,7 +220,7 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
                                     [](float s) { return std::fabs(s) > 0.2f; });
     ASSERT_NE(start, received.left.end()) << "the radio received silence";
     const std::vector<float> played(start + 2400, start + 26400);
-    EXPECT_NEAR(medianFrequency(played, received.rate), 700, 7);
+    EXPECT_NEAR(sim::medianToneFrequency(played, received.rate), 700, 7);
     EXPECT_NEAR(sim::rmsLevel(played), 0.4 / std::numbers::sqrt2, 0.03);
 }
 

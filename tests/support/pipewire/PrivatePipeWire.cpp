@@ -200,6 +200,10 @@ bool PrivatePipeWire::start() {
     }
     busPid_ = pid_t(std::atoi(bus.text.c_str()));
     ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+    return startServers();
+}
+
+bool PrivatePipeWire::startServers() {
     if (!startChild("pipewire", {}) || !waitUntil([&] { return serverReady(); })) {
         return fail("pipewire did not answer");
     }
@@ -260,16 +264,7 @@ bool PrivatePipeWire::restartServer() {
     for (const char* name : {"pipewire-pulse", "wireplumber", "pipewire"}) {
         stopChild(name);
     }
-    if (!startChild("pipewire", {}) || !waitUntil([&] { return serverReady(); })) {
-        return fail("pipewire did not come back");
-    }
-    if (!startChild("wireplumber", {}) || !waitUntil([&] { return sessionManagerReady(); })) {
-        return fail("wireplumber did not come back");
-    }
-    if (!startChild("pipewire-pulse", {}) || !waitUntil([&] { return pulseReady(); })) {
-        return fail("pipewire-pulse did not come back");
-    }
-    return true;
+    return startServers();
 }
 
 void PrivatePipeWire::stop() {

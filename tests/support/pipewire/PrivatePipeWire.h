@@ -64,6 +64,8 @@ private:
         std::string name;
         pid_t pid = -1;
     };
+    // PipeWire, WirePlumber and pipewire-pulse, each ready before the next.
+    bool startServers();
     bool startChild(const std::string& program, const std::vector<std::string>& arguments);
     void stopChild(const std::string& name);
     bool serverReady();
