@@ -8,7 +8,8 @@
 // - BM_FillWithClockOffset/100 and /-100: the radio's clock 100 ppm fast, then slow, for
 //   VM_DAX_BENCH_SECONDS (600 by default) each: the fill each period finds against the target the
 //   rate control holds, after a 60 s settling (lowest and highest difference, ms), the rate at the
-//   end, and the short periods (gaps) and dropped packets over the run.
+//   end, and over the run the short periods (gaps), the dropped packets and the audio skipped to
+//   come back from a fill far over the target (a stalled server).
 // One iteration each: the figures are the counters, not the iteration time.
 #include "audio/AudioSessionSupport.h"
 #include "audio/DAXAudio.h"
@@ -207,6 +208,7 @@ void BM_FillWithClockOffset(benchmark::State& state) {
         rig.session->sim->setDaxClockOffsetPpm(ppm);
         const auto shortBefore = rig.feed->shortPeriods();
         const auto droppedBefore = rig.feed->droppedPackets();
+        const auto skippedBefore = rig.feed->framesSkipped();
         const auto start = Clock::now();
         double lowest = 1e9, highest = -1e9;
         while (Clock::now() - start < run) {
@@ -225,6 +227,7 @@ void BM_FillWithClockOffset(benchmark::State& state) {
         state.counters["rate_ppm"] = (rig.feed->rate() - 1) * 1e6;
         state.counters["short_periods"] = double(rig.feed->shortPeriods() - shortBefore);
         state.counters["dropped_packets"] = double(rig.feed->droppedPackets() - droppedBefore);
+        state.counters["skipped_ms"] = double(rig.feed->framesSkipped() - skippedBefore) / 24.0;
         state.counters["seconds"] = double(run.count());
     }
 }

@@ -61,6 +61,13 @@ double DaxReceiveFeed::render(float* out, std::uint32_t frames) {
         }
         playing_ = true;
     }
+    if (held > (target + std::uint32_t(sampleRate_ * kLargestExcessSeconds)) * kFrameBytes) {
+        const std::uint32_t excess = held - target * kFrameBytes;
+        RingBufferConsume(&ring_, excess);
+        tail += excess;
+        held -= excess;
+        skipped_.fetch_add(excess / kFrameBytes);
+    }
     const double fill = double(held / kFrameBytes);
     periodFill_.store(held / kFrameBytes);
     const std::uint32_t taken = std::min(held, wanted);

@@ -10,7 +10,10 @@
 // recorded the source, so nothing took frames) starts from the newest frames that make that fill.
 // A packet that finds the ring full is dropped (counted); a period that finds it short plays what
 // there is and silence after it (counted), and the cushion grows by a step (up to a limit) before
-// the source waits for the fill again: packets that come late on a busy machine find room.
+// the source waits for the fill again: packets that come late on a busy machine find room. A fill
+// more than kLargestExcessSeconds over the target (the server stalled and took nothing for that
+// long) is brought back to the target at once (the frames skipped are counted): the rate control,
+// held within half a percent, would take tens of seconds over it, late all the while.
 //
 // Threads: streamReceive on the stream's run queue, render and restarted on the server's threads,
 // the figures from any thread.
@@ -30,6 +33,7 @@ public:
     static constexpr double kCushionSeconds = 0.040;
     static constexpr double kCushionStepSeconds = 0.020;
     static constexpr double kLargestCushionSeconds = 0.200;
+    static constexpr double kLargestExcessSeconds = 0.100;
     static constexpr double kRingSeconds = 1.0;
 
     explicit DaxReceiveFeed(std::uint32_t sampleRate);
@@ -54,6 +58,7 @@ public:
     std::uint64_t framesPlayed() const { return played_.load(); }
     std::uint64_t droppedPackets() const { return dropped_.load(); }
     std::uint64_t shortPeriods() const { return short_.load(); }
+    std::uint64_t framesSkipped() const { return skipped_.load(); }
 
 private:
     const std::uint32_t sampleRate_;
@@ -71,6 +76,7 @@ private:
     std::atomic<std::uint64_t> played_{0};
     std::atomic<std::uint64_t> dropped_{0};
     std::atomic<std::uint64_t> short_{0};
+    std::atomic<std::uint64_t> skipped_{0};
 };
 
 }  // namespace vm

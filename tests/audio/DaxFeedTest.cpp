@@ -133,6 +133,28 @@ TEST(DaxRing, AShortPeriodPlaysWhatThereIsAndWidensTheCushion) {
               kPeriod + cushion + std::uint32_t(kRate * DaxReceiveFeed::kCushionStepSeconds));
 }
 
+TEST(DaxRing, AFillFarOverTheTargetComesBackAtOnce) {
+    DaxReceiveFeed feed(kRate);
+    std::vector<float> out(kPeriod * 2);
+    feed.restarted();
+    std::uint32_t sent = 0;
+    const auto send = [&](std::uint32_t frames) {
+        for (const std::uint32_t end = sent + frames; sent < end; sent += kPacket) {
+            feed.streamReceive(counting(sent, kPacket));
+        }
+    };
+    send(kRate / 10);
+    feed.render(out.data(), kPeriod);
+    EXPECT_EQ(feed.framesSkipped(), 0u);
+    // The server took nothing for 150 ms while the radio went on.
+    send(kRate * 15 / 100);
+    feed.render(out.data(), kPeriod);
+    EXPECT_GT(feed.framesSkipped(), 0u);
+    EXPECT_EQ(feed.periodFillFrames(), feed.targetFrames());
+    EXPECT_EQ(out[0], float(sent - feed.targetFrames()));
+    EXPECT_EQ(feed.shortPeriods(), 0u);
+}
+
 // A radio with the V3 interface sends DAX audio under the class it also uses for uncompressed
 // remote audio: the DAX stream of the id takes it.
 TEST(DaxSession, AV3RadiosDaxChannelReachesItsStream) {

@@ -24,6 +24,12 @@ double FillRateControl::update(double fillFrames, double targetFrames, std::uint
     const double limit = double(periodFrames_);
     const double error = std::clamp(targetFrames - fillFrames, -limit, limit);
     rate_ = spa_dll_update(&dll_, error);
+    const double limited = std::clamp(rate_, 1 - kMaxCorrection, 1 + kMaxCorrection);
+    if (limited != rate_) {
+        // The rate is 1 - (z2 + z3): the integrator takes what keeps it at the limit.
+        dll_.z3 = 1 - limited - dll_.z2;
+        rate_ = limited;
+    }
     return rate_;
 }
 

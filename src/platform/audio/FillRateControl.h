@@ -3,7 +3,9 @@
 // frames: a delay-locked loop turns the difference between the wanted fill and the fill, measured
 // once a period, into a rate near 1 (more than 1 drains the buffer faster). The loop is the sound
 // server's own (spa/utils/dll.h), with its narrowest bandwidth, so the rate moves slowly and a
-// fill that jitters from period to period barely moves it.
+// fill that jitters from period to period barely moves it. The rate stays within kMaxCorrection of
+// 1; at that limit the loop's integrator is held back to it, so a long excursion of the fill (a
+// stalled consumer, a burst of late packets) is not wound up into a swing the other way.
 //
 // Threads: one, the consumer's.
 #include <spa/utils/dll.h>
@@ -14,6 +16,8 @@ namespace vm {
 
 class FillRateControl {
 public:
+    static constexpr double kMaxCorrection = 0.005;
+
     FillRateControl();
     // Starts again at rate 1 for periods of `periodFrames` at `sampleRate`.
     void reset(std::uint32_t periodFrames, std::uint32_t sampleRate);
