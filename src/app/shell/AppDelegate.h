@@ -63,6 +63,7 @@ class BandStackController;
 class BandStacks;
 class CatServerController;
 class CwxController;
+class DaxDevicesController;
 class CwxWindow;
 class DoroControlController;
 class FilterPresetController;
@@ -125,6 +126,10 @@ struct AppOptions {
     // The bus of the login manager that reports sleep and wake; empty: the system bus. Tests
     // give the address of a bus of their own.
     std::string loginManagerBus{};
+    // The sessions' stream sockets bind 127.0.0.1 rather than every interface: tests that reach
+    // the simulated radio's stream port on a loopback address of its own (127.0.0.2) bind so,
+    // that the two ports can have the same number.
+    bool loopbackStreams = false;
 };
 
 class AppDelegate : public RadioDelegate,
@@ -549,6 +554,9 @@ public:
     // Remote audio: the Audio tab's switch and device pop-ups, the sound system and the engine
     // (`remoteAudio->audioHandler`).
     std::shared_ptr<RemoteAudioController> remoteAudio;
+    // The open radio's DAX channels as devices of the desktop's sound server (the Audio tab's
+    // "DAX audio devices"), handed the session's radio when it opens and when it ends.
+    std::shared_ptr<DaxDevicesController> daxDevices;
     // The CWX window's room: the keyer's text, macros and settings, and the local side tone.
     std::shared_ptr<CwxController> cwxController;
     // The sibling applications: their notifications, spots, band plan, presence and the logger's

@@ -2,6 +2,7 @@
 // run, once the event loop runs. Discovery itself is station control (AppDelegateChooser.cpp).
 #include "app/shell/AppDelegate.h"
 
+#include "app/audio/DaxDevicesController.h"
 #include "app/control/CatServerController.h"
 #include "app/control/DoroControlController.h"
 #include "app/control/SiblingBridge.h"
@@ -93,6 +94,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     reopenWindows();
     siblingBridge->start();
     catServer->restoreListening();
+    daxDevices->restore();
     startDoroLink();
     appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
                                   {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,

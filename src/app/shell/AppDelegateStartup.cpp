@@ -3,6 +3,7 @@
 // preference reset, and the listeners for serial ports, URLs, audio devices and sleep.
 #include "app/shell/AppDelegate.h"
 
+#include "app/audio/DaxDevicesController.h"
 #include "app/audio/RemoteAudioController.h"
 #include "app/control/CatServerController.h"
 #include "app/control/DoroControlController.h"
@@ -26,6 +27,7 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "cat/RadioCatStation.h"
+#include "platform/audio/PipeWireServer.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
@@ -136,6 +138,8 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     transverters = TransverterEditor::create(prefsWindow->transverterPage(),
                                              *menus->xvtrShortcutsMenu, weak_from_this());
     remoteAudio = RemoteAudioController::create(prefsWindow->audioPage(), weak_from_this());
+    daxDevices = DaxDevicesController::create(prefsWindow->audioPage(),
+                                              [] { return PipeWireServer::start("velmoraSDR"); });
     cwxController = CwxController::create(*cwxWindow, kbrx_sidetone_queue, weak_from_this());
     siblingBridge =
         SiblingBridge::create(DistributedNotificationCenter::defaultCenter(),

@@ -5,6 +5,7 @@
 // new connection binds each key once.
 #include "app/shell/AppDelegate.h"
 
+#include "app/audio/DaxDevicesController.h"
 #include "app/audio/RemoteAudioController.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
@@ -59,6 +60,7 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
     doroPanafalls.clear();
     removeSessionObservers();
     catStation->setRadio(nullptr);
+    daxDevices->setRadio(nullptr);
     if (const std::shared_ptr<Radio> radio = std::exchange(openRadio, nullptr)) {
         radio->close(std::move(keepUntilDisconnected));
     }

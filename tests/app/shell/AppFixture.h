@@ -64,6 +64,7 @@ protected:
         options.endEventLoop = [this] { ++eventLoopEnds; };
         options.updateCheck = updateCheck;
         options.loginManagerBus = loginManagerBus;
+        options.loopbackStreams = loopbackStreams;
         controller = AppDelegate::create(std::move(options));
         ASSERT_EQ(controller->awakeFromNib(), AppDelegate::Start::run);
     }
@@ -92,6 +93,8 @@ protected:
         o.versionFileUrl = "data:,0.01";
         return o;
     }();
+    // The sessions' stream sockets on 127.0.0.1 (AppOptions::loopbackStreams).
+    bool loopbackStreams = false;
     // How often a quit ended the event loop (the tests run none).
     int eventLoopEnds = 0;
     // The address of the bus where the controller looks for the login manager; empty: the
