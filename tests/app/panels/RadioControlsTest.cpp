@@ -201,6 +201,11 @@ TEST_F(RadioControlsTest, SettingActionsSendTheirCommands) {
         {"full duplex", [&](auto& k) { box(k.fullDuplexEnabledCheckBox, true); },
          "radio set full_duplex_enabled=1"},
         {"cw speed", [&](auto& k) { slide(k.radioCwSpeedSlider, 22); }, "cw wpm 22"},
+        // A slider stops at its setting's ends.
+        {"cw speed under the slowest", [&](auto& k) { slide(k.radioCwSpeedSlider, 2); },
+         "cw wpm 5"},
+        {"rf power past full", [&](auto& k) { slide(k.powerSlider, 250); },
+         "transmit set rfpower=100"},
         {"cw pitch", [&](auto& k) { slide(k.radioCwPitchSlider, 650); }, "cw pitch 650"},
         {"iambic B",
          [](auto& k) {
