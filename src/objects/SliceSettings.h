@@ -2,7 +2,7 @@
 // The slice's settings, one row each (radio/Setting.h): the status key and reader, the property,
 // how the value is written and the range a control offers. A slice sends each as
 // "slice set <n> <key>=<value>", so its command is the status key itself. The slice's status
-// table, its setters (Slice::setAndSend) and the slice panels' controls take them from here.
+// table, its setters (Slice::set) and the slice panels' controls take them from here.
 #include "objects/Slice.h"
 #include "radio/Setting.h"
 #include "radio/StatusValues.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The radio's settings, one row each (Setting.h): the status key and reader, the property, the
-// command and the range a control offers. The status tables, the setters (Radio::setAndSend)
+// command and the range a control offers. The status tables, the setters (Radio::set)
 // and the radio's controls take them from here. A setting with no status key is one the radio
 // does not report back.
 #include "radio/RadioState.h"

@@ -2,7 +2,7 @@
 // A setting of the radio or of one of its objects, declared once: the status key that reports it,
 // how that value is read, the property it feeds, the command that sets it and the range a control
 // offers for it. The status table takes its row from the setting (StatusRow), the object's setter
-// writes its command from it (Radio::send, Slice::send) and the control that shows it takes its
+// writes its command from it (Radio::set, Slice::set) and the control that shows it takes its
 // range from it, so a new setting is one row:
 //
 //     inline constexpr Setting<RadioState, Number> rfPower{
@@ -20,6 +20,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace vm {
 
@@ -42,14 +43,42 @@ struct SettingLimits {
     int maximum = 0;
 };
 
+// Whether a value of kind T can be written in `form`: a text as text or as its leading integer,
+// a number as an integer or a flag, a flag as a flag, a fraction with fixed decimals.
+template <class T>
+constexpr bool writable(CommandForm form) {
+    switch (form) {
+        case CommandForm::text: return std::is_same_v<T, Text>;
+        case CommandForm::integer:
+            return std::is_same_v<T, Text> || std::is_same_v<T, Number> ||
+                   std::is_same_v<T, Integer>;
+        case CommandForm::flag:
+            return std::is_same_v<T, Number> || std::is_same_v<T, Integer> ||
+                   std::is_same_v<T, Flag>;
+        case CommandForm::decimals1:
+        case CommandForm::decimals3:
+        case CommandForm::decimals6: return std::is_same_v<T, Float>;
+    }
+    return false;
+}
+
 template <class Owner, class T>
 struct Setting {
+    // A row whose form does not suit its kind of value does not compile.
+    consteval Setting(std::string_view key, StatusReader<T> read, Observed<T> Owner::*property,
+                      std::string_view command, CommandForm form, SettingLimits limits = {})
+        : key(key), read(read), property(property), command(command), form(form), limits(limits) {
+        if (!writable<T>(form)) {
+            throw "the setting's command form does not suit its value";
+        }
+    }
+
     std::string_view key;          // the status key that reports the value; empty for none
     StatusReader<T> read;          // how the status line's value is read
     Observed<T> Owner::*property;  // what the status line and the setter store
     std::string_view command;      // the command text before the value
     CommandForm form;
-    SettingLimits limits{};
+    SettingLimits limits;
 };
 
 // The value as its command writes it.
