@@ -65,9 +65,15 @@ constexpr bool writable(CommandForm form) {
 template <class Owner, class T>
 struct Setting {
     // A row whose form does not suit its kind of value does not compile.
-    consteval Setting(std::string_view key, StatusReader<T> read, Observed<T> Owner::*property,
-                      std::string_view command, CommandForm form, SettingLimits limits = {})
-        : key(key), read(read), property(property), command(command), form(form), limits(limits) {
+    consteval Setting(std::string_view statusKey, StatusReader<T> reader,
+                      Observed<T> Owner::*stored, std::string_view commandText, CommandForm written,
+                      SettingLimits range = {})
+        : key(statusKey),
+          read(reader),
+          property(stored),
+          command(commandText),
+          form(written),
+          limits(range) {
         if (!writable<T>(form)) {
             throw "the setting's command form does not suit its value";
         }

@@ -29,7 +29,7 @@ namespace vm {
 namespace {
 
 using namespace std::chrono_literals;
-using Row = Setting<RadioState, Number>;
+using NumberSetting = Setting<RadioState, Number>;
 
 // The tune button goes off again this long after an automatic tune was started.
 constexpr auto kAutoTuneButtonOff = 250ms;
@@ -67,7 +67,7 @@ void RadioControlsController::connectSettingActions() {
     // A check box sends its state; a box that shows the opposite of the radio's flag (the
     // radio's speaker and headphones "on" while not muted, transmit allowed while not
     // inhibited) sends the opposite, so that a click never turns into its own reverse.
-    auto box = [&](CheckBox* control, const Row& setting, bool inverted = false) {
+    auto box = [&](CheckBox* control, const NumberSetting& setting, bool inverted = false) {
         onAction(control, weak, [control, row = &setting, inverted](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
                 radio->set(*row, Number(control->state() != inverted ? 1 : 0));
@@ -75,7 +75,7 @@ void RadioControlsController::connectSettingActions() {
         });
     };
     // A slider offers its setting's range and sends its position within it.
-    auto slider = [&](Slider* control, const Row& setting) {
+    auto slider = [&](Slider* control, const NumberSetting& setting) {
         offerRange(*control, setting.limits);
         onAction(control, weak, [control, row = &setting](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
@@ -85,7 +85,7 @@ void RadioControlsController::connectSettingActions() {
             }
         });
     };
-    auto field = [&](TextField* control, const Row& setting) {
+    auto field = [&](TextField* control, const NumberSetting& setting) {
         onAction(control, weak, [control, row = &setting](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
                 radio->set(*row, Number(control->intValue()));
@@ -132,7 +132,6 @@ void RadioControlsController::connectSettingActions() {
     slider(c.radioCwSideToneGainSlider, sidetoneGain);
     slider(c.radioCwSideTonePanSlider, sidetonePan);
     // Sliders and steppers with an action of their own.
-    offerRange(*c.radioSpeakerVolumeSlider, masterSpeakerAfGain.limits);
     offerRange(*c.transmitFilterLoStepper, transmitFilterLo.limits);
     offerRange(*c.transmitFilterHiStepper, transmitFilterHi.limits);
     for (Slider* control :

@@ -48,6 +48,10 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     levelRow(radio, this, QStringLiteral("Speaker"), radioSpeakerVolumeSlider,
              QStringLiteral("radioSpeakerVolumeSlider"), radioSpeakerVolumeText,
              QStringLiteral("radioSpeakerVolumeText"), radioSpeakerMuteCheckBox);
+    // The speaker level also shows the computer's playback volume (showRadioSpeakerVolume), in
+    // percent, so its range is the page's own.
+    radioSpeakerVolumeSlider->setMinValue(0);
+    radioSpeakerVolumeSlider->setMaxValue(100);
     radioHeadsetMuteCheckBox =
         checkBox(this, QStringLiteral("radioHeadsetMuteCheckBox"), QStringLiteral("On"));
     levelRow(radio, this, QStringLiteral("Headphones"), radioHeadsetVolumeSlider,
