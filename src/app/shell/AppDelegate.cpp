@@ -93,7 +93,7 @@ void AppDelegate::createWindows() {
     for (std::size_t panel = 0; panel < slicePanelControllers.size(); ++panel) {
         slicePanelControllers[panel] = SlicePanelController::create(
             int(panel), prefsWindow->slicePage().panel(int(panel)),
-            filterPresetController->presetDictionary, weak_from_this());
+            filterPresetController->presetDictionary, session, weak_from_this());
     }
     hud = own(new HudWindow);
     cwxWindow = own(new CwxWindow);
@@ -124,8 +124,8 @@ void AppDelegate::createWindows() {
         RadioControls::find({prefsWindow, mainControls, tnfPanel}, *menus, equalizers.rxEqualizer(),
                             equalizers.txEqualizer()),
         weak_from_this());
-    tuning = TuningController::create(*mainControls, weak_from_this(), splitWindow, hud);
-    sliceMenu = SliceMenuActions::create(*menus, weak_from_this());
+    tuning = TuningController::create(*mainControls, session, weak_from_this(), splitWindow, hud);
+    sliceMenu = SliceMenuActions::create(*menus, session);
     for (const auto& panadapter : panadapters) {
         panadapter->panAdapterView->setContextMenu(menus->panContextMenu.get());
     }

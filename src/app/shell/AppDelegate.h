@@ -5,6 +5,7 @@
 // control panels shares. One object per process, on the main thread. Its methods are spread over
 // source files by concern (AppDelegateStartup.cpp, AppDelegateLaunch.cpp...).
 #include "app/audio/RemoteAudioHost.h"
+#include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "app/control/SiblingBridgeHost.h"
 #include "app/cwx/CwxHost.h"
@@ -52,10 +53,6 @@
 #include <vector>
 
 namespace vm {
-
-namespace lookups {
-struct PanSpan;
-}
 
 class AppDisplayController;
 class AppStationMemory;
@@ -265,20 +262,20 @@ public:
     // --- The start-up chain after the GUI bind (src/app/shell/AppDelegateStartupChain.cpp) ---
     void startupRadio(const std::shared_ptr<Radio>& radio);
 
-    // --- Pan and slice lookups (src/app/shell/AppDelegateLookups.cpp) ---
-    std::shared_ptr<Slice> sliceWithNumber(int number) const override;
-    std::shared_ptr<Slice> getSliceA() const override;
-    std::shared_ptr<Slice> getSliceB() const override;
-    std::shared_ptr<Slice> getSliceC() const;
-    std::shared_ptr<Slice> getSliceD() const;
-    std::shared_ptr<Slice> activeVFO() const override;
-    std::shared_ptr<Slice> alternateVFO() const override;
-    std::shared_ptr<Slice> transmitVFO() const override;
-    std::shared_ptr<Slice> lastSlice() const;
-    std::shared_ptr<Slice> closestSlice(double mhz) const;
-    int activeBandNumeric() const;
-    // The panadapter that shows a frequency, and its band name ("20M"); none and "" without one.
-    std::shared_ptr<Panafall> panForFrequency(double mhz) const override;
+    // --- The session's answers to the rooms that still ask the controller
+    // (src/app/shell/AppDelegateLookups.cpp) ---
+    std::shared_ptr<Slice> activeVFO() const override { return session->activeSlice(); }
+    std::shared_ptr<Slice> alternateVFO() const override { return session->alternateSlice(); }
+    std::shared_ptr<Slice> transmitVFO() const override { return session->transmitSlice(); }
+    std::shared_ptr<Slice> getSliceA() const override { return session->slice(0); }
+    std::shared_ptr<Slice> getSliceB() const override { return session->slice(1); }
+    std::shared_ptr<Panafall> panForFrequency(double mhz) const override {
+        return session->panForFrequency(mhz);
+    }
+
+    // --- Pan and slice lookups beyond the session's (src/app/shell/AppDelegateLookups.cpp) ---
+    // The band name of a panadapter ("20M", or the name of the open radio's transverter) and of
+    // the panadapter with a stream id; "" for none.
     std::string panNameForPan(const std::shared_ptr<Panafall>& pan) const;
     // The panadapter a slice sits in (its "pan" stream id), the panadapter with a stream id (with
     // debug on, a line saying whether one matched), and the band name of the latter; none and ""
@@ -291,19 +288,11 @@ public:
     PanadapterController* panViewFromPanafall(const std::shared_ptr<Panafall>& pan) const;
     // Asks the radio for slice A (vfo 0) or B (vfo 1) when it is missing: true when it was
     // missing (or there is no radio), false when it exists.
-    bool needDoroVFO(int vfo, const std::shared_ptr<Radio>& radio);
-    bool needDoroVFO(int vfo) override { return needDoroVFO(vfo, openRadio); }
-    // The tuning room's host (src/app/shell/AppDelegateTuningHost.cpp).
+    bool needDoroVFO(int vfo) override;
+    // The tuning room's host: the band stacks (src/app/shell/AppDelegateStationMemory.cpp) and
+    // a notice to the user (src/app/shell/AppDelegateNotifications.cpp).
     BandStacks& bandStackStore() override;
-    std::shared_ptr<Radio> openedRadio() const override { return openRadio; }
-    std::vector<std::shared_ptr<Slice>> clientSlices() const override { return doroSlices; }
-    std::string focusedPanBand() const override;
-    std::shared_ptr<Panafall> panUnderHud() const override { return hudOverPanafall; }
-    std::shared_ptr<Panafall> panOfSlice(const Slice& slice) const override;
-    std::string panBandForFrequency(double mhz) const override;
     void notifyUser(const std::string& title, const std::string& text) override;
-    int panafallCount() const override { return int(doroPanafalls.size()); }
-    bool radioSessionUp() const override;
 
     // --- Keeping groups of controls in line with the slices and panadapters there are
     // (src/app/shell/AppDelegateControlSync.cpp): the menus and pop-ups that name slices, the
@@ -383,8 +372,8 @@ public:
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
     bool isQuitting() const override { return quitting; }
     bool isSleeping() const override { return sleeping; }
-    bool radioIsOpen() const override { return openRadio != nullptr; }
-    std::shared_ptr<Radio> sessionRadio() const override { return openRadio; }
+    bool radioIsOpen() const override { return session->isOpen(); }
+    std::shared_ptr<Radio> sessionRadio() const override { return session->radio; }
     std::string soundFilesFolder() const override { return soundFilesPath; }
     // --- The CWX window's room and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
@@ -407,7 +396,7 @@ public:
 
     // --- The transverter editor's host and its notification
     // (src/app/shell/AppDelegateTransverters.cpp) ---
-    std::shared_ptr<Radio> currentRadio() const override { return openRadio; }
+    std::shared_ptr<Radio> currentRadio() const override { return session->radio; }
     SavedAntennas savedAntennas() const override;
     std::optional<QPalette> alertAppearance() const override { return window_appearance; }
     void xvtrNotification(const Notification& notification);
@@ -587,10 +576,9 @@ public:
     std::shared_ptr<DoroLinkAuthWebController> doroLinkAuthWebController;
     // The DoroLink client's server connection: the remote radios it lists (none until a login).
     std::shared_ptr<RemoteRadioServer> wanServer;
-    std::shared_ptr<Radio> openRadio;
-    std::vector<std::shared_ptr<Slice>> doroSlices;
-    std::vector<std::shared_ptr<Panafall>> doroPanafalls;
-    std::shared_ptr<Panafall> hudOverPanafall;
+    // The open radio, its connection state, this client's slices and panadapters: what the rooms
+    // ask about the session, answered in one place.
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     bool radioStartupComplete = false;
 
     // Times
@@ -623,7 +611,6 @@ public:
          profilesAutoSaved = false, inhibitAutoConnect = false, fetchingSpots = false;
 
     // Connection
-    int radioConnectionState = 0;
     PanAdapterView* hudOverPanView = nullptr;
 
     // Dates
@@ -708,8 +695,6 @@ private:
 
     // The panadapter of the pan index a stream id gives; none for 4 or more.
     PanadapterController* panadapterFor(const Panafall& pan) const;
-    // This client's panadapters as the Qt-free lookups see them, in order of arrival.
-    std::vector<lookups::PanSpan> panSpans() const;
     // The panel of slices 0 to 3; none for another slice.
     SlicePanelController* slicePanelFor(const Slice& slice) const;
     // The four panadapters, their windows and views, and the views' way to the controller.

@@ -77,8 +77,8 @@ void AppDelegate::setDebugLogging(bool on) {
     if (catServer) {
         catServer->setDebug(on);
     }
-    if (openRadio) {
-        openRadio->debugLogLevel.set(on ? 2 : 1);
+    if (session->radio) {
+        session->radio->debugLogLevel.set(on ? 2 : 1);
     }
 }
 

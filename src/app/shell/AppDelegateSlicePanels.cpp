@@ -30,8 +30,8 @@ std::string AppDelegate::panNameForFrequency(double mhz) const {
 }
 
 void AppDelegate::setTxState(bool transmit) {
-    if (openRadio) {
-        openRadio->setTxState(transmit ? 1 : 0);
+    if (session->radio) {
+        session->radio->setTxState(transmit ? 1 : 0);
     }
 }
 
@@ -100,7 +100,7 @@ void AppDelegate::activeSliceChanged(const std::shared_ptr<Slice>& /*slice*/) {
 }
 
 void AppDelegate::muteAllButActive(bool mute) {
-    for (const auto& slice : doroSlices) {
+    for (const auto& slice : session->slices) {
         const bool muted = slice->sliceMuteEnabled().value_or(false);
         const bool wanted = mute && !slice->sliceActive().value_or(false);
         if (muted != wanted) {

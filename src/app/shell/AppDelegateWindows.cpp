@@ -38,7 +38,7 @@ void AppDelegate::startWindowDelegates() {
     windows.tnfPanel = tnfPanel;
     windows.windowMenu = menus->windowMenu;
     windows.radioPortNamePopUp = mainControls->radioPortNamePopUp;
-    windowDelegates = WindowDelegates::create(windows, weak_from_this());
+    windowDelegates = WindowDelegates::create(windows, session, weak_from_this());
     // The program ends only through the quit chain, which leaves the radio clean and saves the
     // preferences: closing the main window takes that way, and closing the last window does
     // not end the program by itself.

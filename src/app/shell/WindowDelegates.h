@@ -30,6 +30,7 @@
 
 namespace vm {
 
+class ClientSession;
 class PanAdapterView;
 class PanadapterWindow;
 class PopUpButton;
@@ -52,8 +53,10 @@ public:
         PopUpButton* radioPortNamePopUp = nullptr;
     };
 
-    // Listens to the windows' close, move and key events.
+    // Listens to the windows' close, move and key events; the session's radio is told of a
+    // panadapter window closed.
     static std::shared_ptr<WindowDelegates> create(const Windows& windows,
+                                                   std::shared_ptr<const ClientSession> session,
                                                    std::weak_ptr<WindowDelegatesHost> host);
     WindowDelegates(const WindowDelegates&) = delete;
     WindowDelegates& operator=(const WindowDelegates&) = delete;
@@ -82,7 +85,8 @@ private:
     struct Private {};
 
 public:
-    WindowDelegates(Private, const Windows& windows, std::weak_ptr<WindowDelegatesHost> host);
+    WindowDelegates(Private, const Windows& windows, std::shared_ptr<const ClientSession> session,
+                    std::weak_ptr<WindowDelegatesHost> host);
 
 private:
     void listen();
@@ -99,6 +103,7 @@ private:
     QPointer<Window> prefsWindow_, hud_, cwxWindow_, memoryPanel_, tnfPanel_;
     QPointer<WindowMenu> windowMenu_;
     QPointer<PopUpButton> radioPortNamePopUp_;
+    std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<WindowDelegatesHost> host_;
     bool visible_ = true;  // as last told to the host
 };

@@ -40,7 +40,7 @@ protected:
     void openRadio() {
         auto record = std::make_shared<RadioInstance>();
         record->name = "SimRadio";
-        controller->openRadio =
+        controller->session->radio =
             Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects);
     }
 
@@ -50,7 +50,7 @@ protected:
         if (fill) {
             fill(*slice);
         }
-        auto& slices = controller->doroSlices;
+        auto& slices = controller->session->slices;
         slices.push_back(slice);
         std::stable_sort(slices.begin(), slices.end(), [](const auto& a, const auto& b) {
             return a->thisSliceNumber() < b->thisSliceNumber();
@@ -62,7 +62,7 @@ protected:
     // What the session's objects sent, once their queues have run.
     std::vector<std::string> sent() {
         mainQueueBarrier();
-        for (const auto& slice : controller->doroSlices) {
+        for (const auto& slice : controller->session->slices) {
             slice->sliceRunQueue()->sync([] {});
         }
         return link->commands();
