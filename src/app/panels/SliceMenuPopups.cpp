@@ -10,6 +10,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
+#include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 #include "util/StringAdditions.h"
 
@@ -134,7 +135,7 @@ void SliceMenuActions::adjustPanafallMenu() {
     const auto radio = session_->radio;
     const int shown = session_->panCount();
     menus_.panafallAddMenuItem->setEnabled(
-        radio && radio->availablePanadapters().value_or(0) >= 1 && shown < 4);
+        radio && radio->availablePanadapters().value_or(0) >= 1 && shown < kPanadapters);
     menus_.panafallRemoveMenuItem->setEnabled(shown > 0);
 }
 

@@ -4,12 +4,12 @@
 // The chooser's action opens the chosen radio, after closing and saving the open one.
 #include "app/shell/AppDelegate.h"
 
-#include "app/control/RemoteRadioServer.h"
 #include "app/control/SiblingBridge.h"
 #include "app/memory/ProfileController.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
+#include "dorolink/RemoteRadioServer.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Beep.h"

@@ -6,7 +6,6 @@
 
 #include "app/audio/DaxDevicesController.h"
 #include "app/control/ConnectionTexts.h"
-#include "app/control/RemoteRadioServer.h"
 #include "app/memory/ProfileController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
@@ -18,6 +17,7 @@
 #include "cat/RadioCatStation.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
+#include "dorolink/RemoteRadioServer.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"

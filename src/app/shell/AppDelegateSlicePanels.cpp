@@ -16,13 +16,15 @@
 #include "objects/Slice.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
+#include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 
 namespace vm {
 
 SlicePanelController* AppDelegate::slicePanelFor(const Slice& slice) const {
     const int number = slice.thisSliceNumber();
-    return number >= 0 && number <= 3 ? slicePanelControllers[std::size_t(number)].get() : nullptr;
+    return number >= 0 && number < kSlicePanels ? slicePanelControllers[std::size_t(number)].get()
+                                                : nullptr;
 }
 
 std::string AppDelegate::panNameForFrequency(double mhz) const {

@@ -26,6 +26,7 @@
 #include "objects/Slice.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Stepper.h"
+#include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 #include "radio/RadioFactory.h"
 
@@ -101,7 +102,7 @@ std::string AppDelegate::upTimeString() const {
 }
 
 void AppDelegate::adjustSliceTabTitles() {
-    for (std::size_t index = 0; index < 4; ++index) {
+    for (std::size_t index = 0; index < std::size_t(kSlicePanels); ++index) {
         const std::shared_ptr<Slice> slice =
             index < session->slices.size() ? session->slices[index] : nullptr;
         prefsWindow->slicePage().setTabTitle(
@@ -113,7 +114,7 @@ void AppDelegate::adjustSliceTabTitles() {
 
 void AppDelegate::adjustPanTabTitles() {
     menus->disconnectMenuItem->setEnabled(session->radio != nullptr);
-    for (std::size_t index = 0; index < 4; ++index) {
+    for (std::size_t index = 0; index < std::size_t(kPanadapters); ++index) {
         const std::shared_ptr<Panafall> pan =
             index < session->pans.size() ? session->pans[index] : nullptr;
         if (!pan) {

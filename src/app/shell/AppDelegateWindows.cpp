@@ -3,7 +3,6 @@
 // under the mouse.
 #include "app/shell/AppDelegate.h"
 
-#include "app/control/RemoteRadioServer.h"
 #include "app/cwx/CwxController.h"
 #include "app/memory/TnfWindowController.h"
 #include "app/memory/UserMemoryController.h"
@@ -18,6 +17,7 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/TnfPanel.h"
+#include "dorolink/RemoteRadioServer.h"
 #include "platform/core/Log.h"
 #include "platform/ui/MenuItem.h"
 

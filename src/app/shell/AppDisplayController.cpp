@@ -13,6 +13,7 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/TnfPanel.h"
 #include "display/Panafall.h"
+#include "radio/ClientLimits.h"
 
 namespace vm {
 
@@ -82,7 +83,7 @@ bool AppDisplayController::isTrvlRunning() const { return app_.siblingBridge->is
 std::string AppDisplayController::focusedPanBand() const { return app_.session->focusedPanBand(); }
 
 std::shared_ptr<Slice> AppDisplayController::getSlice(int number) const {
-    return number >= 0 && number <= 3 ? app_.session->slice(number) : nullptr;
+    return number >= 0 && number < kSlicePanels ? app_.session->slice(number) : nullptr;
 }
 std::shared_ptr<Slice> AppDisplayController::closestSlice(double mhz) const {
     return app_.session->closestSlice(mhz);
@@ -121,7 +122,7 @@ PanadapterController* AppDisplayController::panadapterOf(const PanAdapterView* v
 }
 
 PanadapterController* AppDisplayController::panadapterAt(int pan) const {
-    return pan >= 0 && pan < 4 ? app_.panadapters[std::size_t(pan)].get() : nullptr;
+    return pan >= 0 && pan < kPanadapters ? app_.panadapters[std::size_t(pan)].get() : nullptr;
 }
 
 void AppDisplayController::adjustPanadapterViews(PanAdapterView* view) {

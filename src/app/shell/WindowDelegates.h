@@ -21,6 +21,8 @@
 //   each change between visible and occluded.
 //
 // Main thread only. The room holds the windows weakly; they belong to the controller.
+#include "radio/ClientLimits.h"
+
 #include <QPointer>
 
 #include <array>
@@ -42,8 +44,9 @@ struct RadioInstance;
 class WindowDelegates : public std::enable_shared_from_this<WindowDelegates> {
 public:
     struct Windows {
-        std::array<PanadapterWindow*, 4> panWindows{};  // velmoraSDRWindow ... velmoraSDRWindow3
-        std::array<PanAdapterView*, 4> panViews{};      // each window's panadapter view
+        std::array<PanadapterWindow*, kPanadapters>
+            panWindows{};  // velmoraSDRWindow ... velmoraSDRWindow3
+        std::array<PanAdapterView*, kPanadapters> panViews{};  // each window's panadapter view
         Window* prefsWindow = nullptr;
         Window* hud = nullptr;
         Window* cwxWindow = nullptr;
@@ -98,8 +101,8 @@ private:
     std::optional<int> panIndexOf(const Window& window) const;
     void windowOcclusionChanged();
 
-    std::array<QPointer<PanadapterWindow>, 4> panWindows_;
-    std::array<QPointer<PanAdapterView>, 4> panViews_;
+    std::array<QPointer<PanadapterWindow>, kPanadapters> panWindows_;
+    std::array<QPointer<PanAdapterView>, kPanadapters> panViews_;
     QPointer<Window> prefsWindow_, hud_, cwxWindow_, memoryPanel_, tnfPanel_;
     QPointer<WindowMenu> windowMenu_;
     QPointer<PopUpButton> radioPortNamePopUp_;

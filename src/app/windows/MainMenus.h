@@ -9,6 +9,7 @@
 // equivalents work in every window of the program, as a menu bar shared by all of them would.
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowMenu.h"
+#include "radio/ClientLimits.h"
 
 #include <QMenuBar>
 
@@ -65,7 +66,7 @@ struct MainMenus {
     MenuItem* centerContextMenu;
     MenuItem* removeSliceContextMenu;
     MenuItem* vfoAddContextMenuItem;
-    std::array<MenuItem*, 4> contextModeSubMenuItems{};  // contextModeASubMenuItem ... D
+    std::array<MenuItem*, kSlicePanels> contextModeSubMenuItems{};  // contextModeASubMenuItem ... D
     MenuItem* globalProfilesContextualMenu;
     MenuItem* transmitProfilesContextualMenu;
     MenuItem* micProfilesContextualMenu;
