@@ -3,7 +3,7 @@
 // does, every test starting as a new user, and the radio announced, opened and bound on request.
 #include "ControlEnvironment.h"
 
-#include "app/shell/AppFixture.h"
+#include "AppFixture.h"
 #include "app/windows/MainControlsBar.h"
 #include "dorolink/RemoteRadioServer.h"
 #include "platform/core/DispatchClock.h"

@@ -2,8 +2,8 @@
 // The launched controller with slices and panadapters of a session that records what they send
 // and answers nothing, bound as the radio's notifications bind them. The radio it names is
 // "SimRadio", as is the controller's open radio when a test opens one.
+#include "AppFixture.h"
 #include "app/shell/AppDelegate.h"
-#include "app/shell/AppFixture.h"
 #include "display/DisplayTestSupport.h"
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
