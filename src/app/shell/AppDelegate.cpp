@@ -92,7 +92,7 @@ void AppDelegate::createWindows() {
     for (std::size_t panel = 0; panel < slicePanelControllers.size(); ++panel) {
         slicePanelControllers[panel] = SlicePanelController::create(
             int(panel), prefsWindow->slicePage().panel(int(panel)),
-            filterPresetController->presetDictionary, weak_from_this());
+            filterPresetController->presetDictionary, session, weak_from_this());
     }
     hud = own(new HudWindow);
     cwxWindow = own(new CwxWindow);
@@ -120,8 +120,8 @@ void AppDelegate::createWindows() {
     connectWindowItems();
     radioControls = RadioControlsController::create(
         RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus), weak_from_this());
-    tuning = TuningController::create(*mainControls, weak_from_this(), splitWindow, hud);
-    sliceMenu = SliceMenuActions::create(*menus, weak_from_this());
+    tuning = TuningController::create(*mainControls, session, weak_from_this(), splitWindow, hud);
+    sliceMenu = SliceMenuActions::create(*menus, session);
     for (const auto& panadapter : panadapters) {
         panadapter->panAdapterView->setContextMenu(menus->panContextMenu.get());
     }

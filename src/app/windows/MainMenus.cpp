@@ -1,5 +1,7 @@
 #include "app/windows/MainMenus.h"
 
+#include "radio/ClientLimits.h"
+
 namespace vm {
 
 namespace {
@@ -129,7 +131,7 @@ MainMenus::MainMenus(QMenuBar* bar) {
     context->addSeparatorItem();                                                     // 3
     static const char* const kModeItems[] = {"contextModeASubMenuItem", "contextModeBSubMenuItem",
                                              "contextModeCSubMenuItem", "contextModeDSubMenuItem"};
-    for (int i = 0; i < 4; ++i) {  // 4 to 7
+    for (int i = 0; i < kSlicePanels; ++i) {  // 4 to 7
         contextModeSubMenuItems[i] = named(
             context->addItem("Slice " + std::string(1, char('A' + i)) + " Mode"), kModeItems[i]);
     }

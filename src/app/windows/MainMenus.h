@@ -9,6 +9,7 @@
 // equivalents work in every window of the program, as a menu bar shared by all of them would.
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowMenu.h"
+#include "radio/ClientLimits.h"
 
 #include <QMenuBar>
 
@@ -73,7 +74,7 @@ struct MainMenus {
     MenuItem* swapVFOsContextMenuItem;
     MenuItem* setVFOBequalsVFOAContextMenuItem;
     MenuItem* setVFOAequalsVFOBContextMenuItem;
-    std::array<MenuItem*, 4> contextModeSubMenuItems{};  // contextModeASubMenuItem ... D
+    std::array<MenuItem*, kSlicePanels> contextModeSubMenuItems{};  // contextModeASubMenuItem ... D
     MenuItem* globalProfilesContextualMenu;
     MenuItem* transmitProfilesContextualMenu;
     MenuItem* micProfilesContextualMenu;
