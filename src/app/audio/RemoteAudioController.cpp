@@ -3,6 +3,7 @@
 #include "app/audio/RemoteAudioController.h"
 
 #include "app/audio/RemoteAudioHost.h"
+#include "app/control/ClientSession.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
@@ -27,15 +28,19 @@ int storedVolume(const char* key) {
 }  // namespace
 
 std::shared_ptr<RemoteAudioController> RemoteAudioController::create(
-    AudioPrefsPage& page, std::weak_ptr<RemoteAudioHost> host) {
-    std::shared_ptr<RemoteAudioController> room(new RemoteAudioController(page, std::move(host)));
+    AudioPrefsPage& page, std::shared_ptr<const ClientSession> session,
+    std::weak_ptr<RemoteAudioHost> host) {
+    std::shared_ptr<RemoteAudioController> room(
+        new RemoteAudioController(page, std::move(session), std::move(host)));
     room->connectPage();
     return room;
 }
 
 RemoteAudioController::RemoteAudioController(AudioPrefsPage& page,
+                                             std::shared_ptr<const ClientSession> session,
                                              std::weak_ptr<RemoteAudioHost> host)
     : page_(&page),
+      session_(std::move(session)),
       host_(std::move(host)),
       audio_system_queue_(DispatchQueue::serial("com.velmorasoftware.vmsdr.audio_system")) {}
 
@@ -81,7 +86,7 @@ bool RemoteAudioController::remoteAudioOn() const { return page_ && page_->remot
 
 void RemoteAudioController::turnRemoteAudioOn(bool on) {
     const auto host = host_.lock();
-    const std::shared_ptr<Radio> radio = host ? host->sessionRadio() : nullptr;
+    const std::shared_ptr<Radio> radio = host ? session_->radio : nullptr;
     if (!radio) {
         return;
     }

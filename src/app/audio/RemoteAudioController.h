@@ -30,6 +30,7 @@
 
 namespace vm {
 
+class ClientSession;
 class RemoteAudioHost;
 class VMRemoteAudioHandler;
 
@@ -38,8 +39,9 @@ class RemoteAudioController : public RemoteAudioApplication,
                               public std::enable_shared_from_this<RemoteAudioController> {
 public:
     // The room of the Audio tab, which outlives it; it connects the page's signals to its actions.
-    static std::shared_ptr<RemoteAudioController> create(AudioPrefsPage& page,
-                                                         std::weak_ptr<RemoteAudioHost> host);
+    static std::shared_ptr<RemoteAudioController> create(
+        AudioPrefsPage& page, std::shared_ptr<const ClientSession> session,
+        std::weak_ptr<RemoteAudioHost> host);
     ~RemoteAudioController() override;
     RemoteAudioController(const RemoteAudioController&) = delete;
     RemoteAudioController& operator=(const RemoteAudioController&) = delete;
@@ -105,7 +107,8 @@ public:
     std::shared_ptr<VMRemoteAudioHandler> audioHandler;
 
 private:
-    RemoteAudioController(AudioPrefsPage& page, std::weak_ptr<RemoteAudioHost> host);
+    RemoteAudioController(AudioPrefsPage& page, std::shared_ptr<const ClientSession> session,
+                          std::weak_ptr<RemoteAudioHost> host);
     void connectPage();
     void audioSystemAnswered(const AudioSystemState& state);
     std::optional<AudioDeviceChoice> choice(AudioPrefsPage::Side side) const;
@@ -113,6 +116,7 @@ private:
     void restartRemoteAudio();
 
     QPointer<AudioPrefsPage> page_;
+    const std::shared_ptr<const ClientSession> session_;
     const std::weak_ptr<RemoteAudioHost> host_;
     const DispatchQueuePtr audio_system_queue_;
     std::optional<AudioSystemState> state_;  // none until the sound system answered

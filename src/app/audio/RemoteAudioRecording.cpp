@@ -106,9 +106,6 @@ std::string RemoteAudioController::soundFilesPath() const {
     return host ? host->soundFilesFolder() : std::string();
 }
 
-std::shared_ptr<Radio> RemoteAudioController::openRadio() const {
-    const auto host = host_.lock();
-    return host ? host->sessionRadio() : nullptr;
-}
+std::shared_ptr<Radio> RemoteAudioController::openRadio() const { return session_->radio; }
 
 }  // namespace vm

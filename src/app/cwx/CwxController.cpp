@@ -1,5 +1,6 @@
 #include "app/cwx/CwxController.h"
 
+#include "app/control/ClientSession.h"
 #include "app/cwx/CwxHost.h"
 #include "app/windows/CwxWindow.h"
 #include "platform/core/Defaults.h"
@@ -47,16 +48,21 @@ constexpr auto kLiveRestart = std::chrono::milliseconds(5000);
 
 std::shared_ptr<CwxController> CwxController::create(CwxWindow& window,
                                                      DispatchQueuePtr sidetoneQueue,
+                                                     std::shared_ptr<const ClientSession> session,
                                                      std::weak_ptr<CwxHost> host) {
     auto room = std::shared_ptr<CwxController>(
-        new CwxController(window, std::move(sidetoneQueue), std::move(host)));
+        new CwxController(window, std::move(sidetoneQueue), std::move(session), std::move(host)));
     room->connectWindow();
     return room;
 }
 
 CwxController::CwxController(CwxWindow& window, DispatchQueuePtr sidetoneQueue,
+                             std::shared_ptr<const ClientSession> session,
                              std::weak_ptr<CwxHost> host)
-    : window_(&window), host_(std::move(host)), kbrx_sidetone_queue(std::move(sidetoneQueue)) {}
+    : window_(&window),
+      session_(std::move(session)),
+      host_(std::move(host)),
+      kbrx_sidetone_queue(std::move(sidetoneQueue)) {}
 
 CwxController::~CwxController() {
     unbindKeyer();
@@ -106,8 +112,7 @@ void CwxController::connectWindow() {
 // at once: the queue is emptied first, so that a macro saved and then sent goes out with its new
 // text, and text typed after a speed change is keyed at the new speed.
 std::shared_ptr<Cwx> CwxController::keyer() const {
-    const auto host = host_.lock();
-    const auto radio = host ? host->sessionRadio() : nullptr;
+    const auto radio = session_->radio;
     const auto cwx = radio ? radio->cwx() : nullptr;
     if (cwx) {
         cwx->cwxRunQueue()->sync([] {});
@@ -116,8 +121,7 @@ std::shared_ptr<Cwx> CwxController::keyer() const {
 }
 
 bool CwxController::radioSidetoneOn() const {
-    const auto host = host_.lock();
-    const auto radio = host ? host->sessionRadio() : nullptr;
+    const auto radio = session_->radio;
     const Number on = radio ? radio->sidetone() : std::nullopt;
     return on && *on != 0;
 }
@@ -131,7 +135,7 @@ bool CwxController::debug() const {
 
 void CwxController::openCWXWindow() {
     const auto host = host_.lock();
-    if (!host || !host->sessionRadio()) {
+    if (!host || !session_->radio) {
         beep();
         return;
     }

@@ -26,6 +26,7 @@
 
 namespace vm {
 
+class ClientSession;
 class CwxHost;
 class CwxWindow;
 
@@ -37,6 +38,7 @@ public:
     // The room of the CWX window, which outlives it; it connects the window's signals to its
     // actions.
     static std::shared_ptr<CwxController> create(CwxWindow& window, DispatchQueuePtr sidetoneQueue,
+                                                 std::shared_ptr<const ClientSession> session,
                                                  std::weak_ptr<CwxHost> host);
     ~CwxController() override;
     CwxController(const CwxController&) = delete;
@@ -91,7 +93,8 @@ public:
     const DispatchQueuePtr& sidetoneQueue() const { return kbrx_sidetone_queue; }
 
 private:
-    CwxController(CwxWindow& window, DispatchQueuePtr sidetoneQueue, std::weak_ptr<CwxHost> host);
+    CwxController(CwxWindow& window, DispatchQueuePtr sidetoneQueue,
+                  std::shared_ptr<const ClientSession> session, std::weak_ptr<CwxHost> host);
     void connectWindow();
     std::shared_ptr<Cwx> keyer() const;
     bool radioSidetoneOn() const;
@@ -103,6 +106,7 @@ private:
     void appendStatus(char c);
 
     QPointer<CwxWindow> window_;
+    const std::shared_ptr<const ClientSession> session_;
     const std::weak_ptr<CwxHost> host_;
     const DispatchQueuePtr kbrx_sidetone_queue;
     std::shared_ptr<VMKVOManager> cwxKVOManager;

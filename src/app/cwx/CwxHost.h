@@ -1,22 +1,18 @@
 #pragma once
-// What the CWX room needs of the application controller: the open radio session, the debug
+// What the CWX room needs of the application controller beyond the client session: the debug
 // setting, the mode of the transmitting slice, the output device chosen in the Audio tab and the
 // CW sliders. The application's controller implements it; tests implement it in a few lines.
 // Main thread only.
 #include "platform/audio/AudioTypes.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 
 namespace vm {
 
-class Radio;
-
 class CwxHost {
 public:
     virtual ~CwxHost() = default;
-    virtual std::shared_ptr<Radio> sessionRadio() const = 0;
     // The debug check box is on: the keyer's handlers write their debug lines.
     virtual bool debugEnabled() const = 0;
     // The mode of the transmitting slice ("CW", "USB"...); empty without one.

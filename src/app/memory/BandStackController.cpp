@@ -2,6 +2,7 @@
 // active slice's frequency kept in its band's stack, and the editor opened on a band.
 #include "app/memory/BandStackController.h"
 
+#include "app/control/ClientSession.h"
 #include "app/memory/BandStackHost.h"
 #include "app/memory/StackSortController.h"
 #include "objects/Slice.h"
@@ -20,8 +21,9 @@ std::filesystem::path bandStackPath(const std::string& dataFilesPath) {
 }  // namespace
 
 BandStackController::BandStackController(std::shared_ptr<StackSortController> editor,
+                                         std::shared_ptr<const ClientSession> session,
                                          std::weak_ptr<BandStackHost> host)
-    : stackSortController(std::move(editor)), host_(std::move(host)) {
+    : stackSortController(std::move(editor)), session_(std::move(session)), host_(std::move(host)) {
     bandStacks.setChanged([this] { stacksChanged(); });
 }
 
@@ -97,8 +99,7 @@ void BandStackController::saveStackFrequency(const std::string& megahertz, const
 }
 
 void BandStackController::saveActiveInBandStack() {
-    const auto host = host_.lock();
-    const std::shared_ptr<Slice> slice = host ? host->activeVFO() : nullptr;
+    const std::shared_ptr<Slice> slice = session_->activeSlice();
     if (!slice) {
         return;
     }

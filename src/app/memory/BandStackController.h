@@ -2,7 +2,8 @@
 // The band stacks of the station: loaded at launch, grown from the active slice, written a short
 // while after every change (kSaveDelay after the last of a burst, so a press after press on a
 // band button writes once), and edited in the band-stack editor. What lies outside it (the data
-// folder, the active slice, telling the user) comes through BandStackHost. Main thread only.
+// folder, telling the user) comes through BandStackHost; the active slice is the client session's.
+// Main thread only.
 #include "app/memory/BandStacks.h"
 #include "platform/core/DispatchClock.h"
 
@@ -13,6 +14,7 @@
 namespace vm {
 
 class BandStackHost;
+class ClientSession;
 class StackSortController;
 
 class BandStackController : public std::enable_shared_from_this<BandStackController> {
@@ -21,6 +23,7 @@ public:
 
     // The room that edits with `stackSortController`, which it keeps.
     BandStackController(std::shared_ptr<StackSortController> stackSortController,
+                        std::shared_ptr<const ClientSession> session,
                         std::weak_ptr<BandStackHost> host);
 
     // At launch: the file read (an undecodable one set aside, and the user told), the missing
@@ -46,6 +49,7 @@ private:
     void stacksChanged();
     void saveWhenSettled();
 
+    const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<BandStackHost> host_;
     bool unsaved_ = false;        // changed since the last write
     bool saveScheduled_ = false;  // a delayed save is on the main queue

@@ -1,12 +1,9 @@
 #pragma once
 // What the band-stack room needs of the application's controller: the folder of the data files,
-// the debug switch, the active slice and a way to tell the user. Main thread only.
-#include <memory>
+// the debug switch and a way to tell the user. Main thread only.
 #include <string>
 
 namespace vm {
-
-class Slice;
 
 class BandStackHost {
 public:
@@ -14,7 +11,6 @@ public:
 
     virtual std::string dataFilesFolder() const = 0;
     virtual bool debugEnabled() const = 0;
-    virtual std::shared_ptr<Slice> activeVFO() const = 0;
     virtual void notifyUser(const std::string& title, const std::string& text) = 0;
 };
 

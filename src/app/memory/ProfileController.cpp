@@ -2,6 +2,7 @@
 // profile menus.
 #include "app/memory/ProfileController.h"
 
+#include "app/control/ClientSession.h"
 #include "app/memory/ProfileHost.h"
 #include "app/memory/ProfileNames.h"
 #include "app/windows/MainMenus.h"
@@ -89,25 +90,23 @@ const KindRule& rule(ProfileKind kind) { return kKinds[static_cast<std::size_t>(
 
 }  // namespace
 
-std::shared_ptr<ProfileController> ProfileController::create(MainMenus& menus,
-                                                             ProfilesPrefsPage& page,
-                                                             std::weak_ptr<ProfileHost> host) {
-    return std::shared_ptr<ProfileController>(new ProfileController(menus, page, std::move(host)));
+std::shared_ptr<ProfileController> ProfileController::create(
+    MainMenus& menus, ProfilesPrefsPage& page, std::shared_ptr<const ClientSession> session,
+    std::weak_ptr<ProfileHost> host) {
+    return std::shared_ptr<ProfileController>(
+        new ProfileController(menus, page, std::move(session), std::move(host)));
 }
 
 ProfileController::ProfileController(MainMenus& menus, ProfilesPrefsPage& page,
+                                     std::shared_ptr<const ClientSession> session,
                                      std::weak_ptr<ProfileHost> host)
-    : menus_(menus), page_(page), host_(std::move(host)) {}
+    : menus_(menus), page_(page), session_(std::move(session)), host_(std::move(host)) {}
 
-std::shared_ptr<Radio> ProfileController::radio() const {
-    const auto host = host_.lock();
-    return host ? host->currentRadio() : nullptr;
-}
+std::shared_ptr<Radio> ProfileController::radio() const { return session_->radio; }
 
 void ProfileController::waitForProfile(ProfileWait wait, std::function<void(bool)> done) {
     const WaitRule& waitRule = rule(wait);
-    const auto host = host_.lock();
-    if (!host || !host->currentRadio() || !host->radioConnectedAsGui()) {
+    if (!session_->connectedAsGui()) {
         log("{}:no radio", waitRule.name);
         DispatchQueue::main()->async([done = std::move(done)] { done(false); });
         return;
@@ -132,8 +131,9 @@ void ProfileController::waitForProfile(ProfileWait wait, std::function<void(bool
 // a session other than the open one are not ours.
 void ProfileController::profileAnswered(ProfileWait wait, const Notification& notification) {
     const auto host = host_.lock();
-    const std::shared_ptr<Radio> openRadio = host ? host->currentRadio() : nullptr;
-    if (!openRadio || notification.object.get() != static_cast<const void*>(openRadio.get())) {
+    const std::shared_ptr<Radio> openRadio = session_->radio;
+    if (!host || !openRadio ||
+        notification.object.get() != static_cast<const void*>(openRadio.get())) {
         return;
     }
     const WaitRule& waitRule = rule(wait);
@@ -179,8 +179,8 @@ void ProfileController::micProfileDidFinishSaving(const Notification& notificati
 // confirmed (or its wait has given up); an empty transmit or microphone name skips its save.
 void ProfileController::saveProfiles() {
     const auto host = host_.lock();
-    const std::shared_ptr<Radio> openRadio = host ? host->currentRadio() : nullptr;
-    if (!openRadio || !host->radioConnectedAsGui() || !host->launchComplete()) {
+    const std::shared_ptr<Radio> openRadio = session_->radio;
+    if (!host || !session_->connectedAsGui() || !host->launchComplete()) {
         return;
     }
     profilesAreSaved = false;

@@ -2,7 +2,8 @@
 // The radio's global, transmit and microphone profiles on the program's side: the flags that say a
 // load or save is outstanding, the waits on them, the save of the three current profiles,
 // creating a profile, the profile menus, and the record of which profiles a radio had loaded.
-// What lies outside it (the open radio, its binding, the debug switch) comes through ProfileHost.
+// It reads the open radio and its binding from the client session; the launch state and the
+// debug switch come through ProfileHost.
 //
 // The flags are written and read on the main thread: the waits test them there every 10 ms as
 // delayed tasks, so nothing blocks while the radio answers.
@@ -16,6 +17,7 @@
 
 namespace vm {
 
+class ClientSession;
 class MainMenus;
 class MenuItem;
 class ProfileHost;
@@ -26,6 +28,7 @@ class ProfileController : public std::enable_shared_from_this<ProfileController>
 public:
     // The room of the profile menus and pop-ups, which outlive it.
     static std::shared_ptr<ProfileController> create(MainMenus& menus, ProfilesPrefsPage& page,
+                                                     std::shared_ptr<const ClientSession> session,
                                                      std::weak_ptr<ProfileHost> host);
     ProfileController(const ProfileController&) = delete;
     ProfileController& operator=(const ProfileController&) = delete;
@@ -75,7 +78,9 @@ public:
          savingMicProfile = false;
 
 private:
-    ProfileController(MainMenus& menus, ProfilesPrefsPage& page, std::weak_ptr<ProfileHost> host);
+    ProfileController(MainMenus& menus, ProfilesPrefsPage& page,
+                      std::shared_ptr<const ClientSession> session,
+                      std::weak_ptr<ProfileHost> host);
 
     std::shared_ptr<Radio> radio() const;
     void profileAnswered(ProfileWait wait, const Notification& notification);
@@ -83,6 +88,7 @@ private:
 
     MainMenus& menus_;
     ProfilesPrefsPage& page_;
+    const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<ProfileHost> host_;
     // The radio refused the last load or save of that kind (indexed by ProfileWait).
     std::array<bool, 7> profileRefused_{};

@@ -2,6 +2,7 @@
 // names of transverters.
 #include "app/memory/TransverterEditor.h"
 
+#include "app/control/ClientSession.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
@@ -55,18 +56,22 @@ std::string xvtrShownName(const Xvtr& xvtr) {
     return name.empty() ? "X" + xvtr.key.value_or("") : name;
 }
 
-std::shared_ptr<TransverterEditor> TransverterEditor::create(TransverterPrefsPage& page,
-                                                             MenuItem& xvtrShortcutsMenu,
-                                                             std::weak_ptr<TransverterHost> host) {
+std::shared_ptr<TransverterEditor> TransverterEditor::create(
+    TransverterPrefsPage& page, MenuItem& xvtrShortcutsMenu,
+    std::shared_ptr<const ClientSession> session, std::weak_ptr<TransverterHost> host) {
     std::shared_ptr<TransverterEditor> editor(
-        new TransverterEditor(page, xvtrShortcutsMenu, std::move(host)));
+        new TransverterEditor(page, xvtrShortcutsMenu, std::move(session), std::move(host)));
     editor->connectPage();
     return editor;
 }
 
 TransverterEditor::TransverterEditor(TransverterPrefsPage& page, MenuItem& menu,
+                                     std::shared_ptr<const ClientSession> session,
                                      std::weak_ptr<TransverterHost> host)
-    : page_(&page), xvtrShortcutsMenu_(&menu), host_(std::move(host)) {}
+    : page_(&page),
+      xvtrShortcutsMenu_(&menu),
+      session_(std::move(session)),
+      host_(std::move(host)) {}
 
 void TransverterEditor::connectPage() {
     std::weak_ptr<TransverterEditor> weak = weak_from_this();
@@ -103,10 +108,7 @@ void TransverterEditor::connectPage() {
                      });
 }
 
-std::shared_ptr<Radio> TransverterEditor::radio() const {
-    const auto h = host();
-    return h ? h->currentRadio() : nullptr;
-}
+std::shared_ptr<Radio> TransverterEditor::radio() const { return session_->radio; }
 
 bool TransverterEditor::debug() const {
     const auto h = host();

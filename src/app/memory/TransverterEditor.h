@@ -20,6 +20,7 @@
 
 namespace vm {
 
+class ClientSession;
 class MenuItem;
 class TransverterPrefsPage;
 class Xvtr;
@@ -30,6 +31,7 @@ public:
     // it; it connects the page's signals to its actions.
     static std::shared_ptr<TransverterEditor> create(TransverterPrefsPage& page,
                                                      MenuItem& xvtrShortcutsMenu,
+                                                     std::shared_ptr<const ClientSession> session,
                                                      std::weak_ptr<TransverterHost> host);
     TransverterEditor(const TransverterEditor&) = delete;
     TransverterEditor& operator=(const TransverterEditor&) = delete;
@@ -69,6 +71,7 @@ public:
 
 private:
     TransverterEditor(TransverterPrefsPage& page, MenuItem& menu,
+                      std::shared_ptr<const ClientSession> session,
                       std::weak_ptr<TransverterHost> host);
     void connectPage();
 
@@ -84,6 +87,7 @@ private:
 
     QPointer<TransverterPrefsPage> page_;
     QPointer<MenuItem> xvtrShortcutsMenu_;
+    const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<TransverterHost> host_;
 };
 

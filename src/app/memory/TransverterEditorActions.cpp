@@ -1,6 +1,7 @@
 // What the transverter editor's controls do: a field's entry or a check box sent to the radio as
 // its "xvtr set" command, creating and deleting a transverter, and moving the active slice onto
 // a transverter (or its antennas back).
+#include "app/control/ClientSession.h"
 #include "app/control/SliceLookups.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/windows/TransverterPrefsPage.h"
@@ -161,15 +162,14 @@ void TransverterEditor::xvtrMenuChanged(const MenuItem& item) {
 
 void TransverterEditor::activateXvtr(const std::shared_ptr<Xvtr>& xvtr,
                                      const std::string& frequency, const std::string& mode) {
-    const auto h = host();
-    if (!xvtr || !h) {
+    if (!xvtr) {
         return;
     }
-    const std::shared_ptr<Slice> active = h->activeVFO();
+    const std::shared_ptr<Slice> active = session_->activeSlice();
     if (!active) {
         return;
     }
-    if (const auto pan = h->panForFrequency(lookups::sliceMegahertz(*active))) {
+    if (const auto pan = session_->panForFrequency(lookups::sliceMegahertz(*active))) {
         pan->setBand("X" + xvtr->key.value_or(""));
     }
     const bool rxOnly = xvtr->rx_only.value_or(0) != 0;
@@ -212,8 +212,8 @@ void TransverterEditor::restoreHFAntennas() {
             slice->setSliceTxAnt(lowercase(tx));
         }
     };
-    restore(h->activeVFO(), saved.activeRx, saved.activeTx);
-    restore(h->alternateVFO(), saved.alternateRx, saved.alternateTx);
+    restore(session_->activeSlice(), saved.activeRx, saved.activeTx);
+    restore(session_->alternateSlice(), saved.alternateRx, saved.alternateTx);
 }
 
 }  // namespace vm

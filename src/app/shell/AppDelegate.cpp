@@ -104,11 +104,11 @@ void AppDelegate::createWindows() {
     userMemoryController = UserMemoryController::create(*memoryPanel, dataFilesPath, stationMemory);
     tnfWindowController = TnfWindowController::create(*tnfPanel, stationMemory);
     bandStackController = std::make_shared<BandStackController>(
-        StackSortController::create(*stackSortWindow, stationMemory), weak_from_this());
+        StackSortController::create(*stackSortWindow, stationMemory), session, weak_from_this());
     ownedMenus_ = std::make_unique<MainMenus>(mainWindow->menuBar());
     menus = ownedMenus_.get();
     profileController =
-        ProfileController::create(*menus, prefsWindow->profilesPage(), weak_from_this());
+        ProfileController::create(*menus, prefsWindow->profilesPage(), session, weak_from_this());
     menus->preferencesMenuItem->setAction(
         [this](MenuItem&) { prefsWindow->makeKeyAndOrderFront(); });
     menus->quitMenuItem->setAction([weak = weak_from_this()](MenuItem&) {

@@ -229,9 +229,6 @@ public:
     std::shared_ptr<Slice> transmitVFO() const override { return session->transmitSlice(); }
     std::shared_ptr<Slice> getSliceA() const override { return session->slice(0); }
     std::shared_ptr<Slice> getSliceB() const override { return session->slice(1); }
-    std::shared_ptr<Panafall> panForFrequency(double mhz) const override {
-        return session->panForFrequency(mhz);
-    }
 
     // --- Pan and slice lookups beyond the session's (src/app/shell/AppDelegateLookups.cpp) ---
     // The panadapter a slice sits in (its "pan" stream id), the panadapter with a stream id (with
@@ -318,7 +315,6 @@ public:
     bool isQuitting() const override { return quitting; }
     bool isSleeping() const override { return sleeping; }
     bool radioIsOpen() const override { return session->isOpen(); }
-    std::shared_ptr<Radio> sessionRadio() const override { return session->radio; }
     std::string soundFilesFolder() const override { return soundFilesPath; }
     // --- The CWX window's room and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
@@ -341,7 +337,6 @@ public:
 
     // --- The transverter editor's host and its notification
     // (src/app/shell/AppDelegateTransverters.cpp) ---
-    std::shared_ptr<Radio> currentRadio() const override { return session->radio; }
     SavedAntennas savedAntennas() const override;
     std::optional<QPalette> alertAppearance() const override { return window_appearance; }
     void xvtrNotification(const Notification& notification);

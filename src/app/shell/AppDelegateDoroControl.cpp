@@ -115,7 +115,7 @@ void AppDelegate::bringUsFront() {
     }
     const std::shared_ptr<Slice> active = activeVFO();
     const std::shared_ptr<Panafall> pan =
-        active ? panForFrequency(lookups::sliceMegahertz(*active)) : nullptr;
+        active ? session->panForFrequency(lookups::sliceMegahertz(*active)) : nullptr;
     if (PanadapterController* shown = pan ? panViewFromPanafall(pan) : nullptr) {
         shown->velmoraSDRWindow->makeKeyAndOrderFront();
     }

@@ -28,7 +28,7 @@ SlicePanelController* AppDelegate::slicePanelFor(const Slice& slice) const {
 }
 
 std::string AppDelegate::panNameForFrequency(double mhz) const {
-    return panNameForPan(panForFrequency(mhz));
+    return panNameForPan(session->panForFrequency(mhz));
 }
 
 void AppDelegate::setTxState(bool transmit) {

@@ -136,11 +136,13 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     doroControl = DoroControlController::create(prefsWindow->knobPage(), kbrx_dorocontrol_queue,
                                                 weak_from_this());
     transverters = TransverterEditor::create(prefsWindow->transverterPage(),
-                                             *menus->xvtrShortcutsMenu, weak_from_this());
-    remoteAudio = RemoteAudioController::create(prefsWindow->audioPage(), weak_from_this());
+                                             *menus->xvtrShortcutsMenu, session, weak_from_this());
+    remoteAudio =
+        RemoteAudioController::create(prefsWindow->audioPage(), session, weak_from_this());
     daxDevices = DaxDevicesController::create(prefsWindow->audioPage(),
                                               [] { return PipeWireServer::start("velmoraSDR"); });
-    cwxController = CwxController::create(*cwxWindow, kbrx_sidetone_queue, weak_from_this());
+    cwxController =
+        CwxController::create(*cwxWindow, kbrx_sidetone_queue, session, weak_from_this());
     siblingBridge =
         SiblingBridge::create(DistributedNotificationCenter::defaultCenter(),
                               QDBusConnection::sessionBus(), kbrx_zenithor_queue, weak_from_this());

@@ -37,7 +37,7 @@ void AppDelegate::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
     const double old = frequency ? std::strtod(frequency->c_str(), nullptr) : 0.0;
     const double step = hz * modeFactor(slice->sliceMode().value_or("")) / 1e6;
     const double mhz = old + step;
-    const std::shared_ptr<Panafall> pan = panForFrequency(old);
+    const std::shared_ptr<Panafall> pan = session->panForFrequency(old);
     slice->setSliceFrequency(fmt::format("{:0.6f}", mhz), 0);
     siblingBridge->fineTuned(slice->sliceActive().value_or(false), step);
     if (!pan) {

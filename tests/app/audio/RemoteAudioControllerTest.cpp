@@ -3,6 +3,7 @@
 // holds back its first answer).
 #include "app/audio/RemoteAudioController.h"
 #include "app/audio/RemoteAudioHost.h"
+#include "app/control/ClientSession.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "audio/RemoteAudio.h"
 #include "audio/RemoteAudioTransmitter.h"
@@ -69,7 +70,6 @@ class Host : public RemoteAudioHost {
 public:
     std::shared_ptr<Radio> radio;
     std::string folder;
-    std::shared_ptr<Radio> sessionRadio() const override { return radio; }
     std::string soundFilesFolder() const override { return folder; }
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& r) override {
         EXPECT_EQ(r, radio);
@@ -101,9 +101,10 @@ protected:
              test::makeDevice(kHeadset, 2, 2, 48000)},
             kMicrophone, kSpeaker);
         AudioBackend::setShared(backend);
+        client->radio = session.radio;
         host->radio = session.radio;
         host->folder = sounds.path.string();
-        room = RemoteAudioController::create(page, host);
+        room = RemoteAudioController::create(page, client, host);
     }
     void TearDown() override {
         room.reset();
@@ -146,6 +147,7 @@ protected:
     test::AudioSession session{true};
     SoundFolder sounds;
     std::shared_ptr<HeldBackend> backend = std::make_shared<HeldBackend>();
+    std::shared_ptr<ClientSession> client = std::make_shared<ClientSession>();
     std::shared_ptr<Host> host = std::make_shared<Host>();
     AudioPrefsPage page;
     std::shared_ptr<RemoteAudioController> room;

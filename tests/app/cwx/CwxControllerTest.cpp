@@ -1,6 +1,7 @@
 // The CWX room without the application: the window offscreen, a session with the simulated radio
 // (its keyer attached), and the test sound system for the side tone. The window is driven as the
 // operator drives it: keys typed into the fields, buttons clicked.
+#include "app/control/ClientSession.h"
 #include "app/cwx/CwxController.h"
 #include "app/cwx/CwxHost.h"
 #include "app/windows/CwxWindow.h"
@@ -33,10 +34,8 @@ using test::kSpeaker;
 
 class Host : public CwxHost {
 public:
-    std::shared_ptr<Radio> radio;
     std::string mode = "CW";
     std::optional<OutputChoice> output;
-    std::shared_ptr<Radio> sessionRadio() const override { return radio; }
     bool debugEnabled() const override { return true; }
     std::string transmitMode() const override { return mode; }
     std::optional<OutputChoice> outputDeviceChoice() const override { return output; }
@@ -52,8 +51,8 @@ protected:
         backend->setDevices({test::makeDevice(kSpeaker, 0, 2, 48000)}, kAudioObjectUnknown,
                             kSpeaker);
         AudioBackend::setShared(backend);
-        host->radio = radio;
-        room = CwxController::create(window, DispatchQueue::serial("test_sidetone"), host);
+        session->radio = radio;
+        room = CwxController::create(window, DispatchQueue::serial("test_sidetone"), session, host);
         setBeepHandler([this] { ++beeps; });
     }
     void TearDown() override {
@@ -89,6 +88,7 @@ protected:
     }
 
     std::shared_ptr<TestAudioBackend> backend = std::make_shared<TestAudioBackend>();
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<Host> host = std::make_shared<Host>();
     CwxWindow window;
     std::shared_ptr<CwxController> room;

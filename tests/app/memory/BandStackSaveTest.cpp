@@ -1,6 +1,7 @@
 // The band-stack room keeps the file up to date: every change (an entry recorded, a band
 // button's step round its stack) is written a short while after the last one, so that a crash
 // or a kill loses nothing recorded before that moment, and a burst of changes writes once.
+#include "app/control/ClientSession.h"
 #include "app/memory/BandStackController.h"
 #include "app/memory/BandStackHost.h"
 
@@ -22,7 +23,6 @@ struct StackHost : BandStackHost {
     std::vector<std::string> told;
     std::string dataFilesFolder() const override { return folder.string(); }
     bool debugEnabled() const override { return false; }
-    std::shared_ptr<Slice> activeVFO() const override { return nullptr; }
     void notifyUser(const std::string& title, const std::string&) override {
         told.push_back(title);
     }
@@ -40,7 +40,8 @@ TEST(BandStackSave, EveryChangeIsWrittenAShortWhileAfterTheLastOne) {
     const auto host = std::make_shared<StackHost>();
     host->folder = fs::path(std::getenv("HOME")) / "band_stack_save";
     const fs::path file = host->folder / kBandStackFileName;
-    const auto room = std::make_shared<BandStackController>(nullptr, host);
+    const auto room =
+        std::make_shared<BandStackController>(nullptr, std::make_shared<ClientSession>(), host);
     room->loadBandStacks();  // the defaults, written at once
     ASSERT_EQ(twentyMetres(file), std::make_pair(std::size_t{1}, std::int64_t{-1}));
 

@@ -1,6 +1,7 @@
 // The profile room without the application, offscreen, in a session with the simulated radio: the
 // radio's answers end the waits (a refusal as a failure, another session's answer not at all),
 // creating a profile, and the profile menus.
+#include "app/control/ClientSession.h"
 #include "app/memory/ProfileController.h"
 #include "app/memory/ProfileHost.h"
 #include "app/windows/MainMenus.h"
@@ -28,20 +29,16 @@ using test::waitFor;
 
 class FakeProfileHost : public ProfileHost {
 public:
-    std::shared_ptr<Radio> currentRadio() const override { return radio; }
-    bool radioConnectedAsGui() const override { return boundAsGui; }
     bool launchComplete() const override { return true; }
     bool debugEnabled() const override { return false; }
-
-    std::shared_ptr<Radio> radio;
-    bool boundAsGui = true;
 };
 
 class ProfileControllerTest : public test::SimSessionFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
-        host->radio = radio;
+        session->radio = radio;
+        session->connectionState = kStateConnectedAsGui;
         // The session's answers to saves, as the application registers them.
         saved_ = NotificationCenter::defaultCenter().addObserver(
             "RadioTransmitProfileSaved", [this](const Notification& notification) {
@@ -56,11 +53,12 @@ protected:
     // The page's pop-up of the kind, filled as the radio controls fill it.
     PopUpButton& globalPopup() { return *page.findChild<PopUpButton*>("globalProfilesPopup"); }
 
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<FakeProfileHost> host = std::make_shared<FakeProfileHost>();
     QMenuBar bar;
     MainMenus menus{&bar};
     ProfilesPrefsPage page;
-    std::shared_ptr<ProfileController> room = ProfileController::create(menus, page, host);
+    std::shared_ptr<ProfileController> room = ProfileController::create(menus, page, session, host);
 
 private:
     NotificationCenter::Token saved_ = 0;
@@ -68,7 +66,7 @@ private:
 
 TEST_F(ProfileControllerTest, AWaitWithoutARadioBoundAsGuiAnswersNoAtOnce) {
     test::LogCapture capture;
-    host->boundAsGui = false;
+    session->connectionState = kStateConnected;
     std::optional<bool> answer;
     room->waitForProfile(ProfileController::ProfileWait::micSave,
                          [&](bool done) { answer = done; });
@@ -115,9 +113,9 @@ TEST_F(ProfileControllerTest, TheRadiosAnswerEndsTheWaitWithItsResult) {
 }
 
 TEST_F(ProfileControllerTest, CreatingRefusesANameTheRadioListsEvenAsModified) {
-    host->radio = nullptr;
+    session->radio = nullptr;
     EXPECT_FALSE(room->createTx("Contest")) << "no radio to keep it";
-    host->radio = radio;
+    session->radio = radio;
     radio->txProfiles.set(TextList{"Default", "*Low power"});
     EXPECT_FALSE(room->createTx("Low power"));
     EXPECT_FALSE(room->savingTransmitProfile);

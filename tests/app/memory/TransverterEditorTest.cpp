@@ -1,6 +1,7 @@
 // The transverter editor without the application, offscreen, against the simulated radio: the
 // radio's transverter reports make the tabs and the sub-menu, the fields and buttons send their
 // commands, and choosing a transverter moves the active slice onto it.
+#include "app/control/ClientSession.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "display/Panafall.h"
@@ -44,22 +45,11 @@ using test::waitFor;
 class FakeTransverterHost : public TransverterHost {
 public:
     bool debugEnabled() const override { return debug; }
-    std::shared_ptr<Radio> currentRadio() const override { return radio; }
-    std::shared_ptr<Slice> activeVFO() const override { return active; }
-    std::shared_ptr<Slice> alternateVFO() const override { return alternate; }
-    std::shared_ptr<Panafall> panForFrequency(double mhz) const override {
-        asked.push_back(mhz);
-        return pan;
-    }
     SavedAntennas savedAntennas() const override { return saved; }
     std::optional<QPalette> alertAppearance() const override { return std::nullopt; }
 
     bool debug = false;
-    std::shared_ptr<Radio> radio;
-    std::shared_ptr<Slice> active, alternate;
-    std::shared_ptr<Panafall> pan;
     SavedAntennas saved;
-    mutable std::vector<double> asked;
 };
 
 // Two transverters as the radio reports them: a 2 m one and a receive-only 70 cm one without a
@@ -78,7 +68,7 @@ protected:
     void SetUp() override {
         Defaults::standard().remove("xvtr_tab_view");
         ASSERT_NO_FATAL_FAILURE(test::startPanSession(sim, radio, pan, delegate, 800, 200));
-        host->radio = radio;
+        session->radio = radio;
         reports = NotificationCenter::defaultCenter().addObserver(
             "xvtrAdded", [this](const Notification& note) {
                 ++reported;
@@ -114,7 +104,7 @@ protected:
     }
     std::vector<std::string> received() {
         test::mainQueueBarrier();
-        for (const auto& slice : {host->active, host->alternate}) {
+        for (const auto& slice : {session->activeSlice(), session->alternateSlice()}) {
             if (slice) {
                 test::queueBarrier(slice->sliceRunQueue());
             }
@@ -174,11 +164,12 @@ protected:
     std::shared_ptr<Radio> radio;
     std::shared_ptr<Panafall> pan;
     std::shared_ptr<test::StateRecorder> delegate = std::make_shared<test::StateRecorder>();
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<FakeTransverterHost> host = std::make_shared<FakeTransverterHost>();
     TransverterPrefsPage page;
     MenuItem transverterItem{"Transverters"};
     std::shared_ptr<TransverterEditor> editor =
-        TransverterEditor::create(page, transverterItem, host);
+        TransverterEditor::create(page, transverterItem, session, host);
     NotificationCenter::Token reports{};
     int reported = 0;
     std::size_t marked = 0;
@@ -242,7 +233,7 @@ TEST_F(TransverterEditorTest, TwoReportsMakeTwoTabsWithTheirFieldsAndTheSubMenu)
     EXPECT_TRUE(capture.contains("xvtrNotification:removed XVTR:key:0 name:, 0 MHz."));
     EXPECT_EQ(tabLabels(), std::vector<std::string>{"X1"});
     EXPECT_EQ(menuTitles(), std::vector<std::string>{"X1"});
-    host->radio.reset();
+    session->radio.reset();
     editor->reloadXvtrTabItemsAndSubMenus();
     EXPECT_EQ(tabs().count(), 0);
     EXPECT_EQ(subMenu().numberOfItems(), 0);
@@ -361,9 +352,10 @@ TEST_F(TransverterEditorTest, AddAndDeleteFollowTheRadiosReports) {
 // and turns its antennas to the transverter: only the receive antenna for a receive-only one.
 TEST_F(TransverterEditorTest, ChoosingATransverterMovesTheActiveSliceOntoIt) {
     ASSERT_TRUE(reportBoth());
-    host->active = activeSlice();
-    ASSERT_TRUE(host->active);
-    host->pan = pan;
+    const std::shared_ptr<Slice> active = activeSlice();
+    ASSERT_TRUE(active);
+    session->slices = {active};
+    session->pans = {pan};
     const struct {
         const char* name;
         std::function<void()> choose;
@@ -395,11 +387,10 @@ TEST_F(TransverterEditorTest, ChoosingATransverterMovesTheActiveSliceOntoIt) {
         EXPECT_EQ(received(), c.commands) << c.name;
         EXPECT_EQ(editor->lastTransverter->key, std::string(1, c.band[1])) << c.name;
     }
-    EXPECT_EQ(host->asked.front(), 14.1);
 
     // Back on the saved antennas, in lower case; one never saved is left as it is.
     host->saved = {"ANT2", "", "ANT1", "ANT1"};
-    host->active->sliceTxAnt.store(std::string("XVTR"));
+    active->sliceTxAnt.store(std::string("XVTR"));
     mark();
     editor->restoreHFAntennas();
     EXPECT_EQ(received(), std::vector<std::string>{"slice set 0 rxant=ant2"});
