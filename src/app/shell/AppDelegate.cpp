@@ -36,14 +36,7 @@
 
 #include <QApplication>
 
-#include <mutex>
-
 namespace vm {
-
-namespace {
-std::mutex gRefMutex;
-std::weak_ptr<AppDelegate> gRefToSelf;
-}  // namespace
 
 std::shared_ptr<AppDelegate> AppDelegate::create(Options options) {
     return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(options)));
@@ -62,16 +55,6 @@ AppDelegate::~AppDelegate() {
             NotificationCenter::defaultCenter().removeObserver(token);
         }
     }
-}
-
-std::shared_ptr<AppDelegate> AppDelegate::refToSelf() {
-    std::lock_guard lock(gRefMutex);
-    return gRefToSelf.lock();
-}
-
-void AppDelegate::storeRefToSelf() {
-    std::lock_guard lock(gRefMutex);
-    gRefToSelf = weak_from_this();
 }
 
 std::string AppDelegate::versionTitleString() const {

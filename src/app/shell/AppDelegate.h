@@ -514,8 +514,6 @@ private:
     explicit AppDelegate(Options options);
 
     // --- What only the controller itself calls: its steps, handlers and actions ---
-    // The controller of the running program (the callbacks of the audio system reach it here).
-    static std::shared_ptr<AppDelegate> refToSelf();
     void sendDebugLog();
     // Hands a mail to the desktop's mail composer: recipients, subject, body text and the files
     // attached. Its end is only logged.
@@ -624,7 +622,6 @@ private:
     std::string lastActiveRXAnt, lastActiveTXAnt, lastAlternateRXAnt, lastAlternateTXAnt;
 
     // Start-up steps
-    void storeRefToSelf();
     void redirectConsoleLogToDocumentFolder();
     void logMachineFacts();
     void logZombieEnvironment();

@@ -83,7 +83,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
         return refusal;
     }
 
-    storeRefToSelf();
     createWindows();
 
     const Date now = std::chrono::system_clock::now();
@@ -151,7 +150,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     catStation = std::make_shared<RadioCatStation>();
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
     catServer->setDebug(debugEnabled());
-    localRadioTable = LocalRadioTable::create(prefsWindow->radioPage(), weak_from_this());
+    localRadioTable = LocalRadioTable::create(prefsWindow->radioPage(), session, weak_from_this());
     connectPanDisplayChoices();
 
     if (resetPreferencesAsked()) {

@@ -1,22 +1,31 @@
 #include "app/shell/LocalRadioTable.h"
 
+#include "app/control/ClientSession.h"
 #include "app/dorolink/RadioTableCells.h"
 #include "app/shell/LocalRadioTableHost.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/ui/Beep.h"
+#include "radio/Radio.h"
 #include "util/StringAdditions.h"
 
 namespace vm {
 
-std::shared_ptr<LocalRadioTable> LocalRadioTable::create(RadioPrefsPage& page,
-                                                         std::weak_ptr<LocalRadioTableHost> host) {
-    std::shared_ptr<LocalRadioTable> table(new LocalRadioTable(page, std::move(host)));
+std::shared_ptr<LocalRadioTable> LocalRadioTable::create(
+    RadioPrefsPage& page, std::shared_ptr<const ClientSession> session,
+    std::weak_ptr<LocalRadioTableHost> host) {
+    std::shared_ptr<LocalRadioTable> table(
+        new LocalRadioTable(page, std::move(session), std::move(host)));
     table->connectPage();
     return table;
 }
 
-LocalRadioTable::LocalRadioTable(RadioPrefsPage& page, std::weak_ptr<LocalRadioTableHost> host)
-    : page_(&page), host_(std::move(host)) {}
+LocalRadioTable::LocalRadioTable(RadioPrefsPage& page, std::shared_ptr<const ClientSession> session,
+                                 std::weak_ptr<LocalRadioTableHost> host)
+    : page_(&page), session_(std::move(session)), host_(std::move(host)) {}
+
+std::shared_ptr<RadioInstance> LocalRadioTable::openRecord() const {
+    return session_->radio ? session_->radio->radioInstance() : nullptr;
+}
 
 void LocalRadioTable::connectPage() {
     page_->setLocalRadioSource(weak_from_this());
@@ -39,8 +48,7 @@ std::shared_ptr<RadioInstance> LocalRadioTable::radioAt(int row) const {
 }
 
 bool LocalRadioTable::isOpen(const RadioInstance& radio) const {
-    const auto host = host_.lock();
-    const auto open = host ? host->openRadioInstance() : nullptr;
+    const auto open = host_.lock() ? openRecord() : nullptr;
     return open && open->serialNum.value_or("") == radio.serialNum.value_or("");
 }
 
@@ -59,7 +67,7 @@ QVariant LocalRadioTable::objectValue(TableView&, const std::string& column, int
 
 bool LocalRadioTable::shouldEdit(TableView&, const std::string&, int) {
     const auto host = host_.lock();
-    return host && host->openRadioInstance() != nullptr;
+    return host && openRecord() != nullptr;
 }
 
 void LocalRadioTable::setObjectValue(TableView&, const QVariant& value, const std::string& column,

@@ -13,6 +13,7 @@
 
 namespace vm {
 
+class ClientSession;
 class LocalRadioTableHost;
 class RadioPrefsPage;
 
@@ -21,6 +22,7 @@ class LocalRadioTable : public TableDataSource,
 public:
     // Becomes the page's local table source and takes its double clicks, while both live.
     static std::shared_ptr<LocalRadioTable> create(RadioPrefsPage& page,
+                                                   std::shared_ptr<const ClientSession> session,
                                                    std::weak_ptr<LocalRadioTableHost> host);
 
     int numberOfRows(TableView& table) override;
@@ -33,12 +35,16 @@ public:
     void radioTableDoubleClick(int row);
 
 private:
-    LocalRadioTable(RadioPrefsPage& page, std::weak_ptr<LocalRadioTableHost> host);
+    LocalRadioTable(RadioPrefsPage& page, std::shared_ptr<const ClientSession> session,
+                    std::weak_ptr<LocalRadioTableHost> host);
+    // The record of the radio open now; none without one.
+    std::shared_ptr<RadioInstance> openRecord() const;
     void connectPage();
     std::shared_ptr<RadioInstance> radioAt(int row) const;
     bool isOpen(const RadioInstance& radio) const;
 
     QPointer<RadioPrefsPage> page_;
+    const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<LocalRadioTableHost> host_;
 };
 

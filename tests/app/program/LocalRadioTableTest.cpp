@@ -3,10 +3,12 @@
 // the chooser.
 #include "app/shell/LocalRadioTable.h"
 
+#include "app/control/ClientSession.h"
 #include "app/shell/LocalRadioTableHost.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/TableView.h"
+#include "radio/Radio.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +17,9 @@ namespace {
 
 struct FakeRadios : LocalRadioTableHost {
     std::vector<std::shared_ptr<RadioInstance>> radios;
-    std::shared_ptr<RadioInstance> open;
     std::vector<std::string> chooserEntries, chosen, names, callsigns;
 
     std::vector<std::shared_ptr<RadioInstance>> localRadios() const override { return radios; }
-    std::shared_ptr<RadioInstance> openRadioInstance() const override { return open; }
     // Keeps an edited copy, as the discovery list does.
     void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override {
         for (auto& record : radios) {
@@ -64,14 +64,19 @@ protected:
         host->radios = {radio("Shack", "1111", "In_Use"), radio("Field", "2222", "Available"),
                         radio("", "3333", ""), radio("Shack", "4444", "Available")};
         host->chooserEntries = {"Shack", "Field"};
-        rows = LocalRadioTable::create(page, host);
+        rows = LocalRadioTable::create(page, session, host);
         previousBeep_ = setBeepHandler([this] { ++beeps; });
     }
     void TearDown() override { setBeepHandler(previousBeep_); }
+    // A session with the radio of this record is open.
+    void openSession(std::shared_ptr<RadioInstance> record) {
+        session->radio = Radio::createDetached(std::move(record), {}, "velmoraSDR", 0);
+    }
     QVariant value(const std::string& column, int row) {
         return rows->objectValue(table, column, row);
     }
 
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<FakeRadios> host = std::make_shared<FakeRadios>();
     RadioPrefsPage page;
     std::shared_ptr<LocalRadioTable> rows;
@@ -81,7 +86,7 @@ protected:
 };
 
 TEST_F(LocalRadioTableTest, CellsShowTheDiscoveredRadiosAndTheOpenOnesStatusInBold) {
-    host->open = radio("Shack", "1111", "In_Use");
+    openSession(radio("Shack", "1111", "In_Use"));
     EXPECT_EQ(rows->numberOfRows(table), 4);
     EXPECT_EQ(value("name", 0).toString(), "Shack");
     EXPECT_EQ(value("ipAddress", 0).toString(), "192.0.2.10");
@@ -97,7 +102,7 @@ TEST_F(LocalRadioTableTest, CellsShowTheDiscoveredRadiosAndTheOpenOnesStatusInBo
     EXPECT_EQ(value("status", 1).toString(), "Available") << "another radio: plain text";
 
     // An empty status stays empty, even for the open radio.
-    host->open = radio("", "3333", "");
+    openSession(radio("", "3333", ""));
     EXPECT_EQ(value("status", 2).toString(), "");
 }
 
@@ -106,7 +111,7 @@ TEST_F(LocalRadioTableTest, OnlyTheOpenRadiosNameAndCallsignAreEditedAndGoTrimme
     rows->setObjectValue(table, QString("Other"), "name", 0);
     EXPECT_TRUE(host->names.empty());
 
-    host->open = radio("Shack", "1111", "In_Use");
+    openSession(radio("Shack", "1111", "In_Use"));
     EXPECT_TRUE(rows->shouldEdit(table, "name", 0));
     rows->setObjectValue(table, QString("  Shack Two! "), "name", 0);
     rows->setObjectValue(table, QString(" w1aw/p "), "callsign", 0);
