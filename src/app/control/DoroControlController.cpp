@@ -2,6 +2,7 @@
 // buttons and the activity lamp.
 #include "app/control/DoroControlController.h"
 
+#include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "app/windows/KnobPrefsPage.h"
 #include "app/windows/StatusImages.h"
@@ -21,18 +22,20 @@ constexpr std::array<const char*, 3> kAuxTaskKeys{"doro_control_aux1", "doro_con
 
 std::shared_ptr<DoroControlController> DoroControlController::create(
     KnobPrefsPage& page, DispatchQueuePtr kbrx_dorocontrol_queue,
-    std::weak_ptr<DoroControlHost> host) {
-    std::shared_ptr<DoroControlController> controller(
-        new DoroControlController(page, std::move(kbrx_dorocontrol_queue), std::move(host)));
+    std::shared_ptr<const ClientSession> session, std::weak_ptr<DoroControlHost> host) {
+    std::shared_ptr<DoroControlController> controller(new DoroControlController(
+        page, std::move(kbrx_dorocontrol_queue), std::move(session), std::move(host)));
     controller->connectPage();
     page.setLightImage(controller->greyBulb);
     return controller;
 }
 
 DoroControlController::DoroControlController(KnobPrefsPage& page, DispatchQueuePtr queue,
+                                             std::shared_ptr<const ClientSession> session,
                                              std::weak_ptr<DoroControlHost> host)
     : page_(&page),
       kbrx_dorocontrol_queue(std::move(queue)),
+      session_(std::move(session)),
       host_(std::move(host)),
       greenBulb(statusImageNamed("green_ball")),
       greyBulb(statusImageNamed("gray_ball")) {}
@@ -107,7 +110,7 @@ void DoroControlController::openCloseDoroControl(bool on) {
 
 void DoroControlController::switchTasks(int task, double step) {
     if (const auto h = host()) {
-        vm::switchTasks(*h, task, step);
+        vm::switchTasks(*session_, *h, task, step);
     }
 }
 

@@ -28,6 +28,7 @@
 
 namespace vm {
 
+class ClientSession;
 class DoroControlHost;
 class KnobPrefsPage;
 class SerialPort;
@@ -36,9 +37,9 @@ class DoroControlController : public std::enable_shared_from_this<DoroControlCon
 public:
     // The controller of the knob's page, which outlives it; it connects the page's signals to
     // its actions and shows the dark lamp.
-    static std::shared_ptr<DoroControlController> create(KnobPrefsPage& page,
-                                                         DispatchQueuePtr kbrx_dorocontrol_queue,
-                                                         std::weak_ptr<DoroControlHost> host);
+    static std::shared_ptr<DoroControlController> create(
+        KnobPrefsPage& page, DispatchQueuePtr kbrx_dorocontrol_queue,
+        std::shared_ptr<const ClientSession> session, std::weak_ptr<DoroControlHost> host);
     ~DoroControlController();  // a port still open is closed
     DoroControlController(const DoroControlController&) = delete;
     DoroControlController& operator=(const DoroControlController&) = delete;
@@ -75,6 +76,7 @@ public:
 
 private:
     DoroControlController(KnobPrefsPage& page, DispatchQueuePtr queue,
+                          std::shared_ptr<const ClientSession> session,
                           std::weak_ptr<DoroControlHost> host);
     void connectPage();
 
@@ -101,6 +103,7 @@ private:
 
     QPointer<KnobPrefsPage> page_;  // outlives the controller but for tasks queued at the end
     const DispatchQueuePtr kbrx_dorocontrol_queue;
+    const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<DoroControlHost> host_;
     const QImage greenBulb, greyBulb;
 

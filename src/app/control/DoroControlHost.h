@@ -1,9 +1,9 @@
 #pragma once
-// What the DoroControl knob drives outside its own preferences page: the slices it tunes and
-// whose levels it changes, the master volume, the transmit button, the heads-up title that
-// shows its lamps, the window it brings to the front, and the application's state when it
-// closes. The application's controller implements it; tests implement it in a few lines. Called
-// on the main thread only.
+// What the DoroControl knob drives outside its own preferences page and the client session (whose
+// slices it tunes and whose levels it changes): the tuning step, the master volume, the transmit
+// button, the heads-up title that shows its lamps, the window it brings to the front, and the
+// application's state when it closes. The application's controller implements it; tests implement
+// it in a few lines. Called on the main thread only.
 #include "app/control/MasterVolumeHost.h"
 
 #include <memory>
@@ -22,11 +22,7 @@ public:
     virtual bool isQuitting() const = 0;
     virtual bool isSleeping() const = 0;
 
-    // --- Tuning: the open radio's active and alternate slices (none without them), and a slice
-    // moved by a number of hertz as a tuning step of the display moves it.
-    virtual bool radioIsOpen() const = 0;
-    virtual std::shared_ptr<Slice> activeVFO() const = 0;
-    virtual std::shared_ptr<Slice> alternateVFO() const = 0;
+    // --- Tuning: a slice moved by a number of hertz as a tuning step of the display moves it.
     virtual void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) = 0;
     // The hertz of one tuning step for the keyboard modifiers held now.
     virtual double getFrequencyKeyModifier() const = 0;

@@ -1,5 +1,6 @@
 #include "app/control/KnobTasks.h"
 
+#include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "objects/Slice.h"
 #include "platform/core/Defaults.h"
@@ -48,14 +49,14 @@ void stepOffset(const std::shared_ptr<Slice>& slice, Observed<Flag> Slice::*enab
     ((*slice).*setOffset)(stepped(hertz, step * 10.0, -10000, 10000));
 }
 
-void masterVolume(DoroControlHost& host, double step) {
+void masterVolume(const ClientSession& session, DoroControlHost& host, double step) {
     if (host.remoteAudioOn()) {
         if (const auto volume = host.remoteAudioVolume()) {
             host.setRemoteAudioVolume(std::clamp(*volume + step, 0.0, 100.0));
         }
         return;
     }
-    if (!host.radioIsOpen()) {
+    if (!session.isOpen()) {
         return;
     }
     if (const auto speaker = host.radioSpeakerVolume()) {
@@ -68,41 +69,43 @@ void masterVolume(DoroControlHost& host, double step) {
 
 }  // namespace
 
-void switchTasks(DoroControlHost& host, int task, double step) {
+void switchTasks(const ClientSession& session, DoroControlHost& host, int task, double step) {
     switch (KnobTask(task)) {
         case KnobTask::activeSliceVfo:
         case KnobTask::alternateSliceVfo:
-            if (host.radioIsOpen()) {
-                const auto slice = KnobTask(task) == KnobTask::activeSliceVfo ? host.activeVFO()
-                                                                              : host.alternateVFO();
+            if (session.isOpen()) {
+                const auto slice = KnobTask(task) == KnobTask::activeSliceVfo
+                                       ? session.activeSlice()
+                                       : session.alternateSlice();
                 if (slice) {
                     host.fineTuneHz(step * host.getFrequencyKeyModifier(), slice);
                 }
             }
             break;
         case KnobTask::volumeActiveSlice:
-            stepLevel(host.activeVFO(), &Slice::sliceAudioLevel, &Slice::setSliceAudioLevel, step);
-            break;
-        case KnobTask::volumeAlternateSlice:
-            stepLevel(host.alternateVFO(), &Slice::sliceAudioLevel, &Slice::setSliceAudioLevel,
+            stepLevel(session.activeSlice(), &Slice::sliceAudioLevel, &Slice::setSliceAudioLevel,
                       step);
             break;
-        case KnobTask::masterVolume: masterVolume(host, step); break;
+        case KnobTask::volumeAlternateSlice:
+            stepLevel(session.alternateSlice(), &Slice::sliceAudioLevel, &Slice::setSliceAudioLevel,
+                      step);
+            break;
+        case KnobTask::masterVolume: masterVolume(session, host, step); break;
         case KnobTask::activeSliceRitLevel:
-            stepOffset(host.activeVFO(), &Slice::sliceRitEnabled, &Slice::setSliceRitEnabled,
+            stepOffset(session.activeSlice(), &Slice::sliceRitEnabled, &Slice::setSliceRitEnabled,
                        &Slice::sliceRitOffset, &Slice::setSliceRitOffset, step);
             break;
         case KnobTask::activeSliceXitLevel:
-            stepOffset(host.activeVFO(), &Slice::sliceXitEnabled, &Slice::setSliceXitEnabled,
+            stepOffset(session.activeSlice(), &Slice::sliceXitEnabled, &Slice::setSliceXitEnabled,
                        &Slice::sliceXitOffset, &Slice::setSliceXitOffset, step);
             break;
         case KnobTask::activeSliceAgcTLevel:
-            stepLevel(host.activeVFO(), &Slice::sliceAgcThreshold, &Slice::setSliceAgcThreshold,
-                      step);
+            stepLevel(session.activeSlice(), &Slice::sliceAgcThreshold,
+                      &Slice::setSliceAgcThreshold, step);
             break;
         case KnobTask::alternateSliceAgcTLevel:
-            stepLevel(host.alternateVFO(), &Slice::sliceAgcThreshold, &Slice::setSliceAgcThreshold,
-                      step);
+            stepLevel(session.alternateSlice(), &Slice::sliceAgcThreshold,
+                      &Slice::setSliceAgcThreshold, step);
             break;
         case KnobTask::nothing:
         case KnobTask::mox:

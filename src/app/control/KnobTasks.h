@@ -13,6 +13,7 @@
 
 namespace vm {
 
+class ClientSession;
 class DoroControlHost;
 
 // The knob's tasks, by the index of their item in the task pop-ups. "MOX" is only offered to the
@@ -31,9 +32,10 @@ enum class KnobTask {
     mox
 };
 
-// Carries out `task` (an index of the pop-ups) for a rotation of `step` steps. A task that needs
-// a slice does nothing without it; an index outside the list does nothing.
-void switchTasks(DoroControlHost& host, int task, double step);
+// Carries out `task` (an index of the pop-ups) for a rotation of `step` steps on the session's
+// active or alternate slice. A task that needs a slice does nothing without it; an index outside
+// the list does nothing.
+void switchTasks(const ClientSession& session, DoroControlHost& host, int task, double step);
 
 class KnobButtons {
 public:

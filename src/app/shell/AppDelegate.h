@@ -225,7 +225,6 @@ public:
     // --- The session's answers to the rooms that still ask the controller
     // (src/app/shell/AppDelegateLookups.cpp) ---
     std::shared_ptr<Slice> activeVFO() const override { return session->activeSlice(); }
-    std::shared_ptr<Slice> alternateVFO() const override { return session->alternateSlice(); }
     std::shared_ptr<Slice> transmitVFO() const override { return session->transmitSlice(); }
     std::shared_ptr<Slice> getSliceA() const override { return session->slice(0); }
     std::shared_ptr<Slice> getSliceB() const override { return session->slice(1); }

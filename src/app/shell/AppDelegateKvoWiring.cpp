@@ -149,7 +149,7 @@ void AppDelegate::sliceDeletedNotification(const Notification& notification) {
     }
     const std::shared_ptr<Slice> listed = *found;
     log("sliceDeletedNotification: thisSliceNumber:[{}] radio:[{}]", number, sliceRadio);
-    if (listed == alternateVFO()) {
+    if (listed == session->alternateSlice()) {
         mainControls->vfo_alt_mhz->setDoubleValue(0.0);
         mainControls->vfoAltText->setText(QString());
     }

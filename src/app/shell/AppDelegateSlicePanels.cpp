@@ -47,7 +47,7 @@ void AppDelegate::sliceTuned(const std::shared_ptr<Slice>& slice) {
             }
         });
     }
-    if (slice == alternateVFO()) {
+    if (slice == session->alternateSlice()) {
         DispatchQueue::main()->async([weak, slice] {
             if (const auto self = weak.lock()) {
                 self->mainControls->vfo_alt_mhz->setDoubleValue(lookups::sliceMegahertz(*slice));
@@ -84,7 +84,7 @@ void AppDelegate::showActiveMode() {
 // an active slice they keep what they show.
 void AppDelegate::activeSliceChanged(const std::shared_ptr<Slice>& /*slice*/) {
     const std::shared_ptr<Slice> active = activeVFO();
-    const std::shared_ptr<Slice> alternate = alternateVFO();
+    const std::shared_ptr<Slice> alternate = session->alternateSlice();
     if (active) {
         mainControls->vfo_number->selectItemWithTitleIfPresent(active->sliceTitle().value_or(""));
         mainControls->vfo_mhz->setDoubleValue(lookups::sliceMegahertz(*active));

@@ -133,7 +133,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
 
     createQueues();
     doroControl = DoroControlController::create(prefsWindow->knobPage(), kbrx_dorocontrol_queue,
-                                                weak_from_this());
+                                                session, weak_from_this());
     transverters = TransverterEditor::create(prefsWindow->transverterPage(),
                                              *menus->xvtrShortcutsMenu, session, weak_from_this());
     remoteAudio =

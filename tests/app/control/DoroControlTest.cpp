@@ -1,6 +1,7 @@
 // The tuning knob's room without the application: a knob simulated on a pseudo-terminal (its path
 // offered through "vm_virtual_serial_port"), the knob's page offscreen, and a session with the
 // simulated radio whose slices the knob tunes and whose transmitter its "MOX" button keys.
+#include "app/control/ClientSession.h"
 #include "app/control/DoroControlController.h"
 #include "app/control/DoroControlHost.h"
 #include "app/control/SliceLookups.h"
@@ -49,9 +50,6 @@ public:
     bool debugEnabled() const override { return true; }
     bool isQuitting() const override { return false; }
     bool isSleeping() const override { return false; }
-    bool radioIsOpen() const override { return radio != nullptr; }
-    std::shared_ptr<Slice> activeVFO() const override { return active; }
-    std::shared_ptr<Slice> alternateVFO() const override { return alternate; }
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override {
         told.push_back(fmt::format("tune {} by {:g} Hz", slice->thisSliceNumber(), hz));
         slice->setSliceFrequency(fmt::format("{:0.6f}", lookups::sliceMegahertz(*slice) + hz / 1e6),
@@ -82,10 +80,12 @@ protected:
         attach = attachRadioObjects;
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
         host->radio = radio;
+        session->radio = radio;
         sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
             "SliceCreated", [this](const Notification& notification) {
                 const auto slice = std::static_pointer_cast<Slice>(notification.object);
                 (slice->thisSliceNumber() == 0 ? host->active : host->alternate) = slice;
+                session->slices.push_back(slice);
             });
 
         ASSERT_FALSE(knob.path().empty());
@@ -95,7 +95,7 @@ protected:
         page.reloadSerialPorts();
         page.restoreSerialPort();
         ASSERT_EQ(page.serialPort(), knob.path());
-        controller = DoroControlController::create(page, queue, host);
+        controller = DoroControlController::create(page, queue, session, host);
     }
     void TearDown() override {
         controller.reset();
@@ -173,6 +173,7 @@ protected:
     test::PseudoTerminal knob;
     KnobPrefsPage page;
     DispatchQueuePtr queue = DispatchQueue::serial("doro-control-test");
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<KnobHost> host = std::make_shared<KnobHost>();
     std::shared_ptr<DoroControlController> controller;
 

@@ -1,10 +1,12 @@
 // The knob's tasks and buttons without a window or a port: each task's effect on the slices it
 // changes (levels and offsets kept in range), the master volume on either side, the buttons as a
 // radio group choosing the task, and "MOX" keying the transmitter while its button is lit.
+#include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "app/control/KnobTasks.h"
 #include "objects/Slice.h"
 #include "platform/core/Defaults.h"
+#include "radio/Radio.h"
 #include "support/LogCapture.h"
 
 #include <fmt/format.h>
@@ -30,12 +32,25 @@ public:
     std::optional<double> remoteVolume = 50, speaker, headset;
     Strings told;
 
+    // The session these stand for: a radio when open, and the slices there are, 0 the active one.
+    ClientSession session() const {
+        ClientSession s;
+        if (open) {
+            s.radio = Radio::createDetached(nullptr, {}, "velmoraSDR", 0);
+        }
+        if (active) {
+            active->sliceActive.set(true);
+            s.slices.push_back(active);
+        }
+        if (alternate) {
+            s.slices.push_back(alternate);
+        }
+        return s;
+    }
+
     bool debugEnabled() const override { return false; }
     bool isQuitting() const override { return false; }
     bool isSleeping() const override { return false; }
-    bool radioIsOpen() const override { return open; }
-    std::shared_ptr<Slice> activeVFO() const override { return active; }
-    std::shared_ptr<Slice> alternateVFO() const override { return alternate; }
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override {
         told.push_back(fmt::format("tune {} by {:g} Hz", slice->thisSliceNumber(), hz));
     }
@@ -94,7 +109,7 @@ TEST_P(KnobTaskStep, ChangesWhatTheTaskNames) {
     if (c.given) {
         c.given(host);
     }
-    switchTasks(host, int(c.task), c.step);
+    switchTasks(host.session(), host, int(c.task), c.step);
     EXPECT_EQ(host.active ? settings(*host.active) : Strings{}, c.active);
     EXPECT_EQ(host.alternate ? settings(*host.alternate) : Strings{}, c.alternate);
     EXPECT_EQ(host.told, c.told);
