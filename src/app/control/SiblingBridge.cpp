@@ -1,6 +1,7 @@
 // The bridge's life, what it listens to, the siblings' presence and what it sends.
 #include "app/control/SiblingBridge.h"
 
+#include "app/control/ClientSession.h"
 #include "app/control/SiblingValues.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
@@ -18,18 +19,22 @@ using namespace std::chrono_literals;
 std::shared_ptr<SiblingBridge> SiblingBridge::create(DistributedNotificationCenter& center,
                                                      QDBusConnection bus,
                                                      DispatchQueuePtr kbrx_zenithor_queue,
+                                                     std::shared_ptr<const ClientSession> session,
                                                      std::weak_ptr<SiblingBridgeHost> host) {
-    std::shared_ptr<SiblingBridge> bridge(
-        new SiblingBridge(center, std::move(bus), std::move(kbrx_zenithor_queue), std::move(host)));
+    std::shared_ptr<SiblingBridge> bridge(new SiblingBridge(center, std::move(bus),
+                                                            std::move(kbrx_zenithor_queue),
+                                                            std::move(session), std::move(host)));
     bridge->restoreBandPlan();
     return bridge;
 }
 
 SiblingBridge::SiblingBridge(DistributedNotificationCenter& center, QDBusConnection bus,
-                             DispatchQueuePtr queue, std::weak_ptr<SiblingBridgeHost> host)
+                             DispatchQueuePtr queue, std::shared_ptr<const ClientSession> session,
+                             std::weak_ptr<SiblingBridgeHost> host)
     : center_(center),
       bus_(std::move(bus)),
       kbrx_zenithor_queue_(std::move(queue)),
+      session_(std::move(session)),
       host_(std::move(host)),
       lastPurge_(std::chrono::system_clock::now()) {}
 
@@ -87,16 +92,16 @@ void SiblingBridge::heartBeat() {
         ageTRVLSpots();
         lastPurge_ = now;
     }
-    if (!host->radioIsOpen() || !host->radioConnectedAsGui()) {
+    if (!session_->connectedAsGui()) {
         return;
     }
-    const auto active = host->activeVFO();
-    if (!active || !host->openRadioIsRemote() || !host->tuneLoggerOn()) {
+    const auto active = session_->activeSlice();
+    if (!active || !session_->isRemote() || !host->tuneLoggerOn()) {
         return;
     }
     const std::string frequency = active->sliceFrequency().value_or("");
     std::string split = "0";
-    const auto transmit = host->transmitVFO();
+    const auto transmit = session_->transmitSlice();
     if (transmit && transmit != active) {
         const double tx = std::strtod(transmit->sliceFrequency().value_or("0").c_str(), nullptr);
         const double rx = std::strtod(frequency.c_str(), nullptr);

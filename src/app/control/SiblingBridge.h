@@ -30,6 +30,7 @@
 
 namespace vm {
 
+class ClientSession;
 class PanSpotObject;
 struct RadioInstance;
 
@@ -55,6 +56,7 @@ public:
     static std::shared_ptr<SiblingBridge> create(DistributedNotificationCenter& center,
                                                  QDBusConnection bus,
                                                  DispatchQueuePtr kbrx_zenithor_queue,
+                                                 std::shared_ptr<const ClientSession> session,
                                                  std::weak_ptr<SiblingBridgeHost> host);
     ~SiblingBridge();  // stops listening
     SiblingBridge(const SiblingBridge&) = delete;
@@ -100,7 +102,8 @@ public:
 
 private:
     SiblingBridge(DistributedNotificationCenter& center, QDBusConnection bus,
-                  DispatchQueuePtr queue, std::weak_ptr<SiblingBridgeHost> host);
+                  DispatchQueuePtr queue, std::shared_ptr<const ClientSession> session,
+                  std::weak_ptr<SiblingBridgeHost> host);
     void restoreBandPlan();
     void newSpotNotification(const PlistDict& payload);
     void centerPanNotification(const PlistDict& payload);
@@ -115,6 +118,7 @@ private:
     DistributedNotificationCenter& center_;
     QDBusConnection bus_;
     DispatchQueuePtr kbrx_zenithor_queue_;
+    const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<SiblingBridgeHost> host_;
     std::vector<DistributedNotificationCenter::Token> observers_;
 

@@ -1,17 +1,13 @@
 #pragma once
-// What the sibling-application bridge needs from outside its own state: the open radio and its
-// slices, the panadapters (centred on request, and whether one is being dragged), the operator's
-// choices of the preferences, and the panadapters redrawn when the logger's spots change. The
-// application's controller implements it; tests implement it in a few lines. Called on the main
-// thread only, except the slice getters, which the satellite tuning also reads on its queue
-// before it starts.
+// What the sibling-application bridge needs from outside its own state and the client session (the
+// open radio and its slices): a missing slice asked for, the panadapters (centred on request, and
+// whether one is being dragged), the operator's choices of the preferences, and the panadapters
+// redrawn when the logger's spots change. The application's controller implements it; tests
+// implement it in a few lines. Called on the main thread only.
 #include <chrono>
-#include <memory>
 #include <string>
 
 namespace vm {
-
-class Slice;
 
 class SiblingBridgeHost {
 public:
@@ -20,17 +16,6 @@ public:
     virtual ~SiblingBridgeHost() = default;
 
     virtual bool debugEnabled() const = 0;
-    virtual bool radioIsOpen() const = 0;
-    // The open radio is bound as a GUI client (connection state 4).
-    virtual bool radioConnectedAsGui() const = 0;
-    // The open radio was reached through DoroLink.
-    virtual bool openRadioIsRemote() const = 0;
-
-    // The open radio's active and transmit slices and this client's slices 0 (A) and 1 (B).
-    virtual std::shared_ptr<Slice> activeVFO() const = 0;
-    virtual std::shared_ptr<Slice> transmitVFO() const = 0;
-    virtual std::shared_ptr<Slice> getSliceA() const = 0;
-    virtual std::shared_ptr<Slice> getSliceB() const = 0;
     // Asks the radio for slice A (0) or B (1) when it is missing.
     virtual bool needDoroVFO(int vfo) = 0;
 

@@ -2,6 +2,7 @@
 // uplink, with the CTCSS tone of an FM uplink.
 #include "app/control/SiblingBridge.h"
 
+#include "app/control/ClientSession.h"
 #include "app/control/SiblingValues.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
@@ -22,7 +23,7 @@ std::string toneText(const PlistDict& payload, const std::string& key) {
 
 void SiblingBridge::satellite(const PlistDict& payload) {
     const auto host = host_.lock();
-    if (!host || !host->radioIsOpen()) {
+    if (!host || !session_->isOpen()) {
         log("satellite:no open radio");
         return;
     }
@@ -47,8 +48,8 @@ void SiblingBridge::satellite(const PlistDict& payload) {
         return;
     }
 
-    auto sliceB = host->getSliceB();
-    auto sliceA = host->getSliceA();
+    auto sliceB = session_->slice(1);
+    auto sliceA = session_->slice(0);
     if (changed) {
         if (!sliceB) {
             host->needDoroVFO(1);

@@ -222,13 +222,6 @@ public:
 
     // --- The start-up chain after the GUI bind (src/app/shell/AppDelegateStartupChain.cpp) ---
 
-    // --- The session's answers to the rooms that still ask the controller
-    // (src/app/shell/AppDelegateLookups.cpp) ---
-    std::shared_ptr<Slice> activeVFO() const override { return session->activeSlice(); }
-    std::shared_ptr<Slice> transmitVFO() const override { return session->transmitSlice(); }
-    std::shared_ptr<Slice> getSliceA() const override { return session->slice(0); }
-    std::shared_ptr<Slice> getSliceB() const override { return session->slice(1); }
-
     // --- Pan and slice lookups beyond the session's (src/app/shell/AppDelegateLookups.cpp) ---
     // The panadapter a slice sits in (its "pan" stream id), the panadapter with a stream id (with
     // debug on, a line saying whether one matched), and the band name of the latter; none and ""
@@ -313,7 +306,6 @@ public:
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
     bool isQuitting() const override { return quitting; }
     bool isSleeping() const override { return sleeping; }
-    bool radioIsOpen() const override { return session->isOpen(); }
     std::string soundFilesFolder() const override { return soundFilesPath; }
     // --- The CWX window's room and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
@@ -340,8 +332,6 @@ public:
     std::optional<QPalette> alertAppearance() const override { return window_appearance; }
     void xvtrNotification(const Notification& notification);
     // --- What the sibling-application bridge needs (src/app/shell/AppDelegateSiblings.cpp) ---
-    bool radioConnectedAsGui() const override;
-    bool openRadioIsRemote() const override;
     // Centres the panadapter with that stream id on the frequency (MHz).
     void centerPan(const std::string& streamId, double mhz) override;
     bool panadapterDragging() const override;

@@ -50,7 +50,7 @@ void AppDelegate::sideToneParametersChanged() {
 }
 
 std::string AppDelegate::transmitMode() const {
-    const auto slice = transmitVFO();
+    const auto slice = session->transmitSlice();
     return slice ? slice->sliceMode().value_or("") : std::string();
 }
 

@@ -113,7 +113,7 @@ void AppDelegate::bringUsFront() {
             w->raise();
         }
     }
-    const std::shared_ptr<Slice> active = activeVFO();
+    const std::shared_ptr<Slice> active = session->activeSlice();
     const std::shared_ptr<Panafall> pan =
         active ? session->panForFrequency(lookups::sliceMegahertz(*active)) : nullptr;
     if (PanadapterController* shown = pan ? panViewFromPanafall(pan) : nullptr) {

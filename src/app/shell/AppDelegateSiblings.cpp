@@ -1,4 +1,4 @@
-// What the sibling-application bridge reaches outside its own state: the open radio, the
+// What the sibling-application bridge reaches outside its own state and the client session: the
 // panadapters and the operator's choices on the preferences pages.
 #include "app/shell/AppDelegate.h"
 
@@ -12,15 +12,6 @@
 #include "radio/RadioInstance.h"
 
 namespace vm {
-
-bool AppDelegate::radioConnectedAsGui() const {
-    return session->radio && session->connectionState == kStateConnectedAsGui;
-}
-
-bool AppDelegate::openRadioIsRemote() const {
-    const auto instance = session->radio ? session->radio->radioInstance() : nullptr;
-    return instance && instance->wanRadio.value_or(false);
-}
 
 void AppDelegate::centerPan(const std::string& streamId, double mhz) {
     if (const std::shared_ptr<Panafall> pan = streamIdToPan(streamId)) {

@@ -40,7 +40,7 @@ void AppDelegate::setTxState(bool transmit) {
 void AppDelegate::sliceTuned(const std::shared_ptr<Slice>& slice) {
     // The VFO fields follow once the handler has returned, with the slice's frequency then.
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    if (slice == activeVFO()) {
+    if (slice == session->activeSlice()) {
         DispatchQueue::main()->async([weak, slice] {
             if (const auto self = weak.lock()) {
                 self->mainControls->vfo_mhz->setDoubleValue(lookups::sliceMegahertz(*slice));
@@ -74,7 +74,7 @@ void AppDelegate::showModeMenus(int panel, const std::string& mode, bool active)
 }
 
 void AppDelegate::showActiveMode() {
-    if (const auto active = activeVFO()) {
+    if (const auto active = session->activeSlice()) {
         mainControls->vfo_mode->selectItemWithTitleIfPresent(active->sliceMode().value_or(""));
     }
 }
@@ -83,7 +83,7 @@ void AppDelegate::showActiveMode() {
 // main fields show the slice that is active now, never merely the one that reported last. Without
 // an active slice they keep what they show.
 void AppDelegate::activeSliceChanged(const std::shared_ptr<Slice>& /*slice*/) {
-    const std::shared_ptr<Slice> active = activeVFO();
+    const std::shared_ptr<Slice> active = session->activeSlice();
     const std::shared_ptr<Slice> alternate = session->alternateSlice();
     if (active) {
         mainControls->vfo_number->selectItemWithTitleIfPresent(active->sliceTitle().value_or(""));

@@ -142,9 +142,9 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
                                               [] { return PipeWireServer::start("velmoraSDR"); });
     cwxController =
         CwxController::create(*cwxWindow, kbrx_sidetone_queue, session, weak_from_this());
-    siblingBridge =
-        SiblingBridge::create(DistributedNotificationCenter::defaultCenter(),
-                              QDBusConnection::sessionBus(), kbrx_zenithor_queue, weak_from_this());
+    siblingBridge = SiblingBridge::create(DistributedNotificationCenter::defaultCenter(),
+                                          QDBusConnection::sessionBus(), kbrx_zenithor_queue,
+                                          session, weak_from_this());
     siblingBridge->registerDistributedNotifications();
     preferenceChoices = PreferenceChoices::create(prefsWindow->radioPage(), weak_from_this());
     catStation = std::make_shared<RadioCatStation>();

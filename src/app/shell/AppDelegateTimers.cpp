@@ -50,7 +50,7 @@ bool AppDelegate::radioConnected() const {
     return radioFactory && session->radio && session->connectionState == 4;
 }
 
-bool AppDelegate::hasActiveSlice() const { return activeVFO() != nullptr; }
+bool AppDelegate::hasActiveSlice() const { return session->activeSlice() != nullptr; }
 
 bool AppDelegate::inTransmit() const { return radioControls && radioControls->doroInTransmit(); }
 
@@ -60,7 +60,7 @@ bool AppDelegate::voxEnabled() const {
 
 void AppDelegate::adjustQuickRecordDisplay() {
     const Date now = std::chrono::system_clock::now();
-    const std::shared_ptr<Slice> slices[] = {getSliceA(), getSliceB()};
+    const std::shared_ptr<Slice> slices[] = {session->slice(0), session->slice(1)};
     for (std::size_t index = 0; index < 2; ++index) {
         if (slices[index] && slicePanelControllers[index]) {
             vm::adjustQuickRecordDisplay(*slicePanelControllers[index], *slices[index], now,
@@ -81,7 +81,7 @@ void AppDelegate::refreshEachSecond() {
             }
         }
     }
-    if (const std::shared_ptr<Slice> active = activeVFO()) {
+    if (const std::shared_ptr<Slice> active = session->activeSlice()) {
         mainControls->vfo_number->selectItemWithTitle(active->sliceTitle().value_or(""));
     }
     if (prefsWindow->panelVisible(kStationTab)) {

@@ -38,7 +38,7 @@ void AppDelegate::handleURLEvent(const std::string& url) {
         return;
     }
     pendingTuneLinks_.push_back({url, *link});
-    if (!radioConnectedAsGui() || !activeVFO()) {
+    if (!session->connectedAsGui() || !session->activeSlice()) {
         log("handleURLEvent:url:[{}] waiting for radio controller", url);
         return;
     }
@@ -46,10 +46,10 @@ void AppDelegate::handleURLEvent(const std::string& url) {
 }
 
 void AppDelegate::applyPendingTuneLinks() {
-    if (pendingTuneLinks_.empty() || !radioConnectedAsGui()) {
+    if (pendingTuneLinks_.empty() || !session->connectedAsGui()) {
         return;
     }
-    const std::shared_ptr<Slice> active = activeVFO();
+    const std::shared_ptr<Slice> active = session->activeSlice();
     if (!active) {
         return;
     }

@@ -1,6 +1,7 @@
 // The sibling-application bridge without the application: a private session bus on which stand-in
 // siblings hold their names (the logger with its tuning methods, the tracker), post and hear
 // notifications, and a session with the simulated radio whose slices the satellite tuning moves.
+#include "app/control/ClientSession.h"
 #include "app/control/SiblingBridge.h"
 #include "app/control/SiblingBridgeHost.h"
 #include "app/windows/PrefsTestSupport.h"
@@ -49,21 +50,13 @@ public slots:
 // preferences, and a record of the panadapter requests.
 class BridgeHost : public SiblingBridgeHost {
 public:
-    std::shared_ptr<Radio> radio;
     std::shared_ptr<Slice> sliceA, sliceB;
-    bool remote = true, dragging = false, spotsOn = true, tuneLogger = true, narrowFm = false;
+    bool dragging = false, spotsOn = true, tuneLogger = true, narrowFm = false;
     Date lastTuning = std::chrono::system_clock::now() - 10s;
     Strings told;
     int spotChanges = 0;
 
     bool debugEnabled() const override { return true; }
-    bool radioIsOpen() const override { return radio != nullptr; }
-    bool radioConnectedAsGui() const override { return radio != nullptr; }
-    bool openRadioIsRemote() const override { return remote; }
-    std::shared_ptr<Slice> activeVFO() const override { return sliceA; }
-    std::shared_ptr<Slice> transmitVFO() const override { return sliceB; }
-    std::shared_ptr<Slice> getSliceA() const override { return sliceA; }
-    std::shared_ptr<Slice> getSliceB() const override { return sliceB; }
     bool needDoroVFO(int vfo) override {
         told.push_back("need slice " + std::to_string(vfo));
         return true;
@@ -123,11 +116,14 @@ protected:
         test::forgetPreferences();
         attach = attachRadioObjects;
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
-        host->radio = radio;
+        session->radio = radio;
+        session->connectionState = kStateConnectedAsGui;
+        setRemote(true);
         sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
             "SliceCreated", [this](const Notification& notification) {
                 const auto slice = std::static_pointer_cast<Slice>(notification.object);
                 (slice->thisSliceNumber() == 0 ? host->sliceA : host->sliceB) = slice;
+                session->slices.push_back(slice);
             });
 
         loggerBus_ = connect("logger");
@@ -139,7 +135,8 @@ protected:
         loggerCenter = std::make_unique<DistributedNotificationCenter>(loggerBus_);
         trackerCenter = std::make_unique<DistributedNotificationCenter>(trackerBus_);
         bridgeCenter_ = std::make_unique<DistributedNotificationCenter>(connect("bridge"));
-        bridge = SiblingBridge::create(*bridgeCenter_, QDBusConnection(names_.back()), queue, host);
+        bridge = SiblingBridge::create(*bridgeCenter_, QDBusConnection(names_.back()), queue,
+                                       session, host);
         bridge->registerDistributedNotifications();
         bridge->checkSiblings(false);
     }
@@ -226,6 +223,10 @@ protected:
     }
 
     DispatchQueuePtr queue = DispatchQueue::serial("zenithor-test");
+    // The open radio was reached through DoroLink, or on the local network.
+    void setRemote(bool remote) { radio->radioInstance()->wanRadio = remote; }
+
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<BridgeHost> host = std::make_shared<BridgeHost>();
     StandInLogger logger;
     std::unique_ptr<DistributedNotificationCenter> loggerCenter, trackerCenter;
@@ -294,7 +295,7 @@ TEST_F(SiblingBridgeTest, TheBandPlanIsSortedStoredAndRestored) {
     EXPECT_FALSE(bridge->loadingBandEdges());
 
     const auto again =
-        SiblingBridge::create(*loggerCenter, QDBusConnection(QString()), queue, host);
+        SiblingBridge::create(*loggerCenter, QDBusConnection(QString()), queue, session, host);
     EXPECT_EQ(again->bandLowerEdges(), lower);
     EXPECT_EQ(again->bandUpperEdges(), upper);
 }
@@ -370,7 +371,7 @@ TEST_F(SiblingBridgeTest, ASatelliteWithoutSlicesAsksForThemAndWithoutRadioDoesN
     track({{"down", 145.8}, {"downlinkMode", "FM"}, {"up", 437.8}, {"uplinkMode", "FM"}});
     EXPECT_EQ(host->told, (Strings{"need slice 1", "need slice 0"}));
     EXPECT_TRUE(log.contains("satellite:no open available slices"));
-    host->radio.reset();
+    session->radio.reset();
     track({{"down", 145.8}, {"downlinkMode", "FM"}, {"up", 437.8}, {"uplinkMode", "FM"}});
     EXPECT_TRUE(log.contains("satellite:no open radio"));
     EXPECT_EQ(host->told.size(), 2u);
@@ -395,9 +396,9 @@ TEST_F(SiblingBridgeTest, TheLoggerIsTunedOnChangeOnlyAndNotWhileDragging) {
 
 TEST_F(SiblingBridgeTest, TheLoggerIsLeftAloneForALocalRadioOrWhenSwitchedOff) {
     addSlices();
-    host->remote = false;
+    setRemote(false);
     bridge->heartBeat();
-    host->remote = true;
+    setRemote(true);
     host->tuneLogger = false;
     bridge->heartBeat();
     host->tuneLogger = true;
