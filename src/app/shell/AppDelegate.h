@@ -382,8 +382,6 @@ public:
     void setHudHidesOnDeactivate(bool on) override;
 
     // --- The periodic timers' host (src/app/shell/AppDelegateTimers.cpp) ---
-    bool radioConnected() const override;
-    bool hasActiveSlice() const override;
     bool inTransmit() const override;
     bool voxEnabled() const override;
     void refreshEachSecond() override;

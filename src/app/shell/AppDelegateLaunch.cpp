@@ -98,7 +98,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     startDoroLink();
     appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
                                   {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
-                                  vmsdr_maintenance_queue, weak_from_this());
+                                  vmsdr_maintenance_queue, session, weak_from_this());
     appTimers->start();
     meterDisplays = MeterDisplays::create(*hud, *prefsWindow, session, weak_from_this());
     meterDisplays->start();

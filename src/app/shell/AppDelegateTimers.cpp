@@ -46,12 +46,6 @@ constexpr int kStationTab = 3;
 
 }  // namespace
 
-bool AppDelegate::radioConnected() const {
-    return radioFactory && session->radio && session->connectionState == 4;
-}
-
-bool AppDelegate::hasActiveSlice() const { return session->activeSlice() != nullptr; }
-
 bool AppDelegate::inTransmit() const { return radioControls && radioControls->doroInTransmit(); }
 
 bool AppDelegate::voxEnabled() const {

@@ -1,5 +1,6 @@
 #include "app/shell/AppTimers.h"
 
+#include "app/control/ClientSession.h"
 #include "app/shell/AppTimersHost.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ImageButton.h"
@@ -23,20 +24,23 @@ constexpr std::uintmax_t kDebugLogLimit = 10'000'000;
 std::shared_ptr<AppTimers> AppTimers::create(ImageButton& pollButton, ImageButton& transmitButton,
                                              Bulbs bulbs, std::filesystem::path debugLogFilePath,
                                              DispatchQueuePtr vmsdr_maintenance_queue,
+                                             std::shared_ptr<const ClientSession> session,
                                              std::weak_ptr<AppTimersHost> host) {
     return std::shared_ptr<AppTimers>(
         new AppTimers(pollButton, transmitButton, std::move(bulbs), std::move(debugLogFilePath),
-                      std::move(vmsdr_maintenance_queue), std::move(host)));
+                      std::move(vmsdr_maintenance_queue), std::move(session), std::move(host)));
 }
 
 AppTimers::AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,
                      std::filesystem::path debugLogFilePath, DispatchQueuePtr queue,
+                     std::shared_ptr<const ClientSession> session,
                      std::weak_ptr<AppTimersHost> host)
     : pollButton_(&pollButton),
       transmitButton_(&transmitButton),
       bulbs_(std::move(bulbs)),
       debugLogFilePath_(std::move(debugLogFilePath)),
       vmsdr_maintenance_queue(std::move(queue)),
+      session_(std::move(session)),
       host_(std::move(host)) {}
 
 AppTimers::~AppTimers() {
@@ -87,8 +91,8 @@ void AppTimers::heartBeatTimer() {
     }
     host->refreshEachSecond();
     blinkVox();
-    const bool connected = host->radioConnected();
-    if (connected && host->hasActiveSlice()) {
+    const bool connected = session_->connectedAsGui();
+    if (connected && session_->activeSlice()) {
         host->adjustQuickRecordDisplay();
     } else {
         flashBulb(bulbs_.yellow);

@@ -30,6 +30,7 @@
 namespace vm {
 
 class AppTimersHost;
+class ClientSession;
 class ImageButton;
 
 class AppTimers : public std::enable_shared_from_this<AppTimers> {
@@ -41,6 +42,7 @@ public:
     static std::shared_ptr<AppTimers> create(ImageButton& pollButton, ImageButton& transmitButton,
                                              Bulbs bulbs, std::filesystem::path debugLogFilePath,
                                              DispatchQueuePtr vmsdr_maintenance_queue,
+                                             std::shared_ptr<const ClientSession> session,
                                              std::weak_ptr<AppTimersHost> host);
     ~AppTimers();
     AppTimers(const AppTimers&) = delete;
@@ -65,7 +67,7 @@ public:
 private:
     AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,
               std::filesystem::path debugLogFilePath, DispatchQueuePtr queue,
-              std::weak_ptr<AppTimersHost> host);
+              std::shared_ptr<const ClientSession> session, std::weak_ptr<AppTimersHost> host);
     DispatchSourcePtr repeat(const DispatchQueuePtr& queue, DispatchClock::duration start,
                              DispatchClock::duration interval, DispatchClock::duration leeway,
                              void (AppTimers::*tick)());
@@ -79,6 +81,7 @@ private:
     const Bulbs bulbs_;
     const std::filesystem::path debugLogFilePath_;
     const DispatchQueuePtr vmsdr_maintenance_queue;
+    const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<AppTimersHost> host_;
     DispatchSourcePtr heart_beat_timer, one_minute_timer, vmsdr_maintenance_timer;
     std::optional<NotificationCenter::Token> pinged_;

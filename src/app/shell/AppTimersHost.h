@@ -11,9 +11,6 @@ class AppTimersHost {
 public:
     virtual ~AppTimersHost() = default;
 
-    // A radio is open and bound as this client's GUI (connection state 4).
-    virtual bool radioConnected() const = 0;
-    virtual bool hasActiveSlice() const = 0;
     virtual bool inTransmit() const = 0;
     // A radio is open and has VOX on.
     virtual bool voxEnabled() const = 0;

@@ -2,10 +2,13 @@
 // radio's pings, the quick recorder's times with a connected radio, the VOX blink on the transmit
 // button, the panadapter views' heartbeat a third of a second later, and the debug log's size
 // notice. Dispatch time is moved by the tests, so nothing waits on the wall clock.
+#include "app/control/ClientSession.h"
 #include "app/shell/AppTimers.h"
 #include "app/shell/AppTimersHost.h"
+#include "objects/Slice.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ImageButton.h"
+#include "radio/Radio.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 
@@ -29,13 +32,11 @@ QImage bulb(Qt::GlobalColor colour) {
 }
 
 struct TimersHost : AppTimersHost {
-    bool connected = false, active = false, transmitting = false, vox = false;
+    bool transmitting = false, vox = false;
     int seconds = 0, minutes = 0, quickRecords = 0;
     std::vector<bool> panHeartBeats;
     std::vector<std::string> notices;
 
-    bool radioConnected() const override { return connected; }
-    bool hasActiveSlice() const override { return active; }
     bool inTransmit() const override { return transmitting; }
     bool voxEnabled() const override { return vox; }
     void refreshEachSecond() override { ++seconds; }
@@ -50,7 +51,8 @@ struct TimersHost : AppTimersHost {
 class AppTimersTest : public ::testing::Test {
 protected:
     std::shared_ptr<AppTimers> make() {
-        return AppTimers::create(light, transmit, bulbs, logFile, DispatchQueue::main(), host);
+        return AppTimers::create(light, transmit, bulbs, logFile, DispatchQueue::main(), session,
+                                 host);
     }
     QImage shown() const { return light.image(); }
 
@@ -59,6 +61,18 @@ protected:
         std::filesystem::path(std::getenv("HOME")) / "debug_log.txt";
     ImageButton light;
     ImageButton transmit;
+    // A radio bound as this client's GUI, or none; an active slice, or none.
+    void setSession(bool connected, bool active) {
+        session->radio = connected ? Radio::createDetached(nullptr, {}, "velmoraSDR", 0) : nullptr;
+        session->connectionState = connected ? int(kStateConnectedAsGui) : 0;
+        session->slices.clear();
+        if (active) {
+            session->slices.push_back(Slice::create(nullptr, 0));
+            session->slices.back()->sliceActive.set(true);
+        }
+    }
+
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<TimersHost> host = std::make_shared<TimersHost>();
 };
 
@@ -73,8 +87,7 @@ class HeartBeat : public AppTimersTest, public ::testing::WithParamInterface<Bea
 
 TEST_P(HeartBeat, BlinksYellowUnlessARadioFollowsAnActiveSlice) {
     const BeatCase& c = GetParam();
-    host->connected = c.connected;
-    host->active = c.active;
+    setSession(c.connected, c.active);
     const auto timers = make();
     timers->heartBeatTimer();
     test::mainQueueBarrier();
@@ -104,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Light, HeartBeat,
                          });
 
 TEST_F(AppTimersTest, StartedTheLightFollowsThePingsGreenOrRedWhileTransmitting) {
-    host->connected = host->active = true;
+    setSession(true, true);
     const auto timers = make();
     timers->start();
     ASSERT_TRUE(runMainUntil([&] { return host->seconds == 1; }))
