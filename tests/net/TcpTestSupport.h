@@ -4,6 +4,7 @@
 #include "net/TcpSocket.h"
 #include "platform/core/DispatchQueue.h"
 #include "support/LoopbackPort.h"
+#include "support/QueueBarrier.h"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +85,11 @@ inline bool waitFor(const std::function<bool()>& done,
     return runMainUntil(done, timeout);
 }
 
-// Lets queued work run for a while when a test checks that something does not happen.
-inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(200)) {
-    runMainUntil([] { return false; }, time);
+// Every task queued on the socket's queue before this call has run, and then the delegate calls
+// they queued on the main queue.
+inline void socketBarrier(TcpSocket& sock) {
+    sock.performBlock([] {});
+    mainQueueBarrier();
 }
 
 // A plain descriptor, closed with its owner.

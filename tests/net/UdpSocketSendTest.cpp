@@ -165,8 +165,9 @@ TEST_F(UdpSendTest, ConnectedSocketTalksOnlyWithItsPeer) {
     UdpPeer stranger;
     stranger.sendTo(loopback4(udp->localPort()), "not for you");
     peer.sendTo(loopback4(udp->localPort()), "from the peer");
+    // The peer's datagram came after the stranger's: once it is in, the stranger's was dealt with.
     ASSERT_TRUE(runMainUntil([&] { return !recorder->received.empty(); }));
-    settle();
+    queueBarrier(socketQueue);
     ASSERT_EQ(recorder->received.size(), 1u);
     EXPECT_EQ(recorder->received[0].data, "from the peer");
 
