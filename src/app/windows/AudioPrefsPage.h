@@ -66,6 +66,10 @@ public:
     void addRecordedFile(const std::string& title);
     void selectRecordedFile(const std::string& title);
 
+    // The DAX audio devices: the check box and the status line.
+    bool daxDevices() const;
+    void showDaxDevicesStatus(const std::string& text);
+
 signals:
     // The operator's choices: a device by its title, remote audio on or off, a recording started
     // or stopped, and a recorded file (its title in the list) to transmit.
@@ -74,6 +78,7 @@ signals:
     void remoteAudioCheckBoxChanged(bool on);
     void recordSoundFile(bool on);
     void transmitSoundFile(const std::string& title);
+    void daxDevicesCheckBoxChanged(bool on);
 
 private:
     PopUpButton* devicePopup(Side side) const;
@@ -105,6 +110,8 @@ private:
     LevelIndicator* leftPowerIndicator;
     LevelIndicator* rightPowerIndicator;
     QLabel* elapsedSecondsLabel;
+    CheckBox* daxDevicesCheckBox;
+    QLabel* daxDevicesStatus;
 };
 
 }  // namespace vm

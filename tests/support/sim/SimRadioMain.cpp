@@ -1,9 +1,9 @@
 // simradio: the simulated radio, started by hand. It listens for command sessions on loopback,
-// answers the start-up questions and the commands of its equalizers, notch filters and
-// transverters, announces itself by discovery to a loopback port once per interval, and prints
-// every command and datagram it receives until interrupted. With --slice it gives each client that
-// binds as a GUI client a panadapter and slice A at that frequency, as a radio does from its
-// saved state.
+// answers the start-up questions and the commands of its equalizers, notch filters, transverters
+// and DAX streams (a DAX channel's stream sends its tone), announces itself by discovery to a
+// loopback port once per interval, and prints every command and datagram it receives until
+// interrupted. With --slice it gives each client that binds as a GUI client a panadapter and slice
+// A at that frequency, as a radio does from its saved state.
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     }
     radio->scriptStartupReplies();
     radio->answerObjectCommands();
+    radio->answerDaxCommands();
     std::atomic<int> boundSessions{0};
     radio->setCommandObserver([&boundSessions](const vm::sim::SimCommand& command) {
         if (command.text.starts_with("client gui")) {
