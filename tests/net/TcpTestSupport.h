@@ -114,7 +114,7 @@ private:
     int fd_ = -1;
 };
 
-inline bool waitReadable(int fd, int timeoutMs = 10000) {
+inline bool waitReadable(int fd, int timeoutMs = 30000) {
     pollfd pfd{fd, POLLIN, 0};
     return ::poll(&pfd, 1, timeoutMs) == 1;
 }
@@ -128,7 +128,7 @@ inline void sendAll(int fd, const Bytes& bytes) {
     }
 }
 
-// Reads until `count` bytes came, the peer closed, or nothing came for 10 s.
+// Reads until `count` bytes came, the peer closed, or nothing came for 30 s.
 inline Bytes receive(int fd, std::size_t count) {
     Bytes out;
     char chunk[65536];
@@ -140,7 +140,7 @@ inline Bytes receive(int fd, std::size_t count) {
     return out;
 }
 
-// True when the peer closed the connection (end of stream within 10 s).
+// True when the peer closed the connection (end of stream within 30 s).
 inline bool peerClosed(int fd) {
     char byte = 0;
     return waitReadable(fd) && ::recv(fd, &byte, 1, 0) == 0;

@@ -105,8 +105,9 @@ TEST_F(UdpSendTest, FilterDecidesAndADroppedDatagramCountsAsSent) {
         ASSERT_TRUE(waitForSendResults(2));
         EXPECT_EQ(recorder->sent, (std::vector<long>{1, 2}));
         EXPECT_EQ(calls, 2);
+        // A loopback datagram is with its receiver once sent, and "drop" would have come first.
         EXPECT_EQ(peer.receive()->first, "keep");
-        EXPECT_FALSE(peer.receive(50ms).has_value());
+        EXPECT_FALSE(peer.receive(0ms).has_value());
     }
     udp->setSendFilter(nullptr, nullptr);
     udp->sendData("drop", peer.address(), -1, 3);

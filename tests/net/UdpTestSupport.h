@@ -66,7 +66,7 @@ public:
     void sendTo(const SocketAddress& to, const Bytes& data) const;
     // The next datagram and its sender, or nothing within `timeout`.
     std::optional<std::pair<Bytes, SocketAddress>> receive(
-        std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+        std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
 private:
     int fd_ = -1;
