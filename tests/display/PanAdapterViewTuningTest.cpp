@@ -20,6 +20,7 @@
 #include "PanSessionSupport.h"
 #include "objects/ObjectsTestSupport.h"
 #include "radio/SimSessionFixture.h"
+#include "support/QtEvents.h"
 
 #include <QApplication>
 #include <QTest>
@@ -62,7 +63,7 @@ protected:
         view.setMyPanafall(pan);
         view.setWaterFallView(&waterfall);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::kQtWaitMs));
         view.repaint();  // the first drawing sets the width of a slice's line
         start = sim->commandTexts().size();
     }

@@ -166,8 +166,7 @@ TEST(TcpConnect, SecondFamilyWinsWhenThePreferredOneIsRefused) {
     ASSERT_TRUE(waitFor([&] {
         bool ended = false;
         sock->performBlock([&] {
-            ended = sock->socket4FD() == -1 &&
-                    (sock->socket6FD() != -1 || sock->isDisconnected());
+            ended = sock->socket4FD() == -1 && (sock->socket6FD() != -1 || sock->isDisconnected());
         });
         return ended;
     })) << "the IPv4 attempt did not end";

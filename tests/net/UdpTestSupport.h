@@ -81,7 +81,8 @@ protected:
 
     std::shared_ptr<UdpRecorder> recorder = std::make_shared<UdpRecorder>();
     const DispatchQueuePtr socketQueue = DispatchQueue::serial("UdpSocket");
-    std::shared_ptr<UdpSocket> udp = UdpSocket::create(recorder, DispatchQueue::main(), socketQueue);
+    std::shared_ptr<UdpSocket> udp =
+        UdpSocket::create(recorder, DispatchQueue::main(), socketQueue);
 };
 
 }  // namespace vm::test

@@ -316,11 +316,10 @@ protected:
             const auto all = sim->datagrams();
             return std::any_of(all.begin(), all.end(),
                                [&](const auto& d) { return d.bytes == marker; });
-        })) << "the radio did not receive " << marker;
+        })) << "the radio did not receive "
+            << marker;
     }
-    std::size_t registrations() const {
-        return datagramsStartingWith(*sim, "client udp_register");
-    }
+    std::size_t registrations() const { return datagramsStartingWith(*sim, "client udp_register"); }
 
     std::unique_ptr<sim::SimRadio> sim;
     std::shared_ptr<Radio> radio;
