@@ -5,6 +5,7 @@
 #include "platform/ui/DistributedNotificationCenter.h"
 #include "platform/ui/UserNotifications.h"
 #include "support/PrivateBus.h"
+#include "support/QtEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +193,3 @@ TEST_F(BusNotificationsTest, ASiblingRunsWhileItHoldsItsName) {
 }  // namespace vm
 
 #include "BusNotificationsTest.moc"
-#include "support/QtEvents.h"
