@@ -108,6 +108,8 @@ private:
     // stays.
     static void startAsAFreshUser() {
         namespace fs = std::filesystem;
+        // A save the tests before queued has ended before its folder goes.
+        Defaults::standard().flush();
         const fs::path home = std::getenv("HOME");
         for (const fs::path& folder :
              {paths::documentsFolder(), home / "tmp", Defaults::configFolder()}) {
