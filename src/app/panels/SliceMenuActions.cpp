@@ -39,17 +39,17 @@ SliceMenuActions::SliceMenuActions(Private, MainMenus& menus, std::weak_ptr<Tuni
     : menus_(menus), host_(std::move(host)) {}
 
 void SliceMenuActions::connectItems(MainMenus& menus) {
-    const std::pair<const char*, void (SliceMenuActions::*)()> items[] = {
-        {"swapVFOsMenuItem", &SliceMenuActions::swapVFOs},
-        {"setVFOBequalsVFOAMenuItem", &SliceMenuActions::setVFOBequalsVFOA},
-        {"setVFOAequalsVFOBMenuItem", &SliceMenuActions::setVFOAequalsVFOB},
-        {"toggleActiveVFOsMenuItem", &SliceMenuActions::toggleActiveVFOs},
-        {"toggleVFOTransmitMenuItem", &SliceMenuActions::toggleVFOTransmit},
-        {"panafallRemoveMenuItem", &SliceMenuActions::panadapterRemove},
-        {"swapVFOsContextMenuItem", &SliceMenuActions::swapVFOs},
-        {"setVFOBequalsVFOAContextMenuItem", &SliceMenuActions::setVFOBequalsVFOA},
-        {"setVFOAequalsVFOBContextMenuItem", &SliceMenuActions::setVFOAequalsVFOB},
-        {"vfoAddContextMenuItem", &SliceMenuActions::addVFO},
+    const std::pair<MenuItem*, void (SliceMenuActions::*)()> items[] = {
+        {menus.swapVFOsMenuItem, &SliceMenuActions::swapVFOs},
+        {menus.setVFOBequalsVFOAMenuItem, &SliceMenuActions::setVFOBequalsVFOA},
+        {menus.setVFOAequalsVFOBMenuItem, &SliceMenuActions::setVFOAequalsVFOB},
+        {menus.toggleActiveVFOsMenuItem, &SliceMenuActions::toggleActiveVFOs},
+        {menus.toggleVFOTransmitMenuItem, &SliceMenuActions::toggleVFOTransmit},
+        {menus.panafallRemoveMenuItem, &SliceMenuActions::panadapterRemove},
+        {menus.swapVFOsContextMenuItem, &SliceMenuActions::swapVFOs},
+        {menus.setVFOBequalsVFOAContextMenuItem, &SliceMenuActions::setVFOBequalsVFOA},
+        {menus.setVFOAequalsVFOBContextMenuItem, &SliceMenuActions::setVFOAequalsVFOB},
+        {menus.vfoAddContextMenuItem, &SliceMenuActions::addVFO},
     };
     const auto weakRoom = weak_from_this();
     menus.vfoAddMenuItem->setAction([weakRoom](MenuItem&) {
@@ -69,19 +69,12 @@ void SliceMenuActions::connectItems(MainMenus& menus) {
             room->adjustVFOMenu();
         }
     });
-    for (Menu* withItems : {menu, menus.panContextMenu.get()}) {
-        for (int i = 0; i < withItems->numberOfItems(); ++i) {
-            MenuItem* item = withItems->itemAtIndex(i);
-            for (const auto& [name, action] : items) {
-                if (item && item->objectName() == QLatin1String(name)) {
-                    item->setAction([weak = weak_from_this(), action](MenuItem&) {
-                        if (const auto self = weak.lock()) {
-                            ((*self).*action)();
-                        }
-                    });
-                }
+    for (const auto& [item, action] : items) {
+        item->setAction([weak = weak_from_this(), action](MenuItem&) {
+            if (const auto self = weak.lock()) {
+                ((*self).*action)();
             }
-        }
+        });
     }
 }
 

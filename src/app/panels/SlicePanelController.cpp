@@ -2,9 +2,11 @@
 // transmit box, and the binding of its slice.
 #include "app/panels/SlicePanelController.h"
 
+#include "app/panels/SettingRange.h"
 #include "app/windows/SlicePanel.h"
 #include "app/windows/StatusImages.h"
 #include "objects/Slice.h"
+#include "objects/SliceSettings.h"
 #include "platform/ui/ControlPrefs.h"
 #include "util/VMKVOManager.h"
 
@@ -68,10 +70,15 @@ void SlicePanelController::loadControls() {
     load(panel_->fmToneFreqPopup, kCtcssTones);
     load(panel_->fmToneModePopup, {"CTCSS_TX", "OFF"});
     load(panel_->repeaterOffsetDirPopup, {"DOWN", "UP", "SIMPLEX"});
-    for (auto* stepper : {panel_->ritStepper, panel_->xitStepper}) {
-        stepper->setMinValue(-10000);
-        stepper->setMaxValue(10000);
-    }
+    // The sliders and steppers offer the ranges of the settings they set; the AGC-T slider sets
+    // the off level too, in the threshold's range.
+    offerRange(*panel_->nrSlider, sliceSetting::sliceNrLevel.limits);
+    offerRange(*panel_->nbSlider, sliceSetting::sliceNbLevel.limits);
+    offerRange(*panel_->anfSlider, sliceSetting::sliceAnfLevel.limits);
+    offerRange(*panel_->squelchSlider, sliceSetting::squelchLevel.limits);
+    offerRange(*panel_->agctSlider, sliceSetting::sliceAgcThreshold.limits);
+    offerRange(*panel_->ritStepper, sliceSetting::sliceRitOffset.limits);
+    offerRange(*panel_->xitStepper, sliceSetting::sliceXitOffset.limits);
 }
 
 void SlicePanelController::showInitialImages() {

@@ -16,7 +16,6 @@
 #include "app/shell/IdentityPicture.h"
 #include "app/shell/ReleaseVersion.h"
 #include "app/windows/CwxWindow.h"
-#include "app/windows/EqualizerPrefsPage.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
@@ -119,11 +118,8 @@ void AppDelegate::createWindows() {
     });
     connectHelpMenu();
     connectWindowItems();
-    const EqualizerPrefsPage& equalizers = prefsWindow->equalizerPage();
     radioControls = RadioControlsController::create(
-        RadioControls::find({prefsWindow, mainControls, tnfPanel}, *menus, equalizers.rxEqualizer(),
-                            equalizers.txEqualizer()),
-        weak_from_this());
+        RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus), weak_from_this());
     tuning = TuningController::create(*mainControls, weak_from_this(), splitWindow, hud);
     sliceMenu = SliceMenuActions::create(*menus, weak_from_this());
     for (const auto& panadapter : panadapters) {

@@ -38,6 +38,11 @@ struct MainMenus {
     MenuItem* panafallAddMenuItem;
     MenuItem* centerShortcutsMenu;
     MenuItem* panafallRemoveMenuItem;
+    MenuItem* swapVFOsMenuItem;
+    MenuItem* setVFOBequalsVFOAMenuItem;
+    MenuItem* setVFOAequalsVFOBMenuItem;
+    MenuItem* toggleActiveVFOsMenuItem;
+    MenuItem* toggleVFOTransmitMenuItem;
     MenuItem* xvtrShortcutsMenu;
     MenuItem* activeShortcutsMenu;
     MenuItem* lockedShortcutsMenu;
@@ -65,6 +70,9 @@ struct MainMenus {
     MenuItem* centerContextMenu;
     MenuItem* removeSliceContextMenu;
     MenuItem* vfoAddContextMenuItem;
+    MenuItem* swapVFOsContextMenuItem;
+    MenuItem* setVFOBequalsVFOAContextMenuItem;
+    MenuItem* setVFOAequalsVFOBContextMenuItem;
     std::array<MenuItem*, 4> contextModeSubMenuItems{};  // contextModeASubMenuItem ... D
     MenuItem* globalProfilesContextualMenu;
     MenuItem* transmitProfilesContextualMenu;
