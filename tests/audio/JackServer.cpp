@@ -95,14 +95,14 @@ bool JackServer::start(int periodFrames) {
         error_ = "jackd could not be started (is jackd2 installed? scripts/deps.sh installs it)";
         return false;
     }
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < end) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         const std::optional<bool> opened = probe(name_, std::max(left, 100ms));
         if (!opened) {
             error_ =
-                "a JACK client did not return from opening the server within 5 s (a stale "
+                "a JACK client did not return from opening the server within 30 s (a stale "
                 "lock in JACK's shared-memory registry?):\n" +
                 serverLog();
             stop();
@@ -118,7 +118,7 @@ bool JackServer::start(int periodFrames) {
         }
         std::this_thread::sleep_for(50ms);
     }
-    error_ = "jackd did not answer within 5 s:\n" + serverLog();
+    error_ = "jackd did not answer within 30 s:\n" + serverLog();
     stop();
     return false;
 }

@@ -20,6 +20,7 @@
 #include "../../audio/AudioSessionSupport.h"
 #include "../../localaudio/SoundFileFixture.h"
 #include "../../platform/audio/AudioTestSupport.h"
+#include "../../radio/SimSessionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,8 @@ TEST_F(RemoteAudioRoom, DefaultDeviceChangeRestartsOnlyARunningEngine) {
     startAnswered();
     const auto devices = backend->TestAudioBackend::devices();
     backend->setDevices(devices, kMicrophone, kHeadset);
-    test::settle();
+    test::mainQueueBarrier();  // the report was acted on
+    test::commandBarrier(*session.radio, *session.sim);
     EXPECT_EQ(count("stream create type=remote_audio_tx"), 0u);
 
     clickRemoteAudio(true);
@@ -236,7 +238,7 @@ TEST_F(RemoteAudioRoom, DefaultDeviceChangeRestartsOnlyARunningEngine) {
 TEST_F(RemoteAudioRoom, SessionRestoresAndEndsRemoteAudio) {
     startAnswered();
     room->restoreRemoteAudio();
-    test::settle();
+    test::mainQueueBarrier();
     EXPECT_EQ(room->audioHandler, nullptr);
     EXPECT_FALSE(page.remoteAudio());
 

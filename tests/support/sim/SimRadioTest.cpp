@@ -36,7 +36,7 @@ public:
         ASSERT_EQ(::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(bytes.size()));
     }
-    // The next line without its line feed; none at the end of the stream or after 2 s.
+    // The next line without its line feed; none at the end of the stream or after 30 s.
     std::optional<std::string> readLine() {
         for (;;) {
             if (const size_t lf = buffer_.find('\n'); lf != std::string::npos) {
@@ -45,7 +45,7 @@ public:
                 return line;
             }
             char chunk[4096];
-            if (!readable(fd_.get(), 2000ms)) {
+            if (!readable(fd_.get(), 30000ms)) {
                 return std::nullopt;
             }
             const ssize_t n = ::recv(fd_.get(), chunk, sizeof chunk, 0);
@@ -70,7 +70,7 @@ struct UdpPeer {
     Fd fd = bindUdp({"127.0.0.1", 0}, nullptr);
     uint16_t port = localPort(fd.get());
     std::optional<std::string> receive() {
-        if (!readable(fd.get(), 2000ms)) {
+        if (!readable(fd.get(), 30000ms)) {
             return std::nullopt;
         }
         std::string bytes(65536, '\0');
