@@ -73,11 +73,10 @@ protected:
         });
         test::queueBarrier(waterfall->runQueue());
     }
-    // The RGB bytes of a pixel of the picture.
+    // The red, green and blue of a pixel of the picture.
     std::array<int, 3> pixel(int x, int y) const {
-        const Bitmap& bitmap = view->waterFallBitMapRep();
-        const std::uint8_t* p = bitmap.bytes() + y * bitmap.bytesPerRow() + x * 3;
-        return {p[0], p[1], p[2]};
+        const QRgb p = view->waterFallBitMapRep().pixel(x, y);
+        return {qRed(p), qGreen(p), qBlue(p)};
     }
     std::array<int, 3> mapColor(std::uint16_t value) const {
         std::uint8_t bytes[4];
@@ -125,6 +124,10 @@ TEST_F(WaterFallViewTest, RowsPushThePictureDownNewestOnTop) {
         const int quiet = (peak + kWidth / 2) % kWidth;
         EXPECT_EQ(pixel(quiet, y), mapColor(chirpRow(row)[quiet])) << "picture row " << y;
     }
+    // On the screen the picture is in row order, wherever its newest row lies in memory.
+    QImage shown(view->size(), QImage::Format_RGB32);
+    view->render(&shown);
+    EXPECT_EQ(shown, view->waterFallBitMapRep().toImage());
     test::saveScreenshot(*view, "waterfall_chirp.png");
 
     // A moved centre: a full repaint shifts every row by the move (10 kHz = 20 pixels).

@@ -205,9 +205,8 @@ bool WaterFallView::blitScanLine(int row, double startMHz, double mhzPerPixel) {
     if (row < rows_.size() && !colorMap_.exists()) {
         return false;
     }
-    rows_.paintRow(row, bitmap_.bytes() + static_cast<std::ptrdiff_t>(bitmap_.bytesPerRow()) * row,
-                   std::min(rowWidth_, bitmap_.width()), startMHz, mhzPerPixel, colorMap_.entries(),
-                   kBackground);
+    rows_.paintRow(row, bitmap_.row(row), std::min(rowWidth_, bitmap_.width()), startMHz,
+                   mhzPerPixel, colorMap_.entries(), kBackground);
     return true;
 }
 
@@ -217,9 +216,8 @@ void WaterFallView::adjustBitMap() {
     if (bitmap_.hasData() && bitmap_.width() == rowWidth_ && bitmap_.height() == rowCount_) {
         return;
     }
-    bitmap_ = Bitmap(rowWidth_, rowCount_, 3);
+    bitmap_ = WaterfallPicture(rowWidth_, rowCount_, WaterfallRows::opaquePixel(kBackground));
     rows_.clear();
-    bitmap_.clearTo24Bit(kBackground);
 }
 
 void WaterFallView::setupColorGradient() {
@@ -247,7 +245,7 @@ bool WaterFallView::heartBeatTimer(bool transmitting, bool connected) {
     if (!connected || !myPanafall_) {
         if (rows_.size() > 0) {
             rows_.clear();
-            bitmap_ = Bitmap();
+            bitmap_ = WaterfallPicture();
             adjustBitMap();
         }
         update();
@@ -387,7 +385,7 @@ void WaterFallView::paintEvent(QPaintEvent*) {
     vfoLineSkirt_ = myPanafall_ ? myPanafall_->bandwidth().value_or(0) / 80.0 : 0;
     QPainter painter(this);
     if (bitmap_.hasData()) {
-        painter.drawImage(QRectF(rect()), bitmap_.image());
+        bitmap_.draw(painter, QRectF(rect()));
     } else {
         painter.fillRect(rect(), QColor(0, 0, 255));
     }

@@ -16,9 +16,9 @@
 #include "display/WaterfallColorMap.h"
 #include "display/WaterfallRows.h"
 #include "display/views/WaterfallControls.h"
+#include "display/views/WaterfallPicture.h"
 #include "platform/core/DispatchClock.h"
 #include "platform/core/Observable.h"
-#include "platform/ui/Bitmap.h"
 #include "util/VMMegahertzFormatter.h"
 
 #include <QPointF>
@@ -91,7 +91,7 @@ public:
     // The colour map, rebuilt from the black level and gain.
     void setupColorGradient();
     const WaterfallColorMap& colorMap() const { return colorMap_; }
-    const Bitmap& waterFallBitMapRep() const { return bitmap_; }
+    const WaterfallPicture& waterFallBitMapRep() const { return bitmap_; }
     const WaterfallRows& rows() const { return rows_; }
     std::uint64_t frameCount() const { return frameCount_; }
 
@@ -154,7 +154,7 @@ private:
     TextField* frameStatus_ = nullptr;
     int panIndex_ = 0;
 
-    Bitmap bitmap_;
+    WaterfallPicture bitmap_;
     WaterfallRows rows_;
     WaterfallColorMap colorMap_;
     int rowWidth_ = 0;  // the view's size when the picture was last sized
