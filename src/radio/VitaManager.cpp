@@ -21,7 +21,10 @@ VitaManager::VitaManager(Private, std::optional<std::string> bindInterface)
 
 std::shared_ptr<VitaManager> VitaManager::create(std::optional<std::string> bindInterface) {
     auto manager = std::make_shared<VitaManager>(Private{}, std::move(bindInterface));
-    manager->vitaSocket_ = UdpSocket::create(manager->weak_from_this(), manager->vitaRunQueue_);
+    // The socket's own work runs on the queue that routes its datagrams: a datagram is read and
+    // routed by one thread, without a hand-over between queues.
+    manager->vitaSocket_ = UdpSocket::create(manager->weak_from_this(), manager->vitaRunQueue_,
+                                             manager->vitaRunQueue_);
     manager->vitaSocket_->setPreferIPv4();
     manager->vitaSocket_->setIPv6Enabled(false);
     manager->vitaSocket_->enableBroadcast(false);

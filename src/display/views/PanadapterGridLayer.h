@@ -53,6 +53,8 @@ public:
     // pixels; null before the first).
     int redraws() const { return redraws_; }
     const QImage& picture() const { return picture_; }
+    // The picture's pixels that the last grid may have drawn in (device pixels).
+    const QRegion& ink() const { return ink_; }
 
 private:
     void redraw(const Inputs& inputs, const Draw& draw);

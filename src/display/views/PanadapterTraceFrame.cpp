@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -61,22 +60,30 @@ void PanadapterTraceFrame::render(const Look& look, const PanadapterGridLayer& g
         rebuild(look, grid);
     }
     columnRows(bins, count, look.fill.isValid());
-    const QImage* gridPicture = grid.picture().size() == pixels ? &grid.picture() : nullptr;
-    for (int x = 0; x < pixels.width(); ++x) {
-        if (next_[std::size_t(x)] != rows_[std::size_t(x)]) {
-            paintColumn(x, rows_[std::size_t(x)], next_[std::size_t(x)], gridPicture);
-        }
-    }
+    paintChanges(grid.picture().size() == pixels ? &grid.picture() : nullptr);
     rows_.swap(next_);
 }
 
 void PanadapterTraceFrame::rebuild(const Look& look, const PanadapterGridLayer& grid) {
     picture_.setDevicePixelRatio(look.pixelRatio);
+    const bool hasGrid = grid.picture().size() == picture_.size();
     {
         QPainter painter(&picture_);
         painter.fillRect(QRect(QPoint(0, 0), look.size), look.background);
-        if (grid.picture().size() == picture_.size()) {
+        if (hasGrid) {
             grid.paint(painter);
+        }
+    }
+    // Where the grid may have left ink: only there is its picture read again.
+    inkWords_ = (picture_.width() + 63) / 64;
+    ink_.assign(std::size_t(inkWords_) * std::size_t(picture_.height()), 0);
+    for (const QRect& area : hasGrid ? grid.ink() : QRegion()) {
+        const QRect inside = area & picture_.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            std::uint64_t* words = ink_.data() + std::size_t(y) * std::size_t(inkWords_);
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                words[x / 64] |= std::uint64_t{1} << (x % 64);
+            }
         }
     }
     background_ = look.background.rgb();
@@ -117,17 +124,20 @@ void PanadapterTraceFrame::columnRows(const std::uint16_t* bins, std::uint32_t c
         top_[i] = top;
         bottom_[i] = bottom;
     }
+    const auto toDevice = [&](int row) {
+        return ratio == 1 ? std::clamp(row, 0, height) : deviceRow(row, ratio, height);
+    };
     // Past the last bin the fill goes on below the last value.
-    const int lastFillTop = filled ? deviceRow(bins[count - 1], ratio, height) : height;
+    const int lastFillTop = filled ? toDevice(bins[count - 1]) : height;
     for (int x = 0; x < width; ++x) {
-        const auto bin = static_cast<std::uint32_t>(x / ratio);
+        const auto bin = ratio == 1 ? std::uint32_t(x) : static_cast<std::uint32_t>(x / ratio);
         Rows& rows = next_[std::size_t(x)];
         if (bin >= count) {
             rows.fillTop = lastFillTop;
             continue;
         }
-        const int top = deviceRow(top_[bin], ratio, height);
-        const int end = deviceRow(bottom_[bin] + 1, ratio, height);
+        const int top = toDevice(top_[bin]);
+        const int end = toDevice(bottom_[bin] + 1);
         if (top < end) {
             rows.traceTop = top;
             rows.traceEnd = end;
@@ -136,38 +146,59 @@ void PanadapterTraceFrame::columnRows(const std::uint16_t* bins, std::uint32_t c
     }
 }
 
-void PanadapterTraceFrame::paintColumn(int x, const Rows& was, const Rows& now,
-                                       const QImage* grid) {
+void PanadapterTraceFrame::paintChanges(const QImage* grid) {
+    const int width = picture_.width();
     const int height = picture_.height();
-    // The colour of a row, 0 (background), 1 (trace) or 2 (fill).
-    const auto kind = [](const Rows& r, int y) {
-        return y >= r.traceTop && y < r.traceEnd ? 1 : y >= r.fillTop ? 2 : 0;
-    };
-    const QRgb colors[3] = {background_, kTraceColor, filled_};
-    // Between two of these rows neither column changes its colour.
-    std::array<int, 8> edges{0,          was.traceTop, was.traceEnd, was.fillTop,
-                             now.traceTop, now.traceEnd, now.fillTop,  height};
-    std::sort(edges.begin(), edges.end());
-    const qsizetype stride = picture_.bytesPerLine();
-    uchar* const pixels = picture_.bits() + x * qsizetype(sizeof(QRgb));
-    const uchar* const ink = grid ? grid->constBits() + x * qsizetype(sizeof(QRgb)) : nullptr;
-    const qsizetype inkStride = grid ? grid->bytesPerLine() : 0;
-    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
-        const int from = edges[i];
-        const int to = edges[i + 1];
-        if (from == to || kind(was, from) == kind(now, from)) {
+    const QRgb trace = kTraceColor;
+    for (int x = 0; x < width; ++x) {
+        const Rows& was = rows_[std::size_t(x)];
+        const Rows& now = next_[std::size_t(x)];
+        if (was == now) {
             continue;
         }
-        const QRgb under = colors[kind(now, from)];
-        for (int y = from; y < to; ++y) {
-            QRgb pixel = under;
-            if (ink) {
-                QRgb gridPixel;
-                std::memcpy(&gridPixel, ink + y * inkStride, sizeof gridPixel);
-                pixel = over(gridPixel, under);
-            }
-            std::memcpy(pixels + y * stride, &pixel, sizeof pixel);
+        if (was.fillTop == height && now.fillTop == height) {
+            // No fill: the new trace's rows that were not trace, and the old ones that are no
+            // longer trace.
+            paintRows(x, now.traceTop, std::min(now.traceEnd, was.traceTop), trace, grid);
+            paintRows(x, std::max(now.traceTop, was.traceEnd), now.traceEnd, trace, grid);
+            paintRows(x, was.traceTop, std::min(was.traceEnd, now.traceTop), background_, grid);
+            paintRows(x, std::max(was.traceTop, now.traceEnd), was.traceEnd, background_, grid);
+            continue;
         }
+        // With a fill, every row from the first that either column does not leave background to
+        // the last that is not fill in both.
+        const auto first = [&](const Rows& r) {
+            return std::min(r.traceTop < r.traceEnd ? r.traceTop : height, r.fillTop);
+        };
+        const int from = std::min(first(was), first(now));
+        const int to = was.fillTop < height && now.fillTop < height
+                           ? std::max({was.fillTop, now.fillTop, was.traceEnd, now.traceEnd})
+                           : height;
+        if (from >= to) {
+            continue;
+        }
+        const bool hasTrace = now.traceTop < now.traceEnd;
+        const int traceTop = std::clamp(hasTrace ? now.traceTop : now.fillTop, from, to);
+        const int traceEnd = std::clamp(hasTrace ? now.traceEnd : now.fillTop, traceTop, to);
+        const int fillTop = std::clamp(now.fillTop, traceEnd, to);
+        paintRows(x, from, traceTop, background_, grid);
+        paintRows(x, traceTop, traceEnd, trace, grid);
+        paintRows(x, traceEnd, fillTop, background_, grid);
+        paintRows(x, fillTop, to, filled_, grid);
+    }
+}
+
+void PanadapterTraceFrame::paintRows(int x, int from, int to, QRgb color, const QImage* grid) {
+    const qsizetype stride = picture_.bytesPerLine();
+    uchar* pixel = picture_.bits() + from * stride + x * qsizetype(sizeof(QRgb));
+    const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+    const std::uint64_t* ink = ink_.data() + std::size_t(x / 64);
+    for (int y = from; y < to; ++y, pixel += stride) {
+        QRgb value = color;
+        if (grid && (ink[std::size_t(y) * std::size_t(inkWords_)] & bit) != 0) {
+            value = over(reinterpret_cast<const QRgb*>(grid->constScanLine(y))[x], color);
+        }
+        std::memcpy(pixel, &value, sizeof value);
     }
 }
 

@@ -58,12 +58,17 @@ private:
 
     void rebuild(const Look& look, const PanadapterGridLayer& grid);
     void columnRows(const std::uint16_t* bins, std::uint32_t count, bool filled);
-    void paintColumn(int x, const Rows& was, const Rows& now, const QImage* grid);
+    // Paints again the rows of each column whose colour changed from rows_ to next_.
+    void paintChanges(const QImage* grid);
+    // Rows [from, to) of column x in the colour under the grid (nothing when from >= to).
+    void paintRows(int x, int from, int to, QRgb color, const QImage* grid);
 
     std::optional<Look> look_;
     QImage picture_;
     QRgb background_ = 0;
-    QRgb filled_ = 0;  // the fill over the background
+    QRgb filled_ = 0;                 // the fill over the background
+    std::vector<std::uint64_t> ink_;  // a bit per pixel the grid drew in, row by row
+    int inkWords_ = 0;                // words of a row of ink_
     std::vector<Rows> rows_;
     std::vector<Rows> next_;
     std::vector<int> top_;  // per bin: its run of rows, in device-independent pixels

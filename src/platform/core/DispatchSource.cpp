@@ -162,13 +162,17 @@ void DispatchSource::armWait() {
 }
 
 void DispatchSource::onReady() {
-    std::lock_guard lock(mutex_);
-    waiting_ = false;
-    if (cancelled_ || suspended_) {
-        return;  // resume() looks at the descriptor again
+    {
+        std::lock_guard lock(mutex_);
+        waiting_ = false;
+        if (cancelled_ || suspended_) {
+            return;  // resume() looks at the descriptor again
+        }
+        eventQueued_ = true;
     }
-    eventQueued_ = true;
-    queue_->async([self = shared_from_this()] { self->deliverDescriptorEvent(); });
+    // The reactor's thread delivers the event itself when the queue is free, rather than waking
+    // another thread to do it.
+    queue_->asyncOrRunIdle([self = shared_from_this()] { self->deliverDescriptorEvent(); });
 }
 
 void DispatchSource::deliverDescriptorEvent() {
