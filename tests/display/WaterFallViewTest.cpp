@@ -16,6 +16,10 @@
 
 #include "DisplayTestSupport.h"
 
+#include <QEnterEvent>
+#include <QScreen>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,6 +141,50 @@ TEST_F(WaterFallViewTest, RowsPushThePictureDownNewestOnTop) {
     const int peak = static_cast<int>(0.004 * newest * newest) % kWidth;
     EXPECT_EQ(pixel(peak - 20, 0), kWhite);
     test::saveScreenshot(*view, "waterfall_chirp_recentred.png");
+}
+
+// On the screen a new row moves what is shown down by one and paints the top row alone; the
+// result is the whole picture as a full repaint draws it, also when the pointer's readout is over
+// it and after the pointer has left.
+TEST_F(WaterFallViewTest, TheScreenMovesDownARowForEachRow) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->setFocus();
+    QCoreApplication::processEvents();  // the platform's own enter and leave, if any
+    int row = 0;
+    const auto rowsShown = [&](int rows) {
+        for (int end = row + rows; row < end; ++row) {
+            deliver({tile(chirpRow(row), 3.2)});
+            if (row % 3 == 0) {
+                QCoreApplication::processEvents();  // a paint between some of the rows
+            }
+        }
+        QCoreApplication::processEvents();
+        return view->screen()
+            ->grabWindow(view->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto repainted = [&] {
+        return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QEvent leave(QEvent::Leave);  // wherever the platform put the pointer
+    QCoreApplication::sendEvent(view.get(), &leave);
+    const QImage shown = rowsShown(kHeight + 40);
+    EXPECT_EQ(shown, view->waterFallBitMapRep().toImage());
+
+    view->setMouseMHz(14.1);
+    QEnterEvent enter(QPointF(100, 50), QPointF(100, 50), QPointF(100, 50));
+    QCoreApplication::sendEvent(view.get(), &enter);
+    const QImage withReadout = rowsShown(20);
+    EXPECT_EQ(withReadout, repainted());
+    EXPECT_NE(withReadout, view->waterFallBitMapRep().toImage()) << "the readout is drawn";
+
+    QCoreApplication::sendEvent(view.get(), &leave);
+    const QImage afterLeaving = rowsShown(20);
+    EXPECT_EQ(afterLeaving, view->waterFallBitMapRep().toImage()) << "no readout left behind";
 }
 
 TEST_F(WaterFallViewTest, ARowInThreeSegmentsIsDrawnOnceAndAnotherTimecodeIsDropped) {

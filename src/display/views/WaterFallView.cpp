@@ -180,10 +180,21 @@ void WaterFallView::scrollAndRedraw() {
     double mhzPerPixel = 0;
     panGeometry(startMHz, mhzPerPixel);
     if (blitScanLine(0, startMHz, mhzPerPixel)) {
-        update();
+        showNewRow();
     } else {
         log("scrollAndRedraw:blitScanLine:no bitmapData");
     }
+}
+
+void WaterFallView::showNewRow() {
+    // What is on the screen moves down a row and only the new row is painted, unless something
+    // drawn over the picture (the pointer's readout, the offline veil) would move with it.
+    if (mouseInWaterfall_ || !offlineReason_.isEmpty() || bitmap_.width() != width() ||
+        bitmap_.height() != height()) {
+        update();
+        return;
+    }
+    scroll(0, 1);
 }
 
 void WaterFallView::drawFullWaterfall() {
@@ -456,6 +467,7 @@ void WaterFallView::enterEvent(QEnterEvent* event) {
 
 void WaterFallView::leaveEvent(QEvent*) {
     mouseInWaterfall_ = false;
+    update();  // without the readout
     setCursor(Qt::ArrowCursor);
 }
 

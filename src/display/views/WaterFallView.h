@@ -131,6 +131,7 @@ private:
     void waterfallTiles(std::vector<std::shared_ptr<WaterfallTile>>& tiles);
     void waterfallTile(const std::shared_ptr<WaterfallTile>& tile);
     void scrollAndRedraw();
+    void showNewRow();
     bool blitScanLine(int row, double startMHz, double mhzPerPixel);
     // Start frequency and megahertz per pixel of the pan as the radio renders it.
     bool panGeometry(double& startMHz, double& mhzPerPixel) const;
