@@ -106,6 +106,11 @@ join -1 2 -2 2 <(awk '{a[$2]+=$1} END {for (n in a) print a[n], n}' "$work/threa
   awk -v t="$ticks" -v s="$seconds" '{printf "  %6.2f %s\n", 100 * ($3 - $2) / t / s, $1}' |
   sort -rn | head -8
 echo "rss_mb $(awk '/VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$app/status")"
+if [ -n "${VM_KEEP:-}" ]; then  # where the memory is: resident kB by mapping
+  awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6 == "" ? "[anonymous]" : $6}
+       /^Rss:/ {rss[name] += $2}
+       END {for (n in rss) print rss[n], n}' "/proc/$app/smaps" | sort -rn | head -25 >"$work/rss.txt"
+fi
 echo "sizes the program gave its panadapters: $(grep -o 'display panafall set [^ ]* xpixels=[0-9]* ypixels=[0-9]*' "$work/radio.txt" | tail -n "$pans" | sed 's/display panafall set //' | tr '\n' ' ')"
 INSIDE
 unshare --net bash "$work/inside.sh" "$build" "$work" "$seconds" "$fps" "$pans"

@@ -74,6 +74,11 @@ signals:
     void remoteAudioCheckBoxChanged(bool on);
     void recordSoundFile(bool on);
     void transmitSoundFile(const std::string& title);
+    // The tab came into sight: its device pop-ups are wanted.
+    void shown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     PopUpButton* devicePopup(Side side) const;
