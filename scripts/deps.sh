@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git lld
   libasio-dev libfmt-dev libplist-dev libplist-utils libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
@@ -16,8 +16,10 @@ packages=(
   jackd2 libjack-jackd2-dev
   libudev-dev
   desktop-file-utils appstream librsvg2-bin xdg-utils dpkg-dev
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool openbox x11-utils libxcb1-dev
   libhamlib-utils
+  pipewire pipewire-bin wireplumber pipewire-pulse pulseaudio-utils libpipewire-0.3-dev
+  dbus-daemon iproute2 util-linux
 )
 
 missing=()

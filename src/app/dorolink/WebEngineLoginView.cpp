@@ -3,6 +3,7 @@
 #include "dorolink/LoginLinks.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/ScreenPlacement.h"
 
 namespace vm {
 
@@ -27,6 +28,7 @@ bool WebEngineLoginView::makeWindow() {
         },
         &error, modulePath_);
     if (window_) {
+        ScreenPlacement::keep(*window_->widget());  // inside the screen, also a small one
         return true;
     }
     unavailable_ = true;

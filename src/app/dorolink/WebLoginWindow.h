@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +29,8 @@ public:
     virtual QString currentUrl() const = 0;
     // Deletes every cookie whose domain holds `part`; the domains of those deleted.
     virtual QStringList deleteCookies(const QString& part) = 0;
+    // The top-level window itself.
+    virtual QWidget* widget() = 0;
 };
 
 // The module's one entry point, by this name: a new window reporting to `finished`.

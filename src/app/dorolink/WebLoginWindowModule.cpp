@@ -71,6 +71,7 @@ public:
     }
     void hide() override { window_.hide(); }
     void load(const QUrl& url) override { view_->load(url); }
+    QWidget* widget() override { return &window_; }
     QString currentUrl() const override { return view_->url().toString(); }
     QStringList deleteCookies(const QString& part) override {
         QStringList deleted;

@@ -13,6 +13,7 @@
 #include "app/panels/TuningController.h"
 #include "app/shell/AppDisplayController.h"
 #include "app/shell/AppStationMemory.h"
+#include "app/shell/IdentityPicture.h"
 #include "app/shell/ReleaseVersion.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/EqualizerPrefsPage.h"
@@ -35,7 +36,6 @@
 #include "util/VMMegahertzFormatter.h"
 
 #include <QApplication>
-#include <QNetworkAccessManager>
 
 #include <mutex>
 
@@ -50,7 +50,8 @@ std::shared_ptr<AppDelegate> AppDelegate::create(Options options) {
     return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(options)));
 }
 
-AppDelegate::AppDelegate(Options options) : options_(std::move(options)) {}
+AppDelegate::AppDelegate(Options options)
+    : options_(std::move(options)), identityPicture_(std::make_unique<IdentityPicture>()) {}
 
 AppDelegate::~AppDelegate() {
     // The panadapters' views ask the display controller until they go.

@@ -66,6 +66,10 @@ public:
     void addRecordedFile(const std::string& title);
     void selectRecordedFile(const std::string& title);
 
+    // The DAX audio devices: the check box and the status line.
+    bool daxDevices() const;
+    void showDaxDevicesStatus(const std::string& text);
+
 signals:
     // The operator's choices: a device by its title, remote audio on or off, a recording started
     // or stopped, and a recorded file (its title in the list) to transmit.
@@ -74,6 +78,7 @@ signals:
     void remoteAudioCheckBoxChanged(bool on);
     void recordSoundFile(bool on);
     void transmitSoundFile(const std::string& title);
+    void daxDevicesCheckBoxChanged(bool on);
     // The tab came into sight: its device pop-ups are wanted.
     void shown();
 
@@ -110,6 +115,8 @@ private:
     LevelIndicator* leftPowerIndicator;
     LevelIndicator* rightPowerIndicator;
     QLabel* elapsedSecondsLabel;
+    CheckBox* daxDevicesCheckBox;
+    QLabel* daxDevicesStatus;
 };
 
 }  // namespace vm

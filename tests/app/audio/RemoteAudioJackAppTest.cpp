@@ -43,26 +43,6 @@ public:
     std::atomic<std::size_t> count{0};
 };
 
-// The tone's frequency from the median distance between rising zero crossings: a gap that a late
-// packet leaves on a busy machine lengthens one distance, not the median.
-double medianToneFrequency(const std::vector<float>& mono, double rate) {
-    std::vector<double> crossings, periods;
-    for (std::size_t i = 1; i < mono.size(); ++i) {
-        if (mono[i - 1] < 0 && mono[i] >= 0) {
-            crossings.push_back(double(i - 1) + mono[i - 1] / double(mono[i - 1] - mono[i]));
-        }
-    }
-    for (std::size_t i = 1; i < crossings.size(); ++i) {
-        periods.push_back(crossings[i] - crossings[i - 1]);
-    }
-    if (periods.empty()) {
-        return 0;
-    }
-    std::nth_element(periods.begin(), periods.begin() + std::ptrdiff_t(periods.size() / 2),
-                     periods.end());
-    return rate / periods[periods.size() / 2];
-}
-
 class AppJackAudio : public test::ConnectingFixture {
 protected:
     void SetUp() override {
@@ -129,7 +109,7 @@ TEST_F(AppJackAudio, TheRadiosToneReachesTheJackDevice) {
     // (the device converts it to the server's).
     const std::vector<float> left(played->samples.begin() + 2400, played->samples.begin() + 24000);
     const double rate = engine->output()->clientFormat().mSampleRate;
-    EXPECT_NEAR(medianToneFrequency(left, rate), 1000, 10);
+    EXPECT_NEAR(sim::medianToneFrequency(left, rate), 1000, 10);
     EXPECT_GT(sim::rmsLevel(left), 0.2);
     EXPECT_EQ(engine->overRuns(), 0u);
 }

@@ -45,7 +45,7 @@ namespace {
 
 using test::runEventsUntil;
 
-constexpr std::uint32_t kPan = 0x40000000;
+using test::kPan;
 constexpr std::uint32_t kWaterfall = 0x42000000;
 
 std::size_t linesWith(const test::LogCapture& capture, const std::string& text) {
@@ -184,8 +184,9 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
     PanControls& controls = *panadapter(0).panControls;
     EXPECT_EQ(panadapter(0).panafall->streamId(), "0x40000000");
     // The heartbeat titles the pan's window and tab with the band of its centre.
-    ASSERT_TRUE(runEventsUntil(
-        [&] { return panadapter(0).velmoraSDRWindow->windowTitle() == "velmoraSDR 20M"; }));
+    ASSERT_TRUE(runEventsUntil([&] {
+        return panadapter(0).velmoraSDRWindow->windowTitle() == "velmoraSDR 20M - Panadapter 1";
+    }));
     EXPECT_EQ(prefsControl<QTabWidget>("panadapterTabView").tabText(0), "20M");
     EXPECT_EQ(controls.bandText->stringValue(), "14.100");
     EXPECT_EQ(controls.bandwidthText->stringValue(), "0.200");
@@ -407,7 +408,12 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     }));
     connect();
     ASSERT_TRUE(sim->waitForSessions(2));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
+    // The first session's start-up flag still stands until another radio is chosen: wait for the
+    // new session's own bind.
+    ASSERT_TRUE(runEventsUntil([&] {
+        return controller->openRadio &&
+               controller->openRadio->radioConnectionState() == kStateConnectedAsGui;
+    })) << "the new session bound as a GUI client";
     reportSession();
     EXPECT_TRUE(panView.offlineReason().isEmpty());
     EXPECT_TRUE(waterfall.offlineReason().isEmpty());

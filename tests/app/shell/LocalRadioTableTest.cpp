@@ -20,6 +20,15 @@ struct FakeRadios : LocalRadioTableHost {
 
     std::vector<std::shared_ptr<RadioInstance>> localRadios() const override { return radios; }
     std::shared_ptr<RadioInstance> openRadioInstance() const override { return open; }
+    // Keeps an edited copy, as the discovery list does.
+    void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override {
+        for (auto& record : radios) {
+            if (record->serialNum == serial) {
+                record = std::make_shared<RadioInstance>(*record);
+                edit(*record);
+            }
+        }
+    }
     void cmdSetRadioName(const std::string& name) override { names.push_back(name); }
     void cmdSetRadioCallSign(const std::string& callsign) override {
         callsigns.push_back(callsign);
@@ -117,6 +126,7 @@ struct DoubleClick {
     bool chooserHasIt;
     const char* chosen;  // the serial number opened; nullptr: a beep and nothing opened
 };
+void PrintTo(const DoubleClick& c, std::ostream* os) { *os << c.name; }
 
 class LocalRadioDoubleClick : public LocalRadioTableTest,
                               public ::testing::WithParamInterface<DoubleClick> {};

@@ -1,12 +1,12 @@
 // simradio: the simulated radio, started by hand. It listens for command sessions on loopback,
-// answers the start-up questions and the commands of its equalizers, notch filters and
-// transverters, announces itself by discovery to a loopback port once per interval, and prints
-// every command and datagram it receives until interrupted. With --slice it gives each client that
-// binds as a GUI client a panadapter and slice A at that frequency, as a radio does from its
-// saved state; --pans gives it more panadapters (up to four, each with its waterfall), and --fps
-// streams a noisy spectrum with a few carriers and a waterfall line to each of them that many
-// times a second, as wide and as tall as the client last set the panadapter ("xpixels",
-// "ypixels").
+// answers the start-up questions and the commands of its equalizers, notch filters, transverters
+// and DAX streams (a DAX channel's stream sends its tone), announces itself by discovery to a
+// loopback port once per interval, and prints every command and datagram it receives until
+// interrupted. With --slice it gives each client that binds as a GUI client a panadapter and slice
+// A at that frequency, as a radio does from its saved state; --pans gives it more panadapters (up
+// to four, each with its waterfall), and --fps streams a noisy spectrum with a few carriers and a
+// waterfall line to each of them that many times a second, as wide and as tall as the client last
+// set the panadapter ("xpixels", "ypixels").
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
@@ -252,6 +252,7 @@ int main(int argc, char** argv) {
     }
     radio->scriptStartupReplies();
     radio->answerObjectCommands();
+    radio->answerDaxCommands();
     std::atomic<int> boundSessions{0};
     PanSizes panSizes;
     radio->setCommandObserver([&boundSessions, &panSizes](const vm::sim::SimCommand& command) {
