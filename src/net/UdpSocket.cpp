@@ -204,14 +204,6 @@ void UdpSocket::notifyDidNotSend(long tag, const Error& error) {
 }
 
 void UdpSocket::notifyDidReceive(Bytes data, SocketAddress address, std::any context) {
-    // A delegate on the socket's own queue hears of the datagram at once, from the read loop:
-    // queueing the report behind the loop would only hand it to another thread.
-    if (delegateQueue_ == socketQueue_) {
-        if (const auto delegate = delegate_.lock()) {
-            delegate->udpSocketDidReceiveData(*this, data, address, context);
-        }
-        return;
-    }
     notify([data = std::move(data), address = std::move(address), context = std::move(context)](
                UdpSocketDelegate& d, UdpSocket& s) {
         d.udpSocketDidReceiveData(s, data, address, context);
