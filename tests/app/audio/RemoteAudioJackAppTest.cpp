@@ -2,7 +2,7 @@
 // PortAudio backend over a JACK server with its dummy driver: the sound system starts on the
 // remote-audio room's queue, the receive stream is created at the end of the start-up chain, and
 // the radio's tone leaves the JACK device's render callback as that tone.
-#include "../control/ConnectingFixture.h"
+#include "../program/ConnectingFixture.h"
 
 #include "app/audio/RemoteAudioController.h"
 #include "app/windows/PreferencesWindow.h"
