@@ -110,6 +110,29 @@ TEST_F(VitaStreams, EachClassCodeReachesTheHandlerOfItsStream) {
     }
 }
 
+// A burst longer than the receive path reads before letting other work have a turn arrives
+// whole and in order.
+TEST_F(VitaStreams, ABurstArrivesWholeAndInOrder) {
+    const auto manager = lanManager(true);
+    const auto pan = FakeStreamTables::add(tables.routes->panafalls, 0x40000001,
+                                           std::make_shared<FakeStreamHandler>());
+    constexpr std::uint32_t kFrames = 300;
+    std::vector<std::string> sent;
+    for (std::uint32_t i = 0; i < kFrames; ++i) {
+        sim::FftFrame frame;
+        frame.bins = {static_cast<std::uint16_t>(i)};
+        frame.frameIndex = i;
+        ASSERT_TRUE(sim->sendFft(0x40000001, frame));
+        sent.push_back(sim::fftPayload(frame));
+    }
+    ASSERT_TRUE(waitFor([&] { return pan->count() == kFrames; }))
+        << pan->count() << " of " << kFrames << " packets routed";
+    const auto packets = pan->packets();
+    for (std::uint32_t i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(packets[i].payload, sent[i]) << "packet " << i;
+    }
+}
+
 TEST_F(VitaStreams, MeterValuesReachTheirMetersOnTheMainQueue) {
     const auto manager = lanManager(true);
     const auto one = FakeStreamTables::add(tables.routes->meters, 1, std::make_shared<FakeMeter>());

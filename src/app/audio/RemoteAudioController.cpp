@@ -59,6 +59,11 @@ void RemoteAudioController::connectPage() {
                              self->audioOutputDevicesPopupChanged(title);
                          }
                      });
+    QObject::connect(page_, &AudioPrefsPage::shown, page_, [weak] {
+        if (const auto self = weak.lock()) {
+            self->startAudioSystem();
+        }
+    });
     QObject::connect(page_, &AudioPrefsPage::remoteAudioCheckBoxChanged, page_, [weak](bool on) {
         if (const auto self = weak.lock()) {
             self->remoteAudioCheckBoxChanged(on);
@@ -88,6 +93,7 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
     log("turnRemoteAudioOn:[{}] micList:[{}]", on ? 1 : 0, fmt::join(radio->micList(), ","));
     if (on) {
         if (!audioSystemReady()) {
+            startAudioSystem();
             log("turnRemoteAudioOn: the sound system has not answered; remote audio starts once "
                 "it does");
             waitingForAudioSystem_ = true;
@@ -161,9 +167,19 @@ void RemoteAudioController::remoteAudioCheckBoxChanged(bool on) {
     Defaults::standard().set("remote_audio", PlistValue(std::int64_t{on ? 1 : 0}));
 }
 
-void RemoteAudioController::restoreRemoteAudio() {
+bool RemoteAudioController::remoteAudioSaved() const {
     const auto saved = Defaults::standard().boolForKey("remote_audio");
-    if (!saved || !*saved || !page_) {
+    return saved && *saved;
+}
+
+void RemoteAudioController::startAudioSystemForSavedRemoteAudio() {
+    if (remoteAudioSaved()) {
+        startAudioSystem();
+    }
+}
+
+void RemoteAudioController::restoreRemoteAudio() {
+    if (!remoteAudioSaved() || !page_) {
         return;
     }
     page_->setRemoteAudio(true);

@@ -230,4 +230,9 @@ void AudioPrefsPage::showMicPeakLevel(double dbfs) {
     micPeakLevelText->setStringValue(QStringLiteral("%1 dBfs").arg(dbfs, 0, 'f', 0).toStdString());
 }
 
+void AudioPrefsPage::showEvent(QShowEvent* event) {
+    PreferencesPage::showEvent(event);
+    emit shown();
+}
+
 }  // namespace vm

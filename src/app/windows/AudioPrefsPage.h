@@ -81,6 +81,11 @@ signals:
     void recordSoundFile(bool on);
     void transmitSoundFile(const std::string& title);
     void daxDevicesCheckBoxChanged(bool on);
+    // The tab came into sight: its device pop-ups are wanted.
+    void shown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The radio's own controls reach the widgets they set by these members.

@@ -5,6 +5,7 @@
 #include "../program/ConnectingFixture.h"
 
 #include "app/audio/RemoteAudioController.h"
+#include "app/windows/PreferencesWindow.h"
 #include "audio/RemoteAudio.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "support/sim/SimAudio.h"
@@ -61,8 +62,11 @@ protected:
 TEST_F(AppJackAudio, TheRadiosToneReachesTheJackDevice) {
     Defaults::standard().set("remote_audio", PlistValue(1));
     launch();
+    // The JACK output chosen in the Audio tab, as the operator does; the tab joins the sound
+    // system.
+    controller->prefsWindow->selectTab(PreferencesWindow::audioTab);
+    controller->prefsWindow->show();
     ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
-    // The JACK output chosen in the Audio tab, as the operator does.
     auto& outputs = prefsControl<PopUpButton>("audioOutputDevicesPopup");
     int jackItem = -1;
     for (int i = 0; i < outputs.count(); ++i) {

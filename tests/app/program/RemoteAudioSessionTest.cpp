@@ -19,6 +19,7 @@ using test::runEventsUntil;
 TEST_F(RemoteAudioSession, SavedRemoteAudioStartsAtTheChainsEndAndItsCheckBoxStopsIt) {
     Defaults::standard().set("remote_audio", PlistValue(1));
     launch();
+    // Saved on: the sound system is joined at launch, ready for the session's start.
     ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
     connectAsGui();
     const std::string create = "stream create type=remote_audio_rx compression=opus";
@@ -46,13 +47,15 @@ TEST_F(RemoteAudioSession, SavedRemoteAudioStartsAtTheChainsEndAndItsCheckBoxSto
 
 TEST_F(RemoteAudioSession, TheSessionsEndLetsTheEngineGoAndKeepsTheCheckBox) {
     launch();
-    ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
     connectAsGui();
+    EXPECT_FALSE(controller->remoteAudio->audioSystemStarted())
+        << "not joined without remote audio";
     EXPECT_FALSE(sent("stream create type=remote_audio_rx compression=opus"));  // none stored
     auto& box = prefsControl<CheckBox>("remoteAudioCheckBox");
     box.setState(true);
     emit box.action();
-    ASSERT_NE(controller->remoteAudio->audioHandler, nullptr);
+    // The switch joins the sound system; the engine starts once it answers.
+    ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioHandler != nullptr; }));
     controller->radioClosed();
     EXPECT_EQ(controller->remoteAudio->audioHandler, nullptr);
     EXPECT_TRUE(box.state());
