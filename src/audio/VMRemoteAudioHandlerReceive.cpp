@@ -47,6 +47,16 @@ void VMRemoteAudioHandler::setupOutput(bool compressed) {
     auto out = AudioOutput::outputWithDataSource(playback, format);
     out->setDelegate(std::weak_ptr<AudioOutputDelegate>(shared_from_this()));
     out->setDevice(device);
+    // The mixer runs at the device's rate, so the stream's audio is resampled once, by the
+    // output's converter, and the device takes it as it is (the output's own default, 44100 Hz,
+    // would mean a second conversion at the device on any other rate).
+    AudioStreamBasicDescription deviceSide;
+    if (out->outputAudioUnit()->getStreamFormat(AudioUnitScope::Output,
+                                                HALOutputUnit::kOutputElement, &deviceSide) == 0 &&
+        deviceSide.mSampleRate > 0) {
+        out->setClientFormat(
+            AudioUtilities::stereoFloatNonInterleavedFormatWithSampleRate(deviceSide.mSampleRate));
+    }
     out->setInputFormat(format);
     AudioUtilities::printASBD(format);
     std::lock_guard lock(mutex_);

@@ -162,11 +162,11 @@ TEST_F(RemoteAudioHandlerTest, OpusToneFromTheRadioPlaysAsThatTone) {
     EXPECT_EQ(handler->overRuns(), 0u);
 }
 
-TEST_F(RemoteAudioHandlerTest, SkippedPacketCountsAreLostAndTheLatencyCapEmptiesTheRing) {
+TEST_F(RemoteAudioHandlerTest, SkippedPacketCountsAreLostAndPacketsPastTheLatencyCapAreLate) {
     setUpDevices(48000);
     startReceive("OPUS");
     sim::SimOpusEncoder encoder;
-    const auto packets = encoder.tone(440, 15, 0.5);
+    const auto packets = encoder.tone(440, 16, 0.5);
     // Counts 0, 1, 2, then 5 (two skipped): one loss, the packet itself still plays.
     for (int i = 0; i < 4; ++i) {
         auto header = sim::streamHeader(sim::kClassOpus, kRxStream, std::uint8_t(i < 3 ? i : 5));
@@ -175,16 +175,43 @@ TEST_F(RemoteAudioHandlerTest, SkippedPacketCountsAreLostAndTheLatencyCapEmpties
     const auto stream = handler->remoteAudioRxStream();
     ASSERT_TRUE(waitFor([&] { return stream->lostPacketCount() == 1; }));
 
-    // Without rendering, the ring passes 125 ms: the next render empties it and plays silence.
+    // Without rendering the ring fills up to 125 ms; the packets beyond are dropped as late, and
+    // what the ring holds plays on.
+    const auto playback = handler->playback();
     for (std::size_t i = 4; i < packets.size(); ++i) {
+        const std::uint64_t before = playback->bytesWritten() + playback->lateDrops();
         auto header = sim::streamHeader(sim::kClassOpus, kRxStream, std::uint8_t(i + 2));
-        sendAndWait([&] { return session.sim->sendPacket(header, packets[i]); }, 960);
+        ASSERT_TRUE(session.sim->sendPacket(header, packets[i]));
+        ASSERT_TRUE(
+            waitFor([&] { return playback->bytesWritten() + playback->lateDrops() > before; }));
     }
-    EXPECT_GE(handler->playback()->fillCount(), RemoteAudioPlayback::kLatencyCap);
-    const auto slice = render(480);
-    EXPECT_EQ(handler->playback()->fillCount(), 0);
-    EXPECT_EQ(sim::rmsLevel(slice), 0);
+    EXPECT_EQ(playback->lateDrops(), 4u);
+    EXPECT_EQ(playback->fillCount(), 12 * 960) << "120 ms held, below the cap";
+    render(480);  // the encoder's first packet, which fades in
+    EXPECT_NEAR(sim::rmsLevel(render(480)), 0.5 / std::sqrt(2.0), 0.05);
     EXPECT_EQ(handler->overRuns(), 0u);
+}
+
+// A radio on this machine also receives on the port the client listens on, so the client's own
+// microphone packets come back to it under the transmit stream's id: they are counted and
+// dropped, and only the receive stream's packets reach the decoder.
+TEST_F(RemoteAudioHandlerTest, PacketsOfTheTransmitStreamAreDroppedNotDecoded) {
+    setUpDevices(48000);
+    startReceive("OPUS");
+    session.sim->sendStatus(
+        fmt::format("stream 0x{:08X} type=remote_audio_tx compression=OPUS", kTxStream));
+    ASSERT_TRUE(waitFor([&] { return handler->remoteAudioTxStream() != nullptr; }));
+    const auto tx = handler->remoteAudioTxStream();
+    sim::SimOpusEncoder encoder;
+    const auto packets = encoder.tone(440, 4, 0.5);
+    for (const auto& packet : packets) {
+        ASSERT_TRUE(session.sim->sendOpus(kTxStream, packet));
+    }
+    ASSERT_TRUE(waitFor([&] { return tx->transmitPacketsDropped() == packets.size(); }));
+    sendAndWait([&] { return session.sim->sendOpus(kRxStream, packets[0]); }, 960);
+    test::queueBarrier(handler->remoteAudioRxStream()->runQueue());
+    EXPECT_EQ(handler->playback()->bytesWritten(), 960u) << "the receive packet alone";
+    EXPECT_EQ(tx->rxPackets(), 0);
 }
 
 TEST_F(RemoteAudioHandlerTest, UncompressedReceiveAudioPlaysTheSameWay) {
@@ -265,7 +292,7 @@ TEST_F(RemoteAudioHandlerTest, ALaterReceiveStreamStopsTheFirstOutputAndPlaysInI
     EXPECT_NEAR(sim::rmsLevel(steady), 0.5 / std::sqrt(2.0), 0.05);
 }
 
-// The playback on its own: the render waits until the ring holds its request and the 10 ms
+// The playback on its own: the render waits until the ring holds its request and the 5 ms
 // cushion, then plays; running short plays what there is, counts one under-run and waits again.
 TEST_F(RemoteAudioHandlerTest, PlaybackWaitsForItsCushionAndAgainAfterRunningShort) {
     const auto playback = RemoteAudioPlayback::create(true);
@@ -304,6 +331,62 @@ TEST_F(RemoteAudioHandlerTest, PlaybackWaitsForItsCushionAndAgainAfterRunningSho
     write();
     EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 5));
     EXPECT_EQ(playback->underRuns(), 1u);
+}
+
+// The playback on its own, paced as a radio and a sound card are: a 440 Hz tone in 10 ms packets
+// that arrive up to 3 ms late, renders of 10 ms every 10 ms, and a start with 80 ms queued (as a
+// burst after a stall leaves it). The ring comes down to a render plus the jitter within seconds,
+// by cuts that keep the tone's pitch and level and leave no click, and never runs short.
+TEST_F(RemoteAudioHandlerTest, PlaybackHoldsTheRingAtARenderPlusTheJitter) {
+    const auto playback = RemoteAudioPlayback::create(true);
+    ASSERT_TRUE(playback);
+    const auto output = AudioOutput::output();
+    constexpr int kFrames = 240;
+    std::size_t sentFrames = 0;
+    const auto send = [&] {
+        const auto pcm = sim::toInt16(sim::stereoTone(440, 24000, kFrames, 0.5, sentFrames));
+        sentFrames += kFrames;
+        playback->write(reinterpret_cast<const char*>(pcm.data()), kFrames * 4);
+    };
+    for (int p = 0; p < 8; ++p) {
+        send();
+    }
+    std::vector<float> played;
+    std::vector<double> fillMs;
+    std::uint32_t lateness = 1;  // ms, a fixed pseudo-random walk over 0..3
+    int packet = 8;
+    for (int ms = 0; ms < 8000; ++ms) {
+        if (ms % 10 == 0) {
+            fillMs.push_back(playback->fillCount() / 96.0);
+            std::vector<std::int16_t> out(kFrames * 2);
+            AudioBufferList list{1, {AudioBuffer{2, kFrames * 4, out.data()}}};
+            ASSERT_EQ(0, playback->outputShouldFillAudioBufferList(*output, &list, kFrames, {}));
+            for (std::size_t f = 0; f < out.size(); f += 2) {
+                played.push_back(out[f] / 32768.0f);
+            }
+        }
+        // Packet n is due at 10 n + 5 ms (halfway between renders) and comes `lateness` later.
+        if (ms == 10 * (packet - 8) + 5 + int(lateness)) {
+            send();
+            ++packet;
+            lateness = (lateness * 7 + 3) % 4;
+        }
+    }
+    EXPECT_EQ(playback->underRuns(), 0u);
+    EXPECT_EQ(playback->lateDrops(), 0u);
+    EXPECT_GT(playback->framesTrimmed(), 0u);
+    const std::vector<double> lastSecond(fillMs.end() - 100, fillMs.end());
+    EXPECT_LE(*std::max_element(lastSecond.begin(), lastSecond.end()), 10 + 10 + 3 + 2 + 1)
+        << "a render, a packet, the jitter and the safety";
+    EXPECT_GE(*std::min_element(lastSecond.begin(), lastSecond.end()), 10);
+    const std::vector<float> steady(played.begin() + 2400, played.end());
+    EXPECT_NEAR(sim::toneFrequency(steady, 24000), 440, 1);
+    EXPECT_NEAR(sim::rmsLevel(steady), 0.5 / std::sqrt(2.0), 0.01);
+    float jump = 0;
+    for (std::size_t i = 1; i < steady.size(); ++i) {
+        jump = std::max(jump, std::fabs(steady[i] - steady[i - 1]));
+    }
+    EXPECT_LT(jump, 0.5 * 2 * M_PI * 440 / 24000 * 1.2) << "no click where audio was cut";
 }
 
 struct MicCase {
