@@ -18,6 +18,7 @@ packages=(
   desktop-file-utils appstream librsvg2-bin xdg-utils dpkg-dev
   xvfb xauth imagemagick xdotool
   libhamlib-utils
+  iproute2 util-linux
 )
 
 missing=()

@@ -5,6 +5,8 @@
 #include "localaudio/AudioUtilities.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
+
 namespace vm {
 
 void VMRemoteAudioHandler::setupOutput(bool compressed) {
@@ -60,6 +62,7 @@ void VMRemoteAudioHandler::setupOutput(bool compressed) {
     out->setInputFormat(format);
     AudioUtilities::printASBD(format);
     std::lock_guard lock(mutex_);
+    out->setVolume(volume_);
     output_ = std::move(out);
     playback_ = playback;
 }
@@ -87,15 +90,25 @@ void VMRemoteAudioHandler::streamReceive(const StreamFrame& frame) {
     });
 }
 
+// The volume is the engine's, not only its output's: the controls set it when remote audio comes
+// on, usually before the radio has made the receive stream and so before there is an output, and
+// every output made later plays at it.
 void VMRemoteAudioHandler::setOutputVolume(float volume) {
-    if (const auto out = output()) {
-        out->setVolume(volume);
+    std::shared_ptr<AudioOutput> out;
+    float level = 0;
+    {
+        std::lock_guard lock(mutex_);
+        volume_ = level = std::clamp(volume, 0.0f, 1.0f);
+        out = output_;
+    }
+    if (out) {
+        out->setVolume(level);
     }
 }
 
 float VMRemoteAudioHandler::outputVolume() const {
-    const auto out = output();
-    return out ? out->volume() : 0;
+    std::lock_guard lock(mutex_);
+    return volume_;
 }
 
 void VMRemoteAudioHandler::outputChangedDevice(AudioOutput& /*output*/, const AudioDevice& device) {

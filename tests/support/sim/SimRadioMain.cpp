@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!vm::sim::isLoopback(discovery.address)) {
+    if (!vm::sim::isAllowedAddress(discovery.address)) {
         std::fprintf(stderr, "simradio: discovery address %s is not loopback\n",
                      discovery.address.c_str());
         return 2;
