@@ -3,14 +3,20 @@
 // transverters, announces itself by discovery to a loopback port once per interval, and prints
 // every command and datagram it receives until interrupted. With --slice it gives each client that
 // binds as a GUI client a panadapter and slice A at that frequency, as a radio does from its
-// saved state.
+// saved state. With --audio-bursts it answers the remote-audio stream requests and sends receive
+// audio in real time, a 10 ms Opus packet every 10 ms, each up to the given milliseconds late: a
+// quiet 440 Hz tone (-43 dBFS) with a 10 ms burst of 1 kHz at -9 dBFS every 300 ms, printing
+// "burst <n> <monotonic ns>" as each burst leaves (for a benchmark at the other end).
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -26,8 +32,9 @@ void usage() {
         "usage: simradio [--address A] [--port N] [--udp-port N]\n"
         "                [--discovery-address A] [--discovery-port N] [--interval SECONDS]\n"
         "                [--serial S] [--nickname N] [--model M] [--version V] [--callsign C]\n"
-        "                [--slice MHZ]\n"
-        "Every address must be IPv4 loopback (127.0.0.0/8). Defaults: address 127.0.0.1,\n"
+        "                [--slice MHZ] [--audio-bursts JITTER_MS]\n"
+        "Every address must be IPv4 loopback (127.0.0.0/8), unless simradio runs in a network\n"
+        "namespace of its own (see SimSocket.h). Defaults: address 127.0.0.1,\n"
         "any free ports, discovery to 127.0.0.1:4992 every second.\n");
 }
 
@@ -91,6 +98,41 @@ std::string printable(const std::string& bytes) {
     return out + (bytes.size() > 32 ? " ..." : "");
 }
 
+constexpr uint32_t kRxStream = 0x04000009;
+constexpr uint32_t kTxStream = 0x84000001;
+
+// Receive audio in real time until stopped: see the file's comment.
+void sendAudioBursts(vm::sim::SimRadio& radio, int jitterMs, const std::atomic<bool>& streaming) {
+    using namespace vm::sim;
+    using Clock = std::chrono::steady_clock;
+    SimOpusEncoder encoder;
+    std::mt19937 random(53);
+    std::uniform_int_distribution<int> late(0, jitterMs * 1000);
+    auto due = Clock::now();
+    for (long packet = 0; !gStop; ++packet) {
+        due += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(due + std::chrono::microseconds(late(random)));
+        if (!streaming.load()) {
+            due = Clock::now();
+            packet = -1;
+            continue;
+        }
+        const bool burst = packet % 30 == 0;
+        auto pcm = stereoTone(440, kOpusRate, kOpusFrames, 0.01, std::size_t(packet) * kOpusFrames);
+        if (burst) {
+            pcm = stereoTone(1000, kOpusRate, kOpusFrames, 0.5);
+        }
+        radio.sendOpus(kRxStream, encoder.encode(toInt16(pcm).data()));
+        if (burst) {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("burst %ld %lld\n", packet / 30,
+                        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +141,7 @@ int main(int argc, char** argv) {
     vm::sim::Endpoint discovery{"127.0.0.1", 4992};
     unsigned interval = 1;
     std::string sliceMegahertz;
+    int burstJitterMs = -1;
     for (int i = 1; i < argc; i += 2) {  // every option takes a value
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -128,6 +171,9 @@ int main(int argc, char** argv) {
             options.identity.callsign = value;
         } else if (option == "--slice" && ok) {
             ok = parseMegahertz(value, sliceMegahertz);
+        } else if (option == "--audio-bursts" && ok) {
+            burstJitterMs = std::atoi(value);
+            ok = burstJitterMs >= 0 && burstJitterMs <= 9;
         } else {
             ok = false;
         }
@@ -151,9 +197,21 @@ int main(int argc, char** argv) {
     radio->scriptStartupReplies();
     radio->answerObjectCommands();
     std::atomic<int> boundSessions{0};
-    radio->setCommandObserver([&boundSessions](const vm::sim::SimCommand& command) {
+    std::atomic<bool> streaming{false};
+    vm::sim::SimRadio* const sim = radio.get();
+    radio->setCommandObserver([&boundSessions, &streaming, sim,
+                               burstJitterMs](const vm::sim::SimCommand& command) {
         if (command.text.starts_with("client gui")) {
             ++boundSessions;
+        }
+        if (burstJitterMs >= 0 && command.text.starts_with("stream create type=remote_audio_")) {
+            const bool rx = command.text.starts_with("stream create type=remote_audio_rx");
+            char status[96];
+            std::snprintf(status, sizeof status,
+                          "stream 0x%08X type=remote_audio_%s compression=OPUS",
+                          rx ? kRxStream : kTxStream, rx ? "rx" : "tx");
+            sim->sendStatus(status);
+            streaming = streaming || rx;
         }
         const std::string seq = command.seq ? std::to_string(*command.seq) : "-";
         std::printf("session %d <- c%s|%s\n", command.session, seq.c_str(),
@@ -177,6 +235,10 @@ int main(int argc, char** argv) {
         interval);
     std::fflush(stdout);
 
+    std::thread audio;
+    if (burstJitterMs >= 0) {
+        audio = std::thread([&] { sendAudioBursts(*radio, burstJitterMs, streaming); });
+    }
     int stationsGiven = 0;
     while (!gStop) {
         if (!sliceMegahertz.empty() && stationsGiven < boundSessions) {
@@ -191,6 +253,9 @@ int main(int argc, char** argv) {
              ++tick) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+    }
+    if (audio.joinable()) {
+        audio.join();
     }
     std::printf("simradio: stopped\n");
     return 0;
