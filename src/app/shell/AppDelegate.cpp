@@ -14,6 +14,7 @@
 #include "app/shell/AppDisplayController.h"
 #include "app/shell/AppStationMemory.h"
 #include "app/shell/ReleaseVersion.h"
+#include "app/windows/AudioPrefsPage.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/EqualizerPrefsPage.h"
 #include "app/windows/HudWindow.h"
@@ -28,6 +29,7 @@
 #include "app/windows/StatusImages.h"
 #include "app/windows/TnfPanel.h"
 #include "display/views/PanAdapterView.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/SleepWatcher.h"
 #include "platform/ui/UserNotifications.h"
@@ -124,6 +126,16 @@ void AppDelegate::createWindows() {
                             equalizers.txEqualizer()),
         weak_from_this());
     tuning = TuningController::create(*mainControls, weak_from_this(), splitWindow, hud);
+    QObject::connect(&prefsWindow->audioPage(), &AudioPrefsPage::volumesShown, mainControls,
+                     [weak = std::weak_ptr<TuningController>(tuning)] {
+                         // Once the change has gone through: a slider's value is shown before
+                         // its action sets the level it stands for.
+                         DispatchQueue::main()->async([weak] {
+                             if (const auto room = weak.lock()) {
+                                 room->showVolume();
+                             }
+                         });
+                     });
     sliceMenu = SliceMenuActions::create(*menus, weak_from_this());
     for (const auto& panadapter : panadapters) {
         panadapter->panAdapterView->setContextMenu(menus->panContextMenu.get());
