@@ -1,74 +1,44 @@
 #include "audio/PcmSplice.h"
 
-#include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace vm {
 
-namespace {
-
-struct Samples {
-    PcmSampleKind kind;
-    std::uint32_t channels;
-    std::uint32_t bytesPerSample() const { return kind == PcmSampleKind::Int16 ? 2 : 4; }
-    std::uint32_t bytesPerFrame() const { return bytesPerSample() * channels; }
-
-    float read(const void* base, std::uint32_t frame, std::uint32_t channel) const {
-        const auto* at = static_cast<const std::uint8_t*>(base) +
-                         std::size_t(frame) * bytesPerFrame() + channel * bytesPerSample();
-        if (kind == PcmSampleKind::Int16) {
-            std::int16_t value;
-            std::memcpy(&value, at, 2);
-            return float(value) / 32768.0f;
-        }
-        std::uint32_t word;
-        std::memcpy(&word, at, 4);
-        return std::bit_cast<float>(__builtin_bswap32(word));
+std::uint32_t bestMatchLag(const PcmSamples& samples, const void* base, std::uint32_t reference,
+                           std::uint32_t length, std::uint32_t least, std::uint32_t most,
+                           bool earlier) {
+    std::uint32_t lag = most;
+    double best = -2;
+    double referenceEnergy = 0;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        const double a = samples.read(base, reference + i, 0);
+        referenceEnergy += a * a;
     }
-    void write(void* base, std::uint32_t frame, std::uint32_t channel, float value) const {
-        auto* at = static_cast<std::uint8_t*>(base) + std::size_t(frame) * bytesPerFrame() +
-                   channel * bytesPerSample();
-        if (kind == PcmSampleKind::Int16) {
-            const auto sample =
-                std::int16_t(std::lround(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
-            std::memcpy(at, &sample, 2);
-            return;
+    for (std::uint32_t d = most + 1; d-- > least;) {
+        const std::uint32_t other = earlier ? reference - d : reference + d;
+        double product = 0;
+        double energy = 0;
+        for (std::uint32_t i = 0; i < length; ++i) {
+            const double b = samples.read(base, other + i, 0);
+            product += samples.read(base, reference + i, 0) * b;
+            energy += b * b;
         }
-        const std::uint32_t word = __builtin_bswap32(std::bit_cast<std::uint32_t>(value));
-        std::memcpy(at, &word, 4);
+        const double norm = std::sqrt(referenceEnergy * energy);
+        const double score = norm > 1e-12 ? product / norm : 1.0;
+        if (score > best + 1e-9) {
+            best = score;
+            lag = d;
+        }
     }
-};
-
-}  // namespace
+    return lag;
+}
 
 std::uint32_t spliceOutFrames(PcmSampleKind kind, std::uint32_t channels, const void* source,
                               std::uint32_t count, std::uint32_t least, std::uint32_t most,
                               std::uint32_t fade, void* destination) {
-    const Samples samples{kind, channels};
-    std::uint32_t cut = most;
-    double best = -2;
-    double startEnergy = 0;
-    for (std::uint32_t i = 0; i < fade; ++i) {
-        const double a = samples.read(source, i, 0);
-        startEnergy += a * a;
-    }
-    for (std::uint32_t d = most + 1; d-- > least;) {
-        double product = 0;
-        double energy = 0;
-        for (std::uint32_t i = 0; i < fade; ++i) {
-            const double b = samples.read(source, i + d, 0);
-            product += samples.read(source, i, 0) * b;
-            energy += b * b;
-        }
-        const double norm = std::sqrt(startEnergy * energy);
-        const double score = norm > 1e-12 ? product / norm : 1.0;
-        if (score > best + 1e-9) {
-            best = score;
-            cut = d;
-        }
-    }
+    const PcmSamples samples{kind, channels};
+    const std::uint32_t cut = bestMatchLag(samples, source, 0, fade, least, most, false);
     for (std::uint32_t i = 0; i < fade; ++i) {
         const float w = float(i + 1) / float(fade + 1);
         for (std::uint32_t c = 0; c < channels; ++c) {

@@ -18,7 +18,8 @@ RemoteAudioPlayback::RemoteAudioPlayback(Private, bool compressed)
                            std::int32_t(bytesPerFrame_) +
                        1),
       spliceFrames_(std::uint32_t(format(compressed).mSampleRate * kSpliceSeconds)),
-      trim_(format(compressed).mSampleRate) {}
+      trim_(format(compressed).mSampleRate),
+      concealment_(sampleKind(compressed), 2, format(compressed).mSampleRate, spliceFrames_) {}
 
 std::shared_ptr<RemoteAudioPlayback> RemoteAudioPlayback::create(bool compressed) {
     auto playback = std::make_shared<RemoteAudioPlayback>(Private{}, compressed);
@@ -39,6 +40,10 @@ RemoteAudioPlayback::~RemoteAudioPlayback() {
     if (ringReady_) {
         RingBufferCleanup(&ring_);
     }
+}
+
+PcmSampleKind RemoteAudioPlayback::sampleKind(bool compressed) {
+    return compressed ? PcmSampleKind::Int16 : PcmSampleKind::BigEndianFloat32;
 }
 
 AudioStreamBasicDescription RemoteAudioPlayback::format(bool compressed) {
@@ -113,28 +118,33 @@ void RemoteAudioPlayback::logCounts() {
 void RemoteAudioPlayback::play(char* out, std::uint32_t frames, std::int64_t heldFrames) {
     std::uint32_t held = 0;
     const auto* tail = static_cast<const char*>(RingBufferTail(&ring_, &held));
-    const std::uint32_t allowance =
-        frames >= spliceFrames_ ? trim_.cutAllowance(heldFrames, frames) : 0;
+    const std::uint32_t allowance = frames >= spliceFrames_ && !concealment_.active()
+                                        ? trim_.cutAllowance(heldFrames, frames)
+                                        : 0;
     if (tail && allowance > 0) {
-        const std::uint32_t cut =
-            spliceOutFrames(compressed_ ? PcmSampleKind::Int16 : PcmSampleKind::BigEndianFloat32, 2,
-                            tail, frames, trim_.leastCut(), allowance, spliceFrames_, out);
+        const std::uint32_t cut = spliceOutFrames(sampleKind(compressed_), 2, tail, frames,
+                                                  trim_.leastCut(), allowance, spliceFrames_, out);
         RingBufferConsume(&ring_, (frames + cut) * bytesPerFrame_);
         trim_.cut(cut);
         framesTrimmed_.fetch_add(cut);
+        concealment_.played(out, frames);
         return;
     }
-    const std::uint32_t wanted = frames * bytesPerFrame_;
-    const std::uint32_t n = tail ? std::min(wanted, held) : 0;
+    const std::uint32_t n = tail ? std::min(frames, held / bytesPerFrame_) : 0;
     if (n > 0) {
-        std::memcpy(out, tail, n);
-        RingBufferConsume(&ring_, n);
+        std::memcpy(out, tail, std::size_t(n) * bytesPerFrame_);
+        RingBufferConsume(&ring_, n * bytesPerFrame_);
+        concealment_.resume(out, n);
+        concealment_.played(out, n);
     }
-    if (n < wanted) {
-        std::memset(out + n, 0, wanted - n);
-        underRuns_.fetch_add(1);
-        playing_ = false;
-        trim_.restart();
+    if (n < frames) {
+        // Short: the audio goes on as a repetition of itself until the late packets come.
+        if (!concealment_.active()) {
+            underRuns_.fetch_add(1);
+        }
+        if (!concealment_.conceal(out + std::size_t(n) * bytesPerFrame_, frames - n)) {
+            playing_ = false;  // the ring has stopped: wait for the cushion again
+        }
     }
 }
 
@@ -144,7 +154,9 @@ OSStatus RemoteAudioPlayback::outputShouldFillAudioBufferList(AudioOutput& /*out
                                                               const AudioTimeStamp& /*timestamp*/) {
     if (RingBufferClearIfRequested(&ring_)) {
         playing_ = false;
+        startFresh_ = true;
         trim_.restart();
+        concealment_.reset();
     }
     // The ring's format is interleaved: one buffer. Any further buffer stays silent.
     for (std::uint32_t b = 1; b < bufferList->mNumberBuffers; ++b) {
@@ -162,12 +174,26 @@ OSStatus RemoteAudioPlayback::outputShouldFillAudioBufferList(AudioOutput& /*out
     if (pull > largestPullBytes_.load(std::memory_order_relaxed)) {
         largestPullBytes_.store(pull, std::memory_order_relaxed);
     }
-    const std::int64_t fill = std::max(0, ring_.fillCount.load());
+    std::int64_t fill = std::max(0, ring_.fillCount.load());
     if (!playing_) {
         playing_ = fill >= std::int64_t(cushionBytes_) + pull;
         if (!playing_) {
             std::memset(out, 0, pull);
             return 0;
+        }
+        // What the ring showed before it stopped says nothing of the jitter from now on.
+        trim_.restart();
+        if (startFresh_) {
+            // Nothing of this audio has been heard yet: what piled up before the first render
+            // beyond the render and the cushion is delay for nothing, and goes.
+            startFresh_ = false;
+            const std::int64_t skip =
+                (fill - cushionBytes_ - pull) / bytesPerFrame_ * bytesPerFrame_;
+            if (skip > 0) {
+                RingBufferConsume(&ring_, std::uint32_t(skip));
+                framesTrimmed_.fetch_add(std::uint64_t(skip / bytesPerFrame_));
+                fill -= skip;
+            }
         }
     }
     const std::uint32_t frames = pull / bytesPerFrame_;

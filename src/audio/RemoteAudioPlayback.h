@@ -6,17 +6,21 @@
 //
 // Latency. Packets arrive every 10 ms, each a little early or late, and the device takes a
 // period's worth at a time. Playing starts once the ring holds what a render asks for and a
-// small cushion; from then on RingLatencyTrim holds the ring at one render plus the jitter seen,
-// cutting what lies beyond that a few milliseconds at a time where the audio matches itself, so
-// the delay never stays at whatever start-up or a stall left. A render that finds the ring short
-// plays what is there and silence after it, counts an under-run, and waits for the cushion
-// again. A packet that would take the ring past 125 ms is dropped as late; a block that does not
-// fit the ring at all asks for the ring to be emptied (counted in overRuns).
+// small cushion; at the first start (and after the ring was emptied) whatever piled up beyond that
+// is skipped, since none of it has been heard. From then on RingLatencyTrim holds the ring at one
+// render plus the jitter seen, cutting what lies beyond that a few milliseconds at a time where
+// the audio matches itself, so the delay never stays at whatever a stall left. A render that
+// finds the ring short plays what is there and carries the audio on after it (PcmConcealment),
+// counting one under-run; the late packets play when they come, and the trim takes the delay out
+// again. Only when the ring stays empty past the concealment's fade does playing stop and wait
+// for the cushion. A packet that would take the ring past 125 ms is dropped as late; a block that
+// does not fit the ring at all asks for the ring to be emptied (counted in overRuns).
 //
 // Only the render side empties the ring: a clear is requested and honoured before the next read.
 // Every render fills the whole buffer. The counts are logged from the stream's side, at most once
 // a second while they move ("RemoteAudioPlayback:..."); the render thread never logs.
 #include "audio/OpusCodecDecoder.h"
+#include "audio/PcmConcealment.h"
 #include "audio/RingLatencyTrim.h"
 #include "localaudio/AudioOutputDelegate.h"
 #include "localaudio/RingBuffer.h"
@@ -50,6 +54,7 @@ public:
     // The PCM format the ring holds: Opus-decoded 24000 Hz 16-bit stereo, or the radio's
     // uncompressed 48000 Hz big-endian float stereo.
     static AudioStreamBasicDescription format(bool compressed);
+    static PcmSampleKind sampleKind(bool compressed);
     bool compressed() const { return compressed_; }
 
     // Producer (one thread at a time): decodes an Opus packet into the ring.
@@ -69,9 +74,9 @@ public:
     std::uint64_t lateDrops() const { return lateDrops_.load(); }
     // PCM bytes that went into the ring.
     std::uint64_t bytesWritten() const { return bytesWritten_.load(); }
-    // Times playing ran out of audio and went back to waiting for the cushion.
+    // Times a render found the ring short (each carried on by the concealment).
     std::uint64_t underRuns() const { return underRuns_.load(); }
-    // Frames cut out to bring the delay down.
+    // Frames cut out or skipped to bring the delay down.
     std::uint64_t framesTrimmed() const { return framesTrimmed_.load(); }
 
 private:
@@ -103,7 +108,9 @@ private:
     std::atomic<std::uint32_t> largestPullBytes_{0};
     // Render thread only.
     bool playing_ = false;
+    bool startFresh_ = true;
     RingLatencyTrim trim_;
+    PcmConcealment concealment_;
     // Producer side: the counts last logged.
     LogRateLimit countsLog_{std::chrono::seconds(1)};
     std::uint64_t loggedEvents_ = 0;

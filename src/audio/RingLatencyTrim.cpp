@@ -6,11 +6,12 @@
 namespace vm {
 
 RingLatencyTrim::RingLatencyTrim(double frameRate)
-    : window_(std::int64_t(frameRate)),
+    : window_(std::int64_t(frameRate * kWindowSeconds)),
       safety_(std::int64_t(frameRate * kSafetySeconds)),
       leastCut_(std::uint32_t(frameRate * kLeastCutSeconds)),
       mostCut_(std::uint32_t(frameRate * kMostCutSeconds)),
-      spacing_(std::int64_t(frameRate * kCutSpacingSeconds)) {
+      spacing_(std::int64_t(frameRate * kCutSpacingSeconds)),
+      fastExcess_(std::int64_t(frameRate * kFastExcessSeconds)) {
     restart();
 }
 
@@ -24,6 +25,8 @@ void RingLatencyTrim::restart() {
 
 void RingLatencyTrim::observe(std::int64_t heldFrames, std::uint32_t pulledFrames) {
     windowMin_ = std::min(windowMin_, heldFrames - std::int64_t(pulledFrames));
+    // A margin smaller than those measured counts at once.
+    excess_ = std::min(excess_, std::max<std::int64_t>(0, windowMin_ - safety_));
     windowPulled_ += pulledFrames;
     sinceCut_ += pulledFrames;
     if (windowPulled_ < window_) {
@@ -33,15 +36,14 @@ void RingLatencyTrim::observe(std::int64_t heldFrames, std::uint32_t pulledFrame
     ++windowsSeen_;
     windowMin_ = std::numeric_limits<std::int64_t>::max();
     windowPulled_ = 0;
-    if (windowsSeen_ >= kWindows) {
-        const std::int64_t least = *std::min_element(minima_.begin(), minima_.end());
-        excess_ = std::max<std::int64_t>(0, least - safety_);
-    }
+    const std::size_t seen = std::min(windowsSeen_, kWindows);
+    const std::int64_t least = *std::min_element(minima_.begin(), minima_.begin() + seen);
+    excess_ = std::max<std::int64_t>(0, least - safety_);
 }
 
 std::uint32_t RingLatencyTrim::cutAllowance(std::int64_t heldFrames,
                                             std::uint32_t pulledFrames) const {
-    if (excess_ < leastCut_ || sinceCut_ < spacing_) {
+    if (excess_ < leastCut_ || (sinceCut_ < spacing_ && excess_ <= fastExcess_)) {
         return 0;
     }
     const std::int64_t room = heldFrames - std::int64_t(pulledFrames) - safety_;

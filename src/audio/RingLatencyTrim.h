@@ -1,11 +1,14 @@
 #pragma once
 // Keeps the receive ring near the least fill that still never runs short: one render's worth
 // plus the jitter of the packets' arrival. The render side reports, before each pull, what the
-// ring holds; the least margin over a pull seen across the last few seconds is the jitter the
-// ring has had to absorb. Whatever the ring holds beyond that margin and a small safety is
-// latency for nothing, and is cut out a little at a time: at most a few milliseconds every
-// tenth of a second, each cut where the audio best matches itself a little further on and blended
-// over a couple of milliseconds (see PcmSplice.h), so that a tone carries on without a click.
+// ring holds; the least margin over a pull seen across the last second (and at least the half
+// second since a restart) is the jitter the ring has had to absorb. Whatever the ring holds beyond
+// that margin and a small safety is latency for nothing, and is cut out a little at a time: at
+// most a few milliseconds every tenth of a second, or every render while more than 10 ms is to
+// go (as after a stall, when the late packets come all at once), each cut where the audio best
+// matches itself a little further on and blended over a couple of milliseconds (see
+// PcmSplice.h), so that a tone carries on without a click. A render that found the ring short
+// counts as a margin below nothing: no cut follows until that has left the last second.
 //
 // Render thread only; nothing allocates.
 #include <array>
@@ -17,11 +20,14 @@ class RingLatencyTrim {
 public:
     // Margin kept above a render's worth at the worst moment seen.
     static constexpr double kSafetySeconds = 0.002;
-    // The margin is taken over this many windows of a second each.
-    static constexpr std::size_t kWindows = 3;
+    // The margin is taken over this many windows of half a second each.
+    static constexpr std::size_t kWindows = 2;
+    static constexpr double kWindowSeconds = 0.5;
     static constexpr double kLeastCutSeconds = 0.0005;
     static constexpr double kMostCutSeconds = 0.003;
     static constexpr double kCutSpacingSeconds = 0.1;
+    // Past this much to cut, a cut may follow every render.
+    static constexpr double kFastExcessSeconds = 0.01;
 
     explicit RingLatencyTrim(double frameRate);
 
@@ -43,12 +49,13 @@ private:
     const std::uint32_t leastCut_;
     const std::uint32_t mostCut_;
     const std::int64_t spacing_;
+    const std::int64_t fastExcess_;
     std::array<std::int64_t, kWindows> minima_{};
     std::size_t windowsSeen_ = 0;
     std::int64_t windowMin_ = 0;
     std::int64_t windowPulled_ = 0;
     std::int64_t sinceCut_ = 0;
-    std::int64_t excess_ = 0;  // frames to cut, from the last complete set of windows
+    std::int64_t excess_ = 0;  // frames to cut, from the complete windows since the restart
 };
 
 }  // namespace vm

@@ -175,8 +175,9 @@ TEST_F(RemoteAudioHandlerTest, SkippedPacketCountsAreLostAndPacketsPastTheLatenc
     const auto stream = handler->remoteAudioRxStream();
     ASSERT_TRUE(waitFor([&] { return stream->lostPacketCount() == 1; }));
 
-    // Without rendering the ring fills up to 125 ms; the packets beyond are dropped as late, and
-    // what the ring holds plays on.
+    // Without rendering the ring fills up to 125 ms; the packets beyond are dropped as late. None
+    // of it has been heard: the first render skips what lies beyond itself and the cushion, and
+    // the tone plays on at its level.
     const auto playback = handler->playback();
     for (std::size_t i = 4; i < packets.size(); ++i) {
         const std::uint64_t before = playback->bytesWritten() + playback->lateDrops();
@@ -187,7 +188,8 @@ TEST_F(RemoteAudioHandlerTest, SkippedPacketCountsAreLostAndPacketsPastTheLatenc
     }
     EXPECT_EQ(playback->lateDrops(), 4u);
     EXPECT_EQ(playback->fillCount(), 12 * 960) << "120 ms held, below the cap";
-    render(480);  // the encoder's first packet, which fades in
+    render(480);
+    EXPECT_GE(playback->framesTrimmed(), 12u * 240 - 3 * 240) << "about 100 ms skipped";
     EXPECT_NEAR(sim::rmsLevel(render(480)), 0.5 / std::sqrt(2.0), 0.05);
     EXPECT_EQ(handler->overRuns(), 0u);
 }
@@ -292,45 +294,81 @@ TEST_F(RemoteAudioHandlerTest, ALaterReceiveStreamStopsTheFirstOutputAndPlaysInI
     EXPECT_NEAR(sim::rmsLevel(steady), 0.5 / std::sqrt(2.0), 0.05);
 }
 
-// The playback on its own: the render waits until the ring holds its request and the 5 ms
-// cushion, then plays; running short plays what there is, counts one under-run and waits again.
-TEST_F(RemoteAudioHandlerTest, PlaybackWaitsForItsCushionAndAgainAfterRunningShort) {
+// The playback on its own, with packets of one constant sample each (1000, 2000, ...): the render
+// waits until the ring holds its request and the 5 ms cushion, skipping at the first start what
+// lies beyond; a ring that runs short is carried on by repeating the audio (one under-run) and
+// the late packet blends in; a ring that stays empty fades out, and playing waits for the cushion
+// again, this time skipping nothing.
+TEST_F(RemoteAudioHandlerTest, PlaybackStartsAtItsCushionAndCarriesOnThroughAShortRing) {
     const auto playback = RemoteAudioPlayback::create(true);
     ASSERT_TRUE(playback);
     const auto output = AudioOutput::output();
-    constexpr std::uint32_t kPacket = 960;  // 10 ms at 24000 Hz, 2 x 16 bits: also the cushion
-    char next = 1;
+    constexpr std::uint32_t kFrames = 240;  // 10 ms at 24000 Hz
+    std::int16_t next = 1000;
     const auto write = [&] {
-        const std::vector<char> packet(kPacket, next++);
-        playback->write(packet.data(), kPacket);
+        const std::vector<std::int16_t> packet(2 * kFrames, next);
+        next = std::int16_t(next + 1000);
+        playback->write(reinterpret_cast<const char*>(packet.data()), kFrames * 4);
     };
-    // What one render of `bytes` bytes plays.
-    const auto render = [&](std::uint32_t bytes) {
-        std::vector<char> data(bytes, 99);
-        AudioBufferList list{1, {AudioBuffer{2, bytes, data.data()}}};
-        EXPECT_EQ(0, playback->outputShouldFillAudioBufferList(*output, &list, bytes / 4, {}));
-        EXPECT_EQ(bytes, list.mBuffers[0].mDataByteSize);
-        return data;
+    // The left channel of one render of `frames` frames.
+    const auto render = [&](std::uint32_t frames) {
+        std::vector<std::int16_t> data(2 * frames, 99);
+        AudioBufferList list{1, {AudioBuffer{2, frames * 4, data.data()}}};
+        EXPECT_EQ(0, playback->outputShouldFillAudioBufferList(*output, &list, frames, {}));
+        std::vector<int> left;
+        for (std::uint32_t f = 0; f < frames; ++f) {
+            left.push_back(data[2 * f]);
+        }
+        return left;
+    };
+    const auto run = [](std::initializer_list<std::pair<int, std::size_t>> parts) {
+        std::vector<int> samples;
+        for (const auto& [value, count] : parts) {
+            samples.insert(samples.end(), count, value);
+        }
+        return samples;
     };
     write();
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 0)) << "request and cushion not there";
+    EXPECT_EQ(render(kFrames), run({{0, 240}})) << "request and cushion not there";
     write();
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 1));
+    EXPECT_EQ(render(kFrames), run({{1000, 120}, {2000, 120}})) << "5 ms skipped at the start";
+    EXPECT_EQ(playback->framesTrimmed(), 120u);
     write();
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 2));
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 3)) << "the cushion plays";
+    EXPECT_EQ(render(kFrames), run({{2000, 120}, {3000, 120}}));
     EXPECT_EQ(playback->underRuns(), 0u);
 
-    write();
-    std::vector<char> expected(kPacket, 4);
-    expected.resize(2 * kPacket, 0);
-    EXPECT_EQ(render(2 * kPacket), expected) << "what there is, then silence";
+    const auto carried = render(2 * kFrames);
+    EXPECT_EQ(carried, run({{3000, 480}})) << "what there is, then the same again";
     EXPECT_EQ(playback->underRuns(), 1u);
     write();
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 0)) << "waiting for the cushion again";
-    write();
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 5));
+    const auto resumed = render(kFrames);
+    EXPECT_GT(resumed[0], 3000);
+    EXPECT_LT(resumed[0], 4000);
+    EXPECT_EQ(std::vector<int>(resumed.begin() + 48, resumed.end()), run({{4000, 192}}))
+        << "the late packet, blended in over 2 ms";
     EXPECT_EQ(playback->underRuns(), 1u);
+    write();
+    EXPECT_EQ(render(kFrames), run({{5000, 240}}));
+
+    // 60 ms with nothing: the repetition holds for 20 ms and fades out over 40.
+    std::vector<int> fading;
+    for (int r = 0; r < 6; ++r) {
+        const auto part = render(kFrames);
+        fading.insert(fading.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(playback->underRuns(), 2u);
+    EXPECT_EQ(fading[0], 5000);
+    EXPECT_EQ(fading[479], 5000);
+    EXPECT_NEAR(fading[959], 2500, 10) << "halfway through the fade";
+    EXPECT_LE(fading.back(), 10);
+    EXPECT_TRUE(std::is_sorted(fading.rbegin(), fading.rend()));
+    write();
+    EXPECT_EQ(render(kFrames), run({{0, 240}})) << "waiting for the cushion again";
+    write();
+    const auto restarted = render(kFrames);
+    EXPECT_EQ(std::vector<int>(restarted.begin() + 48, restarted.end()), run({{6000, 192}}))
+        << "nothing skipped now";
+    EXPECT_EQ(playback->framesTrimmed(), 120u);
 }
 
 // The playback on its own, paced as a radio and a sound card are: a 440 Hz tone in 10 ms packets

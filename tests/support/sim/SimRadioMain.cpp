@@ -6,15 +6,22 @@
 // saved state. With --audio-bursts it answers the remote-audio stream requests and sends receive
 // audio in real time, a 10 ms Opus packet every 10 ms, each up to the given milliseconds late: a
 // quiet 440 Hz tone (-43 dBFS) with a 10 ms burst of 1 kHz at -9 dBFS every 300 ms, printing
-// "burst <n> <monotonic ns>" as each burst leaves (for a benchmark at the other end).
+// "burst <n> <monotonic ns>" as each burst leaves (for a benchmark at the other end). A radio
+// sends on its own clock whatever its host computer does, so the sender asks for real-time
+// scheduling: without it, a busy machine delays packets by tens of milliseconds, far past the
+// jitter asked for. Where it is refused, a line on standard error says so and it sends anyway.
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
+
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <random>
 #include <string>
@@ -105,6 +112,12 @@ constexpr uint32_t kTxStream = 0x84000001;
 void sendAudioBursts(vm::sim::SimRadio& radio, int jitterMs, const std::atomic<bool>& streaming) {
     using namespace vm::sim;
     using Clock = std::chrono::steady_clock;
+    sched_param realTime{};
+    realTime.sched_priority = 1;  // above every ordinary thread, below the sound server's
+    if (const int refused = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &realTime)) {
+        std::fprintf(stderr, "simradio: audio sender without real-time scheduling: %s\n",
+                     std::strerror(refused));
+    }
     SimOpusEncoder encoder;
     std::mt19937 random(53);
     std::uniform_int_distribution<int> late(0, jitterMs * 1000);
