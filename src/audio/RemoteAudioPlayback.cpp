@@ -181,8 +181,10 @@ OSStatus RemoteAudioPlayback::outputShouldFillAudioBufferList(AudioOutput& /*out
             std::memset(out, 0, pull);
             return 0;
         }
-        // What the ring showed before it stopped says nothing of the jitter from now on.
-        trim_.restart();
+        // What the ring showed before it stopped says nothing of the jitter from now on; what
+        // came at once beyond the render and the cushion (the packets a stall held back) is
+        // delay, cut out as fast as the trim cuts.
+        trim_.restart((fill - cushionBytes_ - pull) / bytesPerFrame_);
         if (startFresh_) {
             // Nothing of this audio has been heard yet: what piled up before the first render
             // beyond the render and the cushion is delay for nothing, and goes.

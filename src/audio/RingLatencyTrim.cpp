@@ -15,11 +15,11 @@ RingLatencyTrim::RingLatencyTrim(double frameRate)
     restart();
 }
 
-void RingLatencyTrim::restart() {
+void RingLatencyTrim::restart(std::int64_t knownExcess) {
     windowsSeen_ = 0;
     windowMin_ = std::numeric_limits<std::int64_t>::max();
     windowPulled_ = 0;
-    excess_ = 0;
+    excess_ = std::max<std::int64_t>(0, knownExcess);
     sinceCut_ = 0;
 }
 

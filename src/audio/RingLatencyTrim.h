@@ -38,8 +38,9 @@ public:
     std::uint32_t cutAllowance(std::int64_t heldFrames, std::uint32_t pulledFrames) const;
     // `frames` were cut out of the pull just observed.
     void cut(std::uint32_t frames);
-    // The ring was emptied or ran short: the margin is measured afresh before anything is cut.
-    void restart();
+    // The ring was emptied or stopped: the margin is measured afresh. `knownExcess` frames (what
+    // is known to be more than needed, as a backlog that came at once) may be cut meanwhile.
+    void restart(std::int64_t knownExcess = 0);
 
     std::uint32_t leastCut() const { return leastCut_; }
 
