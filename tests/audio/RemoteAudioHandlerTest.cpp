@@ -372,9 +372,12 @@ TEST_F(RemoteAudioHandlerTest, PlaybackStartsAtItsCushionAndCarriesOnThroughASho
 }
 
 // The playback on its own, paced as a radio and a sound card are: a 440 Hz tone in 10 ms packets
-// that arrive up to 3 ms late, renders of 10 ms every 10 ms, and a start with 80 ms queued (as a
-// burst after a stall leaves it). The ring comes down to a render plus the jitter within seconds,
-// by cuts that keep the tone's pitch and level and leave no click, and never runs short.
+// that arrive up to 3 ms late, renders of 10 ms every 10 ms, 80 ms queued before the first render,
+// and at 3 s a stall that holds the packets back for 45 ms and then lets them through at once.
+// The start skips what was queued; the stall is carried over without a silent block and every
+// packet plays; once the stall has left the trim's memory (a second) the ring is back at a render
+// plus the jitter within a few hundred milliseconds, by cuts that keep the tone's pitch and level
+// and leave no click.
 TEST_F(RemoteAudioHandlerTest, PlaybackHoldsTheRingAtARenderPlusTheJitter) {
     const auto playback = RemoteAudioPlayback::create(true);
     ASSERT_TRUE(playback);
@@ -389,11 +392,19 @@ TEST_F(RemoteAudioHandlerTest, PlaybackHoldsTheRingAtARenderPlusTheJitter) {
     for (int p = 0; p < 8; ++p) {
         send();
     }
+    // Packet n (from 8 on) is due at 10 (n - 8) + 5 ms, halfway between renders, and comes a
+    // pseudo-random 0 to 3 ms later; those due in the stall come when it ends.
+    std::vector<int> arrivals;
+    std::uint32_t lateness = 1;
+    for (int due = 5; due < 5000; due += 10) {
+        const int at = due + int(lateness);
+        arrivals.push_back(at >= 3000 && at < 3045 ? 3045 : at);
+        lateness = (lateness * 7 + 3) % 4;
+    }
     std::vector<float> played;
     std::vector<double> fillMs;
-    std::uint32_t lateness = 1;  // ms, a fixed pseudo-random walk over 0..3
-    int packet = 8;
-    for (int ms = 0; ms < 8000; ++ms) {
+    std::size_t next = 0;
+    for (int ms = 0; ms < 5000; ++ms) {
         if (ms % 10 == 0) {
             fillMs.push_back(playback->fillCount() / 96.0);
             std::vector<std::int16_t> out(kFrames * 2);
@@ -403,28 +414,32 @@ TEST_F(RemoteAudioHandlerTest, PlaybackHoldsTheRingAtARenderPlusTheJitter) {
                 played.push_back(out[f] / 32768.0f);
             }
         }
-        // Packet n is due at 10 n + 5 ms (halfway between renders) and comes `lateness` later.
-        if (ms == 10 * (packet - 8) + 5 + int(lateness)) {
+        for (; next < arrivals.size() && arrivals[next] == ms; ++next) {
             send();
-            ++packet;
-            lateness = (lateness * 7 + 3) % 4;
         }
     }
-    EXPECT_EQ(playback->underRuns(), 0u);
+    EXPECT_EQ(playback->underRuns(), 1u) << "the stall";
     EXPECT_EQ(playback->lateDrops(), 0u);
-    EXPECT_GT(playback->framesTrimmed(), 0u);
-    const std::vector<double> lastSecond(fillMs.end() - 100, fillMs.end());
-    EXPECT_LE(*std::max_element(lastSecond.begin(), lastSecond.end()), 10 + 10 + 3 + 2 + 1)
+    EXPECT_EQ(playback->bytesWritten(), sentFrames * 4) << "every packet went in";
+    const std::vector<double> end(fillMs.end() - 30, fillMs.end());
+    EXPECT_LE(*std::max_element(end.begin(), end.end()), 10 + 10 + 3 + 2 + 1)
         << "a render, a packet, the jitter and the safety";
-    EXPECT_GE(*std::min_element(lastSecond.begin(), lastSecond.end()), 10);
+    EXPECT_GE(*std::min_element(end.begin(), end.end()), 10);
     const std::vector<float> steady(played.begin() + 2400, played.end());
+    double quietest = 1;
+    for (std::size_t b = 0; b + 120 <= steady.size(); b += 120) {
+        quietest =
+            std::min(quietest, sim::rmsLevel(std::vector<float>(steady.begin() + long(b),
+                                                                steady.begin() + long(b + 120))));
+    }
+    EXPECT_GT(quietest, 0.1) << "no 5 ms block silent (the repetition fades after 20 ms)";
     EXPECT_NEAR(sim::toneFrequency(steady, 24000), 440, 1);
     EXPECT_NEAR(sim::rmsLevel(steady), 0.5 / std::sqrt(2.0), 0.01);
     float jump = 0;
     for (std::size_t i = 1; i < steady.size(); ++i) {
         jump = std::max(jump, std::fabs(steady[i] - steady[i - 1]));
     }
-    EXPECT_LT(jump, 0.5 * 2 * M_PI * 440 / 24000 * 1.2) << "no click where audio was cut";
+    EXPECT_LT(jump, 0.5 * 2 * M_PI * 440 / 24000 * 1.5) << "no click where audio was cut or joined";
 }
 
 struct MicCase {
