@@ -29,15 +29,27 @@ function(vm_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   vm_warnings(${name})
+  # The tests' own code is optimised only as far as it stays quick to compile; the code under
+  # test keeps its build type's optimisation.
+  target_compile_options(${name} PRIVATE -Og)
   set(props TIMEOUT 300)
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
+  # `vm_tsan_tests` builds just the programs that scripts/tsan.sh runs.
+  if("tsan" IN_LIST ARG_LABELS)
+    if(NOT TARGET vm_tsan_tests)
+      add_custom_target(vm_tsan_tests)
+    endif()
+    add_dependencies(vm_tsan_tests ${name})
+  endif()
   if(ARG_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  # A sanitizer build starts a program slowly; listing its cases gets a minute, not 5 s.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  # A sanitizer build starts a program slowly; listing its cases gets a minute, not 5 s. Every
+  # parameterised case is named, so its name alone is the test's name (no printed parameter).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                       PROPERTIES ${props})
 endfunction()
 
 # vm_bench(<name> SOURCES ... [DEPS ...])

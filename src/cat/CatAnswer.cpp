@@ -15,6 +15,9 @@ std::string formatAnswer(const CatRequest& request, const CatResult& result) {
             out += v.value;
             out += '\n';
         }
+        if (result.plainReport) {
+            out += "RPRT 0\n";
+        }
         return out;
     }
     const char separator = *request.separator;
@@ -32,7 +35,7 @@ std::string formatAnswer(const CatRequest& request, const CatResult& result) {
                 out += ": ";
             }
             out += v.value;
-            out += separator;
+            out += v.endsLine ? '\n' : separator;
         }
     }
     out += fmt::format("RPRT {}\n", result.code);

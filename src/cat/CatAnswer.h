@@ -6,6 +6,9 @@
 // Extended form: the command's long name and its arguments as received ("set_mode: USB 2400"),
 // then each value as "<key>: <value>", then "RPRT <code>", each record followed by the separator
 // and the whole answer by a line feed: "get_freq:;Frequency: 14074000;RPRT 0\n".
+// A few answers keep rigctld's own quirks, so that a program written against it reads ours
+// alike: their value ends with a line feed whatever the separator ("get_powerstat:;Power
+// Status: 1\nRPRT 0\n"), and the lock query reports after its plain value ("0\nRPRT 0\n").
 #include "cat/CatRequest.h"
 
 #include <string>
@@ -28,15 +31,18 @@ enum CatCode : int {
 struct CatValue {
     std::string_view key;  // the extended form's key; empty: the value alone
     std::string value;
+    bool endsLine = false;  // followed by a line feed in place of the separator
 };
 
 struct CatResult {
     CatResult() = default;
-    CatResult(int resultCode, std::vector<CatValue> resultValues = {})
-        : code(resultCode), values(std::move(resultValues)) {}
+    CatResult(int resultCode, std::vector<CatValue> resultValues = {},
+              bool reportAfterValues = false)
+        : code(resultCode), values(std::move(resultValues)), plainReport(reportAfterValues) {}
 
     int code = kOk;
     std::vector<CatValue> values;  // a query's values; only read when `code` is kOk
+    bool plainReport = false;      // the plain form reports after the values too
 };
 
 std::string formatAnswer(const CatRequest& request, const CatResult& result);

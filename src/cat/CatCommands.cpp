@@ -15,9 +15,13 @@ CatReply CatCommands::answer(const CatLine& line) {
     if (request.verb == CatVerb::quit) {
         return {"RPRT 0\n", true};
     }
-    // The extended form of the VFO-mode check answers its one record alone, as rigctld does.
+    // The extended form of the VFO-mode check answers its one record alone, as rigctld does,
+    // with an empty line after it when the separator is not a line feed.
     if (request.verb == CatVerb::checkVfo && request.argumentsFit && station_->radio()) {
-        return {request.separator ? "ChkVFO: 0\n" : "0\n"};
+        if (!request.separator) {
+            return {"0\n"};
+        }
+        return {*request.separator == '\n' ? "ChkVFO: 0\n" : "ChkVFO: 0\n\n"};
     }
     return {formatAnswer(request, execute(request))};
 }
@@ -52,8 +56,8 @@ CatResult CatCommands::execute(const CatRequest& request) {
         case CatVerb::getLevel: return getLevel(a[0]);
         case CatVerb::setLevel: return setLevel(a[0], a[1]);
         case CatVerb::dumpState: return dumpState();
-        case CatVerb::getPowerStat: return {kOk, {{"Power Status", "1"}}};
-        case CatVerb::getLockMode: return {kOk, {{"Locked", "0"}}};
+        case CatVerb::getPowerStat: return {kOk, {{"Power Status", "1", true}}};
+        case CatVerb::getLockMode: return {kOk, {{"Locked", "0", true}}, true};
         case CatVerb::checkVfo:
         case CatVerb::quit:
         case CatVerb::unknown: break;

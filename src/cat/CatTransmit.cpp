@@ -72,8 +72,13 @@ CatResult CatCommands::getLevel(const std::string& level) const {
 }
 
 CatResult CatCommands::setLevel(const std::string& level, const std::string& value) {
+    // A level that cannot be set is not available (as rigctld answers for one its rig lacks);
+    // a value that is not a plain fraction is invalid.
+    if (level != "RFPOWER" && level != "AF") {
+        return {kNotAvailable};
+    }
     const std::optional<double> fractionSet = plainLevel(value);
-    if (!fractionSet || (level != "RFPOWER" && level != "AF")) {
+    if (!fractionSet) {
         return {kInvalidParameter};
     }
     const auto percent = static_cast<int>(std::lround(*fractionSet * 100.0));
@@ -93,8 +98,8 @@ CatResult CatCommands::dumpState() const {
     const auto radio = station_->radio();
     std::string text =
         cat::dumpState(radio ? transverters(*radio) : std::vector<std::shared_ptr<Xvtr>>{});
-    text.pop_back();  // the answer ends the last line itself
-    return {kOk, {{"", std::move(text)}}};
+    text.pop_back();  // the answer ends the last line itself, with a line feed in every form
+    return {kOk, {{"", std::move(text), true}}};
 }
 
 }  // namespace vm::cat

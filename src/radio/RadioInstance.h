@@ -66,4 +66,7 @@ struct RadioInstance {
     std::vector<std::string> guiClientHandles;
 };
 
+// A field's text, or "" when the radio did not give it.
+inline std::string textOf(const RadioInstance::Text& value) { return value.value_or(""); }
+
 }  // namespace vm

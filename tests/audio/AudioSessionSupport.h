@@ -21,6 +21,9 @@
 
 namespace vm::test {
 
+// The engine's transmit stream in these tests.
+inline constexpr std::uint32_t kTxStream = 0x84000001;
+
 class FakeApplication : public RemoteAudioApplication {
 public:
     bool radioStartupComplete() const override { return startupComplete.load(); }

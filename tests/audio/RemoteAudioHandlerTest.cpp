@@ -22,9 +22,9 @@ using test::waitFor;
 
 constexpr std::uint32_t kRxStream = 0x04000009;
 constexpr std::uint32_t kNextRxStream = 0x0400000A;
-constexpr std::uint32_t kTxStream = 0x84000001;
-constexpr AudioDeviceID kSpeaker = 1;
-constexpr AudioDeviceID kMicrophone = 2;
+using test::kMicrophone;
+using test::kSpeaker;
+using test::kTxStream;
 constexpr AudioDeviceID kHeadset = 3;  // a stereo microphone at 44100 Hz
 
 class RemoteAudioHandlerTest : public ::testing::Test {

@@ -28,9 +28,9 @@ namespace {
 using test::waitFor;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t kTxStream = 0x84000001;
-constexpr AudioDeviceID kSpeaker = 1;
-constexpr AudioDeviceID kMicrophone = 2;
+using test::kMicrophone;
+using test::kSpeaker;
+using test::kTxStream;
 
 class FakeFiles : public VoiceFileApplication {
 public:
@@ -241,7 +241,9 @@ TEST_F(VoiceFilesTest, AFileIsSentAsPacedPacketsWhileKeyedAndUnkeyedFiveSecondsA
     EXPECT_NEAR(sim::toneFrequency(left, 24000), 440, 2);
     EXPECT_NEAR(sim::rmsLevel(left), 0.5 / std::sqrt(2.0), 0.05);
 
-    // The tail: still keyed 4 s after the last packet, un-keyed at 5 s, microphone back.
+    // The tail: still keyed 4 s after the last packet, un-keyed at 5 s, microphone back. The tick
+    // that sent the last packet has set the tail going before dispatch time moves.
+    test::queueBarrier(queue);
     test::advanceBarrier(DispatchQueue::main(), 4s);
     EXPECT_EQ(session.radio->txState(), 1);
     EXPECT_FALSE(micRunning());

@@ -114,15 +114,22 @@ TEST_F(CatCommandsSession, TransmitAndTheLevelsGoThroughTheRadiosSetters) {
     EXPECT_EQ(ask("l STRENGTH"), "-28\n");
 }
 
+// Byte for byte as Debian's rigctld (hamlib 4.5) answers, its quirks included: the lock query
+// reports after its value, and some records end their line whatever the separator.
 TEST_F(CatCommandsSession, TheClientLibraryFindsWhatItAsksWhenItOpens) {
     EXPECT_EQ(ask("\\chk_vfo"), "0\n");
     EXPECT_EQ(ask("+\\chk_vfo"), "ChkVFO: 0\n");
+    EXPECT_EQ(ask(";\\chk_vfo"), "ChkVFO: 0\n\n");
     EXPECT_EQ(ask("\\get_powerstat"), "1\n");
-    EXPECT_EQ(ask("\\get_lock_mode"), "0\n");
+    EXPECT_EQ(ask("|\\get_powerstat"), "get_powerstat:|Power Status: 1\nRPRT 0\n");
+    EXPECT_EQ(ask("\\get_lock_mode"), "0\nRPRT 0\n");
+    EXPECT_EQ(ask(";\\get_lock_mode"), "get_lock_mode:;Locked: 0\nRPRT 0\n");
     const std::string state = ask("\\dump_state");
     EXPECT_TRUE(state.starts_with("1\n2\n0\n30000.000000 54000000.000000 0x10dbf ")) << state;
     EXPECT_TRUE(state.ends_with("\ndone\n")) << state;
     EXPECT_TRUE(ask("+\\dump_state").ends_with("\ndone\nRPRT 0\n"));
+    EXPECT_TRUE(ask(";\\dump_state").starts_with("dump_state:;1\n2\n"));
+    EXPECT_TRUE(ask(",\\dump_state").ends_with("\ndone\nRPRT 0\n"));
     EXPECT_EQ(ask("J 100"), "RPRT -4\n");
     EXPECT_EQ(ask("\\set_clock 2026-01-01"), "RPRT -4\n");
     EXPECT_EQ(sent(), Sent{});
@@ -151,6 +158,7 @@ struct Hostile {
     std::string line;
     const char* answer;
 };
+void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
 
 class CatHostileLines : public CatCommandsSession, public ::testing::WithParamInterface<Hostile> {};
 
@@ -193,8 +201,9 @@ const Hostile kHostile[] = {
     {"split_vfo", "S 1 VFOQ", "RPRT -1\n"},
     {"power_above_one", "L RFPOWER 1.5", "RPRT -1\n"},
     {"power_exponent", "L RFPOWER 5e-1", "RPRT -1\n"},
-    {"strength_set", "L STRENGTH 1", "RPRT -1\n"},
-    {"level_unknown", "L XYZ 0.5", "RPRT -1\n"},
+    {"strength_set", "L STRENGTH 1", "RPRT -11\n"},
+    {"level_unknown", "L XYZ 0.5", "RPRT -11\n"},
+    {"level_unknown_extended", "+L XYZ 0.5", "set_level: XYZ 0.5\nRPRT -11\n"},
     {"extended_refusal", "+F 1e300", "set_freq: 1e300\nRPRT -1\n"},
     {"escape_sequence", "F 14074000\x1b[2J", "RPRT -1\n"},
 };

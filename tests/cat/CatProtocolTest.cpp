@@ -56,6 +56,7 @@ struct RequestCase {
     bool fits;
     std::optional<char> separator;
 };
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 class CatRequests : public ::testing::TestWithParam<RequestCase> {};
 
@@ -96,6 +97,7 @@ struct AnswerCase {
     CatResult result;
     const char* answer;  // as rigctld -m 1 answers the same line
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class CatAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -134,6 +136,11 @@ const AnswerCase kAnswers[] = {
      "+\\get_powerstat",
      {kOk, {{"Power Status", "1"}}},
      "get_powerstat:\nPower Status: 1\nRPRT 0\n"},
+    {"semicolon_power",
+     ";\\get_powerstat",
+     {kOk, {{"Power Status", "1", true}}},
+     "get_powerstat:;Power Status: 1\nRPRT 0\n"},
+    {"plain_lock", "\\get_lock_mode", {kOk, {{"Locked", "0", true}}, true}, "0\nRPRT 0\n"},
     {"extended_unknown", "+J 100", {kNotImplemented}, "RPRT -4\n"},
 };
 

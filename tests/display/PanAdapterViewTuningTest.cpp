@@ -40,9 +40,9 @@ using namespace std::chrono_literals;
 using test::waitFor;
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kPan = test::kSessionPan;
-constexpr int kWidth = 1000;
-constexpr int kHeight = 500;
+using test::kSessionPan;
+constexpr int kTuningWidth = 1000;
+constexpr int kTuningHeight = 500;
 
 // A pan from 14.000 to 14.200 MHz over a view 1000 by 500 pixels (200 Hz a pixel); a line takes
 // the pointer within 2.5 kHz (12.5 pixels). Slice 0 at 14.100 (x 500), slice 1 at 14.050 (x 250),
@@ -50,14 +50,15 @@ constexpr int kHeight = 500;
 class PanAdapterViewTuning : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(test::startPanSession(sim, radio, pan, delegate, kWidth, kHeight));
+        ASSERT_NO_FATAL_FAILURE(
+            test::startPanSession(sim, radio, pan, delegate, kTuningWidth, kTuningHeight));
         setPan("14.100000");
         setSlice(0, "14.100000");
         setSlice(1, "14.050000");
         controller.radio = radio;
         controller.slices = {slot(0), slot(1)};
 
-        view.resize(kWidth, kHeight);
+        view.resize(kTuningWidth, kTuningHeight);
         view.setMyPanafall(pan);
         view.setWaterFallView(&waterfall);
         view.show();
@@ -73,8 +74,9 @@ protected:
     }
     void setPan(const std::string& center) {
         ASSERT_TRUE(sim->sendStatus(sim::panStatus(
-            kPan, "center=" + center + " bandwidth=0.200000 waterfall=0x42000000 client_handle=0x" +
-                      sim->identity().handle)));
+            kSessionPan, "center=" + center +
+                             " bandwidth=0.200000 waterfall=0x42000000 client_handle=0x" +
+                             sim->identity().handle)));
         const float wanted = std::stof(center);
         ASSERT_TRUE(waitFor([&] {
             return pan->center().value_or(0) == wanted && pan->bandwidth().value_or(0) > 0.1f;
@@ -236,16 +238,16 @@ TEST_F(PanAdapterViewTuning, ASliceDragTunesTheHoveredSliceAndCarriesThePan) {
 }
 
 TEST_F(PanAdapterViewTuning, TheSplitBarDragResizesThroughTheController) {
-    QTest::mouseMove(&view, QPoint(300, kHeight - 5));
+    QTest::mouseMove(&view, QPoint(300, kTuningHeight - 5));
     EXPECT_EQ(cursor(), Qt::SizeVerCursor);
-    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(300, kHeight - 5));
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(300, kTuningHeight - 5));
     EXPECT_TRUE(view.resizing());
     EXPECT_TRUE(waterfall.resizing());
     // 50 points down in a 500-point window, in five steps.
-    for (int y = kHeight + 5; y <= kHeight + 45; y += 10) {
+    for (int y = kTuningHeight + 5; y <= kTuningHeight + 45; y += 10) {
         QTest::mouseMove(&view, QPoint(300, y));
     }
-    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(300, kHeight + 45));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(300, kTuningHeight + 45));
     double percent = 0;
     for (const auto& [who, change] : controller.dragged) {
         EXPECT_EQ(who, &view);
@@ -264,10 +266,11 @@ TEST_F(PanAdapterViewTuning, HoverFindsTheLineUnderThePointer) {
         QPoint at;
         Qt::CursorShape cursor;
     };
-    for (const Case& c : {Case{"slice_line", {255, 100}, Qt::SizeHorCursor},
-                          Case{"background", {700, 100}, Qt::CrossCursor},
-                          Case{"split_bar", {700, kHeight - 9}, Qt::SizeVerCursor},
-                          Case{"above_the_split_bar", {700, kHeight - 10}, Qt::CrossCursor}}) {
+    for (const Case& c :
+         {Case{"slice_line", {255, 100}, Qt::SizeHorCursor},
+          Case{"background", {700, 100}, Qt::CrossCursor},
+          Case{"split_bar", {700, kTuningHeight - 9}, Qt::SizeVerCursor},
+          Case{"above_the_split_bar", {700, kTuningHeight - 10}, Qt::CrossCursor}}) {
         QTest::mouseMove(&view, c.at);
         EXPECT_EQ(cursor(), c.cursor) << c.name;
     }
@@ -406,7 +409,7 @@ TEST_F(PanAdapterViewTuning, ClicksOnASpotLabelSelectTheSpot) {
     ASSERT_GT(label.width, 0);
     // The label's middle, from view coordinates (origin lower left) to the widget's.
     const QPoint onLabel(static_cast<int>(label.x + label.width / 2),
-                         static_cast<int>(kHeight - (label.y + label.height / 2)));
+                         static_cast<int>(kTuningHeight - (label.y + label.height / 2)));
     QTest::mouseMove(&view, onLabel);
     EXPECT_EQ(view.mouseOverSpot(), spot);
     EXPECT_EQ(cursor(), Qt::ArrowCursor);

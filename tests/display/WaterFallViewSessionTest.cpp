@@ -28,7 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::waitFor;
 
-constexpr std::uint32_t kPan = test::kSessionPan;
+using test::kSessionPan;
 
 // A pan from 14.000 to 14.200 MHz over a view 400 pixels wide: 0.5 kHz a pixel; a slice's line
 // takes the pointer within 2.5 kHz (5 pixels). Slice 0 at 14.100 (x 200), slice 1 at 14.050
@@ -38,8 +38,9 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(test::startPanSession(sim, radio, pan, delegate, 400, 100));
         ASSERT_TRUE(sim->sendStatus(sim::panStatus(
-            kPan, "center=14.100000 bandwidth=0.200000 waterfall=0x42000000 client_handle=0x" +
-                      sim->identity().handle)));
+            kSessionPan,
+            "center=14.100000 bandwidth=0.200000 waterfall=0x42000000 client_handle=0x" +
+                sim->identity().handle)));
         for (const auto& [number, mhz] : {std::pair{0, "14.100000"}, std::pair{1, "14.050000"}}) {
             ASSERT_TRUE(sim->sendStatus(
                 sim::sliceStatus(number, std::string("in_use=1 mode=USB RF_frequency=") + mhz)));

@@ -26,8 +26,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 240;
+constexpr int kWaterfallWidth = 480;
+constexpr int kWaterfallHeight = 240;
 
 // A pan from 14.000 to 14.240 MHz rendered 480 pixels wide (0.5 kHz a pixel), with its waterfall.
 class WaterFallViewTest : public ::testing::Test {
@@ -36,9 +36,9 @@ protected:
         pan->updateWaterfallRef(waterfall);
         pan->center.set(14.12f);
         pan->bandwidth.set(0.24f);
-        pan->panDimensions.set(PanSize{kWidth, 100});
+        pan->panDimensions.set(PanSize{kWaterfallWidth, 100});
         view = std::make_unique<WaterFallView>(controller);
-        view->resize(kWidth, kHeight);
+        view->resize(kWaterfallWidth, kWaterfallHeight);
         view->adjustBitMap();
         view->setMyPanafall(pan);
         view->setMyPanAdapterView(view.get());
@@ -97,12 +97,12 @@ protected:
 
 // A chirp: a strong signal whose bin climbs with every row, over weak noise.
 std::vector<std::uint16_t> chirpRow(int row) {
-    std::vector<std::uint16_t> bins(kWidth);
-    for (int i = 0; i < kWidth; ++i) {
+    std::vector<std::uint16_t> bins(kWaterfallWidth);
+    for (int i = 0; i < kWaterfallWidth; ++i) {
         bins[i] = static_cast<std::uint16_t>(2000 + (i * 7919 + row * 104729) % 1500);
     }
-    const int peak = static_cast<int>(0.004 * row * row) % kWidth;
-    for (int i = std::max(0, peak - 2); i <= std::min(kWidth - 1, peak + 2); ++i) {
+    const int peak = static_cast<int>(0.004 * row * row) % kWaterfallWidth;
+    for (int i = std::max(0, peak - 2); i <= std::min(kWaterfallWidth - 1, peak + 2); ++i) {
         bins[i] = 60000;
     }
     return bins;
@@ -116,13 +116,13 @@ TEST_F(WaterFallViewTest, RowsPushThePictureDownNewestOnTop) {
     }
     deliver(tiles);
     EXPECT_EQ(view->frameCount(), static_cast<std::uint64_t>(kRows));
-    EXPECT_EQ(view->rows().size(), kHeight) << "no more rows kept than the view is high";
+    EXPECT_EQ(view->rows().size(), kWaterfallHeight) << "no more rows kept than the view is high";
     // Picture row y shows the row that came y rows before the newest.
-    for (int y : {0, 1, 57, kHeight - 1}) {
+    for (int y : {0, 1, 57, kWaterfallHeight - 1}) {
         const int row = kRows - 1 - y;
-        const int peak = static_cast<int>(0.004 * row * row) % kWidth;
+        const int peak = static_cast<int>(0.004 * row * row) % kWaterfallWidth;
         EXPECT_EQ(pixel(peak, y), kWhite) << "picture row " << y;
-        const int quiet = (peak + kWidth / 2) % kWidth;
+        const int quiet = (peak + kWaterfallWidth / 2) % kWaterfallWidth;
         EXPECT_EQ(pixel(quiet, y), mapColor(chirpRow(row)[quiet])) << "picture row " << y;
     }
     test::saveScreenshot(*view, "waterfall_chirp.png");
@@ -131,16 +131,16 @@ TEST_F(WaterFallViewTest, RowsPushThePictureDownNewestOnTop) {
     pan->center.set(14.13f);
     view->drawFullWaterfall();
     const int newest = kRows - 1;
-    const int peak = static_cast<int>(0.004 * newest * newest) % kWidth;
+    const int peak = static_cast<int>(0.004 * newest * newest) % kWaterfallWidth;
     EXPECT_EQ(pixel(peak - 20, 0), kWhite);
     test::saveScreenshot(*view, "waterfall_chirp_recentred.png");
 }
 
 TEST_F(WaterFallViewTest, ARowInThreeSegmentsIsDrawnOnceAndAnotherTimecodeIsDropped) {
-    std::vector<std::uint16_t> bins(kWidth, 60000);
+    std::vector<std::uint16_t> bins(kWaterfallWidth, 60000);
     const auto part = [&](int from, int to, std::uint32_t timecode) {
         return tile(std::vector<std::uint16_t>(bins.begin() + from, bins.begin() + to), 3.3,
-                    static_cast<std::uint16_t>(from), kWidth, timecode);
+                    static_cast<std::uint16_t>(from), kWaterfallWidth, timecode);
     };
     deliver({part(0, 160, 9), part(160, 320, 9)});
     EXPECT_EQ(view->frameCount(), 0u);
@@ -150,8 +150,8 @@ TEST_F(WaterFallViewTest, ARowInThreeSegmentsIsDrawnOnceAndAnotherTimecodeIsDrop
     EXPECT_EQ(view->rows().at(0).width, 320);
     deliver({part(320, 480, 9)});
     EXPECT_EQ(view->frameCount(), 1u);
-    EXPECT_EQ(view->rows().at(0).width, kWidth);
-    for (int x : {0, 200, kWidth - 1}) {
+    EXPECT_EQ(view->rows().at(0).width, kWaterfallWidth);
+    for (int x : {0, 200, kWaterfallWidth - 1}) {
         EXPECT_EQ(pixel(x, 0), kWhite) << x;
         EXPECT_EQ(pixel(x, 1), kBlue) << "pushed down once: " << x;
     }
@@ -159,39 +159,39 @@ TEST_F(WaterFallViewTest, ARowInThreeSegmentsIsDrawnOnceAndAnotherTimecodeIsDrop
 
 TEST_F(WaterFallViewTest, TilesAreIgnoredBeforeStartUpAndEmptiedWhileResizing) {
     controller.startupComplete = false;
-    deliver({tile(std::vector<std::uint16_t>(kWidth, 1), 3.2)});
+    deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 1), 3.2)});
     EXPECT_EQ(view->rows().size(), 0);
     EXPECT_FALSE(view->colorMap().exists());
 
     controller.startupComplete = true;
-    deliver({tile(std::vector<std::uint16_t>(kWidth, 1), 3.2),
-             tile(std::vector<std::uint16_t>(kWidth, 1), 3.2)});
+    deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 1), 3.2),
+             tile(std::vector<std::uint16_t>(kWaterfallWidth, 1), 3.2)});
     EXPECT_EQ(view->rows().size(), 2);
     view->setResizing(true);
-    deliver({tile(std::vector<std::uint16_t>(kWidth, 1), 3.2)});
+    deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 1), 3.2)});
     EXPECT_EQ(view->rows().size(), 0) << "a row during a resize starts the picture afresh";
 
     // While the centre moves, rows are not stored and every tile repaints the stored ones.
     view->setResizing(false);
-    deliver({tile(std::vector<std::uint16_t>(kWidth, 60000), 3.2)});
+    deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 60000), 3.2)});
     view->setScrolling(true);
-    deliver({tile(std::vector<std::uint16_t>(kWidth, 0), 3.2)});
+    deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 0), 3.2)});
     EXPECT_EQ(view->rows().size(), 1);
     EXPECT_EQ(pixel(5, 0), kWhite);
     EXPECT_EQ(pixel(5, 1), kBlue) << "below the stored rows a full repaint shows blue";
 
     // A new size makes a new blue picture without rows.
-    view->resize(kWidth / 2, kHeight / 2);
+    view->resize(kWaterfallWidth / 2, kWaterfallHeight / 2);
     view->adjustBitMap();
     EXPECT_EQ(view->rows().size(), 0);
-    EXPECT_EQ(view->waterFallBitMapRep().width(), kWidth / 2);
+    EXPECT_EQ(view->waterFallBitMapRep().width(), kWaterfallWidth / 2);
     EXPECT_EQ(pixel(5, 0), kBlue);
 }
 
 TEST_F(WaterFallViewTest, AutoBlackRebuildsTheMapBeforeTheRowIsDrawn) {
     Defaults::standard().set("linear_waterfall_color_sliders", PlistValue(true));
     view = std::make_unique<WaterFallView>(controller);
-    view->resize(kWidth, kHeight);
+    view->resize(kWaterfallWidth, kWaterfallHeight);
     view->adjustBitMap();
     view->setMyPanafall(pan);
     Slider slider;
@@ -199,7 +199,7 @@ TEST_F(WaterFallViewTest, AutoBlackRebuildsTheMapBeforeTheRowIsDrawn) {
     view->setControls({.blackLevelSlider = &slider, .blackLevelText = &text});
     view->setAutoBlackEnabled(true);
     view->setColorGain(100);
-    auto t = tile(std::vector<std::uint16_t>(kWidth, 13150), 3.2);
+    auto t = tile(std::vector<std::uint16_t>(kWaterfallWidth, 13150), 3.2);
     t->autoBlackLevel = 13107;
     deliver({t});
     EXPECT_EQ(view->blackLevel(), 13107);
@@ -311,7 +311,7 @@ TEST_F(WaterFallViewTest, HeartbeatShowsTheTileRateAndItsCollapse) {
     // in two digits).
     std::vector<std::shared_ptr<WaterfallTile>> tiles;
     for (int i = 0; i < 300; ++i) {
-        tiles.push_back(tile(std::vector<std::uint16_t>(kWidth, 1), 3.2));
+        tiles.push_back(tile(std::vector<std::uint16_t>(kWaterfallWidth, 1), 3.2));
     }
     deliver(tiles);
     DispatchClock::advance(100s);
@@ -346,7 +346,7 @@ TEST_F(WaterFallViewTest, HeartbeatShowsTheTileRateAndItsCollapse) {
 
 TEST_F(WaterFallViewTest, LogsTheFirstTileAndRefusesTilesWithoutAPicture) {
     test::LogCapture log;
-    deliver({tile(std::vector<std::uint16_t>(kWidth, 1), 3.2), nullptr});
+    deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 1), 3.2), nullptr});
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "waterfallTile: first tile: streamId: 0x42000000 dispatch_queue: "
                                "com.velmorasoftware.vmsdr.waterfallQueue-0x42000000",
@@ -356,16 +356,16 @@ TEST_F(WaterFallViewTest, LogsTheFirstTileAndRefusesTilesWithoutAPicture) {
     const auto busySpell = [&] {
         view->resize(0, 0);
         view->adjustBitMap();
-        deliver({tile(std::vector<std::uint16_t>(kWidth, 1), 3.2),
-                 tile(std::vector<std::uint16_t>(kWidth, 2), 3.2),
-                 tile(std::vector<std::uint16_t>(kWidth, 3), 3.2)});
+        deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 1), 3.2),
+                 tile(std::vector<std::uint16_t>(kWaterfallWidth, 2), 3.2),
+                 tile(std::vector<std::uint16_t>(kWaterfallWidth, 3), 3.2)});
     };
     busySpell();
     EXPECT_EQ(log.lines().size(), lines + 1);
     EXPECT_EQ(log.lines().back(), "waterfallTile:bit map busy");
-    view->resize(kWidth, kHeight);
+    view->resize(kWaterfallWidth, kWaterfallHeight);
     view->adjustBitMap();
-    deliver({tile(std::vector<std::uint16_t>(kWidth, 4), 3.2)});
+    deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 4), 3.2)});
     busySpell();
     EXPECT_EQ(log.lines().size(), lines + 2) << "a new spell logs once more";
     EXPECT_EQ(log.lines().back(), "waterfallTile:bit map busy");

@@ -1,5 +1,6 @@
 #include "localaudio/AudioFile.h"
 
+#include "localaudio/AudioFileSupport.h"
 #include "localaudio/AudioUtilities.h"
 #include "localaudio/SoundFileFixture.h"
 #include "localaudio/SoundFileFormat.h"
@@ -13,50 +14,11 @@
 namespace vm {
 namespace {
 
+using test::readAll;
+using test::rms;
 using test::SoundFolder;
 using test::tone;
 using test::writeSoundFile;
-
-// Reads the whole file in pieces of `piece` frames into one vector per channel (client format
-// float, non-interleaved or interleaved).
-std::vector<std::vector<float>> readAll(AudioFile& file, std::uint32_t piece = 512) {
-    const AudioStreamBasicDescription client = file.clientFormat();
-    const std::uint32_t channels = client.mChannelsPerFrame;
-    const bool interleaved = AudioUtilities::isInterleaved(client);
-    std::vector<std::vector<float>> out(channels);
-    AudioBufferList* list =
-        AudioUtilities::audioBufferListWithNumberOfFrames(piece, channels, interleaved);
-    for (;;) {
-        for (std::uint32_t b = 0; b < list->mNumberBuffers; ++b) {
-            audioBuffers(list)[b].mDataByteSize = piece * (interleaved ? channels : 1) * 4;
-        }
-        std::uint32_t read = 0;
-        bool eof = false;
-        file.readFrames(piece, list, &read, &eof);
-        if (eof) {
-            EXPECT_EQ(0u, read);
-            break;
-        }
-        for (std::uint32_t c = 0; c < channels; ++c) {
-            const auto* data =
-                static_cast<const float*>(audioBuffers(list)[interleaved ? 0 : c].mData);
-            for (std::uint32_t f = 0; f < read; ++f) {
-                out[c].push_back(interleaved ? data[f * channels + c] : data[f]);
-            }
-        }
-    }
-    AudioUtilities::freeBufferList(list);
-    return out;
-}
-
-float rms(const std::vector<float>& v, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-    to = std::min(to, v.size());
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        sum += double(v[i]) * v[i];
-    }
-    return to > from ? float(std::sqrt(sum / double(to - from))) : 0.0f;
-}
 
 struct ReadCase {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include "localaudio/AudioFile.h"
 
+#include "localaudio/AudioFileSupport.h"
 #include "localaudio/AudioUtilities.h"
 #include "localaudio/SoundFileFixture.h"
 #include "platform/audio/AudioTestSupport.h"
@@ -15,6 +16,7 @@
 namespace vm {
 namespace {
 
+using test::appendTone;
 using test::SoundFolder;
 using test::tone;
 
@@ -25,35 +27,6 @@ public:
     int updates = 0;
     int closes = 0;
 };
-
-// Appends `seconds` of a 1 kHz tone (0.5 on channel 0, 0.25 on the others) in the client format,
-// 512 frames at a time.
-void appendTone(FileRecorder& recorder, double seconds) {
-    const AudioStreamBasicDescription format = recorder.clientFormat();
-    const double rate = format.mSampleRate;
-    const std::uint32_t channels = format.mChannelsPerFrame;
-    const bool interleaved = AudioUtilities::isInterleaved(format);
-    const std::uint32_t buffers = interleaved ? 1 : channels;
-    const std::uint32_t perBuffer = interleaved ? channels : 1;
-    test::OwnedBufferList list(buffers, 512 * format.mBytesPerFrame, perBuffer);
-    const auto total = std::size_t(seconds * rate);
-    for (std::size_t at = 0; at < total; at += 512) {
-        const auto frames = std::uint32_t(std::min<std::size_t>(512, total - at));
-        for (std::uint32_t f = 0; f < frames; ++f) {
-            for (std::uint32_t c = 0; c < channels; ++c) {
-                const float s = tone(1000, rate, at + f, c == 0 ? 0.5f : 0.25f);
-                const std::uint32_t b = interleaved ? 0 : c;
-                const std::size_t i = interleaved ? std::size_t(f) * channels + c : f;
-                if (format.mBitsPerChannel == 16) {
-                    list.samples<std::int16_t>(b)[i] = std::int16_t(std::lround(s * 32767));
-                } else {
-                    list.samples<float>(b)[i] = s;
-                }
-            }
-        }
-        recorder.appendDataFromBufferList(list.list(), frames);
-    }
-}
 
 struct RecordCase {
     const char* name;

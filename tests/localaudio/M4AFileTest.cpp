@@ -3,6 +3,7 @@
 // for frame at the recorded level, from the start or after a seek. A recording whose encoder is
 // refused, or whose disk fails, leaves no file under its name.
 #include "localaudio/AudioFile.h"
+#include "localaudio/AudioFileSupport.h"
 #include "localaudio/AudioUtilities.h"
 #include "localaudio/FileRecorder.h"
 #include "localaudio/SoundFileFixture.h"
@@ -18,56 +19,13 @@
 namespace vm {
 namespace {
 
+using test::appendTone;
+using test::readAll;
+using test::rms;
 using test::SoundFolder;
 using test::tone;
 
 constexpr double kToneHz = 1000;
-
-// `seconds` of the tone (0.5 on channel 0, 0.25 on the others) as non-interleaved float, 512
-// frames an append.
-void appendTone(FileRecorder& recorder, double seconds) {
-    const AudioStreamBasicDescription format = recorder.clientFormat();
-    const std::uint32_t channels = format.mChannelsPerFrame;
-    test::OwnedBufferList list(channels, 512 * 4, 1);
-    const auto total = std::size_t(seconds * format.mSampleRate);
-    for (std::size_t at = 0; at < total; at += 512) {
-        const auto frames = std::uint32_t(std::min<std::size_t>(512, total - at));
-        for (std::uint32_t c = 0; c < channels; ++c) {
-            for (std::uint32_t f = 0; f < frames; ++f) {
-                list.samples<float>(c)[f] =
-                    tone(kToneHz, format.mSampleRate, at + f, c == 0 ? 0.5f : 0.25f);
-            }
-        }
-        recorder.appendDataFromBufferList(list.list(), frames);
-    }
-}
-
-// Every frame of the file, non-interleaved, read through AudioFile in pieces of `piece` frames.
-std::vector<std::vector<float>> readAll(AudioFile& file, std::uint32_t piece = 512) {
-    const std::uint32_t channels = file.clientFormat().mChannelsPerFrame;
-    std::vector<std::vector<float>> samples(channels);
-    test::OwnedBufferList list(channels, piece * 4, 1);
-    for (bool eof = false; !eof;) {
-        for (std::uint32_t c = 0; c < channels; ++c) {
-            audioBuffers(list.list())[c].mDataByteSize = piece * 4;
-        }
-        std::uint32_t read = 0;
-        file.readFrames(piece, list.list(), &read, &eof);
-        for (std::uint32_t c = 0; c < channels; ++c) {
-            samples[c].insert(samples[c].end(), list.samples<float>(c),
-                              list.samples<float>(c) + read);
-        }
-    }
-    return samples;
-}
-
-double rms(const std::vector<float>& samples, std::size_t from, std::size_t to) {
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        sum += double(samples[i]) * samples[i];
-    }
-    return to > from ? std::sqrt(sum / double(to - from)) : 0;
-}
 
 struct M4ACase {
     const char* name;

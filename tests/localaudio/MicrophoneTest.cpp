@@ -10,9 +10,9 @@ namespace {
 
 using test::makeDevice;
 
-class RecordingDelegate : public MicrophoneDelegate {
+class RecordingMicrophoneDelegate : public MicrophoneDelegate {
 public:
-    explicit RecordingDelegate(bool wantsFloats = true) : floats(wantsFloats) {}
+    explicit RecordingMicrophoneDelegate(bool wantsFloats = true) : floats(wantsFloats) {}
     void microphoneChangedPlayingState(Microphone&, bool on) override { states.push_back(on); }
     void microphoneChangedDevice(Microphone&, const AudioDevice& device) override {
         devices.push_back(device);
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(MicrophoneTest, CapturesWhatTheDeviceDelivers) {
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<RecordingMicrophoneDelegate>();
     auto microphone = Microphone::microphoneWithDelegate(delegate);
     // The format was announced while the microphone was being made.
     ASSERT_EQ(1u, delegate->formats.size());
@@ -93,7 +93,7 @@ TEST_F(MicrophoneTest, CapturesWhatTheDeviceDelivers) {
 
 TEST_F(MicrophoneTest, DelegateSetLaterHearsOfTheNextFormatOnly) {
     auto microphone = std::make_shared<Microphone>();
-    auto delegate = std::make_shared<RecordingDelegate>(false);
+    auto delegate = std::make_shared<RecordingMicrophoneDelegate>(false);
     microphone->setDelegate(delegate);
     EXPECT_TRUE(delegate->formats.empty());
     const auto int16 = test::int16Interleaved(48000, 1);
@@ -136,7 +136,7 @@ TEST_F(MicrophoneTest, DeviceChoiceSetsCaptureAndPlayFlags) {
 }
 
 TEST_F(MicrophoneTest, ChangingDeviceRebuildsTheFormatBeforeCaptureGoesOn) {
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<RecordingMicrophoneDelegate>();
     auto microphone = Microphone::microphoneWithDelegate(delegate, true);
     ASSERT_EQ(std::vector<bool>{true}, delegate->states);
     microphone->setDevice(deviceWithID(3));  // two channels at 44.1 kHz

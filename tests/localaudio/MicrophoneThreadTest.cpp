@@ -13,7 +13,7 @@
 namespace vm {
 namespace {
 
-class Listener : public MicrophoneDelegate {
+class MicrophoneListener : public MicrophoneDelegate {
 public:
     void microphoneHasBufferList(Microphone&, AudioBufferList*, std::uint32_t frames,
                                  std::uint32_t) override {
@@ -33,7 +33,7 @@ TEST(MicrophoneThreadTest, OwnerSwitchesDeviceAndFormatWhileTheDeviceCaptures) {
     scope.backend->setDevices({test::makeDevice(1, 0, 2, 44100), test::makeDevice(2, 1, 0, 48000),
                                test::makeDevice(3, 2, 0, 44100)},
                               2, 1);
-    auto listener = std::make_shared<Listener>();
+    auto listener = std::make_shared<MicrophoneListener>();
     auto microphone = Microphone::microphoneWithDelegate(listener, true);
     const auto devices = AudioDevice::inputDevices();
     ASSERT_EQ(2u, devices.size());

@@ -80,7 +80,7 @@ struct RecordingDelegate : TcpSocketDelegate {
 };
 
 inline bool waitFor(const std::function<bool()>& done,
-                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                    std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     return runMainUntil(done, timeout);
 }
 

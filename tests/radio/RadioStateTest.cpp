@@ -16,14 +16,14 @@ namespace {
 
 using test::waitFor;
 
-std::shared_ptr<Radio> detachedRadio(const char* model = "DORO-6700") {
+std::shared_ptr<Radio> radioOfModel(const char* model = "DORO-6700") {
     auto instance = std::make_shared<RadioInstance>();
     instance->model = model;
     return Radio::createDetached(instance, {}, "velmoraSDR", 0);
 }
 
 TEST(RadioState, EveryPropertyIsObservableByName) {
-    const auto radio = detachedRadio();
+    const auto radio = radioOfModel();
     const std::vector<std::string> names = radio->propertyNames();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
         << "a name is declared twice";
@@ -41,7 +41,7 @@ TEST(RadioState, EveryPropertyIsObservableByName) {
 }
 
 TEST(RadioState, NewSessionStartsWithItsTablesAndCollections) {
-    const auto radio = detachedRadio();
+    const auto radio = radioOfModel();
     EXPECT_EQ(radio->radioConnectionState(), kStateConnecting);
     EXPECT_EQ(radio->tunePowerLevel(), 10);
     EXPECT_EQ(radio->syncActiveSlice(), 1);
@@ -71,14 +71,14 @@ TEST(RadioState, ReceiveAntennasFollowTheModel) {
         {"", {"ANT1", "ANT2", "RX_A", "XVTR"}},
     };
     for (const auto& [model, antennas] : cases) {
-        EXPECT_EQ(detachedRadio(model)->rxAntennaPorts(), antennas) << model;
+        EXPECT_EQ(radioOfModel(model)->rxAntennaPorts(), antennas) << model;
     }
 }
 
 // A value from the radio is stored and announced on the main queue; an observer registered first
 // sees the property unset, then each value, once per write even when it repeats.
 TEST(RadioState, RadioValuesAreStoredAndAnnouncedOnTheMainQueue) {
-    const auto radio = detachedRadio();
+    const auto radio = radioOfModel();
     std::vector<Number> heard;
     EXPECT_EQ(radio->rfPowerLevel(), std::nullopt);
     radio->addObserver("rfPowerLevel", [&](const Change& change) {
@@ -99,7 +99,7 @@ TEST(RadioState, RadioValuesAreStoredAndAnnouncedOnTheMainQueue) {
 // A command setter announces on the calling thread at once; its command is queued on the session's
 // queue (the session tests show it reaching the radio).
 TEST(RadioState, CommandSetterAnnouncesOnTheCallingThread) {
-    const auto radio = detachedRadio();
+    const auto radio = radioOfModel();
     std::vector<Number> heard;
     radio->addObserver("txState", [&](const Change& change) {
         heard.push_back(std::any_cast<Number>(change.newValue));

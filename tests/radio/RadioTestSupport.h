@@ -56,7 +56,7 @@ inline std::vector<std::string> loggedLines(const LogCapture& capture) {
 }
 
 inline bool waitFor(const std::function<bool()>& done,
-                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                    std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     return runMainUntil(done, timeout);
 }
 

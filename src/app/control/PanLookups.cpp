@@ -8,12 +8,6 @@
 
 namespace vm::lookups {
 
-namespace {
-
-constexpr double kFarthest = 10000.0;  // MHz
-
-}  // namespace
-
 std::optional<std::size_t> panForFrequency(const std::vector<PanSpan>& pans, double mhz) {
     for (std::size_t i = 0; i < pans.size(); ++i) {
         if (frequencyOutSidePanadapter(pans[i], mhz) == 0.0) {

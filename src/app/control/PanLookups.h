@@ -19,6 +19,8 @@ struct PanSpan {
 
 // Edges closer than this to a panadapter's border do not count as shown by it.
 inline constexpr double kPanEdgeMargin = 0.001;  // MHz
+// Nothing further than this from a frequency counts as near it.
+inline constexpr double kFarthest = 10000.0;  // MHz
 
 // The first panadapter whose span, less the margin at each edge, holds the frequency; otherwise
 // the one whose centre is nearest within 10000 MHz (the earlier one on equal distances).

@@ -10,9 +10,6 @@ namespace vm::lookups {
 
 namespace {
 
-// Nothing further than this from a frequency counts as near it.
-constexpr double kFarthest = 10000.0;  // MHz
-
 template <class Predicate>
 std::shared_ptr<Slice> firstSlice(const SliceList& slices, Predicate predicate) {
     for (const auto& slice : slices) {

@@ -28,10 +28,6 @@ bool resultOn(const wan::MessagePairs& results, const char* key) {
     return textBoolValue(wan::pairValue(results, key));
 }
 
-QString text(const std::optional<std::string>& value) {
-    return QString::fromStdString(value.value_or(""));
-}
-
 }  // namespace
 
 NetTestController::NetTestController(DoroLinkAuthHost& host, std::shared_ptr<WanServer> server)
@@ -116,11 +112,11 @@ void NetTestController::refreshNetWindow() {
                 {&radio->public_udp_port, Port::manualUdp}};
             for (const auto& [value, port] : ports) {
                 if (value->has_value()) {
-                    window.setPortText(port, text(*value));
+                    window.setPortText(port, QString::fromStdString(textOf(*value)));
                 }
             }
         } else {
-            subject = text(radio->ipAddress);
+            subject = QString::fromStdString(textOf(radio->ipAddress));
         }
 
         const wan::MessagePairs& results = server_->connectionResults();

@@ -4,24 +4,19 @@
 
 namespace vm {
 
-namespace {
-
-QString text(const RadioInstance::Text& value) {
-    return QString::fromStdString(value.value_or(""));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QVariant radioTableCell(const RadioInstance& radio, const std::string& column, RadioTableKind kind,
                         bool isOpenRadio) {
     const bool remote = kind == RadioTableKind::remote;
     if (column == "ipAddress") {
-        return text(remote ? radio.publicIp : radio.ipAddress);
+        return QString::fromStdString(textOf(remote ? radio.publicIp : radio.ipAddress));
     }
     if (column == "port") {
         if (remote) {
-            return text(radio.upnpSupported.value_or(false) ? radio.public_upnp_tls_port
-                                                            : radio.public_tls_port);
+            return QString::fromStdString(textOf(radio.upnpSupported.value_or(false)
+                                                     ? radio.public_upnp_tls_port
+                                                     : radio.public_tls_port));
         }
         return radio.port ? QString::number(*radio.port) : QString();
     }
@@ -30,7 +25,7 @@ QVariant radioTableCell(const RadioInstance& radio, const std::string& column, R
                                                              : QStringLiteral("NO");
     }
     if (column == "status") {
-        const QString status = text(radio.status);
+        const QString status = QString::fromStdString(textOf(radio.status));
         if (status.isEmpty() || radio.serialNum.value_or("").empty()) {
             return QString();
         }
@@ -50,7 +45,7 @@ QVariant radioTableCell(const RadioInstance& radio, const std::string& column, R
         {"radio_license_id", &RadioInstance::radio_license_id}};
     for (const auto& [identifier, field] : texts) {
         if (column == identifier) {
-            return text(radio.*field);
+            return QString::fromStdString(textOf(radio.*field));
         }
     }
     return QString();

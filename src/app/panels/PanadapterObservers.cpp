@@ -31,13 +31,6 @@ void showCount(PanControls& controls, int value, Slider* PanControls::*slider,
     (controls.*text)->setIntValue(value);
 }
 
-// Selects the item titled `title`; a title that is not there leaves the selection as it was.
-void selectTitle(PopUpButton* popup, const std::string& title) {
-    if (popup->indexOfItemWithTitle(title) >= 0) {
-        popup->selectItemWithTitle(title);
-    }
-}
-
 }  // namespace
 
 // The panafall's link to its waterfall is announced as its `waterfallId`, which the link sets.
@@ -170,7 +163,8 @@ void PanadapterController::preAmpListChanged(const std::shared_ptr<Panafall>& pa
 
 void PanadapterController::rfGainChanged(const std::shared_ptr<Panafall>& pan, const Change*) {
     if (PanControls* controls = shownControls(pan, "rfGainChanged")) {
-        selectTitle(controls->preAmpListPopup, std::to_string(pan->rfGain().value_or(0)));
+        controls->preAmpListPopup->selectItemWithTitleIfPresent(
+            std::to_string(pan->rfGain().value_or(0)));
     }
 }
 
@@ -195,7 +189,7 @@ void PanadapterController::loadGainPopup(PopUpButton* popup, const std::shared_p
     // Only the pan's own gain is shown as selected.
     popup->selectItemAtIndex(-1);
     if (steps.selectGain) {
-        selectTitle(popup, std::to_string(pan->rfGain().value_or(0)));
+        popup->selectItemWithTitleIfPresent(std::to_string(pan->rfGain().value_or(0)));
     }
 }
 
@@ -225,7 +219,8 @@ void PanadapterController::daxIqChanged(const std::shared_ptr<Panafall>& pan, co
         log("daxIqChanged:[{}]", channel);
     }
     if (pan == panafall) {
-        selectTitle(panSettings->daxIqPopup, channel == 0 ? "None" : std::to_string(channel));
+        panSettings->daxIqPopup->selectItemWithTitleIfPresent(
+            channel == 0 ? "None" : std::to_string(channel));
     }
 }
 

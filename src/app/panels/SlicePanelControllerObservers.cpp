@@ -49,13 +49,6 @@ std::string upper(std::string text) {
 
 double megahertz(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
-// A pop-up without an item of the title keeps its selection.
-void selectTitle(PopUpButton* popup, const std::string& title) {
-    if (popup->indexOfItemWithTitle(title) >= 0) {
-        popup->selectItemWithTitle(title);
-    }
-}
-
 void showLevel(Slider* slider, TextField* text, std::int64_t level) {
     slider->setDoubleValue(static_cast<double>(level));
     text->setIntValue(static_cast<int>(level));
@@ -88,7 +81,7 @@ void showPanelWord(SlicePanel& panel, const std::shared_ptr<Slice>& slice,
                    SliceValue<std::string> property, const char* handler,
                    PopUpButton* SlicePanel::*popup) {
     if (const auto word = valueOf(slice, property, handler)) {
-        selectTitle(panel.*popup, upper(*word));
+        (panel.*popup)->selectItemWithTitleIfPresent(upper(*word));
     }
 }
 
@@ -260,7 +253,7 @@ void SlicePanelController::sliceAgcModeChanged(const std::shared_ptr<Slice>& sli
 // The memory window's antenna pop-ups follow the panel's.
 void SlicePanelController::sliceRxAntChanged(const std::shared_ptr<Slice>& slice, const Change*) {
     if (const auto antenna = valueOf(slice, &Slice::sliceRxAnt, "sliceRxAntChanged")) {
-        selectTitle(panel_->rxAntPopup, upper(*antenna));
+        panel_->rxAntPopup->selectItemWithTitleIfPresent(upper(*antenna));
         if (const auto host = host_.lock()) {
             host->showMemoryRxAnt(index_, upper(*antenna));
         }
@@ -268,7 +261,7 @@ void SlicePanelController::sliceRxAntChanged(const std::shared_ptr<Slice>& slice
 }
 void SlicePanelController::sliceTxAntChanged(const std::shared_ptr<Slice>& slice, const Change*) {
     if (const auto antenna = valueOf(slice, &Slice::sliceTxAnt, "sliceTxAntChanged")) {
-        selectTitle(panel_->txAntPopup, upper(*antenna));
+        panel_->txAntPopup->selectItemWithTitleIfPresent(upper(*antenna));
         if (const auto host = host_.lock()) {
             host->showMemoryTxAnt(index_, upper(*antenna));
         }
@@ -278,7 +271,7 @@ void SlicePanelController::sliceTxAntChanged(const std::shared_ptr<Slice>& slice
 void SlicePanelController::sliceFmToneFreqChanged(const std::shared_ptr<Slice>& slice,
                                                   const Change*) {
     if (const auto tone = valueOf(slice, &Slice::fmToneFreq, "sliceFmToneFreqChanged")) {
-        selectTitle(panel_->fmToneFreqPopup, fmt::format("{:0.1f}", *tone));
+        panel_->fmToneFreqPopup->selectItemWithTitleIfPresent(fmt::format("{:0.1f}", *tone));
     }
 }
 
@@ -323,7 +316,8 @@ void SlicePanelController::sliceXitOffsetChanged(const std::shared_ptr<Slice>& s
 
 void SlicePanelController::sliceDaxChanged(const std::shared_ptr<Slice>& slice, const Change*) {
     if (const auto channel = valueOf(slice, &Slice::sliceDax, "sliceDaxChanged")) {
-        selectTitle(panel_->daxPopup, *channel == 0 ? "None" : std::to_string(*channel));
+        panel_->daxPopup->selectItemWithTitleIfPresent(*channel == 0 ? "None"
+                                                                     : std::to_string(*channel));
     }
 }
 void SlicePanelController::sliceDaxClientsChanged(const std::shared_ptr<Slice>& slice,
@@ -456,7 +450,7 @@ void SlicePanelController::sliceRepeaterOffsetDirChanged(const std::shared_ptr<S
                                                          const Change*) {
     if (const auto direction =
             valueOf(slice, &Slice::repeaterOffsetDir, "sliceRepeaterOffsetDirChanged")) {
-        selectTitle(panel_->repeaterOffsetDirPopup, upper(*direction));
+        panel_->repeaterOffsetDirPopup->selectItemWithTitleIfPresent(upper(*direction));
         writeTransmitOffset(*slice);
     }
 }

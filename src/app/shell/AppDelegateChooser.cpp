@@ -35,8 +35,6 @@ constexpr auto kOpenDelay = 1s;
 constexpr auto kRemoteOpenDelay = 5s;
 constexpr auto kCloseDelay = 250ms;
 
-std::string text(const RadioInstance::Text& value) { return value.value_or(""); }
-
 // An entry's look: bold for a radio that is free, italic for one in use elsewhere, centred.
 void addRadioEntry(PopUpButton& chooser, const std::string& title, const RadioInstance& radio) {
     if (chooser.indexOfItemWithTitle(title) >= 0) {
@@ -63,7 +61,7 @@ std::shared_ptr<RadioInstance> lastNamed(const std::vector<std::shared_ptr<Radio
                                          const std::string& name) {
     std::shared_ptr<RadioInstance> found;
     for (const auto& radio : radios) {
-        if (radio && text(radio->name) == name) {
+        if (radio && textOf(radio->name) == name) {
             found = radio;
         }
     }
@@ -113,8 +111,8 @@ void AppDelegate::radioFactoryNotification(const Notification& notification) {
     }
     if (debugEnabled()) {
         if (const auto radio = std::static_pointer_cast<RadioInstance>(notification.object)) {
-            log("radioFactoryNotification:name:[{}] serial:[{}]", text(radio->name),
-                text(radio->serialNum));
+            log("radioFactoryNotification:name:[{}] serial:[{}]", textOf(radio->name),
+                textOf(radio->serialNum));
         } else {
             log("radioFactoryNotification");
         }
@@ -151,7 +149,7 @@ void AppDelegate::rebuildRadioChooser() {
     const auto local = radioFactory ? radioFactory->availableRadioInstances()
                                     : std::vector<std::shared_ptr<RadioInstance>>{};
     for (const auto& radio : local) {
-        addRadioEntry(chooser, text(radio->name), *radio);
+        addRadioEntry(chooser, textOf(radio->name), *radio);
     }
     prefsWindow->radioPage().reloadLocalRadios();
 
@@ -161,7 +159,7 @@ void AppDelegate::rebuildRadioChooser() {
         chooser.insertSeparator(chooser.count());
         for (const auto& radio : remote) {
             siblingBridge->tellNewRemoteRadio(*radio);
-            addRadioEntry(chooser, text(radio->name) + kRemoteSuffix, *radio);
+            addRadioEntry(chooser, textOf(radio->name) + kRemoteSuffix, *radio);
         }
     }
     if (debugEnabled()) {
@@ -199,7 +197,7 @@ void AppDelegate::autoOpen(const std::shared_ptr<RadioInstance>& radio, const st
     prefsWindow->radioPage().setDoroLinkBusy(true);
     showNotificationWithTitle("Connecting", "Connecting to " + name);
     if (wanServer) {
-        wanServer->sendConnectMessageToRadio(text(radio->serialNum));
+        wanServer->sendConnectMessageToRadio(textOf(radio->serialNum));
     }
 }
 
@@ -232,7 +230,7 @@ std::shared_ptr<RadioInstance> AppDelegate::getRadioInstanceFromPopup(
         auto found = lastNamed(remote, name);
         if (found) {
             log("getRadioInstanceFromPopup:found pref selected:[{}] instance:[{}]", title,
-                text(found->serialNum));
+                textOf(found->serialNum));
         }
         return found;
     }
@@ -248,10 +246,10 @@ std::shared_ptr<RadioInstance> AppDelegate::getRadioInstanceFromName(
     std::shared_ptr<RadioInstance> found;
     auto search = [&](const std::vector<std::shared_ptr<RadioInstance>>& radios) {
         for (const auto& radio : radios) {
-            if (radio && text(radio->name) == name) {
+            if (radio && textOf(radio->name) == name) {
                 if (debugEnabled()) {
                     log("getRadioInstanceFromName:[{}] radioInstance.name:[{}]", name,
-                        text(radio->name));
+                        textOf(radio->name));
                 }
                 found = radio;
             }
@@ -270,7 +268,7 @@ std::shared_ptr<RadioInstance> AppDelegate::getRadioInstanceFromName(
 // name share one entry.
 bool AppDelegate::chooseRadio(const std::shared_ptr<RadioInstance>& radio) {
     PopUpButton& chooser = *mainControls->radioPortNamePopUp;
-    const std::string name = radio ? text(radio->name) : std::string();
+    const std::string name = radio ? textOf(radio->name) : std::string();
     if (name.empty() || chooser.indexOfItemWithTitle(name) < 0) {
         return false;
     }
@@ -346,13 +344,13 @@ void AppDelegate::openChosenRadio(const std::shared_ptr<RadioInstance>& radio,
     }
     if (radio && radio->wanRadio.value_or(false)) {
         prefsWindow->radioPage().setDoroLinkBusy(true);
-        showNotificationWithTitle("Connecting", "Connecting to " + text(radio->name));
+        showNotificationWithTitle("Connecting", "Connecting to " + textOf(radio->name));
         if (wanServer) {
-            wanServer->sendConnectMessageToRadio(text(radio->serialNum));
+            wanServer->sendConnectMessageToRadio(textOf(radio->serialNum));
         }
         return;
     }
-    connectToDoroRadio(radio, radio ? text(radio->ipAddress) : "",
+    connectToDoroRadio(radio, radio ? textOf(radio->ipAddress) : "",
                        static_cast<std::uint16_t>(radio ? radio->port.value_or(0) : 0), false);
 }
 
@@ -363,7 +361,7 @@ void AppDelegate::userDisconnect() {
         return;
     }
     const auto instance = openRadio->radioInstance();
-    const std::string name = instance ? text(instance->name) : "";
+    const std::string name = instance ? textOf(instance->name) : "";
     log("userDisconnect: disconnect:[{}]", name);
     showNotificationWithTitle("Radio disconnected", name + " disconnected by user");
     saveAntennas();

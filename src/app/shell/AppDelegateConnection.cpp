@@ -52,8 +52,6 @@ constexpr auto kRebindDelay = 5s;
 
 std::string dashes(std::size_t count) { return std::string(count, '-'); }
 
-std::string text(const RadioInstance::Text& value) { return value.value_or(""); }
-
 }  // namespace
 
 bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio,
@@ -63,7 +61,7 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
         inhibitAutoConnect = false;
         return false;
     }
-    log("connectToDoroRadio:[{}] wan:[{}] {}", text(radio->serialNum), int(wan), dashes(67));
+    log("connectToDoroRadio:[{}] wan:[{}] {}", textOf(radio->serialNum), int(wan), dashes(67));
     // A session that a quicker second choice replaces before it finished opening is ended here,
     // so that two quick choices never leave two sessions with the radio.
     if (openRadio) {
@@ -89,8 +87,8 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     adjustSessionControls();
     panadapters[0]->velmoraSDRWindow->frameStatus->clear();
     prefsWindow->radioPage().setStatusText({});
-    log("connectToDoroRadio:saving radio name:[{}]", text(radio->name));
-    Defaults::standard().set("dororadio_radio_name", text(radio->name));
+    log("connectToDoroRadio:saving radio name:[{}]", textOf(radio->name));
+    Defaults::standard().set("dororadio_radio_name", textOf(radio->name));
     return true;
 }
 
@@ -136,8 +134,8 @@ void AppDelegate::radioConnectionStateChange(const std::shared_ptr<Radio>& radio
         const auto instance = radio->radioInstance();
         log("radioConnectionStateChange:name:[{}] call:[{}] sn:[{}] firmware:[{}] state:[{} - {}] "
             "connection time:[{}]",
-            instance ? text(instance->name) : "", instance ? text(instance->callsign) : "",
-            instance ? text(instance->serialNum) : "", instance ? text(instance->version) : "",
+            instance ? textOf(instance->name) : "", instance ? textOf(instance->callsign) : "",
+            instance ? textOf(instance->serialNum) : "", instance ? textOf(instance->version) : "",
             state, connectionStateText(state), connectTimeString());
     }
     // The session reads its state when the report runs, so two quick changes can arrive as two
@@ -223,8 +221,8 @@ void AppDelegate::askRadioInUse(const std::shared_ptr<Radio>& radio) {
     alert.setAlertStyle(Alert::Style::warning);
     alert.setMessageText("Radio is in use");
     alert.setInformativeText(
-        "Do you want to disconnect " + (instance ? text(instance->inUseHost) : std::string()) +
-        " running on " + (instance ? text(instance->name) : std::string()) + " ?");
+        "Do you want to disconnect " + (instance ? textOf(instance->inUseHost) : std::string()) +
+        " running on " + (instance ? textOf(instance->name) : std::string()) + " ?");
     alert.addButtonWithTitle("OK");
     alert.addButtonWithTitle("Cancel");
     alert.addButtonWithTitle("Connect");
@@ -272,7 +270,7 @@ void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_
         case kStateTimedOut:
             if (const auto instance = radio->radioInstance();
                 instance && instance->wanRadio.value_or(false) && wanServer) {
-                wanServer->removeRadio(text(instance->serialNum));
+                wanServer->removeRadio(textOf(instance->serialNum));
             }
             log("radioConnectionStateChange:{}, {} available radios", title, radios);
             showNotificationWithTitle("Radio timed out", title + " has timed out");

@@ -20,17 +20,6 @@
 
 namespace vm {
 
-namespace {
-
-// A pop-up without an item of the title keeps its selection.
-void selectTitle(PopUpButton* popup, const std::string& title) {
-    if (popup->indexOfItemWithTitle(title) >= 0) {
-        popup->selectItemWithTitle(title);
-    }
-}
-
-}  // namespace
-
 SlicePanelController* AppDelegate::slicePanelFor(const Slice& slice) const {
     const int number = slice.thisSliceNumber();
     return number >= 0 && number <= 3 ? slicePanelControllers[std::size_t(number)].get() : nullptr;
@@ -71,7 +60,7 @@ void AppDelegate::sliceTuned(const std::shared_ptr<Slice>& slice) {
 
 void AppDelegate::showModeMenus(int panel, const std::string& mode, bool active) {
     if (active) {
-        selectTitle(mainControls->vfo_mode, mode);
+        mainControls->vfo_mode->selectItemWithTitleIfPresent(mode);
     }
     if (Menu* modes = menus->contextModeSubMenuItems[std::size_t(panel)]->submenu()) {
         for (int i = 0; i < modes->numberOfItems(); ++i) {
@@ -84,7 +73,7 @@ void AppDelegate::showModeMenus(int panel, const std::string& mode, bool active)
 
 void AppDelegate::showActiveMode() {
     if (const auto active = activeVFO()) {
-        selectTitle(mainControls->vfo_mode, active->sliceMode().value_or(""));
+        mainControls->vfo_mode->selectItemWithTitleIfPresent(active->sliceMode().value_or(""));
     }
 }
 
@@ -95,9 +84,9 @@ void AppDelegate::activeSliceChanged(const std::shared_ptr<Slice>& /*slice*/) {
     const std::shared_ptr<Slice> active = activeVFO();
     const std::shared_ptr<Slice> alternate = alternateVFO();
     if (active) {
-        selectTitle(mainControls->vfo_number, active->sliceTitle().value_or(""));
+        mainControls->vfo_number->selectItemWithTitleIfPresent(active->sliceTitle().value_or(""));
         mainControls->vfo_mhz->setDoubleValue(lookups::sliceMegahertz(*active));
-        selectTitle(mainControls->vfo_mode, active->sliceMode().value_or(""));
+        mainControls->vfo_mode->selectItemWithTitleIfPresent(active->sliceMode().value_or(""));
     }
     mainControls->vfo_alt_mhz->setDoubleValue(alternate ? lookups::sliceMegahertz(*alternate) : 0);
     mainControls->vfoAltText->setText(
@@ -131,11 +120,11 @@ void AppDelegate::showHudXit(bool on) {
 }
 
 void AppDelegate::showMemoryRxAnt(int panel, const std::string& title) {
-    selectTitle(memoryPanel->rxAntPopups[std::size_t(panel)], title);
+    memoryPanel->rxAntPopups[std::size_t(panel)]->selectItemWithTitleIfPresent(title);
 }
 
 void AppDelegate::showMemoryTxAnt(int panel, const std::string& title) {
-    selectTitle(memoryPanel->txAntPopups[std::size_t(panel)], title);
+    memoryPanel->txAntPopups[std::size_t(panel)]->selectItemWithTitleIfPresent(title);
 }
 
 void AppDelegate::adjustModeControls() {

@@ -1,5 +1,7 @@
 #include "app/shell/ReleaseVersion.h"
 
+#include "platform/core/CharacterSet.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,13 +11,11 @@ namespace vm {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The decimal number at the start of the text (digits, at most one point); 0 without one.
 double leadingNumber(std::string_view text) {
     std::size_t end = 0;
     bool point = false;
-    while (end < text.size() && (isDigit(text[end]) || (text[end] == '.' && !point))) {
+    while (end < text.size() && (isAsciiDigit(text[end]) || (text[end] == '.' && !point))) {
         point = point || text[end] == '.';
         ++end;
     }
@@ -44,8 +44,8 @@ std::string versionTitleString(std::string_view shortVersion, std::string_view b
 }
 
 std::string_view digitsTrimmed(std::string_view text) {
-    const auto first = std::find_if(text.begin(), text.end(), isDigit);
-    const auto last = std::find_if(text.rbegin(), text.rend(), isDigit).base();
+    const auto first = std::find_if(text.begin(), text.end(), isAsciiDigit);
+    const auto last = std::find_if(text.rbegin(), text.rend(), isAsciiDigit).base();
     if (first >= last) {
         return {};
     }

@@ -72,7 +72,7 @@ void UpdateCheck::finished(QNetworkReply& reply, bool calledFromMenu, bool tooLa
     if (reply.error() != QNetworkReply::NoError && !status.isValid() && !tooLarge) {
         log("checkForUpdates:error:[{}], {} Cannot reach server.",
             reply.errorString().toStdString(), kAppName);
-        showAlert(std::string(kAppName) + " Cannot reach the server.",
+        showAlert(fmt::format("{} Cannot reach the server.", kAppName),
                   "Please check your internet connection", false);
         return;
     }
@@ -101,7 +101,7 @@ void UpdateCheck::finished(QNetworkReply& reply, bool calledFromMenu, bool tooLa
     if (latest == 0) {
         showAlert("Server Error", "Error retrieving latest version number from server", false);
     } else if (latest > running) {
-        showAlert(std::string("There is a newer version of ") + kAppName + " available",
+        showAlert(fmt::format("There is a newer version of {} available", kAppName),
                   "Would you like to download it now ?", true);
     } else if (calledFromMenu) {
         showAlert(fmt::format("{} {:0.2f} is the latest release version.", kAppName, latest),

@@ -25,4 +25,7 @@ private:
     std::bitset<256> bits_;
 };
 
+// '0' to '9' and nothing else, whatever the locale.
+constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace vm

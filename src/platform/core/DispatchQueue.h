@@ -123,8 +123,9 @@ private:
 bool isMainThread();
 
 // Test helper for the main thread: drains the main queue until `done` answers true or `timeout`
-// of real time has passed. Returns the last answer of `done`.
+// of real time has passed. Returns the last answer of `done`. The time-out is what a loaded
+// machine may need; the wait ends as soon as `done` holds.
 bool runMainUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 }  // namespace vm

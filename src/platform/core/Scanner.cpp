@@ -1,5 +1,7 @@
 #include "platform/core/Scanner.h"
 
+#include "platform/core/CharacterSet.h"
+
 #include <locale.h>
 
 #include <algorithm>
@@ -11,8 +13,6 @@
 namespace vm {
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -159,7 +159,7 @@ bool Scanner::scanSigned(long long* value, long long min, long long max) {
         negative = text_[pos] == '-';
         ++pos;
     }
-    if (pos >= text_.size() || !isDigit(text_[pos])) {
+    if (pos >= text_.size() || !isAsciiDigit(text_[pos])) {
         location_ = saved;
         return false;
     }
@@ -168,7 +168,7 @@ bool Scanner::scanSigned(long long* value, long long min, long long max) {
                                               : static_cast<unsigned long long>(max);
     unsigned long long magnitude = 0;
     bool overflow = false;
-    while (pos < text_.size() && isDigit(text_[pos])) {
+    while (pos < text_.size() && isAsciiDigit(text_[pos])) {
         const unsigned digit = static_cast<unsigned>(text_[pos] - '0');
         if (!overflow && (magnitude > (limit - digit) / 10)) {
             overflow = true;
@@ -224,13 +224,13 @@ bool Scanner::scanUnsignedLongLong(unsigned long long* value) {
     if (pos < text_.size() && text_[pos] == '+') {
         ++pos;
     }
-    if (pos >= text_.size() || !isDigit(text_[pos])) {
+    if (pos >= text_.size() || !isAsciiDigit(text_[pos])) {
         location_ = saved;
         return false;
     }
     unsigned long long result = 0;
     bool overflow = false;
-    while (pos < text_.size() && isDigit(text_[pos])) {
+    while (pos < text_.size() && isAsciiDigit(text_[pos])) {
         const unsigned digit = static_cast<unsigned>(text_[pos] - '0');
         if (!overflow && result > (ULLONG_MAX - digit) / 10) {
             overflow = true;
@@ -255,13 +255,13 @@ bool Scanner::scanDouble(double* value) {
         ++pos;
     }
     std::size_t digits = 0;
-    while (pos < text_.size() && isDigit(text_[pos])) {
+    while (pos < text_.size() && isAsciiDigit(text_[pos])) {
         ++pos;
         ++digits;
     }
     if (pos < text_.size() && text_[pos] == '.') {
         std::size_t after = pos + 1;
-        while (after < text_.size() && isDigit(text_[after])) {
+        while (after < text_.size() && isAsciiDigit(text_[after])) {
             ++after;
             ++digits;
         }
@@ -276,8 +276,8 @@ bool Scanner::scanDouble(double* value) {
         if (exp < text_.size() && (text_[exp] == '+' || text_[exp] == '-')) {
             ++exp;
         }
-        if (exp < text_.size() && isDigit(text_[exp])) {
-            while (exp < text_.size() && isDigit(text_[exp])) {
+        if (exp < text_.size() && isAsciiDigit(text_[exp])) {
+            while (exp < text_.size() && isAsciiDigit(text_[exp])) {
                 ++exp;
             }
             pos = exp;

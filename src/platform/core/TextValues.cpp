@@ -1,5 +1,7 @@
 #include "platform/core/TextValues.h"
 
+#include "platform/core/CharacterSet.h"
+
 #include <climits>
 #include <cstddef>
 
@@ -16,8 +18,6 @@ std::size_t afterBlanks(std::string_view text) {
     return pos;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 int textIntValue(std::string_view text) {
@@ -28,7 +28,7 @@ int textIntValue(std::string_view text) {
         ++pos;
     }
     long long value = 0;
-    for (; pos < text.size() && isDigit(text[pos]); ++pos) {
+    for (; pos < text.size() && isAsciiDigit(text[pos]); ++pos) {
         if (value <= static_cast<long long>(INT_MAX) + 1) {
             value = value * 10 + (text[pos] - '0');
         }

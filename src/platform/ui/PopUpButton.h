@@ -25,6 +25,12 @@ public:
     void selectItemWithTitle(const std::string& title) {
         selectItemAtIndex(indexOfItemWithTitle(title));
     }
+    // Selects the first item with this title; without one the selection stays as it is.
+    void selectItemWithTitleIfPresent(const std::string& title) {
+        if (const int index = indexOfItemWithTitle(title); index >= 0) {
+            selectItemAtIndex(index);
+        }
+    }
     // Selects only an index in range; any other index is logged and the selection kept.
     void safeSelectItemAtIndex(long index);
 

@@ -5,6 +5,7 @@
 #include "app/audio/RemoteAudioHost.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "audio/RemoteAudio.h"
+#include "audio/RemoteAudioTransmitter.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "platform/core/Defaults.h"
 #include "platform/ui/CheckBox.h"
@@ -37,8 +38,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::waitFor;
 
-constexpr AudioDeviceID kSpeaker = 1;
-constexpr AudioDeviceID kMicrophone = 2;
+using test::kMicrophone;
+using test::kSpeaker;
 constexpr AudioDeviceID kHeadset = 3;
 constexpr std::uint32_t kRxStream = 0x04000009;
 constexpr std::uint32_t kTxStream = 0x84000001;
@@ -315,21 +316,42 @@ TEST_F(RemoteAudioRoom, RecordingMakesAnM4AFileThatIsSentToTheRadio) {
     auto& files = control<PopUpButton>("recorded_filesPopUp");
     EXPECT_EQ(files.title(), "take.m4a");
 
+    // The microphone is sent to the radio while remote audio is on: what it sent of the tone
+    // during the recording (fed here far faster than a microphone delivers, so its ring dropped
+    // much of it) has all arrived before the file's packets start, and is left out below.
+    room->audioHandler->transmitter().waitUntilIdle();
+    const auto txStream = room->audioHandler->remoteAudioTxStream();
+    ASSERT_NE(txStream, nullptr);
+    txStream->runQueue()->sync([&] { txStream->rateCalculator(); });
+    const std::size_t fromMicrophone = std::size_t(txStream->txPackets()) * 2 * 240;
+    ASSERT_TRUE(waitFor([&] {
+        return session.sim->transmitAudio(kTxStream).size() == fromMicrophone;
+    })) << "the simulated radio did not receive the microphone's "
+        << txStream->txPackets() << " packets";
+
     control<QPushButton>("fileTransmitButton").click();
     EXPECT_TRUE(room->audioHandler->transmittingFile());
     EXPECT_TRUE(session.sim->waitForCommand("xmit 1"));
-    // Two seconds of packets, 10 ms each, at 24000 Hz stereo.
-    test::advanceBarrier(room->audioHandler->fileTransmitQueue(), 2100ms);
-    ASSERT_TRUE(waitFor([&] { return session.sim->transmitAudio(kTxStream).size() >= 2 * 48000; }))
-        << "the simulated radio did not receive the file's two seconds";
+    // Two seconds of packets, 10 ms each, at 24000 Hz stereo, paced as on the air.
+    for (int step = 0; step < 21; ++step) {
+        test::advanceBarrier(room->audioHandler->fileTransmitQueue(), 100ms);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return session.sim->transmitAudio(kTxStream).size() >= fromMicrophone + 2 * 48000;
+    })) << "the simulated radio did not receive the file's two seconds";
     const auto pcm = session.sim->transmitAudio(kTxStream);
     std::vector<float> left;
-    for (std::size_t i = 2 * 2400; i + 2 * 2400 < pcm.size(); i += 2) {
+    for (std::size_t i = fromMicrophone + 2 * 2400; i + 2 * 2400 < pcm.size(); i += 2) {
         left.push_back(float(pcm[i]) / 32768);
     }
     EXPECT_NEAR(sim::toneFrequency(left, 24000), 440, 2);
     EXPECT_NEAR(sim::rmsLevel(left), 0.5 / std::sqrt(2.0), 0.05);
+    // The tick that sent the last packet has set the 5 s tail going before dispatch time moves.
+    test::queueBarrier(room->audioHandler->fileTransmitQueue());
     test::advanceBarrier(DispatchQueue::main(), 5s);
+    // The worker that hands the tail's timer to the main queue may come after the barrier's.
+    EXPECT_TRUE(waitFor([&] { return !room->audioHandler->transmittingFile(); }))
+        << "the transmission did not end 5 s after its last packet";
     EXPECT_TRUE(session.sim->waitForCommand("xmit 0"));
 }
 

@@ -19,6 +19,9 @@
 
 namespace vm::test {
 
+// The stream id of the panadapter these tests give the simulated radio.
+inline constexpr std::uint32_t kPan = 0x40000000;
+
 // The DoroLink client's list, as the chooser sees it.
 class FakeRemoteRadios : public RemoteRadioServer {
 public:

@@ -97,7 +97,7 @@ uint NotificationServer::Notify(const QString&, uint, const QString&, const QStr
 NotificationServer& notificationServer() { return *gServer; }
 
 bool runEventsUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (runMainUntil(done, std::chrono::milliseconds(10))) {

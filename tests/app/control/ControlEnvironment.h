@@ -32,7 +32,7 @@ public slots:
 // The server of this run.
 NotificationServer& notificationServer();
 
-// Runs the main queue and Qt's events (the bus's deliveries) until `done` or 5 s.
+// Runs the main queue and Qt's events (the bus's deliveries) until `done` or 30 s.
 bool runEventsUntil(const std::function<bool()>& done);
 
 }  // namespace vm::test

@@ -35,7 +35,7 @@ namespace {
 
 using test::runEventsUntil;
 
-constexpr std::uint32_t kPan = 0x40000000;
+using test::kPan;
 
 class MetersOnScreen : public test::ConnectingFixture {
 protected:

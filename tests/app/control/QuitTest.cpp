@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::runEventsUntil;
 
-constexpr std::uint32_t kPan = 0x40000000;
+using test::kPan;
 
 class Quit : public test::ConnectingFixture {
 protected:

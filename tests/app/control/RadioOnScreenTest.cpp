@@ -45,7 +45,7 @@ namespace {
 
 using test::runEventsUntil;
 
-constexpr std::uint32_t kPan = 0x40000000;
+using test::kPan;
 constexpr std::uint32_t kWaterfall = 0x42000000;
 
 std::size_t linesWith(const test::LogCapture& capture, const std::string& text) {
@@ -407,7 +407,12 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     }));
     connect();
     ASSERT_TRUE(sim->waitForSessions(2));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
+    // The first session's start-up flag still stands until another radio is chosen: wait for the
+    // new session's own bind.
+    ASSERT_TRUE(runEventsUntil([&] {
+        return controller->openRadio &&
+               controller->openRadio->radioConnectionState() == kStateConnectedAsGui;
+    })) << "the new session bound as a GUI client";
     reportSession();
     EXPECT_TRUE(panView.offlineReason().isEmpty());
     EXPECT_TRUE(waterfall.offlineReason().isEmpty());

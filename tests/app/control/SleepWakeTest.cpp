@@ -31,9 +31,14 @@ TEST_F(SleepWake, SleepClosesTheSessionAndWakeReopensTheSameRadio) {
     advance(500ms);
     EXPECT_EQ(controller->openRadio, nullptr) << "nothing opens before the wake settles";
     advance(600ms);
-    ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
-    EXPECT_TRUE(sim->waitForSessions(2));
-    EXPECT_FALSE(controller->sleeping);
+    // The first session's flags still stand: wait for the wake's own steps, one after another.
+    ASSERT_TRUE(runEventsUntil([&] { return !controller->sleeping; })) << "the wake's task ran";
+    ASSERT_TRUE(runEventsUntil([&] { return sim->sessionCount() == 2; }))
+        << "the radio saw a second session";
+    ASSERT_TRUE(runEventsUntil([&] {
+        return controller->openRadio &&
+               controller->openRadio->radioConnectionState() == kStateConnectedAsGui;
+    })) << "the new session bound as a GUI client";
     EXPECT_TRUE(capture.contains("receiveWakeNote: reopen [" + sim->identity().nickname + "]"));
 }
 
@@ -78,9 +83,11 @@ TEST_F(SleepWake, TheSystemSleepsOnceTheConnectionHasClosedAndWakesToTheSameRadi
         ASSERT_TRUE(runEventsUntil(
             [&] { return capture.contains("receiveWakeNote: PrepareForSleep, connected:YES"); }));
         advance(std::chrono::milliseconds(1100));
-        ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
-        EXPECT_TRUE(sim->waitForSessions(2));
-        EXPECT_FALSE(controller->sleeping);
+        ASSERT_TRUE(runEventsUntil([&] { return !controller->sleeping; })) << "the wake's task ran";
+        ASSERT_TRUE(runEventsUntil([&] {
+            return sim->sessionCount() == 2 && controller->openRadio &&
+                   controller->openRadio->radioConnectionState() == kStateConnectedAsGui;
+        })) << "the radio opened again and bound as a GUI client";
         ASSERT_TRUE(runEventsUntil([&] { return logind.inhibitions.size() == 2; }))
             << "a new inhibitor for the next sleep";
         EXPECT_FALSE(logind.ended(1, 0));

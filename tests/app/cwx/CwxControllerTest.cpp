@@ -29,7 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr AudioDeviceID kSpeaker = 1;
+using test::kSpeaker;
 
 class Host : public CwxHost {
 public:

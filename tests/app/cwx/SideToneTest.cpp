@@ -14,7 +14,7 @@
 namespace vm {
 namespace {
 
-constexpr AudioDeviceID kSpeaker = 1;
+using test::kSpeaker;
 
 struct CodeRow {
     const char* name;

@@ -30,14 +30,15 @@ using test::waitFor;
 
 constexpr const char* kSet = "display panafall set 0x40000000 ";
 
-struct ControlCase {
+struct PanControlCase {
     const char* name;
     std::function<void(PanControls&, PanSettingsPage&)> act;
     const char* sent;  // after "display panafall set <id> "
 };
+void PrintTo(const PanControlCase& c, std::ostream* os) { *os << c.name; }
 
 class PanControlSends : public test::PanadapterSession,
-                        public ::testing::WithParamInterface<ControlCase> {
+                        public ::testing::WithParamInterface<PanControlCase> {
 protected:
     bool sent(const std::string& pairs) {
         const auto texts = sim->commandTexts();
@@ -63,49 +64,49 @@ void choose(PopUpButton* popup, const std::string& title) {
 INSTANTIATE_TEST_SUITE_P(
     DisplayControls, PanControlSends,
     ::testing::Values(
-        ControlCase{"Span",
-                    [](PanControls& c, PanSettingsPage&) { moveSlider(c.bandwidthSlider, 0.15); },
-                    "bandwidth=0.150000 autocenter=0"},
-        ControlCase{"Average",
-                    [](PanControls& c, PanSettingsPage&) { moveSlider(c.averageSlider, 40); },
-                    "average=40"},
-        ControlCase{"FrameRate",
-                    [](PanControls& c, PanSettingsPage&) { moveSlider(c.fpsSlider, 20); },
-                    "fps=20"},
-        ControlCase{"Floor",
-                    [](PanControls& c, PanSettingsPage&) { moveSlider(c.minDbmSlider, -125); },
-                    "min_dbm=-125.000000"},
-        ControlCase{"Top",
-                    [](PanControls& c, PanSettingsPage&) { moveSlider(c.maxDbmSlider, -30); },
-                    "max_dbm=-30.000000"},
-        ControlCase{"BlankerLevel",
-                    [](PanControls& c, PanSettingsPage&) { moveSlider(c.wnbLevelSlider, 60); },
-                    "wnb_level=60"},
-        ControlCase{"Blanker",
-                    [](PanControls& c, PanSettingsPage&) {
-                        c.wnbButton->setState(true);
-                        c.wnbButton->sendAction();
-                    },
-                    "wnb=1"},
-        ControlCase{"Preamp",
-                    [](PanControls& c, PanSettingsPage&) {
-                        c.preAmpListPopup->addItems({"0", "10", "20"});
-                        choose(c.preAmpListPopup, "10");
-                    },
-                    "rfgain=10.000000"},
-        ControlCase{"TypedCentre",
-                    [](PanControls& c, PanSettingsPage&) {
-                        c.bandText->setStringValue("7.2");
-                        emit c.bandText->endEditing();
-                    },
-                    "center=7.200000 autocenter=0"},
-        ControlCase{"DaxIqNone",
-                    [](PanControls&, PanSettingsPage& s) { choose(s.daxIqPopup, "None"); },
-                    "daxiq=0"},
-        ControlCase{"DaxIqChannel",
-                    [](PanControls&, PanSettingsPage& s) { choose(s.daxIqPopup, "3"); },
-                    "daxiq=3"}),
-    [](const ::testing::TestParamInfo<ControlCase>& param) {
+        PanControlCase{
+            "Span", [](PanControls& c, PanSettingsPage&) { moveSlider(c.bandwidthSlider, 0.15); },
+            "bandwidth=0.150000 autocenter=0"},
+        PanControlCase{"Average",
+                       [](PanControls& c, PanSettingsPage&) { moveSlider(c.averageSlider, 40); },
+                       "average=40"},
+        PanControlCase{"FrameRate",
+                       [](PanControls& c, PanSettingsPage&) { moveSlider(c.fpsSlider, 20); },
+                       "fps=20"},
+        PanControlCase{"Floor",
+                       [](PanControls& c, PanSettingsPage&) { moveSlider(c.minDbmSlider, -125); },
+                       "min_dbm=-125.000000"},
+        PanControlCase{"Top",
+                       [](PanControls& c, PanSettingsPage&) { moveSlider(c.maxDbmSlider, -30); },
+                       "max_dbm=-30.000000"},
+        PanControlCase{"BlankerLevel",
+                       [](PanControls& c, PanSettingsPage&) { moveSlider(c.wnbLevelSlider, 60); },
+                       "wnb_level=60"},
+        PanControlCase{"Blanker",
+                       [](PanControls& c, PanSettingsPage&) {
+                           c.wnbButton->setState(true);
+                           c.wnbButton->sendAction();
+                       },
+                       "wnb=1"},
+        PanControlCase{"Preamp",
+                       [](PanControls& c, PanSettingsPage&) {
+                           c.preAmpListPopup->addItems({"0", "10", "20"});
+                           choose(c.preAmpListPopup, "10");
+                       },
+                       "rfgain=10.000000"},
+        PanControlCase{"TypedCentre",
+                       [](PanControls& c, PanSettingsPage&) {
+                           c.bandText->setStringValue("7.2");
+                           emit c.bandText->endEditing();
+                       },
+                       "center=7.200000 autocenter=0"},
+        PanControlCase{"DaxIqNone",
+                       [](PanControls&, PanSettingsPage& s) { choose(s.daxIqPopup, "None"); },
+                       "daxiq=0"},
+        PanControlCase{"DaxIqChannel",
+                       [](PanControls&, PanSettingsPage& s) { choose(s.daxIqPopup, "3"); },
+                       "daxiq=3"}),
+    [](const ::testing::TestParamInfo<PanControlCase>& param) {
         return std::string(param.param.name);
     });
 

@@ -156,7 +156,9 @@ TEST_F(PanadapterSession, NonFiniteRadioValuesChangeNothingOnScreen) {
         sim::panStatus(kPanId, "center=14.100000 bandwidth=0.200000 min_dbm=-130 max_dbm=-40")));
     ASSERT_TRUE(waitFor([&] { return controls().bandText->stringValue() == "14.100"; }));
     PanAdapterView& view = *controller->panAdapterView;
-    ASSERT_TRUE(sim->sendFftFrame(kPanId, std::vector<std::uint16_t>(400, 60), 1, 2));
+    // One packet: the view counts a frame's bins from its first packet, so a frame in two could
+    // change the picture after `before` is taken. Nothing else is sent until the grab after.
+    ASSERT_TRUE(sim->sendFftFrame(kPanId, std::vector<std::uint16_t>(400, 60), 1, 1));
     ASSERT_TRUE(waitFor([&] { return view.numFrameBins() == 400; }));
     const QImage before = view.grab().toImage();
 

@@ -53,7 +53,7 @@ Strings only(const Strings& texts, const std::string& prefix) {
     return kept;
 }
 
-struct ControlCase {
+struct SliceControlCase {
     const char* name;
     std::function<void(SlicePanel&)> change;
     Strings commands;  // what slice 1 sends for the change on panel B
@@ -61,7 +61,7 @@ struct ControlCase {
 
 // Every control of a panel changed once, in an order in which each change is seen alone. The
 // slice starts in USB, filter 100..2800 Hz, AGC medium, RIT, XIT and APF off, not playing.
-std::vector<ControlCase> everyControl() {
+std::vector<SliceControlCase> everyControl() {
     return {
         {"MuteBoxTicked",
          [](SlicePanel& p) { tick(p.muteCheckBox, true); },
@@ -154,7 +154,7 @@ TEST_F(SlicePanelActions, EveryControlOfPanelBSendsItsCommandForSlice1Only) {
     const auto slice = addSlice(1, kUsbSlice);
     ASSERT_TRUE(slice);
     giveAntennas(panel(1));
-    for (const ControlCase& c : everyControl()) {
+    for (const SliceControlCase& c : everyControl()) {
         SCOPED_TRACE(c.name);
         mark();
         c.change(panel(1));
@@ -171,7 +171,7 @@ TEST_F(SlicePanelActions, APanelWithoutItsSliceSendsNothingAndLeavesTheOtherSlic
     giveAntennas(panel(2));
     controller(2).loadPresetFiltersForVFO("USB");
     mark();
-    for (const ControlCase& c : everyControl()) {
+    for (const SliceControlCase& c : everyControl()) {
         c.change(panel(2));
     }
     EXPECT_EQ(receivedSinceMark(), Strings{});

@@ -23,6 +23,7 @@ struct KeptBox {
     const char* name;  // the control's outlet name
     const char* key;
 };
+void PrintTo(const KeptBox& c, std::ostream* os) { *os << c.name; }
 
 class CheckBoxKept : public test::AppFixture, public ::testing::WithParamInterface<KeptBox> {};
 

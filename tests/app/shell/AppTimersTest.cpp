@@ -28,7 +28,7 @@ QImage bulb(Qt::GlobalColor colour) {
     return image;
 }
 
-struct Host : AppTimersHost {
+struct TimersHost : AppTimersHost {
     bool connected = false, active = false, transmitting = false, vox = false;
     int seconds = 0, minutes = 0, quickRecords = 0;
     std::vector<bool> panHeartBeats;
@@ -59,7 +59,7 @@ protected:
         std::filesystem::path(std::getenv("HOME")) / "debug_log.txt";
     ImageButton light;
     ImageButton transmit;
-    std::shared_ptr<Host> host = std::make_shared<Host>();
+    std::shared_ptr<TimersHost> host = std::make_shared<TimersHost>();
 };
 
 struct BeatCase {
@@ -67,6 +67,7 @@ struct BeatCase {
     bool connected, active;
     bool blinksYellow;
 };
+void PrintTo(const BeatCase& c, std::ostream* os) { *os << c.name; }
 
 class HeartBeat : public AppTimersTest, public ::testing::WithParamInterface<BeatCase> {};
 

@@ -117,6 +117,7 @@ struct DoubleClick {
     bool chooserHasIt;
     const char* chosen;  // the serial number opened; nullptr: a beep and nothing opened
 };
+void PrintTo(const DoubleClick& c, std::ostream* os) { *os << c.name; }
 
 class LocalRadioDoubleClick : public LocalRadioTableTest,
                               public ::testing::WithParamInterface<DoubleClick> {};

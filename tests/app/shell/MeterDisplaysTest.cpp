@@ -56,7 +56,7 @@ TEST(SMeterScale, BarsOverTheMetersRange) {
     EXPECT_EQ(meterBar(3.0, 1.0, 1.0), 0) << "an empty range";
 }
 
-struct Host : MeterDisplaysHost {
+struct MeterHost : MeterDisplaysHost {
     std::shared_ptr<Radio> radio = test::detachedRadio();
     std::shared_ptr<Slice> active;
     bool transmitting = false, tuning = false, remoteAudio = false;
@@ -111,7 +111,7 @@ protected:
 
     HudWindow hud;
     PreferencesWindow prefs;
-    std::shared_ptr<Host> host = std::make_shared<Host>();
+    std::shared_ptr<MeterHost> host = std::make_shared<MeterHost>();
     std::shared_ptr<MeterDisplays> meters = MeterDisplays::create(hud, prefs, host);
 
 private:

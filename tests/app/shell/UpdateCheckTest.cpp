@@ -76,6 +76,7 @@ struct VersionCase {
     bool fromMenu;
     const char* alert;  // "" for none
 };
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 
 class UpdateCheckVersions : public UpdateCheckTest,
                             public ::testing::WithParamInterface<VersionCase> {};

@@ -19,7 +19,7 @@
 namespace vm {
 namespace {
 
-struct Host : WindowDelegatesHost {
+struct WindowsHost : WindowDelegatesHost {
     bool dark = false;
     int hudTitles = 0;
     std::vector<std::shared_ptr<RadioInstance>> local, remote;
@@ -75,7 +75,7 @@ protected:
     WindowMenu menu;
     PopUpButton chooser;
     WindowDelegates::Windows windows;
-    std::shared_ptr<Host> host = std::make_shared<Host>();
+    std::shared_ptr<WindowsHost> host = std::make_shared<WindowsHost>();
     std::shared_ptr<WindowDelegates> delegates;
 };
 

@@ -47,6 +47,10 @@ inline AudioStreamBasicDescription int16Interleaved(double rate, std::uint32_t c
     return f;
 }
 
+// The devices most tests give the test sound system: a speaker and a microphone.
+inline constexpr AudioDeviceID kSpeaker = 1;
+inline constexpr AudioDeviceID kMicrophone = 2;
+
 inline float tone(double frequency, double rate, std::size_t n, float amplitude = 0.5f) {
     return amplitude * float(std::sin(2 * M_PI * frequency * double(n) / rate));
 }

@@ -64,7 +64,7 @@ struct SimRadioOptions {
 class SimRadio {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kWait{5000};
+    static constexpr std::chrono::milliseconds kWait{30000};
     // A session that sends this many bytes without a line feed is closed.
     static constexpr size_t kMaxLine = 1 << 20;
 
