@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace vm {
 
@@ -76,9 +77,9 @@ bool PcmConcealment::conceal(void* destination, std::uint32_t count) {
     return period_ > 0 && gain(concealed_) > 0;
 }
 
-void PcmConcealment::resume(void* frames, std::uint32_t count) {
+std::uint32_t PcmConcealment::resume(void* frames, std::uint32_t count) {
     if (!active_) {
-        return;
+        return 0;
     }
     const std::uint32_t blend = std::min(blendFrames_, count);
     for (std::uint32_t i = 0; i < blend; ++i) {
@@ -90,7 +91,7 @@ void PcmConcealment::resume(void* frames, std::uint32_t count) {
         }
     }
     active_ = false;
-    concealed_ = 0;
+    return std::exchange(concealed_, 0);
 }
 
 }  // namespace vm

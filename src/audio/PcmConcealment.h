@@ -1,8 +1,8 @@
 #pragma once
 // Carries the receive audio on through a render the ring cannot fill, so that a packet that comes
 // late leaves no hole of silence: the last period of what was played is repeated (the period
-// where the end of the audio best matches itself, see PcmSplice.h), at full level for 20 ms and
-// then fading to nothing over 40 ms, after which the ring is taken to have stopped. When audio
+// where the end of the audio best matches itself, see PcmSplice.h), at full level for 40 ms and
+// then fading to nothing over 80 ms, after which the ring is taken to have stopped. When audio
 // comes again, its first frames are blended in from the repetition, so neither end clicks. The
 // audio that came late is not dropped: it plays that much later, and the ring's trim takes the
 // delay out again.
@@ -21,8 +21,8 @@ public:
     static constexpr double kMatchSeconds = 0.0025;
     static constexpr double kLeastPeriodSeconds = 0.001;
     static constexpr double kMostPeriodSeconds = 0.01;
-    static constexpr double kHoldSeconds = 0.02;
-    static constexpr double kFadeOutSeconds = 0.04;
+    static constexpr double kHoldSeconds = 0.04;
+    static constexpr double kFadeOutSeconds = 0.08;
 
     PcmConcealment(PcmSampleKind kind, std::uint32_t channels, double frameRate,
                    std::uint32_t blendFrames);
@@ -33,8 +33,9 @@ public:
     // and before any audio has been played, the frames are silence).
     bool conceal(void* destination, std::uint32_t count);
     // Received audio again: its first frames (up to the blend) are blended in place from the
-    // repetition; ends the concealment.
-    void resume(void* frames, std::uint32_t count);
+    // repetition; ends the concealment. Answers the frames the repetition played (0 when none
+    // was under way): the delay it added.
+    std::uint32_t resume(void* frames, std::uint32_t count);
     bool active() const { return active_; }
     // Forgets what was played.
     void reset();

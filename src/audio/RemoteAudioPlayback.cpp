@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace vm {
 
@@ -18,6 +19,7 @@ RemoteAudioPlayback::RemoteAudioPlayback(Private, bool compressed)
                            std::int32_t(bytesPerFrame_) +
                        1),
       spliceFrames_(std::uint32_t(format(compressed).mSampleRate * kSpliceSeconds)),
+      keptAfterShort_(std::int64_t(format(compressed).mSampleRate * kKeptAfterShortSeconds)),
       trim_(format(compressed).mSampleRate),
       concealment_(sampleKind(compressed), 2, format(compressed).mSampleRate, spliceFrames_) {}
 
@@ -134,7 +136,13 @@ void RemoteAudioPlayback::play(char* out, std::uint32_t frames, std::int64_t hel
     if (n > 0) {
         std::memcpy(out, tail, std::size_t(n) * bytesPerFrame_);
         RingBufferConsume(&ring_, n * bytesPerFrame_);
-        concealment_.resume(out, n);
+        // The repetition's frames are delay: up to 10 ms of it stays as margin for the jitter
+        // (until the trim's memory lets it go), the rest, a stall's, is taken out at once. After
+        // the ring had stopped, the backlog that came at once is owed instead (below).
+        const std::uint32_t repeated = concealment_.resume(out, n);
+        if (!std::exchange(restarted_, false)) {
+            trim_.owe(std::int64_t(repeated) - keptAfterShort_);
+        }
         concealment_.played(out, n);
     }
     if (n < frames) {
@@ -184,7 +192,11 @@ OSStatus RemoteAudioPlayback::outputShouldFillAudioBufferList(AudioOutput& /*out
         // What the ring showed before it stopped says nothing of the jitter from now on; what
         // came at once beyond the render and the cushion (the packets a stall held back) is
         // delay, cut out as fast as the trim cuts.
-        trim_.restart((fill - cushionBytes_ - pull) / bytesPerFrame_);
+        trim_.restart();
+        if (!startFresh_) {
+            trim_.owe((fill - cushionBytes_ - pull) / bytesPerFrame_);
+            restarted_ = true;
+        }
         if (startFresh_) {
             // Nothing of this audio has been heard yet: what piled up before the first render
             // beyond the render and the cushion is delay for nothing, and goes.

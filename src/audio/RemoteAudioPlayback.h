@@ -43,6 +43,8 @@ public:
     static constexpr double kCushionSeconds = 0.005;
     // The blend over which a cut is made.
     static constexpr double kSpliceSeconds = 0.002;
+    // Of the delay a short ring's repetition adds, what stays as margin for the jitter.
+    static constexpr double kKeptAfterShortSeconds = 0.01;
 
     // The ring and the decoder (24000 Hz stereo, made for both formats); nullptr when the ring
     // cannot be made (logged).
@@ -105,10 +107,12 @@ private:
     // so that the fill playing waits for (a render and the cushion) is always below it.
     const std::int32_t latencyCapBytes_;
     const std::uint32_t spliceFrames_;
+    const std::int64_t keptAfterShort_;
     std::atomic<std::uint32_t> largestPullBytes_{0};
     // Render thread only.
     bool playing_ = false;
     bool startFresh_ = true;
+    bool restarted_ = false;  // playing began again after the ring had stopped
     RingLatencyTrim trim_;
     PcmConcealment concealment_;
     // Producer side: the counts last logged.

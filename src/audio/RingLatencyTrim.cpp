@@ -15,11 +15,12 @@ RingLatencyTrim::RingLatencyTrim(double frameRate)
     restart();
 }
 
-void RingLatencyTrim::restart(std::int64_t knownExcess) {
+void RingLatencyTrim::restart() {
     windowsSeen_ = 0;
     windowMin_ = std::numeric_limits<std::int64_t>::max();
     windowPulled_ = 0;
-    excess_ = std::max<std::int64_t>(0, knownExcess);
+    excess_ = 0;
+    owed_ = 0;
     sinceCut_ = 0;
 }
 
@@ -29,6 +30,10 @@ void RingLatencyTrim::observe(std::int64_t heldFrames, std::uint32_t pulledFrame
     excess_ = std::min(excess_, std::max<std::int64_t>(0, windowMin_ - safety_));
     windowPulled_ += pulledFrames;
     sinceCut_ += pulledFrames;
+    owedFor_ += pulledFrames;
+    if (owedFor_ >= window_) {
+        owed_ = 0;
+    }
     if (windowPulled_ < window_) {
         return;
     }
@@ -43,11 +48,12 @@ void RingLatencyTrim::observe(std::int64_t heldFrames, std::uint32_t pulledFrame
 
 std::uint32_t RingLatencyTrim::cutAllowance(std::int64_t heldFrames,
                                             std::uint32_t pulledFrames) const {
-    if (excess_ < leastCut_ || (sinceCut_ < spacing_ && excess_ <= fastExcess_)) {
+    const std::int64_t wanted = std::max(excess_, owed_);
+    if (wanted < leastCut_ || (sinceCut_ < spacing_ && excess_ <= fastExcess_ && owed_ == 0)) {
         return 0;
     }
     const std::int64_t room = heldFrames - std::int64_t(pulledFrames) - safety_;
-    const std::int64_t allowed = std::min({excess_, std::int64_t(mostCut_), room});
+    const std::int64_t allowed = std::min({wanted, std::int64_t(mostCut_), room});
     return allowed >= std::int64_t(leastCut_) ? std::uint32_t(allowed) : 0;
 }
 
@@ -60,7 +66,15 @@ void RingLatencyTrim::cut(std::uint32_t frames) {
         windowMin_ -= frames;
     }
     excess_ = std::max<std::int64_t>(0, excess_ - frames);
+    owed_ = std::max<std::int64_t>(0, owed_ - frames);
     sinceCut_ = 0;
+}
+
+void RingLatencyTrim::owe(std::int64_t frames) {
+    if (frames > 0) {
+        owed_ += frames;
+        owedFor_ = 0;
+    }
 }
 
 }  // namespace vm

@@ -8,7 +8,8 @@
 // go (as after a stall, when the late packets come all at once), each cut where the audio best
 // matches itself a little further on and blended over a couple of milliseconds (see
 // PcmSplice.h), so that a tone carries on without a click. A render that found the ring short
-// counts as a margin below nothing: no cut follows until that has left the last second.
+// counts as a margin below nothing: no cut follows until that has left the last second, except of
+// the delay the concealment added on purpose (see owe()).
 //
 // Render thread only; nothing allocates.
 #include <array>
@@ -38,9 +39,13 @@ public:
     std::uint32_t cutAllowance(std::int64_t heldFrames, std::uint32_t pulledFrames) const;
     // `frames` were cut out of the pull just observed.
     void cut(std::uint32_t frames);
-    // The ring was emptied or stopped: the margin is measured afresh. `knownExcess` frames (what
-    // is known to be more than needed, as a backlog that came at once) may be cut meanwhile.
-    void restart(std::int64_t knownExcess = 0);
+    // The ring was emptied or stopped: the margin is measured afresh.
+    void restart();
+    // `frames` of delay were added on purpose (the concealment played them while packets were
+    // late, or a backlog came at once): they are cut at the fast rate as soon as the ring holds
+    // them, whatever the margins measured; what has not been cut within half a second (the late
+    // packets never came) is forgiven.
+    void owe(std::int64_t frames);
 
     std::uint32_t leastCut() const { return leastCut_; }
 
@@ -57,6 +62,8 @@ private:
     std::int64_t windowPulled_ = 0;
     std::int64_t sinceCut_ = 0;
     std::int64_t excess_ = 0;  // frames to cut, from the complete windows since the restart
+    std::int64_t owed_ = 0;
+    std::int64_t owedFor_ = 0;  // frames pulled since the delay was owed
 };
 
 }  // namespace vm

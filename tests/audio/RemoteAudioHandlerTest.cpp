@@ -350,16 +350,16 @@ TEST_F(RemoteAudioHandlerTest, PlaybackStartsAtItsCushionAndCarriesOnThroughASho
     write();
     EXPECT_EQ(render(kFrames), run({{5000, 240}}));
 
-    // 60 ms with nothing: the repetition holds for 20 ms and fades out over 40.
+    // 120 ms with nothing: the repetition holds for 40 ms and fades out over 80.
     std::vector<int> fading;
-    for (int r = 0; r < 6; ++r) {
+    for (int r = 0; r < 12; ++r) {
         const auto part = render(kFrames);
         fading.insert(fading.end(), part.begin(), part.end());
     }
     EXPECT_EQ(playback->underRuns(), 2u);
     EXPECT_EQ(fading[0], 5000);
-    EXPECT_EQ(fading[479], 5000);
-    EXPECT_NEAR(fading[959], 2500, 10) << "halfway through the fade";
+    EXPECT_EQ(fading[959], 5000);
+    EXPECT_NEAR(fading[1919], 2500, 10) << "halfway through the fade";
     EXPECT_LE(fading.back(), 10);
     EXPECT_TRUE(std::is_sorted(fading.rbegin(), fading.rend()));
     write();
@@ -432,7 +432,7 @@ TEST_F(RemoteAudioHandlerTest, PlaybackHoldsTheRingAtARenderPlusTheJitter) {
             std::min(quietest, sim::rmsLevel(std::vector<float>(steady.begin() + long(b),
                                                                 steady.begin() + long(b + 120))));
     }
-    EXPECT_GT(quietest, 0.1) << "no 5 ms block silent (the repetition fades after 20 ms)";
+    EXPECT_GT(quietest, 0.1) << "no 5 ms block silent (the repetition fades after 40 ms)";
     EXPECT_NEAR(sim::toneFrequency(steady, 24000), 440, 1);
     EXPECT_NEAR(sim::rmsLevel(steady), 0.5 / std::sqrt(2.0), 0.01);
     float jump = 0;
