@@ -20,19 +20,29 @@ function(vm_library name)
   endif()
 endfunction()
 
-# vm_test(<name> [SERIAL] SOURCES ... [DEPS ...] [LABELS ...]): one GoogleTest program, its cases
-# registered with CTest. Label "tsan" marks the tests that the ThreadSanitizer script runs. SERIAL
-# runs each case with no other test beside it (tests that play through a real-time audio server).
+# vm_test(<name> [SERIAL] SOURCES ... [DEPS ...] [LABELS ...] [EMULATOR <script>]): one GoogleTest
+# program, its cases registered with CTest one by one (in a sanitizer build, the whole program as one
+# test). Label "tsan" marks the tests that the ThreadSanitizer script runs. SERIAL runs each case
+# with no other test beside it (tests that play through a real-time audio server). EMULATOR runs the
+# program, and each case, through a script (namespaces of the test's own).
 function(vm_test name)
-  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "EMULATOR" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_EMULATOR)
+    # Read when the cases are discovered, so set before: the program and its cases run under it.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${ARG_EMULATOR})
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   vm_warnings(${name})
   # The tests' own code is optimised only as far as it stays quick to compile; the code under
   # test keeps its build type's optimisation.
   target_compile_options(${name} PRIVATE -Og)
-  set(props TIMEOUT 300)
+  if(VM_SANITIZE)
+    set(props TIMEOUT 1200)
+  else()
+    set(props TIMEOUT 300)
+  endif()
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
@@ -46,10 +56,21 @@ function(vm_test name)
   if(ARG_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  # A sanitizer build starts a program slowly; listing its cases gets a minute, not 5 s. Every
-  # parameterised case is named, so its name alone is the test's name (no printed parameter).
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES ${props})
+  if(VM_SANITIZE)
+    # A sanitizer's start costs a program far more than most of its cases do: in a sanitizer
+    # build each test program runs whole, once, as one test.
+    if(ARG_EMULATOR)
+      add_test(NAME ${name} COMMAND ${ARG_EMULATOR} $<TARGET_FILE:${name}>)
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+    endif()
+    set_tests_properties(${name} PROPERTIES ${props})
+  else()
+    # Every parameterised case is named, so its name alone is the test's name (no printed
+    # parameter).
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                         PROPERTIES ${props})
+  endif()
 endfunction()
 
 # vm_bench(<name> SOURCES ... [DEPS ...])

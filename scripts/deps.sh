@@ -16,9 +16,10 @@ packages=(
   jackd2 libjack-jackd2-dev
   libudev-dev
   desktop-file-utils appstream librsvg2-bin xdg-utils dpkg-dev
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool openbox x11-utils libxcb1-dev
   libhamlib-utils
-  iproute2 util-linux
+  pipewire pipewire-bin wireplumber pipewire-pulse pulseaudio-utils libpipewire-0.3-dev
+  dbus-daemon iproute2 util-linux
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,17 @@ int main(int argc, char** argv) {
     vm::Application application(argc, argv);
     const std::vector<std::string> arguments(argv + 1, argv + argc);  // Qt's own options removed
     auto controller = vm::AppDelegate::create({arguments});
-    if (controller->awakeFromNib() != vm::AppDelegate::Start::run) {
+    if (const auto start = controller->awakeFromNib(); start != vm::AppDelegate::Start::run) {
         vm::Defaults::standard().flush();  // a preference reset ends here
-        return 0;
+        return start == vm::AppDelegate::Start::instanceCheckFailed ? 1 : 0;
     }
     controller->panadapters[0]->velmoraSDRWindow->makeKeyAndOrderFront();
     QTimer::singleShot(0, [controller] { controller->applicationDidFinishLaunching(); });
-    // SIGTERM and the end of the desktop session take the Quit menu's way out.
-    const vm::QuitRequests quitRequests(controller);
+    // SIGTERM and the end of the desktop session take the Quit menu's way out; once the event
+    // loop has ended, a SIGTERM ends the process as usual.
+    auto quitRequests = std::make_unique<vm::QuitRequests>(controller);
     const int status = application.exec();
+    quitRequests.reset();
     vm::Defaults::standard().flush();
     // The sound system's device watch stops while the dispatch threads still run.
     vm::AudioBackend::shutdownShared();

@@ -19,7 +19,7 @@ public:
     virtual void streamReceive(const StreamFrame& frame) = 0;
 };
 
-// A consumer of a DAX stream's audio (none in this program yet).
+// A consumer of a DAX stream's audio: the sound server's source of that channel.
 class DaxAudioStreamHandler {
 public:
     virtual ~DaxAudioStreamHandler() = default;

@@ -21,12 +21,17 @@ namespace vm {
 
 namespace {
 
-// The stream id at the scanner, as its table key; the scanner stays just after the id.
-std::string readStreamId(Scanner& scan) {
+// The stream id at the scanner, as its table key; the scanner stays just after the id. A word
+// that is no whole stream id names no stream: logged, and the line goes no further.
+std::optional<std::string> readStreamId(Scanner& scan) {
     static const CharacterSet blank = CharacterSet::fromString(" ");
     std::string id;
     scan.scanUpToCharactersFromSet(blank, &id);
-    return Radio::reformatStreamId(id);
+    std::optional<std::string> key = Radio::wholeStreamId(id);
+    if (!key) {
+        log("Radio:readStreamId:not a stream id:[{}]", scan.string());
+    }
+    return key;
 }
 
 // Every "key=value" pair to the end of the line (a value may be empty, a key without "=" reads
@@ -95,7 +100,11 @@ void parseStreamToken(Radio& radio, Scanner& scan, bool selfStatus) {
     if (!selfStatus) {
         return;
     }
-    const std::string key = readStreamId(scan);
+    const std::optional<std::string> id = readStreamId(scan);
+    if (!id) {
+        return;
+    }
+    const std::string& key = *id;
     const auto pairs = readPairs(
         scan, {"type", "compression", "client_handle", "dax_iq", "pan", "rate", "removed", "ip"},
         "Radio:parseStreamToken:Unrecognized token:[{}]");
@@ -134,7 +143,11 @@ void parseOpusStreamToken(Radio& radio, Scanner& scan, bool selfStatus) {
     if (!selfStatus) {
         return;
     }
-    const std::string key = readStreamId(scan);
+    const std::optional<std::string> id = readStreamId(scan);
+    if (!id) {
+        return;
+    }
+    const std::string& key = *id;
     const auto table = radio.opusAudioStreamHandlers();
     std::shared_ptr<OpusAudio> stream = findStream(*table, key);
     if (!stream) {
@@ -166,11 +179,12 @@ void removeDaxStream(Radio& radio, const std::string& key,
 }
 
 void parseAudioStreamToken(Radio& radio, Scanner& scan, bool selfStatus) {
-    const std::string key = readStreamId(scan);
-    const auto stream = findStream(*radio.daxAudioStreamToStreamHandler(), key);
+    const std::optional<std::string> id = readStreamId(scan);
+    const auto stream = id ? findStream(*radio.daxAudioStreamToStreamHandler(), *id) : nullptr;
     if (!stream) {
         return;
     }
+    const std::string& key = *id;
     if (scan.string().find("in_use=0") != std::string::npos) {
         removeDaxStream(radio, key, stream);
         return;
@@ -182,7 +196,11 @@ void parseTxAudioStreamToken(Radio& radio, Scanner& scan, bool selfStatus) {
     if (!selfStatus) {
         return;
     }
-    const std::string key = readStreamId(scan);
+    const std::optional<std::string> id = readStreamId(scan);
+    if (!id) {
+        return;
+    }
+    const std::string& key = *id;
     const auto pairs = readPairs(scan, {"in_use", "dax_tx", "ip", "port", "client_handle"},
                                  "Radio:parseTxAudioStreamToken:Unrecognized token:[{}]");
     const auto stream = findStream(*radio.daxAudioStreamToStreamHandler(), key);
@@ -198,16 +216,14 @@ void parseTxAudioStreamToken(Radio& radio, Scanner& scan, bool selfStatus) {
 }
 
 void parseMicAudioStreamToken(Radio& /*radio*/, Scanner& scan, bool selfStatus) {
-    if (selfStatus) {
-        readStreamId(scan);
+    if (selfStatus && readStreamId(scan)) {
         readPairs(scan, {"in_use", "ip", "port"},
                   "Radio:parseMicAudioStreamToken:Unrecognized token:[{}]");
     }
 }
 
 void parseDaxIQToken(Radio& /*radio*/, Scanner& scan, bool selfStatus) {
-    if (selfStatus) {
-        readStreamId(scan);
+    if (selfStatus && readStreamId(scan)) {
         readPairs(scan, {"pan", "rate", "capacity", "available"},
                   "Radio:parseDaxIQToken:Unrecognized token:[{}]");
     }

@@ -21,6 +21,8 @@ public:
     static constexpr std::uint16_t kInformationClassCode = 0x543C;
     static constexpr std::uint16_t kPacketClassCode = 0x03E3;
     static constexpr std::uint32_t kFramesPerPacket = 256;
+    // The radio's DAX audio runs at 24 kHz, both ways.
+    static constexpr std::uint32_t kSampleRate = 24000;
 
     // A stream with its run queue and its statistics timer running.
     static std::shared_ptr<DAXAudio> create();

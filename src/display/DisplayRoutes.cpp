@@ -72,6 +72,18 @@ void pair(const std::shared_ptr<Panafall>& pan, const std::shared_ptr<Waterfall>
     wf->updatePanafallRef(pan);
 }
 
+// This client's panadapter is announced once it has its waterfall.
+void pairAndAnnounce(Radio& radio, const std::string& kind, const std::shared_ptr<Panafall>& pan,
+                     const std::shared_ptr<Waterfall>& wf) {
+    pair(pan, wf);
+    if (ourPan(radio, *pan)) {
+        postOnMain("PanafallCreated", pan);
+    } else {
+        log("parseDisplayToken: {} notification not sent,  {}, not one of ours", kind,
+            wf->streamId());
+    }
+}
+
 // A new waterfall finds the panadapters that name it.
 void pairNewWaterfall(Radio& radio, const std::string& kind, const std::shared_ptr<Waterfall>& wf) {
     std::vector<std::shared_ptr<Panafall>> named;
@@ -89,13 +101,19 @@ void pairNewWaterfall(Radio& radio, const std::string& kind, const std::shared_p
         }
     });
     for (const auto& pan : named) {
-        pair(pan, wf);
-        if (ourPan(radio, *pan)) {
-            postOnMain("PanafallCreated", pan);
-        } else {
-            log("parseDisplayToken: {} notification not sent,  {}, not one of ours", kind,
-                wf->streamId());
-        }
+        pairAndAnnounce(radio, kind, pan, wf);
+    }
+}
+
+// A pan line that names a waterfall the session already holds, while the pan has none yet: the
+// waterfall's first line came before this one, so the pair is made here.
+void pairWithKnownWaterfall(Radio& radio, const std::shared_ptr<Panafall>& pan) {
+    const std::string waterfallId = pan->waterfallId().value_or("");
+    if (waterfallId.empty() || pan->waterfall()) {
+        return;
+    }
+    if (const auto wf = findIn(*radio.waterfalls(), waterfallId)) {
+        pairAndAnnounce(radio, "pan", pan, wf);
     }
 }
 
@@ -114,7 +132,12 @@ void parseDisplayToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
         log("parseDisplayToken:no stream id:[{}]", scan.string());
         return;
     }
-    const std::string id = Radio::reformatStreamId(written);
+    const std::optional<std::string> whole = Radio::wholeStreamId(written);
+    if (!whole) {
+        log("parseDisplayToken:not a stream id:[{}]", scan.string());
+        return;
+    }
+    const std::string& id = *whole;
     if (scan.string().find("removed") != std::string::npos) {
         removeById(radio, kind, id);
         return;
@@ -123,6 +146,7 @@ void parseDisplayToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
     if (kind == "pan") {
         if (const auto pan = findIn(*radio.panafalls(), id)) {
             pan->statusParserImmediate(scan, false);
+            pairWithKnownWaterfall(radio, pan);
             return;
         }
         const auto pan = Panafall::create(radio.shared_from_this(), id);
@@ -134,6 +158,7 @@ void parseDisplayToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
             log("parseDisplayToken:new {} stream:{} client:{}", kind, id,
                 pan->clientHandle().value_or(""));
         }
+        pairWithKnownWaterfall(radio, pan);
         return;
     }
 

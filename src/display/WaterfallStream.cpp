@@ -18,7 +18,7 @@ namespace vm {
 
 namespace {
 
-constexpr double kLayout33Version = 3.3;
+constexpr double kTileLayout33Version = 3.3;
 constexpr std::uint32_t kHeader33 = 36;
 constexpr std::uint32_t kOlderHeader = 32;
 constexpr double kFrequencyScale = 1.048576e12;  // 2^20 x 10^6 per MHz
@@ -26,7 +26,7 @@ constexpr double kFrequencyScale = 1.048576e12;  // 2^20 x 10^6 per MHz
 }  // namespace
 
 void Waterfall::streamHandler(const VITA& packet) {
-    const bool layout33 = packet.fversion >= kLayout33Version;
+    const bool layout33 = packet.fversion >= kTileLayout33Version;
     const std::uint32_t headerSize = layout33 ? kHeader33 : kOlderHeader;
     if (!packet.payload || packet.payloadLength < headerSize) {
         log("Waterfall:streamHandler:discard short tile: payload:[{}] header:[{}]",

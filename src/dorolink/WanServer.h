@@ -88,6 +88,8 @@ public:
     // --- The radios of the last list
     std::vector<std::shared_ptr<RadioInstance>> remoteRadios() const override;
     void removeRadio(const std::string& serial) override;
+    // The listed radios of a serial number replaced by edited copies; false when none is listed.
+    bool editRemoteRadio(const std::string& serial, const RadioRecordEdit& edit);
     // The first listed radio with that serial number; null for an empty serial or none.
     std::shared_ptr<RadioInstance> remoteRadioforSerial(const std::string& serial) const;
     static std::shared_ptr<RadioInstance> listRadioforSerial(

@@ -144,6 +144,19 @@ void WanServer::removeRadio(const std::string& serial) {
     postRadioListChanged(nullptr);
 }
 
+bool WanServer::editRemoteRadio(const std::string& serial, const RadioRecordEdit& edit) {
+    bool edited = false;
+    for (auto& radio : remoteRadios_) {
+        if (!serial.empty() && radio->serialNum == serial) {
+            auto copy = std::make_shared<RadioInstance>(*radio);
+            edit(*copy);
+            radio = std::move(copy);
+            edited = true;
+        }
+    }
+    return edited;
+}
+
 std::vector<std::shared_ptr<RadioInstance>> WanServer::remoteRadios() const {
     return remoteRadios_;
 }

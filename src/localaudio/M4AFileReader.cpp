@@ -20,7 +20,7 @@ constexpr std::uint32_t kMaximumChannels = 8;
 constexpr std::int64_t kMaximumFrames = std::int64_t(1) << 40;
 
 // The container's tags under the names the program's files use.
-const std::pair<const char*, const char*> kMetadataKeys[] = {
+const std::pair<const char*, const char*> kMp4MetadataKeys[] = {
     {"title", "title"},       {"artist", "artist"},       {"album", "album"},
     {"comment", "comment"},   {"date", "date"},           {"genre", "genre"},
     {"track", "tracknumber"}, {"copyright", "copyright"}, {"encoder", "software"},
@@ -128,7 +128,7 @@ OSStatus M4AFileReader::openFile(const std::string& path, std::string* reason) {
         frames_ = av_rescale_q(demuxer_->duration, AV_TIME_BASE_Q, AVRational{1, rate});
     }
     frames_ = std::clamp<std::int64_t>(frames_, 0, kMaximumFrames);
-    for (const auto& [key, name] : kMetadataKeys) {
+    for (const auto& [key, name] : kMp4MetadataKeys) {
         if (const AVDictionaryEntry* entry = av_dict_get(demuxer_->metadata, key, nullptr, 0)) {
             metadata_[name] = entry->value;
         }

@@ -10,7 +10,7 @@ namespace vm {
 
 namespace {
 
-const std::pair<int, const char*> kMetadataKeys[] = {
+const std::pair<int, const char*> kSndfileMetadataKeys[] = {
     {SF_STR_TITLE, "title"},
     {SF_STR_ARTIST, "artist"},
     {SF_STR_ALBUM, "album"},
@@ -40,7 +40,7 @@ std::unique_ptr<SndfileReader> SndfileReader::open(const std::string& path, OSSt
     std::unique_ptr<SndfileReader> reader(new SndfileReader(file));
     reader->format_ = fileFormatFromSoundFile(info.format, info.samplerate, info.channels);
     reader->frames_ = info.frames;
-    for (const auto& [key, name] : kMetadataKeys) {
+    for (const auto& [key, name] : kSndfileMetadataKeys) {
         if (const char* value = sf_get_string(file, key)) {
             reader->metadata_[name] = value;
         }

@@ -316,6 +316,9 @@ public:
     static std::uint32_t intFromHexString(std::string_view text);
     static std::string hexStringFormatFromInt(std::uint32_t value);
     static std::string reformatStreamId(std::string_view text);
+    // The key of a stream id the radio wrote: "0x" (optional) and one to eight hexadecimal
+    // digits, nothing before or after; nullopt for any other text, which names no stream.
+    static std::optional<std::string> wholeStreamId(std::string_view text);
 
     // --- Slice commands (RadioPanSliceCommands.cpp). Nothing is sent while the radio has no free
     // slice (or has not said how many).

@@ -74,6 +74,18 @@ void RadioFactory::udpSocketDidReceiveData(UdpSocket& /*sock*/, const Bytes& dat
     }
 }
 
+bool RadioFactory::editRecord(const std::string& serial, const RadioRecordEdit& edit) {
+    std::lock_guard lock(mutex_);
+    const auto found = discoveredRadios_.find(serial);
+    if (found == discoveredRadios_.end()) {
+        return false;
+    }
+    auto edited = std::make_shared<RadioInstance>(*found->second);
+    edit(*edited);
+    found->second = std::move(edited);
+    return true;
+}
+
 void RadioFactory::radioFound(std::shared_ptr<RadioInstance> record) {
     const std::string serial = record->serialNum.value_or("");
     const std::string name = record->name.value_or("");

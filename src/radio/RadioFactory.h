@@ -40,6 +40,8 @@ public:
     std::vector<std::shared_ptr<RadioInstance>> availableRadioInstances() const;
     // Enters one announcement into the table.
     void radioFound(std::shared_ptr<RadioInstance> record);
+    // The record of a serial number replaced by an edited copy; false without such a record.
+    bool editRecord(const std::string& serial, const RadioRecordEdit& edit);
     // The ageing step, every second.
     void radioTimeoutCheck();
     // Empties the table, closes the socket and stops the timer.

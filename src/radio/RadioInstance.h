@@ -4,6 +4,7 @@
 // for a remote radio (S). A plain value holder; every field starts empty.
 #include "platform/core/DispatchClock.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ struct RadioInstance {
     std::vector<std::string> guiClientStations;
     std::vector<std::string> guiClientHandles;
 };
+
+// A change to a record. A record may be held by a session that reads it on its own queues, so
+// whoever keeps one applies an edit to a copy and keeps the copy, never writing in place.
+using RadioRecordEdit = std::function<void(RadioInstance&)>;
 
 // A field's text, or "" when the radio did not give it.
 inline std::string textOf(const RadioInstance::Text& value) { return value.value_or(""); }

@@ -43,12 +43,15 @@ void Radio::panafallCreateCallback(const std::string& response) {
         return;
     }
     const auto ids = strings::units::split(reply.data, ',');
-    if (ids.size() != 2 || ids[0].empty() || ids[1].empty()) {
+    const std::optional<std::string> pan = ids.size() == 2 ? wholeStreamId(ids[0]) : std::nullopt;
+    const std::optional<std::string> waterfall =
+        ids.size() == 2 ? wholeStreamId(ids[1]) : std::nullopt;
+    if (!pan || !waterfall) {
         log("panafallCreateCallback:no stream ids:[{}]", reply.data);
         return;
     }
     if (panafallPairMaker_) {
-        panafallPairMaker_(*this, reformatStreamId(ids[0]), reformatStreamId(ids[1]));
+        panafallPairMaker_(*this, *pan, *waterfall);
     }
 }
 

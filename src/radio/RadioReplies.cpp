@@ -141,7 +141,12 @@ void Radio::audioStreamCreateCallback(const std::string& response) {
     if (!replySucceeded(reply) || !daxStreamMaker_) {
         return;
     }
-    daxStreamMaker_(*this, reformatStreamId(reply.data));
+    const std::optional<std::string> id = wholeStreamId(reply.data);
+    if (!id) {
+        log("audioStreamCreateCallback:not a stream id:[{}]", reply.data);
+        return;
+    }
+    daxStreamMaker_(*this, *id);
 }
 
 void Radio::newRemoteAudioStreamCallback(const std::string& response) {

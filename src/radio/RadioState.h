@@ -34,6 +34,7 @@ class RadioState : public Observable {
 public:
     // Session and identity.
     Observed<std::weak_ptr<RadioDelegate>> delegate{this, "delegate"};
+    // Replaced, never written in place: the session's queues read it.
     Observed<std::shared_ptr<RadioInstance>> radioInstance{this, "radioInstance"};
     Observed<std::string> apiProgramName{this, "apiProgramName"};
     Observed<int> debugLogLevel{this, "debugLogLevel"};

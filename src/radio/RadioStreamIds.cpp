@@ -5,6 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
 namespace vm {
 
 // Leading "#" characters are skipped and a "0x" prefix accepted; reading stops at the first
@@ -22,6 +26,21 @@ std::string Radio::hexStringFormatFromInt(std::uint32_t value) {
 
 std::string Radio::reformatStreamId(std::string_view text) {
     return hexStringFormatFromInt(intFromHexString(text));
+}
+
+std::optional<std::string> Radio::wholeStreamId(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+    }
+    constexpr std::size_t kMostDigits = 8;
+    if (text.empty() || text.size() > kMostDigits ||
+        !std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    return hexStringFormatFromInt(value);
 }
 
 }  // namespace vm

@@ -51,8 +51,7 @@ Integer wordLong(StatusLine& line) {
 }
 
 Text streamIdWord(StatusLine& line) {
-    const std::string text = wordAt(line);
-    return text.empty() ? text : Radio::reformatStreamId(text);
+    return Radio::wholeStreamId(wordAt(line)).value_or(std::string());
 }
 
 Float wordDecimal(StatusLine& line) {

@@ -26,7 +26,8 @@ Integer wordLong(StatusLine& line);
 // A decimal number as a float: the word's leading number, 0 when it does not begin with one.
 Float wordDecimal(StatusLine& line);
 // A stream id in its one written form "0x%08X", whatever form the radio wrote it in ("40000000",
-// "0x4000000a"); the empty word stays empty.
+// "0x4000000a"); the empty word, and a word that is no whole id ("0x4000000G"), give the empty
+// text.
 Text streamIdWord(StatusLine& line);
 // The word split at every ","; the empty word gives a list of one empty text.
 List list(StatusLine& line);

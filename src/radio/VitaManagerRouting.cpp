@@ -80,10 +80,14 @@ void VitaManager::routeStreamPacket(const VITA& packet) {
                 packet);
             break;
         case kVitaDaxAudio:
-            if (supportsV3_) {
+            // Radios with the V3 interface also send uncompressed remote audio under this class:
+            // a remote-audio stream of the id takes the packet, else the DAX stream of the id
+            // (without this, a V3 radio's DAX audio would reach no one).
+            if (supportsV3_ && VitaStreamRoutes<VitaStreamHandler>::find(
+                                   *routes_.remoteAudioStreamHandlers, packet.streamId)) {
                 callHandler(routes_.remoteAudioStreamHandlers, packet);
             } else {
-                // Older radios: the DAX object is fed while its table stays locked.
+                // The DAX object is fed while its table stays locked.
                 tables_->daxAudioStreamToStreamHandler.visit(packet.streamId,
                                                              [&](VitaStreamHandler* handler) {
                                                                  if (handler) {

@@ -416,5 +416,20 @@ TEST_F(AudioStreamRoutes, DaxStreamsComeFromTheCreateReplyAndGoWhenOutOfUse) {
     EXPECT_EQ(posted.back().name, "AudioStreamDeleted");
 }
 
+// Ids that are not whole make no stream of any kind, and the reply with one files nothing.
+TEST_F(AudioStreamRoutes, AnIdThatIsNotWholeMakesNoStream) {
+    line("S12345678|stream 0x0400000G type=remote_audio_rx compression=OPUS");
+    line("S12345678|opus_stream 0x4B00000000 rx_on=1");
+    radio->audioStreamCreateCallback("R6|0|0x0400000G");
+    test::mainQueueBarrier();
+    EXPECT_TRUE(
+        radio->remoteAudioStreamHandlers()->with([](const auto& all) { return all.empty(); }));
+    EXPECT_TRUE(
+        radio->opusAudioStreamHandlers()->with([](const auto& all) { return all.empty(); }));
+    EXPECT_TRUE(
+        radio->daxAudioStreamToStreamHandler()->with([](const auto& all) { return all.empty(); }));
+    EXPECT_TRUE(posted.empty());
+}
+
 }  // namespace
 }  // namespace vm

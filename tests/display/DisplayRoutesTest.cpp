@@ -85,6 +85,40 @@ TEST_F(DisplayRoutes, APanAndItsWaterfallArePairedAndAnnouncedOnce) {
     EXPECT_EQ(radio->streamTables().waterfalls.find(kWaterfall), paired);
 }
 
+// The radio does not promise the order of the two first lines: a waterfall heard before the pan
+// that names it, or before the pan line that names it, is paired when that line comes, once.
+TEST_F(DisplayRoutes, AWaterfallHeardBeforeItsPanIsPairedWhenThePanNamesIt) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+    } orders[] = {
+        {"waterfall, then pan",
+         {sim::waterfallStatus(kWaterfall, "line_duration=100"),
+          sim::panStatus(kPan, "center=14.100000 waterfall=0x42000000 " + kOurs),
+          sim::panStatus(kPan, "center=14.200000 waterfall=0x42000000")}},
+        {"pan without its waterfall's id, waterfall, then the pan's id",
+         {sim::panStatus(kPan, "center=14.100000 " + kOurs),
+          sim::waterfallStatus(kWaterfall, "line_duration=100"),
+          sim::panStatus(kPan, "waterfall=0x42000000"), sim::panStatus(kPan, "center=14.2")}},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.name);
+        start(true);
+        const NotificationRecorder created{{"PanafallCreated"}};
+        for (const auto& line : order.lines) {
+            status(line);
+        }
+        test::mainQueueBarrier();
+        const auto panafall = pan("0x40000000");
+        const auto named = waterfall("0x42000000");
+        ASSERT_TRUE(panafall && named);
+        EXPECT_TRUE(panafall->waterfall() == named) << "the pan has its waterfall";
+        EXPECT_TRUE(named->panafall() == panafall) << "the waterfall has its pan";
+        ASSERT_EQ(created.names(), std::vector<std::string>{"PanafallCreated"});
+        EXPECT_TRUE(created.seen()[0].object == panafall);
+    }
+}
+
 TEST_F(DisplayRoutes, AnotherClientsPanIsKeptButNotAnnounced) {
     LogCapture capture;
     status(sim::panStatus(kPan, "waterfall=0x42000000 " + kTheirs));
@@ -118,6 +152,35 @@ TEST_F(DisplayRoutes, IdsAreComparedAsNumbers) {
     EXPECT_FLOAT_EQ(created->center().value_or(0), 7.1f);
     EXPECT_EQ(radio->streamTables().panafalls.find(0x4000000A), created);
     EXPECT_EQ(notes.names(), std::vector<std::string>{"PanafallCreated"});
+}
+
+// An id must be read whole: a word that only begins like one names no stream, and is never
+// taken for the id its first digits would give.
+TEST_F(DisplayRoutes, AnIdThatIsNotWholeNamesNoStream) {
+    LogCapture capture;
+    for (const char* line :
+         {"display pan 0x4000000G center=14.1 ", "display pan 0x400000000 ", "display pan 0x ",
+          "display pan #40000000 ", "display waterfall 4200000Z line_duration=100 ",
+          "display pan 0x40000000x "}) {
+        status(line + kOurs);
+    }
+    radio->panafallCreateCallback("R12|0|0x4000000G,0x42000000");
+    test::mainQueueBarrier();
+    EXPECT_EQ(radio->panafalls()->with([](const auto& all) { return all.size(); }), 0u);
+    EXPECT_EQ(radio->waterfalls()->with([](const auto& all) { return all.size(); }), 0u);
+    EXPECT_FALSE(radio->streamTables().panafalls.find(0x04000000));
+    EXPECT_TRUE(notes.seen().empty());
+    const auto lines = capture.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("parseDisplayToken:not a stream id:[");
+                            }),
+              6);
+    EXPECT_TRUE(capture.contains("panafallCreateCallback:no stream ids:[0x4000000G,0x42000000]"));
+
+    // A pan's own waterfall key is a stream id too: one that is not whole leaves none.
+    status(sim::panStatus(kPan, "waterfall=0x4200000G " + kOurs));
+    EXPECT_EQ(pan("0x40000000")->waterfallId(), "");
 }
 
 TEST_F(DisplayRoutes, ARemovedPanTakesItsWaterfallAlong) {

@@ -3,6 +3,7 @@
 // to build/screenshots/.
 #include "display/PanSpotObject.h"
 #include "display/Panafall.h"
+#include "display/views/LightFont.h"
 #include "display/views/PanAdapterView.h"
 #include "objects/Slice.h"
 #include "platform/ui/ColorWell.h"
@@ -18,6 +19,8 @@
 
 #include <fmt/format.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -262,6 +265,17 @@ TEST_F(PanAdapterDrawingTest, AKnownFrameWithSlicesNotchEdgesAndSpots) {
         EXPECT_GT(count(image, QRect(x - 1, tickTop, 2, probes[i].depth), probes[i].tick), 0);
     }
     EXPECT_GT(count(image, widgetRect(spots[2]->label_rect), isGreen), 3) << "worked: green check";
+}
+
+// The displays' texts ask for a light face; where the desktop has none (DejaVu has an extra-light
+// face and no light one) they take the regular weight, not a face too thin to read.
+TEST(LightFont, IsNeverThinnerThanLight) {
+    for (const char* family : {"Helvetica", "DejaVu Sans"}) {
+        const QFontInfo found(lightFont(QString::fromLatin1(family)));
+        const int weight = QFontDatabase::weight(found.family(), found.styleName());
+        EXPECT_GE(weight, QFont::Light) << family << ": " << found.styleName().toStdString();
+        EXPECT_LE(weight, QFont::Normal) << family << ": " << found.styleName().toStdString();
+    }
 }
 
 TEST_F(PanAdapterDrawingTest, FillUnderTheTraceOnlyAboveOnePercent) {

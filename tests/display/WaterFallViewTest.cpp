@@ -16,6 +16,9 @@
 
 #include "DisplayTestSupport.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -342,6 +345,17 @@ TEST_F(WaterFallViewTest, HeartbeatShowsTheTileRateAndItsCollapse) {
     EXPECT_FALSE(view->heartBeatTimer(false, false));
     EXPECT_EQ(view->rows().size(), 0);
     EXPECT_EQ(pixel(3, 0), kBlue);
+}
+
+// The pointer already inside the view as it appears: the label reads the frequency under it from
+// the entry on, not 0 until the pointer moves.
+TEST_F(WaterFallViewTest, ThePointerLabelReadsTheFrequencyFromTheEntry) {
+    view->show();
+    QEnterEvent entry(QPointF(360, 60), QPointF(360, 60), view->mapToGlobal(QPointF(360, 60)));
+    QCoreApplication::sendEvent(view.get(), &entry);
+    EXPECT_TRUE(view->mouseInWaterfall());
+    EXPECT_NEAR(view->mouseMHz(), 14.18, 1e-4);  // three quarters of 14.000 to 14.240
+    test::saveScreenshot(*view, QStringLiteral("waterfall_pointer_label.png"));
 }
 
 TEST_F(WaterFallViewTest, LogsTheFirstTileAndRefusesTilesWithoutAPicture) {

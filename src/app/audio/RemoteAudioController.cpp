@@ -21,7 +21,7 @@ std::string stored(const char* key, const char* absent) {
 }
 
 int storedVolume(const char* key) {
-    return int(Defaults::standard().integerForKey(key).value_or(kDefaultVolume));
+    return Defaults::standard().intForKey(key).value_or(kDefaultVolume);
 }
 
 }  // namespace

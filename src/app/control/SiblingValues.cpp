@@ -43,6 +43,12 @@ std::optional<double> plainMegahertz(std::string_view text) {
     return value;
 }
 
+bool commandWord(std::string_view text, std::size_t longest) {
+    return !text.empty() && text.size() <= longest &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return c > ' ' && c < 0x7F && c != '='; });
+}
+
 bool offeredMode(const std::string& mode, const std::optional<std::vector<std::string>>& modes) {
     return !mode.empty() && modes && std::find(modes->begin(), modes->end(), mode) != modes->end();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The values that other programs hand us (links of the program's scheme, the sibling
-// applications' notifications) are checked here before anything of them reaches a slice: a
-// frequency must be a plain decimal number of megahertz, a mode one that the slice offers.
+// applications' notifications) and the values of the memories file are checked here before
+// anything of them reaches a slice: a frequency must be a plain decimal number of megahertz, a mode
+// one that the slice offers, any other text one word of a command.
 #include "platform/core/PlistValue.h"
 
 #include <cstddef>
@@ -20,6 +21,10 @@ std::optional<double> plainDecimal(std::string_view text, std::size_t longest);
 // A frequency written as a plain decimal number of megahertz above zero, at most 16 characters.
 // nullopt for anything else.
 std::optional<double> plainMegahertz(std::string_view text);
+
+// A text that can stand as one value of a command to the radio: printable ASCII without a blank
+// or "=" (either would begin another key), no control character, 1 to `longest` characters.
+bool commandWord(std::string_view text, std::size_t longest = 32);
 
 // The mode is one of the slice's modes as the radio lists them (letter case counts). False
 // while the radio has not listed them.

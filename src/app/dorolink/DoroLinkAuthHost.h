@@ -38,6 +38,8 @@ public:
     // and DoroLink radio tables (-1 without a selection).
     virtual std::shared_ptr<RadioInstance> openRadioInstance() const = 0;
     virtual void wanSetForwardedPorts(bool portForwardingOn, int tcpPort, int udpPort) = 0;
+    // The open radio's session takes an edited copy of its record.
+    virtual void editOpenRadioRecord(const RadioRecordEdit& edit) = 0;
     // The open radio's name and call sign sent to it ("radio name ...", "radio callsign ...").
     virtual void cmdSetRadioName(const std::string& name) = 0;
     virtual void cmdSetRadioCallSign(const std::string& callsign) = 0;

@@ -165,6 +165,8 @@ void NetTestController::saveButtonPressed() {
     window.setStatusText(QStringLiteral("Changes saved"));
 }
 
+// A test that cannot be sent, or that the server does not answer, says so in the status line:
+// the lights alone stay grey either way.
 void NetTestController::netTestButtonPressed() {
     NetTestWindow& window = *netWindow_;
     window.setStatusText({});
@@ -174,21 +176,34 @@ void NetTestController::netTestButtonPressed() {
     }
     if (!radio) {
         log("netTestButtonPressed:no radios");
+        window.setStatusText(
+            QStringLiteral("No radio to test: none is on the network or listed by DoroLink"));
         return;
     }
     greyLights();
     const std::string serial = radio->serialNum.value_or("");
     if (serial.empty()) {
         log("netTestButtonPressed:no radio instance or serial number");
+        window.setStatusText(QStringLiteral("The radio has no serial number to test it by"));
+        return;
+    }
+    const bool connected = server_->connected();
+    server_->sendTestConnection(serial);  // refused, and logged, by a client not connected
+    if (!connected) {
+        window.setStatusText(
+            QStringLiteral("Not connected to the DoroLink server: log in to DoroLink first"));
         return;
     }
     window.setTestRunning(true);
-    server_->sendTestConnection(serial);
     std::weak_ptr<bool> alive = alive_;
-    DispatchQueue::main()->after(kTestPatience, [this, alive] {
-        if (alive.lock()) {
-            netWindow_->setTestRunning(false);
+    const int test = ++tests_;
+    DispatchQueue::main()->after(kTestPatience, [this, alive, test] {
+        // Only the last test's wait counts; an answer ends the wait earlier (refreshNetWindow).
+        if (!alive.lock() || test != tests_ || !netWindow_->testRunning()) {
+            return;
         }
+        netWindow_->setTestRunning(false);
+        netWindow_->setStatusText(QStringLiteral("No answer from the DoroLink server"));
     });
 }
 

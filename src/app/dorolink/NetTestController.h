@@ -43,6 +43,7 @@ private:
     const std::shared_ptr<WanServer> server_;
     std::unique_ptr<NetTestWindow> netWindow_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the delayed steps
+    int tests_ = 0;                                               // tests sent so far
 };
 
 }  // namespace vm

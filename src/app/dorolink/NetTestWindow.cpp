@@ -3,6 +3,7 @@
 #include "app/windows/WidgetKit.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/ScreenPlacement.h"
 #include "platform/ui/TextField.h"
 
 #include <QButtonGroup>
@@ -87,6 +88,7 @@ NetTestWindow::NetTestWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(netTabView, 1);
     layout->addLayout(buttons);
     resize(440, 300);
+    ScreenPlacement::keep(*this);
 
     connect(netTestButton, &QPushButton::clicked, this, &NetTestWindow::netTestButtonPressed);
     connect(saveButton, &QPushButton::clicked, this, &NetTestWindow::saveButtonPressed);
@@ -133,6 +135,8 @@ void NetTestWindow::setStatusText(const QString& text) { netStatusText->setText(
 void NetTestWindow::setForwardingText(const QString& text) { netForwardingText->setText(text); }
 bool NetTestWindow::testEnabled() const { return netTestButton->isEnabled(); }
 void NetTestWindow::setTestEnabled(bool enabled) { netTestButton->setEnabled(enabled); }
+
+bool NetTestWindow::testRunning() const { return connectionTestProgress->isAnimating(); }
 
 void NetTestWindow::setTestRunning(bool running) {
     if (running) {

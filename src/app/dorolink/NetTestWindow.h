@@ -43,6 +43,7 @@ public:
     bool testEnabled() const;
     void setTestEnabled(bool enabled);
     void setTestRunning(bool running);
+    bool testRunning() const;
 
 signals:
     void netTestButtonPressed();

@@ -46,11 +46,17 @@ void RemoteRadioTable::setObjectValue(TableView&, const QVariant& value, const s
         return;
     }
     const std::string typed = value.toString().toStdString();
-    if (column == "name") {
-        radio->name = typed;
+    const bool name = column == "name";
+    // The session may be reading the record on its own queue: the list and the session each
+    // take an edited copy.
+    const RadioRecordEdit edit = [name, typed](RadioInstance& record) {
+        (name ? record.name : record.callsign) = typed;
+    };
+    server_->editRemoteRadio(radio->serialNum.value_or(""), edit);
+    host_.editOpenRadioRecord(edit);
+    if (name) {
         host_.cmdSetRadioName(typed);
     } else {
-        radio->callsign = typed;
         host_.cmdSetRadioCallSign(typed);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "dorolink/LoginLinks.h"
 #include "platform/core/Log.h"
+#include "platform/ui/ScreenPlacement.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineCookieStore>
@@ -36,6 +37,7 @@ void WebEngineLoginView::makeWindow() {
     window_->setObjectName(QStringLiteral("authWindow"));
     window_->setWindowTitle(QStringLiteral("DoroLink Login"));
     window_->resize(480, 640);
+    ScreenPlacement::keep(*window_);  // inside the screen, also a small one or at a large scale
     profile_ = new QWebEngineProfile(window_.get());  // off the record: nothing kept on disk
     authView_ = new QWebEngineView(window_.get());
     authView_->setObjectName(QStringLiteral("authView"));

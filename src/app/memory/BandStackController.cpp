@@ -1,10 +1,11 @@
-// The band-stack room: the file read at launch and written after each change, the active slice's
-// frequency kept in its band's stack, and the editor opened on a band.
+// The band-stack room: the file read at launch and written a short while after each change, the
+// active slice's frequency kept in its band's stack, and the editor opened on a band.
 #include "app/memory/BandStackController.h"
 
 #include "app/memory/BandStackHost.h"
 #include "app/memory/StackSortController.h"
 #include "objects/Slice.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/ui/Beep.h"
 #include "util/StringAdditions.h"
 
@@ -20,7 +21,41 @@ std::filesystem::path bandStackPath(const std::string& dataFilesPath) {
 
 BandStackController::BandStackController(std::shared_ptr<StackSortController> editor,
                                          std::weak_ptr<BandStackHost> host)
-    : stackSortController(std::move(editor)), host_(std::move(host)) {}
+    : stackSortController(std::move(editor)), host_(std::move(host)) {
+    bandStacks.setChanged([this] { stacksChanged(); });
+}
+
+void BandStackController::stacksChanged() {
+    unsaved_ = true;
+    lastChange_ = DispatchClock::now();
+    if (saveScheduled_) {
+        return;  // the waiting save looks at the time of the last change
+    }
+    saveScheduled_ = true;
+    std::weak_ptr<BandStackController> weak = weak_from_this();
+    DispatchQueue::main()->after(kSaveDelay, [weak] {
+        if (const auto self = weak.lock()) {
+            self->saveWhenSettled();
+        }
+    });
+}
+
+void BandStackController::saveWhenSettled() {
+    const auto due = lastChange_ + kSaveDelay;
+    if (unsaved_ && DispatchClock::now() < due) {
+        std::weak_ptr<BandStackController> weak = weak_from_this();
+        DispatchQueue::main()->after(due - DispatchClock::now(), [weak] {
+            if (const auto self = weak.lock()) {
+                self->saveWhenSettled();
+            }
+        });
+        return;
+    }
+    saveScheduled_ = false;
+    if (unsaved_) {
+        saveStackDictionary();
+    }
+}
 
 void BandStackController::loadBandStacks() {
     const auto host = host_.lock();
@@ -43,6 +78,7 @@ void BandStackController::saveStackDictionary() {
     if (!host) {
         return;
     }
+    unsaved_ = false;
     Error error;
     if (!bandStacks.saveStackDictionary(bandStackPath(host->dataFilesFolder()), &error)) {
         host->notifyUser("Band stacks not saved",
@@ -54,7 +90,7 @@ void BandStackController::saveStackFrequency(const std::string& megahertz, const
                                              const std::string& band) {
     switch (bandStacks.saveStackFrequency(megahertz, mode, band)) {
         case BandStacks::AddOutcome::kInvalidFrequency: beep(); break;
-        case BandStacks::AddOutcome::kAdded: saveStackDictionary(); break;
+        case BandStacks::AddOutcome::kAdded:  // written with the next delayed save
         case BandStacks::AddOutcome::kNothing:
         case BandStacks::AddOutcome::kUnchanged: break;
     }

@@ -1,9 +1,12 @@
 #pragma once
-// The band stacks of the station: loaded at launch, grown from the active slice, written after
-// every change, and edited in the band-stack editor. What lies outside it (the data folder, the
-// active slice, telling the user) comes through BandStackHost. Main thread only.
+// The band stacks of the station: loaded at launch, grown from the active slice, written a short
+// while after every change (kSaveDelay after the last of a burst, so a press after press on a
+// band button writes once), and edited in the band-stack editor. What lies outside it (the data
+// folder, the active slice, telling the user) comes through BandStackHost. Main thread only.
 #include "app/memory/BandStacks.h"
+#include "platform/core/DispatchClock.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -12,8 +15,10 @@ namespace vm {
 class BandStackHost;
 class StackSortController;
 
-class BandStackController {
+class BandStackController : public std::enable_shared_from_this<BandStackController> {
 public:
+    static constexpr std::chrono::seconds kSaveDelay{2};
+
     // The room that edits with `stackSortController`, which it keeps.
     BandStackController(std::shared_ptr<StackSortController> stackSortController,
                         std::weak_ptr<BandStackHost> host);
@@ -21,10 +26,11 @@ public:
     // At launch: the file read (an undecodable one set aside, and the user told), the missing
     // default stacks added, and the file written.
     void loadBandStacks();
-    // Writes the band stacks; a failed write keeps the old file and tells the user.
+    // Writes the band stacks now (a save still waiting is then not needed); a failed write keeps
+    // the old file and tells the user.
     void saveStackDictionary();
-    // Adds an entry to the band's stack and writes the file when it changed; a frequency outside
-    // the band beeps.
+    // Adds an entry to the band's stack (which has the file written when it changed); a frequency
+    // outside the band beeps.
     void saveStackFrequency(const std::string& megahertz, const std::string& mode,
                             const std::string& band);
     // The active slice's frequency and mode into the stack of its band, if it is in one.
@@ -36,7 +42,14 @@ public:
     std::shared_ptr<StackSortController> stackSortController;
 
 private:
+    // A change of the stacks: the file is written kSaveDelay after the last one.
+    void stacksChanged();
+    void saveWhenSettled();
+
     std::weak_ptr<BandStackHost> host_;
+    bool unsaved_ = false;        // changed since the last write
+    bool saveScheduled_ = false;  // a delayed save is on the main queue
+    DispatchClock::time_point lastChange_{};
 };
 
 }  // namespace vm

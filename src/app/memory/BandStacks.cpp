@@ -4,10 +4,12 @@
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlistCheck.h"
 #include "util/StringAdditions.h"
 
 #include <sys/stat.h>
 #include <array>
+#include <cerrno>
 #include <cmath>
 
 namespace vm {
@@ -61,17 +63,21 @@ StackEntry entryFromRecord(const ArchiveObject& record) {
 
 // The decoded dictionary, or nullopt after the log lines of what failed.
 std::optional<ArchiveValue> decodeDictionaryAtPath(const std::filesystem::path& path) {
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) {
+    // A regular file no larger than any archive the reader takes, refused before it is read.
+    Error error;
+    const std::optional<std::string> data = readWholeFile(path, &error, plist::kMaxBytes);
+    if (!data && error.code == ENOENT) {
         log("decodeDictionaryAtPath: No file at path: {}", path.string());
         return std::nullopt;
     }
-    const std::optional<std::string> data = readWholeFile(path);
     if (!data || data->empty()) {
+        if (!data) {
+            log("decodeDictionaryAtPath: {}", error.description);
+        }
         log("decodeDictionaryAtPath: No data");
         return std::nullopt;
     }
-    Error error;
+    error = {};
     const std::optional<KeyedUnarchiver> unarchiver = KeyedUnarchiver::create(*data, &error);
     if (!unarchiver) {
         log("decodeDictionaryAtPath:initForReadingWithData failed with exception: {}",
@@ -98,6 +104,7 @@ std::optional<ArchiveValue> decodeDictionaryAtPath(const std::filesystem::path& 
 }  // namespace
 
 void BandStacks::createBandStackDictionaryWithDefaults() {
+    bool added = false;
     for (const DefaultEntry& d : kDefaults) {
         if (bandStackDictionary.count(d.band)) {
             continue;
@@ -107,6 +114,10 @@ void BandStacks::createBandStackDictionaryWithDefaults() {
             std::make_shared<FrequencyAndMode>(FrequencyAndMode{d.megahertz, d.mode, clock_()}));
         bandStackDictionary.emplace(d.band, std::move(stack));
         log("createBandStackDictionaryWithDefaults:[{}]", d.band);
+        added = true;
+    }
+    if (added) {
+        changed();
     }
 }
 
@@ -232,6 +243,7 @@ BandStacks::AddOutcome BandStacks::saveStackFrequency(const std::string& megaher
         bandStackDictionary.emplace(band, std::move(stack));
         log("saveStackFrequency: created new band stack for band:[{}]", band);
         log("saveStackFrequency:frequency:[{}] and Mode:[{}] added to [{}]", megahertz, mode, band);
+        changed();
         return AddOutcome::kAdded;
     }
     BandStack& stack = found->second;
@@ -245,6 +257,7 @@ BandStacks::AddOutcome BandStacks::saveStackFrequency(const std::string& megaher
     if (stack.stackEntries.size() > kBandStackLimit) {
         stack.removeOldestEntry();
     }
+    changed();
     return AddOutcome::kAdded;
 }
 
@@ -269,7 +282,11 @@ StackEntry BandStacks::getNextBandStackEntryforBand(const std::string& band) {
         current = count - 1;
     }
     StackEntry entry = stack.stackEntries[static_cast<std::size_t>(current)];
-    stack.currentEntry = current + 1 < count ? current + 1 : 0;
+    const std::int64_t next = current + 1 < count ? current + 1 : 0;
+    if (stack.currentEntry != next) {
+        stack.currentEntry = next;
+        changed();
+    }
     return entry;
 }
 
@@ -285,6 +302,7 @@ void BandStacks::saveStackObjectArrayforBand(const std::string& band,
     }
     if (std::vector<StackEntry>* stack = loadStackObjectArray(band)) {
         *stack = entries;
+        changed();
     }
 }
 

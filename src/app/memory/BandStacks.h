@@ -26,6 +26,11 @@ public:
     using Clock = std::function<ArchiveDate()>;
     explicit BandStacks(Clock clock = archiveDateNow) : clock_(std::move(clock)) {}
 
+    // Called after each change the stacks make themselves (an entry added, a band's index
+    // stepped, a stack added or replaced), so that the owner can have them saved; reading the
+    // file is no change.
+    void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
     // Band name ("160M" ... "6M") to its stack: the app controller's bandStackDictionary.
     std::map<std::string, BandStack> bandStackDictionary;
 
@@ -72,7 +77,14 @@ public:
         const ArchiveValue& root);
 
 private:
+    void changed() const {
+        if (changed_) {
+            changed_();
+        }
+    }
+
     Clock clock_;
+    std::function<void()> changed_;
 };
 
 }  // namespace vm

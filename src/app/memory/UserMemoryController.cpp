@@ -4,6 +4,7 @@
 #include "app/memory/UserMemorySlice.h"
 #include "app/windows/MemoryPanel.h"
 #include "objects/Slice.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
@@ -108,9 +109,24 @@ void UserMemoryController::loadUserMemories() {
         alert.runModal();
     } else if (read.outcome == Outcome::kRead) {
         userMemories = read.memories;
+    } else if (read.outcome == Outcome::kRefused) {
+        keepRefusedFileAside(read.reason);
     }
     sortMemories();
     panel_.memoryTable->reloadData();
+}
+
+// A file that is not read is moved aside, so that the next save does not replace what a person may
+// still want, and the user is told where it went.
+void UserMemoryController::keepRefusedFileAside(const std::string& reason) {
+    const std::optional<std::filesystem::path> aside = renameAside(memoriesPath(), "unreadable");
+    log("loadUserMemories:not read: {}; kept as:[{}]", reason,
+        aside ? aside->string() : std::string("(not renamed)"));
+    if (const auto host = host_.lock()) {
+        host->showNotification(
+            "Memories not read",
+            reason + (aside ? "; it was kept as " + aside->filename().string() : std::string()));
+    }
 }
 
 bool UserMemoryController::saveUserMemories() {

@@ -55,6 +55,7 @@ private:
     UserMemoryController(MemoryPanel& panel, std::filesystem::path dataFilesPath,
                          std::weak_ptr<UserMemoryHost> host);
     void sortMemories();
+    void keepRefusedFileAside(const std::string& reason);
     bool isMemoryTable(const TableView& table) const;
 
     MemoryPanel& panel_;

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include <sys/stat.h>
 #include <array>
+#include <cerrno>
 
 namespace vm {
 
@@ -122,15 +122,18 @@ UserMemoriesRead userMemoriesFromText(const std::string& text) {
 }
 
 UserMemoriesRead readUserMemories(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return {};
+    using Outcome = UserMemoriesRead::Outcome;
+    Error error;
+    const std::optional<std::string> text = readWholeFile(path, &error, kUserMemoriesMaxBytes);
+    if (text) {
+        return userMemoriesFromText(*text);
     }
-    const std::optional<std::string> text = readWholeFile(path);
-    if (!text) {
-        return {UserMemoriesRead::Outcome::kUnreadable, {}};
+    switch (error.code) {
+        case ENOENT: return {};
+        case EINVAL:
+        case EFBIG: return {Outcome::kRefused, {}, error.description};
+        default: return {Outcome::kUnreadable, {}, error.description};
     }
-    return userMemoriesFromText(*text);
 }
 
 bool writeUserMemories(const std::filesystem::path& path, const MemoryList& memories,

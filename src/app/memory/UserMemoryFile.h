@@ -7,6 +7,7 @@
 #include "platform/core/Error.h"
 #include "radio/MemorySlot.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ namespace vm {
 using MemoryList = std::vector<std::shared_ptr<MemorySlot>>;
 
 inline constexpr const char* kUserMemoriesFileName = "vmsdr_memories.csv";
+
+// The largest memories file read: some tens of thousands of memories.
+inline constexpr std::size_t kUserMemoriesMaxBytes = std::size_t{4} << 20;
 
 // The header line without its line feed.
 extern const char* const kUserMemoriesHeader;
@@ -30,19 +34,22 @@ std::string userMemoriesText(const MemoryList& memories);
 
 struct UserMemoriesRead {
     enum class Outcome {
-        kRead,          // `memories` holds the file's memories, in file order
-        kNoFile,        // nothing there: the list stays as it is
-        kUnreadable,    // the file cannot be read or holds no line
-        kInvalidHeader  // the first line is not the header
+        kRead,           // `memories` holds the file's memories, in file order
+        kNoFile,         // nothing there: the list stays as it is
+        kUnreadable,     // the file cannot be read or holds no line
+        kInvalidHeader,  // the first line is not the header
+        kRefused         // not a regular file, or larger than kUserMemoriesMaxBytes: not read
     };
     Outcome outcome = Outcome::kNoFile;
     MemoryList memories;
+    std::string reason = {};  // why the file was refused or could not be read
 };
 
 // Reads memories from the text of a file (line feed or carriage return and line feed ends).
 UserMemoriesRead userMemoriesFromText(const std::string& text);
 
-// Reads the file at `path`.
+// Reads the file at `path`: only a regular file of at most kUserMemoriesMaxBytes, refused before
+// anything is read.
 UserMemoriesRead readUserMemories(const std::filesystem::path& path);
 
 // Writes the file beside a temporary one and renames it into place; on failure the old file stays

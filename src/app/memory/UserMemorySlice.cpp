@@ -1,8 +1,10 @@
 #include "app/memory/UserMemorySlice.h"
 
+#include "app/control/SiblingValues.h"
 #include "app/control/SliceLookups.h"
 #include "app/memory/BandStack.h"
 #include "objects/Slice.h"
+#include "platform/core/Log.h"
 #include "util/StringAdditions.h"
 
 #include <fmt/format.h>
@@ -33,6 +35,20 @@ double numberOf(const MemorySlot::Text& text) { return text ? strings::doubleVal
 std::int64_t hertzOf(const MemorySlot::Text& text) {
     const double hertz = numberOf(text);
     return std::isfinite(hertz) ? static_cast<std::int64_t>(std::clamp(hertz, -1e9, 1e9)) : 0;
+}
+
+// A text of the memories file that goes into a command as it stands, when it passes the checks of
+// values from outside; one that does not is logged and not sent. An empty value is not sent.
+template <class Check>
+std::optional<std::string> accepted(const MemorySlot::Text& value, const char* what, Check check) {
+    if (!value || value->empty()) {
+        return std::nullopt;
+    }
+    if (!check(*value)) {
+        log("setUserMemory:{} not accepted:[{}]", what, *value);
+        return std::nullopt;
+    }
+    return value;
 }
 
 }  // namespace
@@ -77,16 +93,29 @@ std::shared_ptr<MemorySlot> newUserMemory(const Slice& slice, const Text& callsi
 }
 
 void applyMemoryModeAndFrequency(const MemorySlot& memory, Slice& slice) {
-    slice.setSliceMode(memory.mode.value_or(""));
-    slice.setSliceFrequency(memory.freq.value_or(""));
+    if (const auto mode = accepted(memory.mode, "mode", [&](const std::string& text) {
+            return sibling::offeredMode(text, slice.modeList());
+        })) {
+        slice.setSliceMode(*mode);
+    }
+    if (const auto freq = accepted(memory.freq, "frequency", [](const std::string& text) {
+            return sibling::plainMegahertz(text).has_value();
+        })) {
+        slice.setSliceFrequency(*freq);
+    }
 }
 
 void applyMemoryRest(const MemorySlot& memory, Slice& slice) {
-    slice.setRepeaterOffsetDir(memory.offset_direction.value_or(""));
+    const auto word = [](const std::string& text) { return sibling::commandWord(text); };
+    if (const auto direction = accepted(memory.offset_direction, "offset direction", word)) {
+        slice.setRepeaterOffsetDir(*direction);
+    }
     slice.setFmRepeaterOffset(static_cast<float>(numberOf(memory.repeater_offset)));
     slice.setTxOffsetFreq(static_cast<float>(lookups::transmitOffset(slice)));
     slice.setFmToneFreq(static_cast<float>(numberOf(memory.tone_value)));
-    slice.setFmToneMode(memory.tone_mode.value_or(""));
+    if (const auto toneMode = accepted(memory.tone_mode, "tone mode", word)) {
+        slice.setFmToneMode(*toneMode);
+    }
     slice.setSliceFilterLo(hertzOf(memory.rx_filter_low));
     slice.setSliceFilterHi(hertzOf(memory.rx_filter_high));
     slice.setRttyMark(hertzOf(memory.rtty_mark));

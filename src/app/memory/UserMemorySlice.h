@@ -18,6 +18,11 @@ class Slice;
 std::shared_ptr<MemorySlot> newUserMemory(const Slice& slice, const Text& callsign,
                                           const Number& rfPower);
 
+// Texts of the memories file reach the radio only when they pass the checks of values from outside
+// (app/control/SiblingValues.h): the mode must be one the slice offers, the frequency a plain
+// number of megahertz, the offset direction and tone mode one word each. A value that does not is
+// logged ("setUserMemory:mode not accepted:[...]") and not sent; the others still are.
+
 // The first part of a recall: the slice's mode, then its frequency.
 void applyMemoryModeAndFrequency(const MemorySlot& memory, Slice& slice);
 

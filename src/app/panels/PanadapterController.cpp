@@ -116,7 +116,8 @@ void PanadapterController::loadPanafallKVO(const std::shared_ptr<Panafall>& pan)
     panControls->bandText->setStringValue(fmt::format("{:0.3f}", pan->center().value_or(0)));
 }
 
-PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<Panafall>& pan) {
+PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<Panafall>& pan,
+                                                         const QWidget* cascadeFrom) {
     panafall = pan;
     panAdapterView->setPanIndex(pan_);
     waterFallView->setPanIndex(pan_);
@@ -131,6 +132,9 @@ PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<P
     window.setWindowTitle(QString::fromStdString("velmoraSDR " + pan->streamId()));
     if (!window.frameAutosaveName().empty()) {
         window.setFrameAutosaveName(window.frameAutosaveName());  // restores the saved frame
+    }
+    if (cascadeFrom && !window.testAttribute(Qt::WA_Moved)) {
+        window.cascadeFrom(*cascadeFrom);
     }
     window.makeKeyAndOrderFront();
     if (host_.debugEnabled()) {

@@ -14,6 +14,8 @@
 
 #include <QSize>
 
+class QWidget;
+
 #include <chrono>
 #include <memory>
 
@@ -53,8 +55,10 @@ public:
     void loadPanafallKVO(const std::shared_ptr<Panafall>& pan);
     // Gives both views the panafall (the panadapter view takes its frames, the waterfall view its
     // waterfall's tiles), titles the window after the stream and brings it to the front with its
-    // saved frame. Returns the panadapter view.
-    PanAdapterView* loadPanafallWindow(const std::shared_ptr<Panafall>& pan);
+    // saved frame; a window that was never placed opens cascaded from `cascadeFrom` when one is
+    // given, so that it does not hide the window before it. Returns the panadapter view.
+    PanAdapterView* loadPanafallWindow(const std::shared_ptr<Panafall>& pan,
+                                       const QWidget* cascadeFrom = nullptr);
     // Lets go of the panafall shown when it carries the stream id of `pan`: both managers
     // cancelled, the views detached and the window ordered out, except the first window, which
     // holds the radio chooser and the status line. False when this pan shows no panafall of that

@@ -272,14 +272,16 @@ void RadioControlsController::tuneModePopupChanged() {
     Defaults::standard().set("tune_mode", title);
 }
 
-// The radio transmits while the transmit button is on; it is told only when that differs.
+// The radio transmits while the transmit button is on. It is told unless it is there already by
+// both accounts: the last transmit state asked for and what its interlock reports (it may have
+// been keyed, or have unkeyed, another way).
 void RadioControlsController::transmitButtonPressed() {
     const auto radio = this->radio();
     if (!radio) {
         return;
     }
     const bool on = controls_.transmitButton->state();
-    if (radio->txState().value_or(0) != int(on)) {
+    if ((radio->txState().value_or(0) != 0) != on || doroInTransmit_ != on) {
         radio->setTxState(on ? 1 : 0);
     }
 }

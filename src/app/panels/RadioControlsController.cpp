@@ -79,11 +79,11 @@ void RadioControlsController::adjustRadioControls() {
     const std::shared_ptr<Radio> radio = radio_.lock();
     const bool open = radio != nullptr;
     for (QWidget* control : std::initializer_list<QWidget*>{
-             controls_.radioSpeakerVolumeSlider, controls_.radioHeadsetVolumeSlider,
-             controls_.radioHeadsetMuteCheckBox, controls_.atuPowerSlider, controls_.atuCheckBox,
+             controls_.radioSpeakerVolumeSlider, controls_.atuPowerSlider, controls_.atuCheckBox,
              controls_.atuPowerLevelText, controls_.remoteAudioCheckBox}) {
         control->setEnabled(open);
     }
+    adjustHeadsetControls();
     for (const auto& buttons :
          {controls_.saveProfileButton, controls_.addProfileButton, controls_.deleteProfileButton}) {
         for (ImageButton* button : buttons) {
@@ -94,17 +94,25 @@ void RadioControlsController::adjustRadioControls() {
     controls_.stationNameText->setReadOnly(!(instance && instance->supportsV3_API));
 }
 
+// The radio's headphone output is the radio's: usable with an open radio while remote audio
+// does not take its place.
+void RadioControlsController::adjustHeadsetControls() {
+    const bool usable = radio_.lock() && !controls_.remoteAudioCheckBox->state();
+    controls_.radioHeadsetVolumeSlider->setEnabled(usable);
+    controls_.radioHeadsetMuteCheckBox->setEnabled(usable);
+}
+
 void RadioControlsController::adjustRemoteAudioControls() {
     const RadioControls& c = controls_;
     const bool remote = c.remoteAudioCheckBox->state();
     for (QWidget* control : std::initializer_list<QWidget*>{
              c.radioCwSideTonePanSlider, c.radioMicBiasEnabledCheckBox,
-             c.radioMicBoostEnabledCheckBox, c.radioHeadsetVolumeSlider, c.radioHeadsetMuteCheckBox,
-             c.radioPhoneMonitorGainSlider, c.radioPhoneMonitorCheckBox,
-             c.radioCompanderLevelSlider, c.radioCompanderEnabledCheckBox,
-             c.radioSpeakerMuteCheckBox}) {
+             c.radioMicBoostEnabledCheckBox, c.radioPhoneMonitorGainSlider,
+             c.radioPhoneMonitorCheckBox, c.radioCompanderLevelSlider,
+             c.radioCompanderEnabledCheckBox, c.radioSpeakerMuteCheckBox}) {
         control->setEnabled(!remote);
     }
+    adjustHeadsetControls();
     const auto radio = this->radio();
     const bool radioMic = !radio || radio->micSelection().value_or("") != "PC";
     c.radioMicLevelSlider->setEnabled(radioMic);

@@ -53,7 +53,8 @@ public:
     void adjustRadioControls();
     // With remote audio on, the radio's own audio settings that it does not use are disabled;
     // the microphone level slider and the meters' tips follow whose microphone is in use (the
-    // radio's unless the radio takes the computer's, "PC").
+    // radio's unless the radio takes the computer's, "PC"). The headphone controls need both:
+    // an open radio and remote audio off.
     void adjustRemoteAudioControls();
 
     // --- Flags the handlers keep: an automatic tune runs, the radio is keyed or about to key, a
@@ -88,6 +89,7 @@ public:
 
 private:
     bool debugEnabled() const;
+    void adjustHeadsetControls();
     std::shared_ptr<RadioControlsHost> host() const { return host_.lock(); }
 
     // Observers (RadioControlsObservers.cpp).

@@ -169,9 +169,12 @@ const KeyTable<C, Radio>& RadioControlsRows::table() {
         {&R::atuStatus, method(&C::radioAtuStatusChanged)},
         {&R::atuMemoriesEnabled,
          box(&R::atuMemoriesEnabled, "radioAtuMemoriesEnabledChanged", &K::atuCheckBox)},
+        // The MOX button shows a transmit asked for anywhere (the Transmit menu, the knob), so
+        // that its next click ends it.
         {&R::txState, reading(&R::txState, "radioTxStateChanged", debug,
                               [](C& c, int value, const Change*) {
                                   c.controls_.moxMenuItem->setState(value != 0);
+                                  c.controls_.transmitButton->setState(value != 0);
                               })},
         {&R::tuneEnabled, reading(&R::tuneEnabled, "radioTuneEnabledChanged", debug,
                                   [](C& c, int value, const Change*) {
@@ -395,7 +398,8 @@ void RadioControlsController::radioAtuStatusChanged(const std::shared_ptr<Radio>
     }
 }
 
-// The transmit button shows whether the radio is keyed (or about to key, or about to unkey).
+// The transmit button shows whether the radio is keyed (or about to key, or about to unkey),
+// however it was keyed.
 void RadioControlsController::radioInterlockStateChanged(const std::shared_ptr<Radio>& radio,
                                                          const Change*) {
     const Number state = radio ? radio->interlockState() : std::nullopt;
@@ -413,12 +417,14 @@ void RadioControlsController::radioInterlockStateChanged(const std::shared_ptr<R
         case 7:
         case 8:
             controls_.transmitButton->setImage(red_button_dark_);
+            controls_.transmitButton->setState(false);
             doroInTransmit_ = false;
             break;
         case 4:
         case 5:
         case 9:
             controls_.transmitButton->setImage(red_button_);
+            controls_.transmitButton->setState(true);
             doroInTransmit_ = true;
             if (const auto host = host_.lock()) {
                 host->saveActiveInBandStack();

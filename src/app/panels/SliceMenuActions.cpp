@@ -17,6 +17,17 @@
 
 namespace vm {
 
+namespace {
+
+// A slice whose frequency or mode the radio has not reported has nothing to give: its empty
+// values would tune the other slice to nothing and centre the panadapter at 0 MHz.
+bool tuned(const Slice& slice) {
+    return strings::doubleValue(slice.sliceFrequency().value_or("")) > 0 &&
+           !slice.sliceMode().value_or("").empty();
+}
+
+}  // namespace
+
 std::shared_ptr<SliceMenuActions> SliceMenuActions::create(MainMenus& menus,
                                                            std::weak_ptr<TuningHost> host) {
     auto room = std::make_shared<SliceMenuActions>(Private{}, menus, std::move(host));
@@ -84,7 +95,7 @@ std::pair<std::shared_ptr<Slice>, std::shared_ptr<Slice>> SliceMenuActions::slic
 
 void SliceMenuActions::swapVFOs() {
     const auto [a, b] = slicesAB();
-    if (!a || !b) {
+    if (!a || !b || !tuned(*a) || !tuned(*b)) {
         beep();
         return;
     }
@@ -101,7 +112,7 @@ void SliceMenuActions::swapVFOs() {
 
 void SliceMenuActions::setVFOBequalsVFOA() {
     const auto [a, b] = slicesAB();
-    if (!a || !b) {
+    if (!a || !b || !tuned(*a)) {
         beep();
         return;
     }
@@ -110,7 +121,7 @@ void SliceMenuActions::setVFOBequalsVFOA() {
 
 void SliceMenuActions::setVFOAequalsVFOB() {
     const auto [a, b] = slicesAB();
-    if (!a || !b) {
+    if (!a || !b || !tuned(*b)) {
         beep();
         return;
     }

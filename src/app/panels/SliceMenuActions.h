@@ -10,7 +10,8 @@
 // marks of the slices' flags and which items the slices present allow.
 //
 // A slice is always found by its number, never by a position in a list, so a menu item made for
-// a slice acts on that slice or on none. Missing slices refuse with the system beep.
+// a slice acts on that slice or on none. Missing slices refuse with the system beep, and so
+// does a swap or copy that would hand on a frequency or mode the radio has not reported yet.
 //
 // Main thread only. The menu items' actions hold the room weakly.
 #include <memory>

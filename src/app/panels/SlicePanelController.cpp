@@ -56,6 +56,8 @@ SlicePanelController::SlicePanelController(Private, int index, SlicePanel* panel
       playbackStarted_(recordingStarted_),
       greyBulb_(statusImageNamed("gray_ball")),
       redBulb_(statusImageNamed("red_ball")),
+      blueBulb_(statusImageNamed("blue_ball")),
+      orangeBulb_(statusImageNamed("orange_ball")),
       play_button_green_(statusImageNamed("play_green")),
       play_button_black_(statusImageNamed("play_black")) {}
 

@@ -216,7 +216,8 @@ private:
     Date recordingStarted_;
     Date playbackStarted_;
     // The panel's lamps and play button.
-    const QImage greyBulb_, redBulb_, play_button_green_, play_button_black_;
+    const QImage greyBulb_, redBulb_, blueBulb_, orangeBulb_, play_button_green_,
+        play_button_black_;
 };
 
 }  // namespace vm

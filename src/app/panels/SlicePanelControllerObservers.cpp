@@ -542,7 +542,9 @@ void SlicePanelController::sliceRitEnabledChanged(const std::shared_ptr<Slice>& 
     if (debugEnabled()) {
         log("sliceRitEnabledChanged:[{}] sliceRitEnabled:[{}]", slice->thisSliceNumber(), int(*on));
     }
+    // The panel's lamp lights as the heads-up display's does.
     panel_->ritButton->setState(*on);
+    panel_->ritButton->setImage(*on ? blueBulb_ : greyBulb_);
     if (const auto host = host_.lock(); host && slice->sliceActive().value_or(false)) {
         host->showHudRit(*on);
     }
@@ -558,6 +560,7 @@ void SlicePanelController::sliceXitEnabledChanged(const std::shared_ptr<Slice>& 
         log("sliceXitEnabledChanged:[{}] sliceXitEnabled:[{}]", slice->thisSliceNumber(), int(*on));
     }
     panel_->xitButton->setState(*on);
+    panel_->xitButton->setImage(*on ? orangeBulb_ : greyBulb_);
     if (const auto host = host_.lock(); host && slice->sliceActive().value_or(false)) {
         host->showHudXit(*on);
     }

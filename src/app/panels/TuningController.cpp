@@ -238,7 +238,12 @@ void TuningController::bandButtonPressed(const std::string& band, bool centreOnl
     }
     log("bandButtonPressed:{} {}", entry->megahertz, entry->mode);
     const double megahertz = strings::doubleValue(entry->megahertz);
-    const std::shared_ptr<Panafall> pan = host->panUnderHud();
+    // The panadapter goes with the slice, so that the slice stays on screen: the one the slice
+    // is on, else the one under the heads-up display.
+    std::shared_ptr<Panafall> pan = host->panOfSlice(*active);
+    if (!pan) {
+        pan = host->panUnderHud();
+    }
     if (pan) {
         pan->setCenter(static_cast<float>(megahertz));
     }

@@ -35,10 +35,12 @@ public:
     virtual bool needDoroVFO(int vfo) = 0;
 
     // --- The band buttons: the stacks of every band, the panadapter under the heads-up display
-    // (none when no pan is there), the band name a pan takes for a frequency ("20", or "X" and a
+    // (none when no pan is there), the client's panadapter a slice is on (none when its status
+    // names none of them), the band name a pan takes for a frequency ("20", or "X" and a
     // transverter key), and a notice to the user.
     virtual BandStacks& bandStackStore() = 0;
     virtual std::shared_ptr<Panafall> panUnderHud() const = 0;
+    virtual std::shared_ptr<Panafall> panOfSlice(const Slice& slice) const = 0;
     virtual std::string panBandForFrequency(double mhz) const = 0;
     virtual void notifyUser(const std::string& title, const std::string& text) = 0;
     // The band ("20") of the centre of the panadapter under the heads-up display; "" without

@@ -13,6 +13,7 @@
 #include "app/panels/TuningController.h"
 #include "app/shell/AppDisplayController.h"
 #include "app/shell/AppStationMemory.h"
+#include "app/shell/IdentityPicture.h"
 #include "app/shell/ReleaseVersion.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "app/windows/CwxWindow.h"
@@ -37,7 +38,6 @@
 #include "util/VMMegahertzFormatter.h"
 
 #include <QApplication>
-#include <QNetworkAccessManager>
 
 #include <mutex>
 
@@ -52,7 +52,8 @@ std::shared_ptr<AppDelegate> AppDelegate::create(Options options) {
     return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(options)));
 }
 
-AppDelegate::AppDelegate(Options options) : options_(std::move(options)) {}
+AppDelegate::AppDelegate(Options options)
+    : options_(std::move(options)), identityPicture_(std::make_unique<IdentityPicture>()) {}
 
 AppDelegate::~AppDelegate() {
     // The panadapters' views ask the display controller until they go.

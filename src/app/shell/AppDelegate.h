@@ -51,8 +51,6 @@
 #include <string>
 #include <vector>
 
-class QNetworkAccessManager;
-
 namespace vm {
 
 namespace lookups {
@@ -65,10 +63,12 @@ class BandStackController;
 class BandStacks;
 class CatServerController;
 class CwxController;
+class DaxDevicesController;
 class CwxWindow;
 class DoroControlController;
 class FilterPresetController;
 class HudWindow;
+class IdentityPicture;
 class MainControlsBar;
 class MainMenus;
 class MemoryPanel;
@@ -126,6 +126,10 @@ struct AppOptions {
     // The bus of the login manager that reports sleep and wake; empty: the system bus. Tests
     // give the address of a bus of their own.
     std::string loginManagerBus{};
+    // The sessions' stream sockets bind 127.0.0.1 rather than every interface: tests that reach
+    // the simulated radio's stream port on a loopback address of its own (127.0.0.2) bind so,
+    // that the two ports can have the same number.
+    bool loopbackStreams = false;
 };
 
 class AppDelegate : public RadioDelegate,
@@ -152,7 +156,7 @@ public:
     using Options = AppOptions;
 
     // Start-up answers `run` when the program goes on; any other answer ends it with status 0.
-    enum class Start { run, handedOver, alreadyRunning, preferencesReset };
+    enum class Start { run, handedOver, alreadyRunning, preferencesReset, instanceCheckFailed };
 
     static std::shared_ptr<AppDelegate> create(Options options = {});
     ~AppDelegate() override;
@@ -204,6 +208,8 @@ public:
     void showWarning(const QString& message, const QString& informative) override;
     void tellUser(const std::string& title, const std::string& text) override;
     void setDoroLinkBusy(bool busy) override;
+    void editOpenRadioRecord(const RadioRecordEdit& edit) override;
+    void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override;
     void cmdSetRadioName(const std::string& name) override;
     void cmdSetRadioCallSign(const std::string& callsign) override;
     bool closeOpenRadio(const std::string& logPrefix) override;
@@ -293,6 +299,7 @@ public:
     std::vector<std::shared_ptr<Slice>> clientSlices() const override { return doroSlices; }
     std::string focusedPanBand() const override;
     std::shared_ptr<Panafall> panUnderHud() const override { return hudOverPanafall; }
+    std::shared_ptr<Panafall> panOfSlice(const Slice& slice) const override;
     std::string panBandForFrequency(double mhz) const override;
     void notifyUser(const std::string& title, const std::string& text) override;
     int panafallCount() const override { return int(doroPanafalls.size()); }
@@ -501,7 +508,7 @@ public:
     // Refreshes the radio chooser's tool tip (on the main queue).
     void setRadioTooltp();
     PanAdapterView* panViewUnderHud() const override { return hudOverPanView; }
-    bool darkWindowsOn() const override;
+    bool darkWindowsOn() const;
     std::vector<std::shared_ptr<RadioInstance>> doroLinkRadios() const override;
     void applicationDidChangeOcclusionState(bool visible) override;
 
@@ -547,6 +554,9 @@ public:
     // Remote audio: the Audio tab's switch and device pop-ups, the sound system and the engine
     // (`remoteAudio->audioHandler`).
     std::shared_ptr<RemoteAudioController> remoteAudio;
+    // The open radio's DAX channels as devices of the desktop's sound server (the Audio tab's
+    // "DAX audio devices"), handed the session's radio when it opens and when it ends.
+    std::shared_ptr<DaxDevicesController> daxDevices;
     // The CWX window's room: the keyer's text, macros and settings, and the local side tone.
     std::shared_ptr<CwxController> cwxController;
     // The sibling applications: their notifications, spots, band plan, presence and the logger's
@@ -602,6 +612,8 @@ public:
     // Queues (serial) and timers
     DispatchQueuePtr kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
         kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue, vmsdr_maintenance_queue;
+    // Where the problem report's copy of the debug log is made, away from the windows.
+    DispatchQueuePtr problem_report_queue;
     DispatchSourcePtr heart_beat_timer, meter_timer, one_minute_timer, vmsdr_maintenance_timer;
 
     // State flags
@@ -655,12 +667,17 @@ private:
     // Launch steps
     void logSystemReport();
     void reopenWindows();
+    // Shows the heads-up display over the first panadapter view, and places it there again once
+    // the main window is on the screen.
+    void showHud();
+    void placeHud();
     void restoreAutoConnect();
     void connectHelpMenu();
     void connectWindowItems();
     // The problem report's pictures, one tab in each main-queue turn, then the mail.
     struct ProblemReportDraft;
     void pictureForReport(const std::shared_ptr<ProblemReportDraft>& draft, int tab);
+    bool problemReportUnderWay_ = false;
 
     void showInitialImages();
     void applicationStateChanged(bool active);
@@ -670,6 +687,9 @@ private:
     void closeForQuitLater();
     void closeForQuit();
     void endEventLoop();
+    // Closing the main window quits as the Quit menu does; the window itself closes only once
+    // the event loop is ending.
+    bool mainWindowShouldClose();
 
     // Station control
     bool debugEnabled() const override;
@@ -715,7 +735,7 @@ private:
     std::vector<NotificationCenter::Token> observers_;
     std::vector<std::unique_ptr<QWidget>> ownedWindows_;
     std::unique_ptr<MainMenus> ownedMenus_;
-    std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<IdentityPicture> identityPicture_;
     // Links of the program's scheme waiting for a radio with an active slice, oldest first.
     struct PendingTuneLink {
         std::string url;
@@ -724,6 +744,8 @@ private:
     std::deque<PendingTuneLink> pendingTuneLinks_;
     // A quit was asked for; later requests wait for its answer.
     bool quitRequested_ = false;
+    // The quit has been answered and the event loop is ending: the windows may close.
+    bool eventLoopEnding_ = false;
     // The radio that sleep closed, reopened once it is listed after the wake ("" when none).
     std::string reopenAfterWake_;
     bool reopenAfterWakeIsRemote_ = false;

@@ -4,6 +4,7 @@
 // for another GUI client, and the end of the session with a word to the user.
 #include "app/shell/AppDelegate.h"
 
+#include "app/audio/DaxDevicesController.h"
 #include "app/control/ConnectionTexts.h"
 #include "app/control/RemoteRadioServer.h"
 #include "app/memory/ProfileController.h"
@@ -29,6 +30,11 @@ namespace vm {
 namespace {
 
 using namespace std::chrono_literals;
+
+void attachWithLoopbackStreams(Radio& session) {
+    attachRadioObjects(session);
+    session.setStreamInterface("127.0.0.1");
+}
 
 // The handler of `target` called on the main queue with each notification of the name, while
 // `target` lives.
@@ -70,8 +76,9 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
         radioClosed();
     }
     // The session's own record says whether it is a DoroLink session; `wan` is only logged.
-    openRadio = Radio::create(radio, ip, port, weak_from_this(), kProgramName,
-                              debugEnabled() ? 2 : 1, attachRadioObjects);
+    openRadio =
+        Radio::create(radio, ip, port, weak_from_this(), kProgramName, debugEnabled() ? 2 : 1,
+                      options_.loopbackStreams ? attachWithLoopbackStreams : attachRadioObjects);
     radioConnectionState = kStateDisconnected;  // the new session has reported nothing yet
     if (!openRadio) {
         inhibitAutoConnect = false;
@@ -82,6 +89,7 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     connectionStart = std::chrono::system_clock::now();
     inhibitAutoConnect = false;
     catStation->setRadio(openRadio);
+    daxDevices->setRadio(openRadio);
     registerSessionObservers();
     radioControls->bind(openRadio);
     adjustSessionControls();

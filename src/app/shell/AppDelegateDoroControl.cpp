@@ -6,6 +6,7 @@
 #include "app/control/DoroControlController.h"
 #include "app/control/SliceLookups.h"
 #include "app/panels/PanadapterController.h"
+#include "app/panels/RadioControlsController.h"
 #include "app/panels/TuningController.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/AudioPrefsPage.h"
@@ -73,11 +74,11 @@ void AppDelegate::setRadioHeadsetVolume(int volume) {
     }
 }
 
-// The transmit button's state, then its action: the radio is told only when its state differs.
+// The transmit button's state, then its action.
 void AppDelegate::pressTransmitButton(bool on) {
     mainControls->transmitButton->setState(on);
-    if (openRadio && openRadio->txState().value_or(0) != int(on)) {
-        openRadio->setTxState(on ? 1 : 0);
+    if (radioControls) {
+        radioControls->transmitButtonPressed();
     }
 }
 

@@ -4,17 +4,21 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/dorolink/DoroLinkAuthWebController.h"
+#include "app/dorolink/LoginViewChoice.h"
 #include "app/dorolink/NetTestController.h"
 #include "app/dorolink/RemoteRadioTable.h"
-#include "app/dorolink/WebEngineLoginView.h"
+#include "app/shell/FailureAlerts.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "dorolink/DoroLinkTokens.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/SecretServiceStore.h"
-#include "platform/ui/Alert.h"
 #include "radio/Radio.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace vm {
 
@@ -29,7 +33,7 @@ void AppDelegate::startDoroLink() {
     options.server.userNotice = notice;
     auto tokens = std::make_shared<DoroLinkTokens>(SecretServiceStore::connect(), notice);
     std::unique_ptr<LoginView> view =
-        options_.loginView ? options_.loginView() : std::make_unique<WebEngineLoginView>();
+        options_.loginView ? options_.loginView() : makeLoginView(::geteuid(), ::getenv);
     doroLinkAuthWebController = DoroLinkAuthWebController::create(
         *this, std::move(view), std::move(tokens), std::move(options));
     doroLinkAuthWebController->startAuthWithDelegate();
@@ -101,13 +105,7 @@ void AppDelegate::setNetworkTestEnabled(bool enabled) {
 }
 
 void AppDelegate::showWarning(const QString& message, const QString& informative) {
-    Alert alert;
-    alert.setAppearance(window_appearance);
-    alert.setAlertStyle(Alert::Style::warning);
-    alert.setMessageText(message.toStdString());
-    alert.setInformativeText(informative.toStdString());
-    alert.addButtonWithTitle("OK");
-    alert.runModal();
+    warn(message.toStdString(), informative.toStdString(), window_appearance);
 }
 
 void AppDelegate::tellUser(const std::string& title, const std::string& text) {
@@ -115,6 +113,28 @@ void AppDelegate::tellUser(const std::string& title, const std::string& text) {
 }
 
 void AppDelegate::setDoroLinkBusy(bool busy) { prefsWindow->radioPage().setDoroLinkBusy(busy); }
+
+// The session reads its record on its own queues: it takes an edited copy, and the record it
+// held is left as it was.
+void AppDelegate::editOpenRadioRecord(const RadioRecordEdit& edit) {
+    const auto held = openRadio ? openRadio->radioInstance() : nullptr;
+    if (!held) {
+        return;
+    }
+    auto edited = std::make_shared<RadioInstance>(*held);
+    edit(*edited);
+    openRadio->radioInstance.store(std::move(edited));
+}
+
+void AppDelegate::editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) {
+    if (radioFactory) {
+        radioFactory->editRecord(serial, edit);
+    }
+    const auto open = openRadioInstance();
+    if (open && !serial.empty() && open->serialNum == serial) {
+        editOpenRadioRecord(edit);
+    }
+}
 
 void AppDelegate::cmdSetRadioName(const std::string& name) {
     if (openRadio) {

@@ -1,9 +1,9 @@
 // The Help menu's links and the check for a newer release.
 #include "app/shell/AppDelegate.h"
 
+#include "app/shell/FailureAlerts.h"
 #include "app/shell/MakerLinks.h"
 #include "app/windows/MainMenus.h"
-#include "platform/core/DesktopOpen.h"
 #include "platform/ui/MenuItem.h"
 
 namespace vm {
@@ -39,10 +39,17 @@ void AppDelegate::checkForUpdates(bool calledFromMenu) {
 }
 
 // The file viewer opens on the debug log folder, where the current log is the newest file.
-void AppDelegate::showDebugLogFolder() { openUrlWithString(debugPath); }
+void AppDelegate::showDebugLogFolder() {
+    openUrlOrWarn(debugPath, "The debug log folder could not be shown", window_appearance);
+}
 
-void AppDelegate::gotoWebsite() { openUrlWithString(maker::kProductPage); }
+void AppDelegate::gotoWebsite() {
+    openUrlOrWarn(maker::kProductPage, "The velmoraSDR website could not be opened",
+                  window_appearance);
+}
 
-void AppDelegate::gotoOnlineHelp() { openUrlWithString(maker::kOnlineHelp); }
+void AppDelegate::gotoOnlineHelp() {
+    openUrlOrWarn(maker::kOnlineHelp, "velmoraSDR Help could not be opened", window_appearance);
+}
 
 }  // namespace vm

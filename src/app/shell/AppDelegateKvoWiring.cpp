@@ -10,6 +10,7 @@
 #include "app/panels/PanadapterController.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/windows/MainControlsBar.h"
+#include "app/windows/PanadapterWindow.h"
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
 #include "display/views/PanAdapterView.h"
@@ -234,9 +235,19 @@ void AppDelegate::loadPanafallKVO(const std::shared_ptr<Panafall>& pan) {
     }
 }
 
+// A window that opens for the first time cascades from the last panadapter window on the screen.
 QWidget* AppDelegate::loadPanafallWindow(const std::shared_ptr<Panafall>& pan) {
     PanadapterController* panadapter = panadapterFor(*pan);
-    return panadapter ? panadapter->loadPanafallWindow(pan) : nullptr;
+    if (!panadapter) {
+        return nullptr;
+    }
+    const QWidget* shown = nullptr;
+    for (const auto& other : panadapters) {
+        if (other.get() != panadapter && other->velmoraSDRWindow->isVisible()) {
+            shown = other->velmoraSDRWindow.get();
+        }
+    }
+    return panadapter->loadPanafallWindow(pan, shown);
 }
 
 void AppDelegate::panafallDeletedNotification(const Notification& notification) {

@@ -2,6 +2,7 @@
 // run, once the event loop runs. Discovery itself is station control (AppDelegateChooser.cpp).
 #include "app/shell/AppDelegate.h"
 
+#include "app/audio/DaxDevicesController.h"
 #include "app/control/CatServerController.h"
 #include "app/control/DoroControlController.h"
 #include "app/control/SiblingBridge.h"
@@ -23,6 +24,7 @@
 #include "app/windows/SerialPortChoice.h"
 #include "app/windows/SlicePanel.h"
 #include "app/windows/TnfPanel.h"
+#include "display/views/PanAdapterView.h"
 #include "localaudio/AudioUtilities.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
@@ -36,6 +38,8 @@ namespace vm {
 namespace {
 
 const std::string kSeparator(73, '-');
+// How far the heads-up display starts from the panadapter view's top and right edges.
+constexpr int kHudInset = 24;
 
 // The screens as the window system reports them, read on the main thread.
 std::vector<std::string> screenLines() {
@@ -72,10 +76,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     restoreAutoConnect();
 
     startWindowDelegates();
-    // The heads-up display starts over the top right of the first panadapter.
-    const QRect main = panadapters[0]->velmoraSDRWindow->frameGeometry();
-    hud->move(std::max(main.left(), main.right() - hud->width() - 24), main.top() + 130);
-    hud->makeKeyAndOrderFront();
+    showHud();
     bandStackController->loadBandStacks();
     filterPresetController->setupPresetDictionary();
     userMemoryController->loadUserMemories();
@@ -93,6 +94,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     reopenWindows();
     siblingBridge->start();
     catServer->restoreListening();
+    daxDevices->restore();
     startDoroLink();
     appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
                                   {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
@@ -101,6 +103,34 @@ void AppDelegate::applicationDidFinishLaunching() {
     meterDisplays = MeterDisplays::create(*hud, *prefsWindow, weak_from_this());
     meterDisplays->start();
     startupComplete = true;
+}
+
+// The heads-up display starts over the top right of the first panadapter view, below the main
+// window's menus and controls. A window manager frames and places the main window only after it
+// is mapped: the display is placed again once the main window is on the screen.
+void AppDelegate::showHud() {
+    placeHud();
+    hud->makeKeyAndOrderFront();
+    PanadapterWindow& main = *panadapters[0]->velmoraSDRWindow;
+    if (!main.isVisible() || !main.isOccluded()) {
+        return;
+    }
+    auto placed = std::make_shared<QMetaObject::Connection>();
+    *placed = QObject::connect(&main, &Window::occlusionChanged, hud,
+                               [weak = weak_from_this(), placed](bool visible) {
+                                   const auto self = weak.lock();
+                                   if (visible && self) {
+                                       QObject::disconnect(*placed);
+                                       self->placeHud();
+                                   }
+                               });
+}
+
+void AppDelegate::placeHud() {
+    const QWidget& view = *panadapters[0]->panAdapterView;
+    const QPoint topLeft = view.mapToGlobal(QPoint(0, 0));
+    const int right = topLeft.x() + view.width() - kHudInset;
+    hud->move(std::max(topLeft.x(), right - hud->frameGeometry().width()), topLeft.y() + kHudInset);
 }
 
 // Written from the update queue, so that a slow command never holds up the windows; the lines of

@@ -4,6 +4,7 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/control/RemoteEndpoint.h"
+#include "app/shell/IdentityPicture.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/StationPrefsPage.h"
@@ -15,9 +16,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPixmap>
+#include <QPointer>
 
 namespace vm {
 
@@ -106,6 +106,7 @@ void AppDelegate::remoteRadioReady(const Notification& notification) {
 void AppDelegate::displayIdToken(const std::string& json) {
     RadioPrefsPage& page = prefsWindow->radioPage();
     page.setIdentityPicture({});
+    identityPicture_->cancel();  // a picture still on its way belongs to the identity before
     if (json.empty()) {
         page.setIdentityEmail({});
         return;
@@ -131,17 +132,11 @@ void AppDelegate::displayIdToken(const std::string& json) {
     if (!picture.isValid() || picture.isEmpty()) {
         return;
     }
-    if (!network_) {
-        network_ = std::make_unique<QNetworkAccessManager>();
-    }
-    QNetworkReply* reply = network_->get(QNetworkRequest(picture));
-    RadioPrefsPage* target = &page;
-    QObject::connect(reply, &QNetworkReply::finished, target, [reply, target] {
-        QPixmap image;
-        if (reply->error() == QNetworkReply::NoError && image.loadFromData(reply->readAll())) {
+    QPointer<RadioPrefsPage> target = &page;
+    identityPicture_->fetch(picture, [target](const QPixmap& image) {
+        if (target) {
             target->setIdentityPicture(image);
         }
-        reply->deleteLater();
     });
 }
 

@@ -1,14 +1,14 @@
 // The problem report: the debug log and pictures of the first four preference tabs, handed to the
 // desktop's mail composer addressed to the maker's support. The log goes as an attached file (a
-// mail command's body argument cannot carry a log of megabytes) without its secrets; the files
-// are written into a folder of this report's own under the program's temporary folder, which the
-// next report removes.
+// mail command's body argument cannot carry a log of megabytes) without its secrets, written off
+// the main thread; the files are written into a folder of this report's own under the program's
+// temporary folder, which the next report removes. One report is made at a time.
 #include "app/shell/AppDelegate.h"
 
+#include "app/shell/FailureAlerts.h"
 #include "app/shell/MakerLinks.h"
 #include "app/shell/ProblemReportText.h"
 #include "app/windows/PreferencesWindow.h"
-#include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Process.h"
 #include "platform/ui/Appearance.h"
@@ -57,29 +57,50 @@ struct AppDelegate::ProblemReportDraft {
 };
 
 void AppDelegate::sendDebugLog() {
+    if (problemReportUnderWay_) {
+        log("appController:sharingService:a problem report is being made already");
+        return;
+    }
     logLine(std::string(70, '-'));
     auto draft = std::make_shared<ProblemReportDraft>();
     draft->folder = freshReportFolder(tmpPath);
     if (draft->folder.empty()) {
+        const std::string reason = std::strerror(errno);
         log("appController:sharingService Error:no folder for the report in {}: {}", tmpPath,
-            std::strerror(errno));
+            reason);
+        warnLater("The problem report could not be prepared",
+                  "No folder for its files could be made in " + tmpPath + ": " + reason + ".",
+                  window_appearance);
         return;
     }
-    // A log that cannot be read gives a report without log text.
-    const QString logText =
-        QString::fromUtf8(readWholeFile(debugLogFilePath).value_or(std::string()));
-    const fs::path logFile = draft->folder / kLogFileName;
-    if (writeFileAtomically(logFile, debugLogForReport(withoutSecrets(logText)).toStdString())) {
-        draft->attachments.push_back(logFile.string());
-    } else {
-        log("appController:sharingService Error:cannot write {}", logFile.string());
-    }
-    draft->rememberedTab = prefsWindow->selectedTab();
-    draft->relit = darkWindowsOn();
-    if (draft->relit) {
-        prefsWindow->setPalette(desiredAppearanceObject(false));
-    }
-    pictureForReport(draft, 0);
+    problemReportUnderWay_ = true;
+    // The log may be large: it is read and cleaned of its secrets on a queue of its own, piece by
+    // piece, while the windows go on; the pictures follow once it is written.
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    problem_report_queue->async([weak, draft, logPath = fs::path(debugLogFilePath)] {
+        const fs::path file = draft->folder / kLogFileName;
+        Error error;
+        const bool written = writeDebugLogForReport(logPath, file, &error);
+        DispatchQueue::main()->async([weak, draft, written, file, error] {
+            const auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            if (written) {
+                draft->attachments.push_back(file.string());
+            } else {
+                // A log that cannot be read gives a report without it.
+                log("appController:sharingService Error:no debug log in the report: {}",
+                    error.description);
+            }
+            draft->rememberedTab = self->prefsWindow->selectedTab();
+            draft->relit = self->darkWindowsOn();
+            if (draft->relit) {
+                self->prefsWindow->setPalette(desiredAppearanceObject(false));
+            }
+            self->pictureForReport(draft, 0);
+        });
+    });
 }
 
 void AppDelegate::pictureForReport(const std::shared_ptr<ProblemReportDraft>& draft, int tab) {
@@ -107,6 +128,7 @@ void AppDelegate::pictureForReport(const std::shared_ptr<ProblemReportDraft>& dr
         });
         return;
     }
+    problemReportUnderWay_ = false;
     shareEmailTo({maker::kSupportEmail}, "velmoraSDR Problem Report",
                  problemReportBody(QString::fromLatin1(kLogFileName)).toStdString(),
                  draft->attachments);
@@ -124,16 +146,31 @@ void AppDelegate::shareEmailTo(const std::vector<std::string>& recipients,
         arguments.insert(arguments.end(), {"--attach", file});
     }
     arguments.insert(arguments.end(), recipients.begin(), recipients.end());
-    const int error = startProcess("xdg-email", arguments, [](int exitCode) {
+    // The operator hears of a mail that no mail program took, and where its files wait.
+    std::string where;
+    for (const auto& recipient : recipients) {
+        where += (where.empty() ? "" : ", ") + recipient;
+    }
+    std::string informative = "No mail program on this desktop took the mail to " + where + ".";
+    if (!attachments.empty()) {
+        informative += " Its files are in " + fs::path(attachments.front()).parent_path().string() +
+                       ", to attach to a mail of your own.";
+    }
+    const auto tell = [informative, appearance = window_appearance] {
+        warnLater("The mail could not be sent", informative, appearance);
+    };
+    const int error = startProcess("xdg-email", arguments, [tell](int exitCode) {
         if (exitCode == 0) {
             logLine("appController:didShareItems");
         } else {
             log("appController:sharingService Error:xdg-email ended with status {}", exitCode);
+            tell();
         }
     });
     if (error != 0) {
         log("appController:sharingService Error:xdg-email could not be started: {}",
             std::strerror(error));
+        tell();
     }
 }
 

@@ -3,6 +3,7 @@
 // preference reset, and the listeners for serial ports, URLs, audio devices and sleep.
 #include "app/shell/AppDelegate.h"
 
+#include "app/audio/DaxDevicesController.h"
 #include "app/audio/RemoteAudioController.h"
 #include "app/control/CatServerController.h"
 #include "app/control/DoroControlController.h"
@@ -26,6 +27,7 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "cat/RadioCatStation.h"
+#include "platform/audio/PipeWireServer.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
@@ -136,6 +138,8 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     transverters = TransverterEditor::create(prefsWindow->transverterPage(),
                                              *menus->xvtrShortcutsMenu, weak_from_this());
     remoteAudio = RemoteAudioController::create(prefsWindow->audioPage(), weak_from_this());
+    daxDevices = DaxDevicesController::create(prefsWindow->audioPage(),
+                                              [] { return PipeWireServer::start("velmoraSDR"); });
     cwxController = CwxController::create(*cwxWindow, kbrx_sidetone_queue, weak_from_this());
     siblingBridge =
         SiblingBridge::create(DistributedNotificationCenter::defaultCenter(),
@@ -203,12 +207,29 @@ void AppDelegate::logMachineFacts() {
 bool AppDelegate::claimSingleInstance(Start* refusal) {
     singleInstance_ = std::make_unique<SingleInstance>();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    if (singleInstance_->claim([weak](const std::string& url) {
-            if (auto self = weak.lock()) {
-                self->handleURLEvent(url);
-            }
-        })) {
+    const SingleInstance::Claim claim = singleInstance_->claim([weak](const std::string& url) {
+        if (auto self = weak.lock()) {
+            self->handleURLEvent(url);
+        }
+    });
+    if (claim == SingleInstance::Claim::first) {
         return true;
+    }
+    if (claim == SingleInstance::Claim::failed) {
+        // No other start answers, and this one cannot listen for later ones: say what stands in
+        // the way rather than claim that the program is running.
+        log("velmoraSDR cannot tell whether it is already running: {}. This instance will quit",
+            singleInstance_->failure());
+        Alert alert;
+        alert.setAlertStyle(Alert::Style::warning);
+        alert.setMessageText("velmoraSDR cannot tell whether it is already running.");
+        alert.setInformativeText("It " + singleInstance_->failure() +
+                                 ". Remove what stands at that path and start velmoraSDR again. "
+                                 "This instance will quit.");
+        alert.addButtonWithTitle("OK");
+        alert.runModal();
+        *refusal = Start::instanceCheckFailed;
+        return false;
     }
     // A start that only carries links hands them to the running program, as opening a link does
     // on other systems, and ends quietly; a start by hand is told why it ends.
@@ -279,6 +300,7 @@ void AppDelegate::createQueues() {
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_all_profiles_queue");
     vmsdr_maintenance_queue =
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_maintenance_queue");
+    problem_report_queue = DispatchQueue::serial("com.velmorasoftware.vmsdr_problem_report_queue");
 }
 
 bool AppDelegate::resetPreferencesAsked() const {

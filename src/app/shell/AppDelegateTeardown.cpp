@@ -5,10 +5,12 @@
 // new connection binds each key once.
 #include "app/shell/AppDelegate.h"
 
+#include "app/audio/DaxDevicesController.h"
 #include "app/audio/RemoteAudioController.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
+#include "app/shell/MeterDisplays.h"
 #include "app/windows/PanadapterWindow.h"
 #include "cat/RadioCatStation.h"
 #include "display/Panafall.h"
@@ -58,12 +60,19 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
     doroPanafalls.clear();
     removeSessionObservers();
     catStation->setRadio(nullptr);
+    daxDevices->setRadio(nullptr);
     if (const std::shared_ptr<Radio> radio = std::exchange(openRadio, nullptr)) {
         radio->close(std::move(keepUntilDisconnected));
     }
     // The closed radio's transverters are not shown, nor offered to the next radio's slices.
     if (transverters) {
         transverters->reloadXvtrTabItemsAndSubMenus();
+    }
+    // The heads-up display shows nothing of the radio that is gone.
+    showHudRit(false);
+    showHudXit(false);
+    if (meterDisplays) {
+        meterDisplays->clearHudMeter();
     }
     adjustSessionControls();
     log("radioClosed cleanup done");

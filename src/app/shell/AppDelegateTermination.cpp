@@ -1,7 +1,8 @@
 // Quitting: the radio left clean (its non-permanent notch filters, this client's slices and
 // panadapters), the profiles saved, the session, the DoroLink server and the knob closed, and only
-// then the event loop ended; a safety answer ends it 30 s after the request whatever happens. On
-// the way out the window frames, tabs, open windows and band stacks are saved.
+// then the event loop ended; a safety answer ends it 30 s after the request whatever happens. An
+// alert that is open meanwhile is declined, never waited for. On the way out the window frames,
+// tabs, open windows and band stacks are saved.
 #include "app/shell/AppDelegate.h"
 
 #include "app/control/ConnectionTexts.h"
@@ -22,6 +23,7 @@
 #include "dorolink/WanServer.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Alert.h"
 #include "radio/Radio.h"
 #include "radio/TNF.h"
 
@@ -45,6 +47,9 @@ void AppDelegate::quit() {
         return;
     }
     quitRequested_ = true;
+    // A quit asked while an alert waits (SIGTERM, the desktop session's end) does not wait for
+    // the user: the alert is declined, and the quit chain goes on outside its modal loop.
+    Alert::endOpenAlerts();
     if (applicationShouldTerminate() == TerminateReply::now) {
         endEventLoop();
         return;
@@ -58,12 +63,20 @@ void AppDelegate::quit() {
 }
 
 void AppDelegate::endEventLoop() {
+    eventLoopEnding_ = true;
     applicationWillTerminate();
+    // An alert opened on the way out would keep its window, and so the event loop, from closing.
+    Alert::endOpenAlerts();
     if (options_.endEventLoop) {
         options_.endEventLoop();
     } else {
         QCoreApplication::quit();
     }
+}
+
+bool AppDelegate::mainWindowShouldClose() {
+    quit();
+    return eventLoopEnding_;
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {

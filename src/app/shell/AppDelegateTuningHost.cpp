@@ -3,6 +3,7 @@
 
 #include "app/control/BandNames.h"
 #include "display/Panafall.h"
+#include "objects/Slice.h"
 #include "radio/Radio.h"
 #include "radio/Xvtr.h"
 
@@ -14,6 +15,10 @@ std::string AppDelegate::panBandForFrequency(double mhz) const {
         const auto xvtr = radio ? radio->xvtrForFrequency(at) : nullptr;
         return xvtr ? xvtr->key : std::nullopt;
     });
+}
+
+std::shared_ptr<Panafall> AppDelegate::panOfSlice(const Slice& slice) const {
+    return streamIdToPan(slice.panForSlice().value_or(""));
 }
 
 std::string AppDelegate::focusedPanBand() const {

@@ -21,6 +21,8 @@
 #include "platform/core/Log.h"
 #include "platform/ui/MenuItem.h"
 
+#include <QGuiApplication>
+
 namespace vm {
 
 void AppDelegate::startWindowDelegates() {
@@ -37,6 +39,15 @@ void AppDelegate::startWindowDelegates() {
     windows.windowMenu = menus->windowMenu;
     windows.radioPortNamePopUp = mainControls->radioPortNamePopUp;
     windowDelegates = WindowDelegates::create(windows, weak_from_this());
+    // The program ends only through the quit chain, which leaves the radio clean and saves the
+    // preferences: closing the main window takes that way, and closing the last window does
+    // not end the program by itself.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    panadapters[0]->velmoraSDRWindow->setShouldClose([weak] {
+        const auto self = weak.lock();
+        return !self || self->mainWindowShouldClose();
+    });
 }
 
 // Each room opens its own window, and beeps without a radio.

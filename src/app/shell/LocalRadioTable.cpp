@@ -72,11 +72,13 @@ void LocalRadioTable::setObjectValue(TableView&, const QVariant& value, const st
     const std::string typed = value.toString().toStdString();
     // The radio gets the text without stray blanks and punctuation at either end.
     const std::string sent = strings::sanitize(typed);
-    if (column == "name") {
-        radio->name = typed;
+    const bool name = column == "name";
+    host->editRadioRecord(radio->serialNum.value_or(""), [name, typed](RadioInstance& record) {
+        (name ? record.name : record.callsign) = typed;
+    });
+    if (name) {
         host->cmdSetRadioName(sent);
     } else {
-        radio->callsign = typed;
         host->cmdSetRadioCallSign(sent);
     }
 }

@@ -19,6 +19,9 @@ public:
     virtual std::vector<std::shared_ptr<RadioInstance>> localRadios() const = 0;
     // The record of the radio open now; none without one.
     virtual std::shared_ptr<RadioInstance> openRadioInstance() const = 0;
+    // The radio's record edited wherever the program keeps it (the discovery list and, for the
+    // open radio, its session), each keeper taking an edited copy.
+    virtual void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) = 0;
     // Sent to the open radio ("radio name ...", "radio callsign ...").
     virtual void cmdSetRadioName(const std::string& name) = 0;
     virtual void cmdSetRadioCallSign(const std::string& callsign) = 0;

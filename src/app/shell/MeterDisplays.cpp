@@ -258,4 +258,14 @@ void MeterDisplays::hudSMeter() {
     s_meter_level_indicator->setToolTip(QStringLiteral("%1 dBm").arg(average, 0, 'f', 1));
 }
 
+void MeterDisplays::clearHudMeter() {
+    sMeterValues_.clear();
+    if (!s_meter_level_indicator || !s_meter_text) {
+        return;
+    }
+    s_meter_level_indicator->setIntValue(0);
+    s_meter_level_indicator->setToolTip({});
+    s_meter_text->setText(QStringLiteral("S0"));
+}
+
 }  // namespace vm

@@ -56,6 +56,9 @@ public:
     void hudFWDPWRMeter();
     // Nothing without an active slice or without its "LEVEL" meter.
     void hudSMeter();
+    // The radio is gone: the heads-up meter reads nothing ("S0", an empty bar, no tool tip) and
+    // the S-meter's average starts again with the next radio.
+    void clearHudMeter();
 
     const std::vector<double>& sMeterValues() const { return sMeterValues_; }
 

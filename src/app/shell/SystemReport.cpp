@@ -44,7 +44,8 @@ std::vector<std::string> hardwareReportLines() {
 
 std::string firewallLine(const std::string& ufwConfig) {
     bool on = false;
-    if (auto text = readWholeFile(ufwConfig)) {
+    constexpr std::size_t kMostBytes = 64 * 1024;  // a settings file of a few lines
+    if (auto text = readWholeFile(ufwConfig, nullptr, kMostBytes)) {
         std::istringstream stream(*text);
         for (std::string line; std::getline(stream, line);) {
             if (line.starts_with("ENABLED=")) {

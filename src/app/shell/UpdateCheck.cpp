@@ -1,7 +1,7 @@
 #include "app/shell/UpdateCheck.h"
 
+#include "app/shell/FailureAlerts.h"
 #include "app/shell/ReleaseVersion.h"
-#include "platform/core/DesktopOpen.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
 
@@ -121,7 +121,8 @@ void UpdateCheck::showAlert(const std::string& message, const std::string& infor
         alert.addButtonWithTitle("Later");
     }
     if (alert.runModal() == Alert::firstButtonReturn && offerDownload) {
-        openUrlWithString(options_.downloadPageUrl);
+        openUrlOrWarn(options_.downloadPageUrl, "The download page could not be opened",
+                      appearance_ ? appearance_() : std::nullopt);
     }
 }
 

@@ -12,8 +12,6 @@
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
 
-#include <QApplication>
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -207,7 +205,9 @@ void WindowDelegates::titlePanWindow(int pan, const std::string& band) {
         return;
     }
     PanadapterWindow& window = *panWindows_[std::size_t(pan)];
-    window.setWindowTitle(QString::fromStdString("velmoraSDR " + band));
+    // The band, and the pan's number: windows of several pans on one band are told apart.
+    window.setWindowTitle(QString::fromStdString(
+        fmt::format("velmoraSDR {}{}- Panadapter {}", band, band.empty() ? "" : " ", pan + 1)));
     if (windowMenu_) {
         windowMenu_->addWindowsItem(window, panEntryTitle(pan, band));
     }
@@ -238,13 +238,18 @@ void WindowDelegates::windowDidMove(Window& window) {
     host->adjustHudTitle();
     // The panadapter under the display takes the keyboard, so that tuning keys reach it.
     PanAdapterView* view = host->panViewUnderHud();
-    QWidget* under = view ? view->window() : nullptr;
+    auto* under = view ? qobject_cast<Window*>(view->window()) : nullptr;
     if (under && under->isVisible()) {
-        under->raise();
+        under->orderFront();  // below the display, which floats
         view->setFocus(Qt::OtherFocusReason);
     }
 }
 
+// Floating over a main window that holds it whole, an ordinary window elsewhere. It stays opaque
+// and titled in both: a see-through background needs a window made translucent before it is first
+// mapped and a compositing window manager, and turned on for a window already mapped it leaves the
+// window showing stale or blank pixels; the window manager's title bar is drawn whatever the title,
+// and an empty one reads as the main window's name.
 void WindowDelegates::adjustPrefsWindow() {
     Window* prefs = prefsWindow_;
     const auto host = host_.lock();
@@ -259,20 +264,9 @@ void WindowDelegates::adjustPrefsWindow() {
             break;
         }
     }
-    QPalette palette = host->windowAppearance().value_or(QApplication::palette(prefs));
-    if (overMain) {
-        prefs->setFloating(true);
-        palette.setColor(QPalette::Window, host->darkWindowsOn()
-                                               ? QColor::fromRgbF(0.6f, 0.6f, 0.6f, 0.4f)
-                                               : QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.6f));
-        prefs->setAttribute(Qt::WA_TranslucentBackground, true);
-        prefs->setPalette(palette);
-        prefs->setWindowTitle(QString());
-    } else {
-        prefs->setFloating(false);
-        prefs->setAttribute(Qt::WA_TranslucentBackground, false);
-        prefs->setPalette(palette);
-        prefs->setWindowTitle(QStringLiteral("Preferences"));
+    prefs->setFloating(overMain);
+    if (const std::optional<QPalette> appearance = host->windowAppearance()) {
+        prefs->setPalette(*appearance);
     }
 }
 
@@ -282,7 +276,9 @@ std::optional<int> WindowDelegates::panWindowUnderHud() const {
     }
     const QRect frame = hud_->frameGeometry();
     for (std::size_t pan = 0; pan < panWindows_.size(); ++pan) {
-        if (panWindows_[pan] && panWindows_[pan]->frameGeometry().intersects(frame)) {
+        // A hidden window shows no panadapter, wherever its frame lies.
+        const PanadapterWindow* window = panWindows_[pan];
+        if (window && window->isVisible() && window->frameGeometry().intersects(frame)) {
             return int(pan);
         }
     }

@@ -8,11 +8,11 @@
 //   "Panadapter 4" with the band each shows, the preferences, heads-up, CWX, memory and TNF
 //   windows under their short names (Preferences, HUD, CWX, Memories, TNF), any other window
 //   under its title;
-// - a panadapter window is titled after the band it shows;
-// - the preferences window, when it becomes key or moves, floats see-through and untitled over a
-//   main window that holds it whole, and is an ordinary window anywhere else;
+// - a panadapter window is titled after the band it shows and its number;
+// - the preferences window, when it becomes key or moves, floats over a main window that holds it
+//   whole, and is an ordinary window anywhere else;
 // - moving the heads-up display retitles it after the panadapter under it and brings that
-//   panadapter's window to the front;
+//   panadapter's window to the front, below the display and the other floating windows;
 // - the radio chooser's tool tip describes the chosen radio;
 // - the application becoming active floats the preferences window again where it floats over a
 //   main window, and resigning active puts it back at the normal level, so that it does not
@@ -59,7 +59,7 @@ public:
     WindowDelegates& operator=(const WindowDelegates&) = delete;
 
     // Panadapter window `pan` (0 to 3) shows `band` ("20M"; empty when it shows no band): its
-    // title "velmoraSDR 20M", its Window menu entry "Panadapter 1 (20M)".
+    // title "velmoraSDR 20M - Panadapter 1", its Window menu entry "Panadapter 1 (20M)".
     void titlePanWindow(int pan, const std::string& band);
 
     void windowWillClose(Window& window);
@@ -70,7 +70,7 @@ public:
     void applicationWillResignActive();
     // Whether any of the windows is exposed now.
     bool applicationVisible() const;
-    // The first panadapter window (0 to 3) whose frame meets the heads-up display's; none.
+    // The first shown panadapter window (0 to 3) whose frame meets the heads-up display's; none.
     std::optional<int> panWindowUnderHud() const;
 
     void setRadioTooltp();

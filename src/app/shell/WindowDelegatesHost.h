@@ -25,7 +25,6 @@ public:
     virtual PanAdapterView* panViewUnderHud() const = 0;
     // The dark or light appearance the windows were given; none: the desktop's.
     virtual std::optional<QPalette> windowAppearance() const = 0;
-    virtual bool darkWindowsOn() const = 0;
     // The radios heard on the local network, and those the DoroLink server lists.
     virtual std::vector<std::shared_ptr<RadioInstance>> localRadios() const = 0;
     virtual std::vector<std::shared_ptr<RadioInstance>> doroLinkRadios() const = 0;

@@ -84,15 +84,33 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
         {recorded_filesPopUp, recordStopButton, fileTransmitButton, elapsedSecondsLabel});
     row(recording, QStringLiteral("Left"), {leftPowerIndicator});
     row(recording, QStringLiteral("Right"), {rightPowerIndicator});
-    for (QWidget* hidden :
-         {static_cast<QWidget*>(recorded_filesPopUp), static_cast<QWidget*>(recordStopButton),
-          static_cast<QWidget*>(fileTransmitButton), static_cast<QWidget*>(leftPowerIndicator),
-          static_cast<QWidget*>(rightPowerIndicator), static_cast<QWidget*>(elapsedSecondsLabel)}) {
+    const std::vector<QWidget*> recordingControls{recorded_filesPopUp, recordStopButton,
+                                                  fileTransmitButton,  leftPowerIndicator,
+                                                  rightPowerIndicator, elapsedSecondsLabel};
+    for (QWidget* hidden : recordingControls) {
         hidden->hide();
     }
-    grid->setRowStretch(2, 1);
+    // The box and its captions show only with a control to caption.
+    showWhileAnyShown(recording->parentWidget(), recordingControls);
+    auto* dax = group(grid, 2, 0, QStringLiteral("DAX audio devices"), 1, 2);
+    daxDevicesCheckBox = checkBox(
+        this, QStringLiteral("daxDevicesCheckBox"),
+        QStringLiteral("Offer the DAX channels to digital-mode programs as sound devices"));
+    daxDevicesCheckBox->setToolTip(
+        QStringLiteral("Each DAX channel a slice is set to becomes a microphone named "
+                       "\"velmoraSDR DAX 1\" to \"velmoraSDR DAX 8\"; what is played into "
+                       "\"velmoraSDR DAX TX\" is transmitted while the transmit audio source is "
+                       "DAX."));
+    daxDevicesStatus = label(this, QStringLiteral("daxDevicesStatus"), QStringLiteral("Off"));
+    daxDevicesStatus->setWordWrap(true);
+    daxDevicesStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row(dax, {}, {daxDevicesCheckBox});
+    dax->addWidget(daxDevicesStatus, dax->rowCount(), 0, 1, 3);
+    dax->setColumnStretch(2, 1);
+    grid->setRowStretch(3, 1);
 
     stored_.popUp(audioInputDevicesPopup, kInputDeviceKey);
+    stored_.checkBox(daxDevicesCheckBox, "dax_devices", false);
     stored_.popUp(audioOutputDevicesPopup, kOutputDeviceKey);
 
     connect(audioInputDevicesPopup, &PopUpButton::action, this,
@@ -108,6 +126,8 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
          {radioSpeakerMuteCheckBox, radioHeadsetMuteCheckBox, remoteAudioCheckBox}) {
         connect(box, &QCheckBox::toggled, this, &AudioPrefsPage::volumesShown);
     }
+    connect(daxDevicesCheckBox, &CheckBox::action, this,
+            [this] { emit daxDevicesCheckBoxChanged(daxDevicesCheckBox->state()); });
     connect(recordStopButton, &QPushButton::clicked, this, &AudioPrefsPage::recordSoundFile);
     connect(fileTransmitButton, &QPushButton::clicked, this,
             [this] { emit transmitSoundFile(recorded_filesPopUp->title()); });
@@ -178,6 +198,12 @@ void AudioPrefsPage::addRecordedFile(const std::string& title) {
 
 void AudioPrefsPage::selectRecordedFile(const std::string& title) {
     recorded_filesPopUp->selectItemWithTitle(title);
+}
+
+bool AudioPrefsPage::daxDevices() const { return daxDevicesCheckBox->state(); }
+
+void AudioPrefsPage::showDaxDevicesStatus(const std::string& text) {
+    daxDevicesStatus->setText(QString::fromStdString(text));
 }
 
 bool AudioPrefsPage::radioSpeakerOn() const { return radioSpeakerMuteCheckBox->state(); }

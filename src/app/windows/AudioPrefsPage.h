@@ -66,6 +66,10 @@ public:
     void addRecordedFile(const std::string& title);
     void selectRecordedFile(const std::string& title);
 
+    // The DAX audio devices: the check box and the status line.
+    bool daxDevices() const;
+    void showDaxDevicesStatus(const std::string& text);
+
 signals:
     // The operator's choices: a device by its title, remote audio on or off, a recording started
     // or stopped, and a recorded file (its title in the list) to transmit.
@@ -78,6 +82,7 @@ signals:
     // and headphone levels and their boxes, and the remote-audio box (set by the operator or
     // from code alike).
     void volumesShown();
+    void daxDevicesCheckBoxChanged(bool on);
 
 private:
     PopUpButton* devicePopup(Side side) const;
@@ -109,6 +114,8 @@ private:
     LevelIndicator* leftPowerIndicator;
     LevelIndicator* rightPowerIndicator;
     QLabel* elapsedSecondsLabel;
+    CheckBox* daxDevicesCheckBox;
+    QLabel* daxDevicesStatus;
 };
 
 }  // namespace vm

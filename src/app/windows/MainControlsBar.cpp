@@ -1,5 +1,7 @@
 #include "app/windows/MainControlsBar.h"
 
+#include "app/windows/BandButtonGrid.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -99,16 +101,16 @@ MainControlsBar::MainControlsBar(QWidget* parent) : QWidget(parent) {
     vfo->addWidget(vfo_alt_mhz);
     vfo->addWidget(vfoAltSteppir);
     vfo->addStretch(1);
+    auto* bands = new BandButtonGrid(this);
     for (std::size_t i = 0; i < kBands.size(); ++i) {
         const QString band = QString::fromLatin1(kBands[i]);
         auto* bandButton = button(this, QStringLiteral("band%1Button").arg(band), band);
         bandButton->setCheckable(true);
-        bandButton->setFixedWidth(
-            QFontMetrics(bandButton->font()).horizontalAdvance(QStringLiteral("1600")) + 14);
         bandButton->setToolTip(QStringLiteral("%1 m").arg(band));
         bandButtons[i] = bandButton;
-        vfo->addWidget(bandButton);
+        bands->add(bandButton);
     }
+    vfo->addWidget(bands, 0, Qt::AlignVCenter);
     rows->addLayout(vfo);
 }
 

@@ -1,5 +1,6 @@
 #include "app/windows/MemoryPanel.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -31,6 +32,9 @@ MemoryPanel::MemoryPanel(QWidget* parent) : Window(parent) {
     layout->addWidget(memoryTable, 1);
 
     auto* buttons = new QHBoxLayout;
+    // The antenna pop-ups of panels A and B over those of C and D: the window stays narrow enough
+    // for a small screen.
+    auto* antennas = new QGridLayout;
     memoryAddButton = imageButton(central, QStringLiteral("memoryAddButton"));
     memoryDeleteButton = imageButton(central, QStringLiteral("memoryDeleteButton"));
     memoryGoButton = imageButton(central, QStringLiteral("memoryGoButton"));
@@ -46,11 +50,15 @@ MemoryPanel::MemoryPanel(QWidget* parent) : Window(parent) {
     for (int i = 0; i < 4; ++i) {
         rxAntPopups[i] = popUp(central, outletName("mem_rxAnt%cpopup", letters[i]));
         txAntPopups[i] = popUp(central, outletName("mem_txAnt%cpopup", letters[i]));
-        buttons->addWidget(new QLabel(QStringLiteral("%1 RX").arg(QChar(letters[i]))));
-        buttons->addWidget(rxAntPopups[i]);
-        buttons->addWidget(new QLabel(QStringLiteral("TX")));
-        buttons->addWidget(txAntPopups[i]);
+        const int row = i / 2;
+        const int column = (i % 2) * 4;
+        antennas->addWidget(new QLabel(QStringLiteral("%1 RX").arg(QChar(letters[i]))), row,
+                            column);
+        antennas->addWidget(rxAntPopups[i], row, column + 1);
+        antennas->addWidget(new QLabel(QStringLiteral("TX")), row, column + 2);
+        antennas->addWidget(txAntPopups[i], row, column + 3);
     }
+    buttons->addLayout(antennas);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     setCentralWidget(central);

@@ -1,6 +1,5 @@
 #include "app/windows/PanControls.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 
 namespace vm {
@@ -11,27 +10,7 @@ QString panSuffix(int pan) { return pan == 0 ? QString() : QString::number(pan);
 
 namespace {
 
-// Keeps a control's captioned box shown exactly while the control itself is meant to be shown,
-// so a hidden control leaves no caption behind.
-class FollowVisibility : public QObject {
-public:
-    FollowVisibility(QWidget* control, QWidget* box) : QObject(control), box_(box) {
-        control->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::ShowToParent) {
-            box_->show();
-        } else if (event->type() == QEvent::HideToParent) {
-            box_->hide();
-        }
-        return false;
-    }
-
-private:
-    QWidget* box_;
-};
+constexpr int kSpacing = 8;
 
 // A caption over a control and its value field, so that a row of them reads like a console.
 QWidget* stacked(QWidget* parent, const QString& caption, QWidget* control,
@@ -93,7 +72,7 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
     rows->setContentsMargins(8, 4, 8, 6);
     rows->setSpacing(4);
     auto* layout = new QHBoxLayout;
-    layout->setSpacing(14);
+    layout->setSpacing(kSpacing);
     rows->addLayout(layout);
     layout->addWidget(stacked(this, QStringLiteral("Centre MHz"), bandText));
     layout->addWidget(stacked(this, QStringLiteral("Span MHz"), bandwidthSlider, bandwidthText), 2);
@@ -102,7 +81,7 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
     layout->addWidget(stacked(this, QStringLiteral("Average"), averageSlider, averageText), 1);
     layout->addWidget(stacked(this, QStringLiteral("Frames/s"), fpsSlider, fpsText), 1);
     QWidget* preamp = stacked(this, QStringLiteral("Preamp dB"), preAmpListPopup);
-    new FollowVisibility(preAmpListPopup, preamp);
+    showWhileAnyShown(preamp, {preAmpListPopup});
     layout->addWidget(preamp);
     auto* wnb = new QWidget(this);
     auto* wnbRow = new QHBoxLayout(wnb);
@@ -113,7 +92,7 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
 
     // The waterfall's own controls, under those of the spectrum.
     auto* waterfall = new QHBoxLayout;
-    waterfall->setSpacing(14);
+    waterfall->setSpacing(kSpacing);
     rows->addLayout(waterfall);
     auto* black = new QWidget(this);
     auto* blackRow = new QHBoxLayout(black);
@@ -130,7 +109,8 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
     for (Slider* control :
          {bandwidthSlider, minDbmSlider, maxDbmSlider, averageSlider, fpsSlider, wnbLevelSlider,
           blackLevelSlider, colorGainSlider, lineDurationSlider}) {
-        control->setMinimumWidth(70);
+        // Short at the main window's smallest width, longer as the window widens.
+        control->setMinimumWidth(40);
     }
 }
 

@@ -10,6 +10,14 @@
 
 namespace vm {
 
+namespace {
+
+constexpr int kSmallestWidth = 940;
+constexpr int kSmallestMainHeight = 480;
+constexpr int kSmallestHeight = 360;
+
+}  // namespace
+
 PanadapterWindow::PanadapterWindow(int pan, QWidget* parent) : Window(parent), pan_(pan) {
     const QString suffix = panSuffix(pan);
     setObjectName(pan == 0 ? QStringLiteral("velmoraSDRWindow")
@@ -37,6 +45,9 @@ PanadapterWindow::PanadapterWindow(int pan, QWidget* parent) : Window(parent), p
         frameStatus->setObjectName(QStringLiteral("frameStatus"));
         statusBar()->addWidget(frameStatus, 1);
     }
+    // The smallest window still fits a 1920 x 1080 screen at a scale of 2 (960 x 540, less a
+    // window manager's borders and title bar), every control apart.
+    setMinimumSize(kSmallestWidth, pan == 0 ? kSmallestMainHeight : kSmallestHeight);
     resize(1200, pan == 0 ? 700 : 560);
 }
 

@@ -1,8 +1,11 @@
 #include "app/windows/WidgetKit.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace vm::kit {
 
@@ -21,6 +24,34 @@ W* named(W* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
 }
+
+class VisibilityFollower : public QObject {
+public:
+    VisibilityFollower(QWidget* box, std::vector<QWidget*> controls)
+        : QObject(box), box_(box), controls_(std::move(controls)) {
+        for (QWidget* control : controls_) {
+            control->installEventFilter(this);
+        }
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+            follow();
+        }
+        return false;
+    }
+
+private:
+    void follow() {
+        box_->setHidden(std::all_of(controls_.begin(), controls_.end(),
+                                    [](const QWidget* control) { return control->isHidden(); }));
+    }
+
+    QWidget* box_;
+    std::vector<QWidget*> controls_;
+};
 
 }  // namespace
 
@@ -121,6 +152,10 @@ void levelRow(QGridLayout* grid, QWidget* parent, const QString& caption, Slider
     } else {
         row(grid, caption, {slider, text});
     }
+}
+
+void showWhileAnyShown(QWidget* box, std::vector<QWidget*> controls) {
+    new VisibilityFollower(box, std::move(controls));
 }
 
 QWidget* scrolling(QWidget* content) {

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace vm::kit {
 
 // The outlet name of a control of a repeated set: "%c" in the pattern becomes the panel letter,
@@ -46,6 +48,10 @@ void row(QGridLayout* grid, const QString& caption, std::initializer_list<QWidge
 void levelRow(QGridLayout* grid, QWidget* parent, const QString& caption, Slider*& slider,
               const QString& sliderName, TextField*& text, const QString& textName, double minimum,
               double maximum, QWidget* extra = nullptr);
+// Keeps `box` (a captioned box or group) shown exactly while at least one of `controls` in it is
+// meant to be shown, so that a box whose controls are all hidden leaves no caption or empty frame
+// behind.
+void showWhileAnyShown(QWidget* box, std::vector<QWidget*> controls);
 // A frameless scroll area holding the content, which scrolls when the area is smaller than the
 // content wants.
 QWidget* scrolling(QWidget* content);

@@ -4,6 +4,7 @@
 
 #include "display/Panafall.h"
 #include "display/views/DisplayController.h"
+#include "display/views/LightFont.h"
 #include "display/views/PointerTuning.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/DispatchQueue.h"
@@ -42,8 +43,7 @@ int tagOf(const QObject* control) {
 }
 
 PanAdapterView::TextStyle textStyle(double pixels, const QColor& color) {
-    QFont font(QStringLiteral("Helvetica"));
-    font.setWeight(QFont::Light);
+    QFont font = lightFont(QStringLiteral("Helvetica"));
     font.setPixelSize(static_cast<int>(pixels));
     return {font, color};
 }
@@ -117,8 +117,7 @@ void PanAdapterView::setControls(const PanAdapterControls& controls) {
     controls_ = controls;
     const auto restore = [](Slider* slider, const std::string& key) {
         if (slider) {
-            const auto stored = Defaults::standard().integerForKey(key);
-            slider->setIntValue(static_cast<int>(stored.value_or(kDefaultTicks)));
+            slider->setIntValue(Defaults::standard().intForKey(key).value_or(kDefaultTicks));
         }
     };
     for (int pan = 0; pan < 4; ++pan) {

@@ -5,6 +5,7 @@
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
 #include "display/views/DisplayController.h"
+#include "display/views/LightFont.h"
 #include "display/views/PointerTuning.h"
 #include "display/views/ViewTuning.h"
 #include "display/views/WaterfallTileInbox.h"
@@ -405,7 +406,7 @@ void WaterFallView::setOfflineReason(const QString& reason) {
 void WaterFallView::drawOverlay(QPainter& painter) {
     if (myPanAdapterView_) {
         if (const auto text = formatter_.stringForObjectValue(myPanAdapterView_->mouseMHz())) {
-            QFont font(QStringLiteral("Helvetica Light"));
+            QFont font = lightFont(QStringLiteral("Helvetica"));
             font.setPointSizeF(12);
             const QString label = QString::fromStdString(*text);
             const QFontMetricsF metrics(font);
@@ -449,16 +450,20 @@ std::shared_ptr<Slice> WaterFallView::sliceUnderPointer() const {
                                      pointer_tuning::Pick::First);
 }
 
+// The frequency under the pointer is known from the entry on, also when the pointer is already
+// inside as the window appears and has not moved yet; the label shows it at once.
 void WaterFallView::enterEvent(QEnterEvent* event) {
     mouseInWaterfall_ = true;
     setFocus();
-    mouseLocation_ = event->position();
+    updatePointer(event->position());
     setCursor(Qt::CrossCursor);
+    update();
 }
 
 void WaterFallView::leaveEvent(QEvent*) {
     mouseInWaterfall_ = false;
     setCursor(Qt::ArrowCursor);
+    update();
 }
 
 void WaterFallView::mouseMoveEvent(QMouseEvent* event) {

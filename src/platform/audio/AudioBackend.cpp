@@ -1,6 +1,9 @@
 #include "platform/audio/AudioBackend.h"
 
 #include "platform/audio/PortAudioBackend.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/DispatchSemaphore.h"
+#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <chrono>
@@ -65,8 +68,19 @@ void AudioBackend::shutdownShared() {
         std::lock_guard lock(sharedMutex);
         backend.swap(sharedSlot());
     }
-    if (backend) {
+    if (!backend) {
+        return;
+    }
+    // On a pool thread, which keeps the backend alive for as long as its shut-down takes.
+    auto done = std::make_shared<DispatchSemaphore>();
+    DispatchQueue::global()->async([backend, done] {
         backend->shutdown();
+        done->signal();
+    });
+    if (!done->wait(kShutdownLimit)) {
+        log("AudioBackend:shutdown: the sound system did not stop within {} s; the program ends "
+            "without waiting for it",
+            kShutdownLimit.count());
     }
 }
 

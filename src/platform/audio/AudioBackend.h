@@ -5,6 +5,7 @@
 // TestAudioBackend, which has no sound card and renders or captures when the test says so.
 #include "platform/audio/AudioTypes.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -73,7 +74,11 @@ public:
     static std::shared_ptr<AudioBackend> sharedIfStarted();
     // Stops the shared backend's own work (its device watch) and lets it go. Runs before the
     // process's dispatch threads stop: once from the program's end, and from exit as a fallback.
-    // Does not wait for a backend still being made.
+    // Does not wait for a backend still being made, nor longer than kShutdownLimit for the
+    // backend's own shut-down (which waits for its device work, and a sound server that never
+    // answers can hold that for ever): past the limit the backend is left, working, to the end of
+    // the process.
+    static constexpr std::chrono::seconds kShutdownLimit{2};
     static void shutdownShared();
 
     // Stops the backend's own background work; the backend answers nothing new afterwards but

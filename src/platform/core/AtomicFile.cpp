@@ -6,12 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace vm {
 
@@ -115,15 +116,60 @@ std::optional<std::filesystem::path> renameAside(const std::filesystem::path& pa
     return std::nullopt;
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, Error* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, Error* error,
+                                         std::size_t maxBytes) {
+    // Non-blocking, so that opening a FIFO never waits for a writer; the kind is checked on the
+    // descriptor itself, so nothing can be swapped in between the check and the read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
         setError(error, posixError("cannot open " + path.string()));
         return std::nullopt;
     }
-    std::ostringstream out;
-    out << in.rdbuf();
-    return std::move(out).str();
+    const auto refuse = [&](int code, const std::string& what) {
+        ::close(fd);
+        setError(error, Error{"NSPOSIXErrorDomain", code, path.string() + " " + what,
+                              std::strerror(code)});
+        return std::nullopt;
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int code = errno;
+        return refuse(code, "cannot be examined");
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return refuse(EINVAL, "is not a regular file");
+    }
+    const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        return refuse(EFBIG, tooLarge);
+    }
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > maxBytes) {
+                return refuse(EFBIG, tooLarge);  // it grew past the limit while being read
+            }
+            // Files that tell no size (those of /proc) or that grew: read on in pieces.
+            bytes.resize(std::min(bytes.size() + 65536, maxBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int code = errno;
+            return refuse(code, "cannot be read");
+        }
+        if (n == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    return bytes;
 }
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 #include "platform/core/Error.h"
 
 #include <sys/types.h>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,7 +25,15 @@ void removeInterruptedWrites(const std::filesystem::path& path);
 std::optional<std::filesystem::path> renameAside(const std::filesystem::path& path,
                                                  const std::string& suffix);
 
-// The whole file, or nullopt when it cannot be read.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, Error* error = nullptr);
+// The most a file is read to without a limit of its caller's.
+inline constexpr std::size_t kReadWholeFileLimit = std::size_t{256} << 20;
+
+// The whole file, or nullopt when it cannot be read. Only a regular file (a link to one counts)
+// is read, and only up to `maxBytes`: anything else (a FIFO, a device, a folder) is refused
+// before a byte is read and without waiting for a writer, and so is a file that is or grows
+// larger than the limit. The error's code is errno's: ENOENT for no file, EINVAL for one that is
+// not regular, EFBIG for one that is too large.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, Error* error = nullptr,
+                                         std::size_t maxBytes = kReadWholeFileLimit);
 
 }  // namespace vm

@@ -8,6 +8,10 @@
 
 #include <fmt/ranges.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace vm {
 
 namespace {
@@ -20,6 +24,22 @@ std::optional<long long> parseInteger(const std::string& text) {
         return v;
     }
     return std::nullopt;
+}
+
+// A real as an integer: cut towards zero and held within the range of long long; not a number has
+// no integer.
+std::optional<long long> clampedInteger(double value) {
+    constexpr double kTop = 9223372036854775808.0;  // 2^63, the first real above the range
+    if (std::isnan(value)) {
+        return std::nullopt;
+    }
+    if (value >= kTop) {
+        return std::numeric_limits<long long>::max();
+    }
+    if (value < -kTop) {
+        return std::numeric_limits<long long>::min();
+    }
+    return static_cast<long long>(value);
 }
 
 std::optional<double> parseReal(const std::string& text) {
@@ -58,15 +78,11 @@ void Defaults::load() {
     std::string reason;
     std::vector<std::string> unreadable;
     std::optional<PlistDict> values;
-    const auto size = std::filesystem::file_size(path_, ec);
-    if (ec) {
-        reason = ec.message();
-    } else if (size > plist::kMaxBytes) {
-        reason = "larger than " + std::to_string(plist::kMaxBytes) + " bytes";
-    } else if (const auto bytes = readWholeFile(path_)) {
+    Error error;
+    if (const auto bytes = readWholeFile(path_, &error, plist::kMaxBytes)) {
         values = plist::parseDictionary(*bytes, &unreadable, &reason);
     } else {
-        reason = "cannot be read";
+        reason = error.description;
     }
     if (values && unreadable.empty()) {
         values_ = std::move(*values);
@@ -168,9 +184,16 @@ std::optional<long long> Defaults::integerForKey(const std::string& key) const {
     if (!v) return std::nullopt;
     if (auto i = v->get<std::int64_t>()) return *i;
     if (auto b = v->get<bool>()) return *b ? 1 : 0;
-    if (auto d = v->get<double>()) return static_cast<long long>(*d);
+    if (auto d = v->get<double>()) return clampedInteger(*d);
     if (auto s = v->get<std::string>()) return parseInteger(*s);
     return std::nullopt;
+}
+
+std::optional<int> Defaults::intForKey(const std::string& key) const {
+    const std::optional<long long> value = integerForKey(key);
+    if (!value) return std::nullopt;
+    return static_cast<int>(std::clamp<long long>(*value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 std::optional<double> Defaults::doubleForKey(const std::string& key) const {

@@ -31,7 +31,10 @@ public:
 
     std::optional<PlistValue> object(const std::string& key) const;
     std::optional<bool> boolForKey(const std::string& key) const;
+    // Integers as stored; a real is cut towards zero and, like a text, held within the range.
     std::optional<long long> integerForKey(const std::string& key) const;
+    // integerForKey held within the range of int.
+    std::optional<int> intForKey(const std::string& key) const;
     std::optional<double> doubleForKey(const std::string& key) const;
     std::optional<std::string> stringForKey(const std::string& key) const;
     std::optional<PlistData> dataForKey(const std::string& key) const;

@@ -5,15 +5,20 @@
 
 namespace vm {
 
-void openUrlWithString(const std::string& address) {
-    const auto failed = [address] { log("openUrlWithString:failed:[{}]", address); };
-    const int error = startProcess("xdg-open", {address}, [failed](int exitCode) {
-        if (exitCode != 0) {
+void openUrlWithString(const std::string& address, std::function<void()> failed) {
+    const auto fail = [address, failed = std::move(failed)] {
+        log("openUrlWithString:failed:[{}]", address);
+        if (failed) {
             failed();
+        }
+    };
+    const int error = startProcess("xdg-open", {address}, [fail](int exitCode) {
+        if (exitCode != 0) {
+            fail();
         }
     });
     if (error != 0) {
-        failed();
+        fail();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "platform/core/PlistCheck.h"
 #include "platform/core/PlistValue.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ std::optional<PlistArray> readItems(const std::filesystem::path& path) {
     if (!std::filesystem::exists(path, ec)) {
         return PlistArray{};
     }
-    auto bytes = readWholeFile(path);
+    auto bytes = readWholeFile(path, nullptr, plist::kMaxBytes);
     if (!bytes) {
         return std::nullopt;
     }

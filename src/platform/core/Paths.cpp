@@ -58,7 +58,9 @@ std::filesystem::path configHome() {
 
 std::filesystem::path documentsFolder() {
     std::optional<std::filesystem::path> documents;
-    if (const auto text = readWholeFile(configHome() / "user-dirs.dirs")) {
+    // A settings file of a few lines; anything of more than 64 KiB is no such file.
+    constexpr std::size_t kMostBytes = 64 * 1024;
+    if (const auto text = readWholeFile(configHome() / "user-dirs.dirs", nullptr, kMostBytes)) {
         std::istringstream lines(*text);
         std::string line;
         while (std::getline(lines, line)) {

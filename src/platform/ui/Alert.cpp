@@ -3,16 +3,22 @@
 #include "platform/core/Log.h"
 #include "platform/ui/ModalRun.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace vm {
 
@@ -33,16 +39,102 @@ QStyle::StandardPixmap iconFor(Alert::Style style) {
 }
 
 // Escape and the window's close button answer "Cancel" when the alert has one; otherwise they do
-// nothing, so that only one of the alert's own buttons answers it.
+// nothing, so that only one of the alert's own buttons answers it. The dialog lists itself among
+// the open alerts while it lives, and gives back the caller's accessory view when it goes.
 class AlertDialog : public QDialog {
 public:
-    int cancelCode = 0;
+    AlertDialog(QWidget* parent, int cancel, int declined)
+        : QDialog(parent), cancelCode(cancel), declinedCode(declined) {
+        openDialogs().push_back(this);
+    }
+    ~AlertDialog() override {
+        std::erase(openDialogs(), this);
+        if (accessory) {
+            accessory->setParent(nullptr);  // the alert's, not the dialog's
+        }
+    }
 
     void reject() override {
         if (cancelCode != 0) {
             done(cancelCode);
         }
     }
+
+    // Open alerts, the innermost last. Main thread only.
+    static std::vector<AlertDialog*>& openDialogs() {
+        static std::vector<AlertDialog*> open;
+        return open;
+    }
+
+    const int cancelCode;
+    const int declinedCode;
+    QWidget* accessory = nullptr;
+    std::string message;
+};
+
+// Keeps the open alerts above the program's other windows. A window manager keeps a dialog
+// above the window it belongs to; without one, a window shown or raised later (the main window
+// once a radio connects) would cover the alert and the program would look hung. So whenever a
+// window of the program that is not an alert is shown, activated or exposed (a window raised
+// over an alert is exposed where the alert covered it), the open alerts are raised again, the
+// innermost last, on the next turn of the event loop. Pop-ups and tool tips are left alone: an
+// alert's own pop-up menus open above it.
+class KeepAlertsAbove : public QObject {
+public:
+    static void follow() {
+        if (!instance()) {
+            instance() = new KeepAlertsAbove;
+            qApp->installEventFilter(instance());
+        }
+    }
+    static void stopWhenNoneOpen() {
+        if (instance() && AlertDialog::openDialogs().empty()) {
+            delete std::exchange(instance(), nullptr);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if ((type == QEvent::Show || type == QEvent::WindowActivate || type == QEvent::Expose) &&
+            isOtherWindow(watched) && !raisePending_) {
+            raisePending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                raisePending_ = false;
+                for (AlertDialog* dialog : AlertDialog::openDialogs()) {
+                    if (dialog->isVisible()) {
+                        dialog->raise();
+                    }
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    static KeepAlertsAbove*& instance() {
+        static KeepAlertsAbove* keeper = nullptr;
+        return keeper;
+    }
+    // A window of the program's own kind (not a pop-up or tool tip) that is not an alert.
+    static bool isOtherWindow(QObject* watched) {
+        const auto& open = AlertDialog::openDialogs();
+        if (auto* window = qobject_cast<QWindow*>(watched)) {
+            const Qt::WindowType kind = window->type();
+            return (kind == Qt::Window || kind == Qt::Dialog) &&
+                   std::none_of(open.begin(), open.end(), [window](AlertDialog* dialog) {
+                       return dialog->windowHandle() == window;
+                   });
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !widget->isWindow()) {
+            return false;
+        }
+        const Qt::WindowType kind = widget->windowType();
+        return (kind == Qt::Window || kind == Qt::Dialog) && !dynamic_cast<AlertDialog*>(widget);
+    }
+
+    bool raisePending_ = false;
 };
 
 // The style's icon for the alert, painted at the pixel density of whatever it is drawn on.
@@ -90,14 +182,58 @@ Alert::TestResponder Alert::setTestResponder(TestResponder next) {
     return std::exchange(responder(), std::move(next));
 }
 
+namespace {
+
+// The window an alert belongs to: the one the user works in, or, when none is active (no window
+// manager, the program not in front), the innermost open alert or the first visible window.
+QWidget* windowOfConcern() {
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) {
+        return active;
+    }
+    if (!AlertDialog::openDialogs().empty()) {
+        return AlertDialog::openDialogs().back();
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowType() == Qt::Window) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int Alert::declinedReturn() const {
+    const auto cancel = std::find(buttons_.begin(), buttons_.end(), "Cancel");
+    if (cancel != buttons_.end()) {
+        return firstButtonReturn + int(cancel - buttons_.begin());
+    }
+    return firstButtonReturn + std::max(int(buttons_.size()) - 1, 0);
+}
+
+void Alert::endOpenAlerts() {
+    // Innermost first: each one's modal loop gives way to the one it was opened from.
+    const std::vector<AlertDialog*> open = AlertDialog::openDialogs();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        log("Alert:ended without an answer:[{}]", (*it)->message);
+        (*it)->done((*it)->declinedCode);
+    }
+}
+
 int Alert::runModal() {
     const std::vector<std::string> titles =
         buttons_.empty() ? std::vector<std::string>{"OK"} : buttons_;
+    const auto cancel = std::find(titles.begin(), titles.end(), "Cancel");
+    const int cancelCode =
+        cancel == titles.end() ? 0 : firstButtonReturn + int(cancel - titles.begin());
 
-    AlertDialog dialog;
-    dialog.setModal(true);
+    // On the heap: should the window it belongs to go while it is open, the dialog goes with it
+    // and its loop ends with the declined answer.
+    QPointer<AlertDialog> dialog = new AlertDialog(windowOfConcern(), cancelCode, declinedReturn());
+    dialog->setModal(true);
+    dialog->message = message_;
     if (appearance_) {
-        dialog.setPalette(*appearance_);
+        dialog->setPalette(*appearance_);
     }
 
     auto* text = new QVBoxLayout;
@@ -108,11 +244,12 @@ int Alert::runModal() {
     }
     if (accessory_) {
         text->addWidget(accessory_.get(), 0, Qt::AlignLeft);
+        dialog->accessory = accessory_.get();
         accessory_->show();
         accessory_->setFocus();
     }
 
-    auto* icon = new AlertIcon(dialog.style()->standardIcon(iconFor(style_)));
+    auto* icon = new AlertIcon(dialog->style()->standardIcon(iconFor(style_)));
 
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
@@ -122,49 +259,49 @@ int Alert::runModal() {
     // The first button stands at the right, as the default; the others to its left in order.
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    std::vector<QPushButton*> buttons;
+    std::vector<QPointer<QPushButton>> buttons;
     for (std::size_t i = 0; i < titles.size(); ++i) {
         auto* button = new QPushButton(QString::fromStdString(titles[i]));
         button->setAutoDefault(false);
         const int code = firstButtonReturn + int(i);
-        QObject::connect(button, &QPushButton::clicked, &dialog,
-                         [&dialog, code] { dialog.done(code); });
-        buttons.push_back(button);
+        QObject::connect(button, &QPushButton::clicked, dialog.data(),
+                         [target = dialog.data(), code] { target->done(code); });
+        buttons.emplace_back(button);
     }
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
         row->addWidget(*it);
     }
     buttons.front()->setDefault(true);
 
-    auto* layout = new QVBoxLayout(&dialog);
+    auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(20, 20, 20, 16);
     layout->setSpacing(18);
     layout->addLayout(top);
     layout->addLayout(row);
-    dialog.setMinimumWidth(420);
-
-    for (std::size_t i = 0; i < titles.size(); ++i) {
-        if (titles[i] == "Cancel") {
-            dialog.cancelCode = firstButtonReturn + int(i);
-            break;
-        }
-    }
+    dialog->setMinimumWidth(420);
 
     std::function<void()> answer;
     if (responder()) {
-        answer = [this, &buttons] {
+        answer = [this, buttons] {
             int index = responder()(*this);
             if (index < 0 || std::size_t(index) >= buttons.size()) {
                 log("Alert:test answer {} has no button, pressing the first", index);
                 index = 0;
             }
-            buttons[std::size_t(index)]->click();
+            if (const auto& button = buttons[std::size_t(index)]) {
+                button->click();
+            }
         };
     }
 
-    const int code = runModalDialog(dialog, answer);
-    if (accessory_) {
-        accessory_->setParent(nullptr);  // kept, with what was entered, for the caller to read
+    KeepAlertsAbove::follow();
+    int code = runModalDialog(*dialog, answer);
+    delete dialog.data();  // gives the accessory back, with what was entered, for the caller
+    KeepAlertsAbove::stopWhenNoneOpen();
+    // A loop ended from outside (the program ending, the window it belonged to gone) is no
+    // answer of the user's: the alert is declined.
+    if (code < firstButtonReturn || code >= firstButtonReturn + int(titles.size())) {
+        code = declinedReturn();
     }
     return code;
 }

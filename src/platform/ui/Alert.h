@@ -3,6 +3,12 @@
 // (a text field, a pop-up) and buttons in the order they were added. runModal() answers 1000 for
 // the first button, 1001 for the second, and so on. The first button is the default (Return); a
 // button titled "Cancel" answers the Escape key. With no button added, the alert shows "OK".
+//
+// An alert belongs to the window the user was working in (the active window, else the first
+// visible window): it is centred on it and kept above it, also on a display without a window
+// manager, where another window of the program raised or shown later would otherwise cover it.
+// When the program ends, endOpenAlerts() answers every open alert as declined, so that no alert
+// can hold the end of the program.
 #include <QPalette>
 
 #include <functional>
@@ -40,6 +46,14 @@ public:
     void setAppearance(std::optional<QPalette> palette) { appearance_ = std::move(palette); }
 
     int runModal();
+
+    // The answer the alert gives when it is declined rather than answered: its "Cancel" button
+    // when it has one (as Escape), otherwise its last button (with one button, that button).
+    int declinedReturn() const;
+
+    // Ends every alert that is open, each with its declined answer; an alert that opens after the
+    // event loop has been told to end returns that answer at once. Main thread only.
+    static void endOpenAlerts();
 
     // Tests answer alerts instead of a person: the responder is called with the alert while it is
     // open and returns the index of the button to press (0 for the first). An index without a

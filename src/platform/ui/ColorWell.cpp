@@ -8,6 +8,12 @@
 
 namespace vm {
 
+namespace {
+
+constexpr int kCheckSize = 5;  // the side of a square of the checkerboard
+
+}  // namespace
+
 ColorWell::ColorWell(QWidget* parent) : QPushButton(parent) {
     setMinimumSize(44, 24);
     connect(this, &QPushButton::clicked, this, &ColorWell::openDialog);
@@ -42,10 +48,24 @@ QColor ColorWell::saveColorWithKey(const std::string& key) {
     return color_;
 }
 
+// A colour that is partly or wholly transparent is drawn over a checkerboard, so that the well
+// shows how see-through it is rather than an empty box.
 void ColorWell::paintEvent(QPaintEvent* event) {
     QPushButton::paintEvent(event);
     QPainter painter(this);
     const QRect swatch = rect().adjusted(6, 6, -6, -6);
+    if (color_.alpha() < 255) {
+        painter.fillRect(swatch, Qt::white);
+        painter.save();
+        painter.setClipRect(swatch);
+        for (int y = swatch.top(); y <= swatch.bottom(); y += kCheckSize) {
+            for (int x = swatch.left() + ((y - swatch.top()) / kCheckSize % 2) * kCheckSize;
+                 x <= swatch.right(); x += 2 * kCheckSize) {
+                painter.fillRect(QRect(x, y, kCheckSize, kCheckSize), QColor(204, 204, 204));
+            }
+        }
+        painter.restore();
+    }
     painter.fillRect(swatch, color_);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));

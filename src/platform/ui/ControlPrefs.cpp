@@ -15,7 +15,7 @@ void setSliderWithPref(Slider* control, const std::string& key) {
     if (!control || key.empty()) {
         return;
     }
-    control->setIntValue(int(Defaults::standard().integerForKey(key).value_or(50)));
+    control->setIntValue(Defaults::standard().intForKey(key).value_or(50));
 }
 
 void safeSelectTabViewWithPref(QTabWidget* tabView, const std::string& key) {

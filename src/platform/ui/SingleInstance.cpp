@@ -66,13 +66,13 @@ std::vector<std::string> SingleInstance::urlsFromArguments(
     return urls;
 }
 
-bool SingleInstance::claim(UrlHandler handler) {
+SingleInstance::Claim SingleInstance::claim(UrlHandler handler) {
     handler_ = std::move(handler);
     QDBusConnection bus = QDBusConnection::sessionBus();
     return bus.isConnected() ? claimOnBus(bus) : claimSocket();
 }
 
-bool SingleInstance::claimOnBus(QDBusConnection& bus) {
+SingleInstance::Claim SingleInstance::claimOnBus(QDBusConnection& bus) {
     // The object is there before the name, so whoever sees the name can call it.
     adaptor_ = std::make_unique<InstanceAdaptor>(handler_);
     bus.registerObject(kObjectPath, adaptor_.get(), QDBusConnection::ExportAllSlots);
@@ -81,12 +81,12 @@ bool SingleInstance::claimOnBus(QDBusConnection& bus) {
         QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         onBus_ = true;
-        return true;
+        return Claim::first;
     }
     bus.unregisterObject(kObjectPath);
     adaptor_.reset();
     if (reply.isValid()) {
-        return false;  // another start holds the name
+        return Claim::heldByAnother;
     }
     log("SingleInstance:claim:session bus refused [{}]: {}; using a local socket", name_,
         reply.error().message().toStdString());
@@ -101,27 +101,36 @@ std::string SingleInstance::socketPath() const {
     return (folder + "/" + QString::fromStdString(name_) + ".socket").toStdString();
 }
 
-bool SingleInstance::claimSocket() {
+SingleInstance::Claim SingleInstance::claimSocket() {
     const QString path = QString::fromStdString(socketPath());
     // Two starts at the same moment: the lock lets one of them look and listen at a time.
     QLockFile lock(path + ".lock");
     if (!lock.tryLock(kWaitMs)) {
-        log("SingleInstance:claim:cannot lock [{}]", (path + ".lock").toStdString());
-        return false;
+        if (lock.error() == QLockFile::LockFailedError) {
+            return Claim::heldByAnother;  // another start is looking or listening right now
+        }
+        failure_ = fmt::format(
+            "cannot lock {}: {}", (path + ".lock").toStdString(),
+            lock.error() == QLockFile::PermissionError ? "permission denied" : "unknown error");
+        log("SingleInstance:claim:{}", failure_);
+        return Claim::failed;
     }
     QLocalSocket probe;
     probe.connectToServer(path);
     if (probe.waitForConnected(kWaitMs / 10)) {
-        return false;  // a first start listens there
+        return Claim::heldByAnother;  // a first start listens there
     }
     QLocalServer::removeServer(path);  // left by a start that ended without cleaning up
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(path)) {
-        log("SingleInstance:claim:cannot listen on [{}]: {}", path.toStdString(),
-            server_->errorString().toStdString());
+        // Nothing answers there, yet the path cannot be listened at (a folder stands there, or
+        // the runtime folder is not writable): no other start runs, and this one cannot tell.
+        failure_ = fmt::format("cannot listen on {}: {}", path.toStdString(),
+                               server_->errorString().toStdString());
+        log("SingleInstance:claim:{}", failure_);
         server_.reset();
-        return false;
+        return Claim::failed;
     }
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
         while (QLocalSocket* client = server_->nextPendingConnection()) {
@@ -145,7 +154,7 @@ bool SingleInstance::claimSocket() {
             });
         }
     });
-    return true;
+    return Claim::first;
 }
 
 bool SingleInstance::forward(const std::vector<std::string>& urls) {

@@ -31,9 +31,16 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this is the first start: from now on the URLs of later starts go to `handler`,
-    // on the GUI thread, in the order they arrive. False when another start holds the name.
-    bool claim(UrlHandler handler);
+    enum class Claim {
+        first,          // this is the first start
+        heldByAnother,  // another start holds the name
+        failed          // nobody could be asked: the local socket cannot be used (failure())
+    };
+    // On `first`, the URLs of later starts go to `handler` from now on, on the GUI thread, in the
+    // order they arrive.
+    Claim claim(UrlHandler handler);
+    // Why the claim failed: the path and the system's reason.
+    const std::string& failure() const { return failure_; }
 
     // In a later start: hands the URLs to the first one; true once it has taken every one.
     bool forward(const std::vector<std::string>& urls);
@@ -45,8 +52,8 @@ public:
     static std::vector<std::string> urlsFromArguments(const std::vector<std::string>& arguments);
 
 private:
-    bool claimOnBus(QDBusConnection& bus);
-    bool claimSocket();
+    Claim claimOnBus(QDBusConnection& bus);
+    Claim claimSocket();
     bool forwardOnBus(QDBusConnection& bus, const std::vector<std::string>& urls);
     bool forwardOverSocket(const std::vector<std::string>& urls);
     std::string socketPath() const;
@@ -56,6 +63,7 @@ private:
     bool onBus_ = false;
     std::unique_ptr<QObject> adaptor_;
     std::unique_ptr<QLocalServer> server_;
+    std::string failure_;
 };
 
 }  // namespace vm

@@ -62,8 +62,14 @@ void TableView::setColumns(std::vector<TableColumn> columns) {
     columns_ = std::move(columns);
     restoring_ = true;
     model_->resetColumns();
+    QHeaderView* header = horizontalHeader();
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        setColumnWidth(int(i), columns_[i].width);
+        // Wide enough for the whole title, with room for a sort mark where the column sorts.
+        int title = header->sectionSizeHint(int(i));
+        if (!columns_[i].sortKey.empty() && !header->isSortIndicatorShown()) {
+            title += header->fontMetrics().height();
+        }
+        setColumnWidth(int(i), std::max(columns_[i].width, title));
     }
     restoring_ = false;
     restoreLayout();

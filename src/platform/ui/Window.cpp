@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/core/Defaults.h"
+#include "platform/ui/ScreenPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -19,6 +20,8 @@ constexpr int kFrameSaveDelayMs = 500;
 // How much of a restored frame must lie on a screen for the user to reach it.
 constexpr int kReachableWidth = 60;
 constexpr int kReachableHeight = 30;
+// The smallest step between cascaded windows (where no window manager adds a title bar).
+constexpr int kCascadeStep = 28;
 
 std::optional<QRect> frameFrom(const PlistArray& values) {
     if (values.size() != 4) {
@@ -70,6 +73,7 @@ Window::Window(QWidget* parent) : QMainWindow(parent) {
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(kFrameSaveDelayMs);
     connect(&saveTimer_, &QTimer::timeout, this, &Window::saveFrame);
+    ScreenPlacement::keep(*this);
 }
 
 Window::~Window() {
@@ -106,6 +110,7 @@ void Window::restoreFrame() {
     }
     if (auto frame = frameFrom(*stored)) {
         setGeometry(onAScreen(*frame));
+        ScreenPlacement::fit(*this);
     }
 }
 
@@ -115,15 +120,20 @@ void Window::setFloating(bool floating) {
     if (floating == isFloating()) {
         return;
     }
-    const bool wasVisible = isVisible();
-    const bool wasActive = isActiveWindow();
-    setWindowFlag(Qt::WindowStaysOnTopHint, floating);  // hides the window
-    if (wasVisible) {
-        // Shown again without taking the keyboard from the window that has it.
-        const bool quiet = testAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_ShowWithoutActivating, quiet || !wasActive);
-        show();
-        setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, floating);
+    QWindow* handle = windowHandle();
+    if (!handle || !testAttribute(Qt::WA_WState_Created)) {
+        setWindowFlags(flags);
+        return;
+    }
+    // Told to the window system in place: the window stays mapped where it is, as drawn, and the
+    // keyboard stays where it was. (Changing the widget's flags would hide the window and map it
+    // again, placed anew and painted anew.)
+    overrideWindowFlags(flags);
+    handle->setFlags(flags);
+    if (isVisible()) {
+        orderFront();  // where no window manager keeps the floating windows above the others
     }
 }
 
@@ -132,11 +142,40 @@ void Window::makeKeyAndOrderFront() {
         setWindowState(windowState() & ~Qt::WindowMinimized);
     }
     show();
-    raise();
+    orderFront();
     activateWindow();
 }
 
+void Window::orderFront() {
+    raise();
+    std::erase_if(floatingOrder(), [this](const QPointer<Window>& w) { return !w || w == this; });
+    if (isFloating()) {
+        floatingOrder().push_back(this);
+        return;
+    }
+    for (const QPointer<Window>& floating : floatingOrder()) {
+        if (floating->isVisible() && floating->isFloating()) {
+            floating->raise();
+        }
+    }
+}
+
+std::vector<QPointer<Window>>& Window::floatingOrder() {
+    static std::vector<QPointer<Window>> order;
+    return order;
+}
+
+void Window::cascadeFrom(const QWidget& other) {
+    const QRect frame = other.frameGeometry();
+    const int step = std::max(other.geometry().top() - frame.top(), kCascadeStep);
+    move(frame.topLeft() + QPoint(step, step));
+}
+
 void Window::closeEvent(QCloseEvent* event) {
+    if (shouldClose_ && !shouldClose_()) {
+        event->ignore();
+        return;
+    }
     emit willClose();
     if (isVisible()) {
         saveFrame();

@@ -4,17 +4,23 @@
 // - a frame autosave name: the frame (position and size of the content, in device-independent
 //   pixels) is written to the defaults shortly after each move or resize and when the window
 //   closes, and setting the name restores a stored frame, moved onto a screen when it lies off
-//   every screen there is now;
+//   every screen there is now and fitted into that screen's available area;
+// - a place on the screen at every showing (ScreenPlacement): inside the available area of the
+//   screen it opens on, in the middle of it when nothing placed it before;
 // - the floating level (above the other windows) or the normal one; a change of level keeps a
-//   shown window shown, and keeps the keyboard where it was;
-// - bringing the window to the front as the key window;
+//   shown window shown where it is, and keeps the keyboard where it was;
+// - bringing the window to the front, as the key window or not, with the floating windows still
+//   above it;
 // - the events the controller listens to: will close, did move, did resize, did become and
-//   resign key (active), and occlusion, as the window system reports the window exposed or not.
+//   resign key (active), and occlusion, as the window system reports the window exposed or not;
+// - a question asked before the window closes, whose no keeps it open.
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace vm {
 
@@ -34,6 +40,17 @@ public:
     void setFloating(bool floating);
 
     void makeKeyAndOrderFront();
+    // Brings the window to the front without the keyboard. A window at the normal level stays
+    // below the floating windows, which keep their order (the one brought forward last on top),
+    // also where no window manager keeps them above the others.
+    void orderFront();
+    // Places the window below and right of `other` (by the height of `other`'s title bar), as
+    // windows of one kind open one after another.
+    void cascadeFrom(const QWidget& other);
+
+    // Asked on each request to close the window (its close button, the window manager, close());
+    // false keeps the window open and sends no willClose. None: the window always closes.
+    void setShouldClose(std::function<bool()> ask) { shouldClose_ = std::move(ask); }
 
     // True while the window system reports no part of the window exposed (hidden, minimised or,
     // where the system says so, covered).
@@ -57,11 +74,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The shown floating windows, the frontmost last. Main thread only.
+    static std::vector<QPointer<Window>>& floatingOrder();
     void frameChanged();
     void restoreFrame();
     std::string frameKey() const;
 
     std::string autosaveName_;
+    std::function<bool()> shouldClose_;
     QTimer saveTimer_;
     bool key_ = false;
     bool exposed_ = false;

@@ -39,26 +39,6 @@ constexpr double kVolumeDb = -1.9382;
 
 double decibels(double rms) { return 20 * std::log10(std::max(rms, 1e-12)); }
 
-// The tone's frequency from the median distance between rising zero crossings, which a cut of
-// whole periods leaves alone.
-double medianToneFrequency(const std::vector<float>& mono, double rate) {
-    std::vector<double> crossings, periods;
-    for (std::size_t i = 1; i < mono.size(); ++i) {
-        if (mono[i - 1] < 0 && mono[i] >= 0) {
-            crossings.push_back(double(i - 1) + mono[i - 1] / double(mono[i - 1] - mono[i]));
-        }
-    }
-    for (std::size_t i = 1; i < crossings.size(); ++i) {
-        periods.push_back(crossings[i] - crossings[i - 1]);
-    }
-    if (periods.empty()) {
-        return 0;
-    }
-    std::nth_element(periods.begin(), periods.begin() + std::ptrdiff_t(periods.size() / 2),
-                     periods.end());
-    return rate / periods[periods.size() / 2];
-}
-
 std::size_t firstLoud(const std::vector<float>& x, float above) {
     const auto it = std::find_if(x.begin(), x.end(), [&](float s) { return std::fabs(s) > above; });
     return std::size_t(it - x.begin());
@@ -206,7 +186,7 @@ TEST_P(AppJackAudio, TheRadiosToneLeavesTheOutputPortsAsSent) {
                                       recorded.begin() + std::ptrdiff_t(start + 2 * rate));
         EXPECT_NEAR(decibels(sim::rmsLevel(tone)), decibels(0.25 / std::sqrt(2.0)) + kVolumeDb,
                     1.0);
-        EXPECT_NEAR(medianToneFrequency(tone, rate), 440, 1);
+        EXPECT_NEAR(sim::medianToneFrequency(tone, rate), 440, 1);
         const std::size_t block = std::size_t(rate * 0.005);
         for (std::size_t b = 0; b + block <= tone.size(); b += block) {
             const std::vector<float> five(tone.begin() + std::ptrdiff_t(b),
@@ -300,7 +280,7 @@ TEST_P(AppJackAudio, TheMicrophoneReachesTheRadio) {
     const std::vector<float> tone(left.begin() + std::ptrdiff_t(start),
                                   left.begin() + std::ptrdiff_t(start + 2 * sim::kOpusRate));
     EXPECT_NEAR(decibels(sim::rmsLevel(tone)), decibels(0.25 / std::sqrt(2.0)), 1.0);
-    EXPECT_NEAR(medianToneFrequency(tone, sim::kOpusRate), 1000, 2);
+    EXPECT_NEAR(sim::medianToneFrequency(tone, sim::kOpusRate), 1000, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Radio, AppJackAudio,

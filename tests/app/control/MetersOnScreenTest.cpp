@@ -1,8 +1,8 @@
 // The meters and the windows against the simulated radio, with the application offscreen: the
 // heads-up display reads the active slice's S-meter and, while the radio transmits, its forward
-// power; the Meters tab lists the meters of the chosen source with their labels; the quick
-// recorder's times in slice panel A; closing a panadapter window gives its panadapter back to the
-// radio.
+// power, and clears when the radio is lost; the Meters tab lists the meters of the chosen source
+// with their labels; the quick recorder's times in slice panel A; closing a panadapter window gives
+// its panadapter back to the radio.
 #include "ConnectingFixture.h"
 
 #include "app/panels/PanadapterController.h"
@@ -151,9 +151,23 @@ TEST_F(MetersOnScreen, TheHudAndTheMetersTabShowTheRadiosMeters) {
     EXPECT_EQ(prefsControl<LevelIndicator>("meter_2").doubleValue(), 4) << "over 1 to 5";
     test::saveScreenshot(prefs, QStringLiteral("prefs_meters_transmit.png"));
 
-    // Back to receive.
+    // Back to receive, RIT and XIT on.
     ASSERT_TRUE(sim->sendStatus("interlock state=READY"));
-    ASSERT_TRUE(runEventsUntil([&] { return hudText() == "S9"; }));
+    ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "rit_on=1 xit_on=1")));
+    ASSERT_TRUE(runEventsUntil([&] {
+        return hudText() == "S9" && hud().hudRitButton->state() && hud().hudXitButton->state();
+    }));
+
+    // The radio is lost: the display holds nothing of it.
+    ASSERT_TRUE(sim->closeSession());
+    ASSERT_TRUE(runEventsUntil([&] { return !controller->openRadio; }));
+    test::mainQueueBarrier();
+    EXPECT_EQ(hudText(), "S0");
+    EXPECT_EQ(hud().s_meter_level_indicator->doubleValue(), 0);
+    EXPECT_EQ(hud().s_meter_level_indicator->toolTip(), "");
+    EXPECT_FALSE(hud().hudRitButton->state());
+    EXPECT_FALSE(hud().hudXitButton->state());
+    EXPECT_TRUE(hud().hudRitButton->image() == controller->greyBulb);
 }
 
 TEST_F(MetersOnScreen, TheQuickRecorderCountsThePlaybackDownAndTheRecordingUp) {

@@ -5,6 +5,8 @@
 #include "ConnectingFixture.h"
 
 #include "app/shell/QuitRequests.h"
+#include "app/windows/PanadapterWindow.h"
+#include "app/windows/PreferencesWindow.h"
 #include "platform/core/Defaults.h"
 #include "radio/TNF.h"
 #include "support/LogCapture.h"
@@ -109,6 +111,39 @@ TEST_F(Quit, SigtermLeavesTheRadioCleanAndClosesTheSessionAsTheQuitMenuDoes) {
     EXPECT_EQ(controller->openRadio, nullptr);
     EXPECT_TRUE(capture.contains("closeDoroSDR:replyToApplicationShouldTerminate"));
     EXPECT_TRUE(runEventsUntil([&] { return !sim->sessionOpen(); })) << "the radio saw the close";
+}
+
+// The main window's close button takes the Quit menu's way out, whatever other window is open:
+// the window stays while the radio is left clean, and closes as the program ends.
+TEST_F(Quit, ClosingTheMainWindowLeavesTheRadioCleanAndSavesAsTheQuitMenuDoes) {
+    openSession();
+    Window& mainWindow = *panadapter(0).velmoraSDRWindow;
+    controller->prefsWindow->show();
+    test::LogCapture capture;
+    EXPECT_FALSE(mainWindow.close()) << "the window waits for the quit chain";
+    EXPECT_TRUE(mainWindow.isVisible());
+    test::commandBarrier(*controller->openRadio, *sim);
+    EXPECT_TRUE(sent("tnf remove 1"));
+    saveProfilesThrough();
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return sent("slice remove 0") && sent("display pan remove 0x40000000"); }));
+    EXPECT_EQ(count("display pan remove 0x40000000"), 1u);
+    EXPECT_FALSE(mainWindow.close()) << "a second click waits for the same quit";
+    radioConfirmsTheRemovals();
+    ASSERT_TRUE(runEventsUntil([&] { return eventLoopEnds == 1; }));
+    EXPECT_TRUE(capture.contains("closeDoroSDR:replyToApplicationShouldTerminate"));
+    EXPECT_EQ(Defaults::standard().boolForKey("prefs_window_visible"), true);
+    EXPECT_TRUE(Defaults::standard().integerForKey("prefs_tab_view").has_value());
+    EXPECT_TRUE(mainWindow.close()) << "the program is ending: the window goes";
+}
+
+TEST_F(Quit, ClosingTheMainWindowWithoutARadioSavesTheTabsAndOpenWindows) {
+    launch();
+    ASSERT_FALSE(Defaults::standard().boolForKey("prefs_window_visible").has_value());
+    EXPECT_FALSE(panadapter(0).velmoraSDRWindow->close());
+    ASSERT_TRUE(runEventsUntil([&] { return eventLoopEnds == 1; }));
+    EXPECT_EQ(Defaults::standard().boolForKey("prefs_window_visible"), false);
+    EXPECT_TRUE(Defaults::standard().integerForKey("slice_tab_view").has_value());
 }
 
 TEST_F(Quit, ARadioThatNeverConfirmsIsGivenUpAfterFiveSeconds) {

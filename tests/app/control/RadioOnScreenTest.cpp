@@ -184,8 +184,9 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
     PanControls& controls = *panadapter(0).panControls;
     EXPECT_EQ(panadapter(0).panafall->streamId(), "0x40000000");
     // The heartbeat titles the pan's window and tab with the band of its centre.
-    ASSERT_TRUE(runEventsUntil(
-        [&] { return panadapter(0).velmoraSDRWindow->windowTitle() == "velmoraSDR 20M"; }));
+    ASSERT_TRUE(runEventsUntil([&] {
+        return panadapter(0).velmoraSDRWindow->windowTitle() == "velmoraSDR 20M - Panadapter 1";
+    }));
     EXPECT_EQ(prefsControl<QTabWidget>("panadapterTabView").tabText(0), "20M");
     EXPECT_EQ(controls.bandText->stringValue(), "14.100");
     EXPECT_EQ(controls.bandwidthText->stringValue(), "0.200");

@@ -81,6 +81,29 @@ TEST_F(RadioTables, ListTheConnectedRadioAndADoubleClickSwitchesToAnother) {
     EXPECT_FALSE(sim->sessionOpen()) << "the first radio's session is closed";
 }
 
+// The session reads its radio's record on its own queues while the operator edits the name and
+// call sign in the table: the discovery list and the session each take an edited copy, and the
+// record the session held is never written.
+TEST_F(RadioTables, EditingTheOpenRadiosNameGivesTheListAndTheSessionEditedCopies) {
+    launch();
+    connectAsGui();
+    auto& table = prefsControl<TableView>("radioTableView");
+    ASSERT_TRUE(runEventsUntil([&] { return rowOf(table, serial) >= 0; }));
+    const auto held = controller->openRadio->radioInstance();
+    const int row = rowOf(table, serial);
+    table.dataSource()->setObjectValue(table, QStringLiteral("Tower "), "name", row);
+    table.dataSource()->setObjectValue(table, QStringLiteral("W1AW"), "callsign", row);
+
+    EXPECT_EQ(held->name, "SimRadio") << "the record the session held is left alone";
+    EXPECT_EQ(held->callsign, sim->identity().callsign);
+    const auto session = controller->openRadio->radioInstance();
+    EXPECT_EQ(session->name, "Tower ");
+    EXPECT_EQ(session->callsign, "W1AW");
+    EXPECT_EQ(table.dataSource()->objectValue(table, "name", row).toString(), "Tower ");
+    EXPECT_TRUE(sim->waitForCommand("radio name Tower"));
+    EXPECT_TRUE(sim->waitForCommand("radio callsign W1AW"));
+}
+
 TEST_F(RadioTables, ADoubleClickOpensThatRadioWhenAnotherSharesItsName) {
     sim::SimRadioOptions options;
     options.identity.serial = "0610-1122-6700-9999";  // also named "SimRadio"

@@ -221,11 +221,12 @@ TEST_F(WindowsReachable, TheWindowMenuListsEveryOpenWindowTheFourPanadaptersApar
     for (int pan = 1; pan < 4; ++pan) {
         ASSERT_NO_FATAL_FAILURE(reportPan(pan));
     }
-    // Each panadapter window is titled after its band by the heartbeat.
+    // Each panadapter window is titled after its band and its number by the heartbeat.
     ASSERT_TRUE(waitUntil(
         [&] {
             for (int pan = 0; pan < 4; ++pan) {
-                if (panadapter(pan).velmoraSDRWindow->windowTitle() != "velmoraSDR 20M") {
+                if (panadapter(pan).velmoraSDRWindow->windowTitle() !=
+                    QStringLiteral("velmoraSDR 20M - Panadapter %1").arg(pan + 1)) {
                     return false;
                 }
             }

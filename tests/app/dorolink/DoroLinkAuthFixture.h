@@ -77,6 +77,12 @@ struct RecordingAuthHost : DoroLinkAuthHost {
         notices.push_back(title + ": " + text);
     }
     void setDoroLinkBusy(bool on) override { busy = on; }
+    void editOpenRadioRecord(const RadioRecordEdit& edit) override {
+        if (open) {
+            open = std::make_shared<RadioInstance>(*open);
+            edit(*open);
+        }
+    }
     void cmdSetRadioName(const std::string& name) override {
         sentToRadio.push_back("radio name " + name);
     }

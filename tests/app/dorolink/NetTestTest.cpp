@@ -111,14 +111,36 @@ TEST_F(NetTestTest, ShowsTheDoroLinkRadioAndTestsTheLocalOne) {
               "Forward these ports on your router for this radio");
 }
 
-TEST_F(NetTestTest, NoRadioSendsNoTest) {
+// A test that cannot be sent, or gets no answer, says why in the status line; the spinner runs
+// only while an answer may still come.
+TEST_F(NetTestTest, ATestThatCannotRunOrGetsNoAnswerSaysSo) {
+    auto* status = find<QLabel>("netStatusText");
+    auto* spinner = find<ProgressIndicator>("connectionTestProgress");
     connectServer();
     controller->openNetWindow();
     DispatchClock::advance(NetTestController::kTestDelay);
     ASSERT_TRUE(runQtUntil([&] { return logs.contains("netTestButtonPressed:no radios"); }));
+    EXPECT_EQ(status->text(), "No radio to test: none is on the network or listed by DoroLink");
+    EXPECT_FALSE(spinner->isAnimating());
     serverCaughtUp();
     EXPECT_EQ(server->countPrefix("application test_connection"), 0u);
     EXPECT_EQ(text("netManualTCPPortText"), "2100");
+
+    // Sent, and never answered: the wait ends with the patience.
+    host.local = {localRadio("1111-2222-3333-4444", "192.168.1.20")};
+    openAndTest("1111-2222-3333-4444");
+    advanceBarrier(DispatchQueue::main(),
+                   NetTestController::kTestPatience + std::chrono::seconds(1));
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_EQ(status->text(), "No answer from the DoroLink server");
+
+    // Not connected to the server: nothing to wait for.
+    controller->wanServer()->disconnectWanServer();
+    ASSERT_TRUE(runQtUntil([&] { return !controller->wanServer()->connected(); }));
+    controller->netTest().netTestButtonPressed();
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_EQ(status->text(), "Not connected to the DoroLink server: log in to DoroLink first");
+    EXPECT_TRUE(logs.contains("WanServer:SendTestConnection:not connected"));
 }
 
 TEST_F(NetTestTest, SaveStoresForwardedPortsOnlyInALocalRadio) {

@@ -81,7 +81,13 @@ TEST_F(RemoteRadioTableTest, OnlyTheOpenRadioIsRenamedAndTheTextGoesAsTyped) {
     rows().setObjectValue(table, QStringLiteral("Other"), "name", 1);
     openRadio("5555-6666-7777-8888", "In_Use");
     EXPECT_TRUE(rows().shouldEdit(table, "name", 1));
+    // The session may be reading the listed record and its own: each keeper takes a copy.
+    const auto listed = controller->wanServer()->remoteRadios()[1];
+    const auto session = host.open;
     rows().setObjectValue(table, QStringLiteral("  My Rig! "), "name", 1);
+    EXPECT_EQ(listed->name, "Manual");
+    EXPECT_EQ(session->name, std::nullopt);
+    EXPECT_EQ(host.open->name, "  My Rig! ");
     rows().setObjectValue(table, QStringLiteral("N0CALL"), "callsign", 1);
     rows().setObjectValue(table, QStringLiteral("Other"), "name", 0);  // not the open radio
     rows().setObjectValue(table, QStringLiteral("9.9"), "version", 1);

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,14 @@ TEST(WebEngineLoginViewTest, LoadedPageReachesTheHookWithItsText) {
         finished = true;
     });
     view.show();
+    // The login window lies inside the screen, a small one too (Qt's offscreen screen is 800 x
+    // 600; the window asks for 640 of height).
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        window = top->objectName() == "authWindow" ? top : window;
+    }
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
     view.removeAuthProviderCookies();
     view.load("data:text/plain,OK");
     QElapsedTimer clock;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -174,6 +176,27 @@ TEST(BandStacksTest, AnUndecodableFileIsSetAsideBeforeTheDefaultsReplaceIt) {
         stacks.createBandStackDictionaryWithDefaults();
         ASSERT_TRUE(stacks.saveStackDictionary(path));
         EXPECT_EQ(BandStacks().readStackDictionary(path).setAside, std::nullopt);
+        std::filesystem::remove(*result.setAside);
+    }
+}
+
+// A FIFO would hold the start for ever, and a file larger than any archive is refused without
+// being read: both are set aside like an undecodable file.
+TEST(BandStacksTest, AFifoOrAHugeFileIsSetAsideUnread) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "fifo" : "huge");
+        const auto path = stackPath("unread.plist_002");
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            ASSERT_TRUE(writeFileAtomically(path, "bplist00"));
+            std::filesystem::resize_file(path, std::size_t{1} << 30);
+        }
+        BandStacks stacks;
+        const BandStacks::ReadResult result = stacks.readStackDictionary(path);
+        EXPECT_FALSE(result.read);
+        ASSERT_TRUE(result.setAside);
+        EXPECT_FALSE(std::filesystem::exists(path));
         std::filesystem::remove(*result.setAside);
     }
 }

@@ -14,9 +14,12 @@
 
 #include <QAbstractItemModel>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 namespace vm {
 namespace {
@@ -100,7 +103,7 @@ TEST_F(MemoryWindowTest, AddingTakesTheActiveSliceAndSavesTheFile) {
 }
 
 TEST_F(MemoryWindowTest, RecallSetsModeThenFrequencyThenTheRestLater) {
-    const auto slice = addSlice(0, "active=1 RF_frequency=7.100000 mode=LSB");
+    const auto slice = addSlice(0, "active=1 RF_frequency=7.100000 mode=LSB mode_list=LSB,USB,FM");
     MemorySlot memory;
     memory.freq = "146.94000";
     memory.mode = "FM";
@@ -143,6 +146,62 @@ TEST_F(MemoryWindowTest, RecallSetsModeThenFrequencyThenTheRestLater) {
     EXPECT_EQ(slice->diguOffset(), 1500);
     const auto rest = commandsFrom(start, "slice");
     EXPECT_GT(rest.size(), first.size());
+}
+
+// The memories file is text anyone can edit: a value that would carry keys of its own into a
+// command ("14.2 rxant=ANT2") is refused and logged like a link's, and the others still go.
+TEST_F(MemoryWindowTest, RecallSendsNoTextOfTheFileAsExtraKeys) {
+    addSlice(0, "active=1 RF_frequency=7.100000 mode=LSB mode_list=LSB,USB,FM");
+    const struct {
+        const char* name;
+        MemorySlot memory;
+        std::vector<std::string> refused;
+    } cases[] = {
+        {"hostile texts",
+         [] {
+             MemorySlot m;
+             m.freq = "14.2 rxant=ANT2 tx=1";
+             m.mode = "USB txant=ANT2";
+             m.offset_direction = "up x=1";
+             m.tone_mode = "CTCSS_TX\rslice remove 0";
+             m.rx_filter_low = "-2400 nr=1";
+             return m;
+         }(),
+         {"setUserMemory:mode not accepted:[USB txant=ANT2]",
+          "setUserMemory:frequency not accepted:[14.2 rxant=ANT2 tx=1]",
+          "setUserMemory:offset direction not accepted:[up x=1]",
+          "setUserMemory:tone mode not accepted:[CTCSS_TX\\rslice remove 0]"}},
+        {"a mode the slice does not offer and a signed frequency",
+         [] {
+             MemorySlot m;
+             m.freq = "-14.2";
+             m.mode = "DIGU";
+             m.offset_direction = "=";
+             return m;
+         }(),
+         {"setUserMemory:mode not accepted:[DIGU]", "setUserMemory:frequency not accepted:[-14.2]",
+          "setUserMemory:offset direction not accepted:[=]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->userMemories = {std::make_shared<MemorySlot>(c.memory)};
+        panel.memoryTable->reloadData();
+        panel.memoryTable->selectRowIndexes({0}, false);
+        const std::size_t start = commandCount();
+        test::LogCapture log;
+        controller->setUserMemory();
+        ASSERT_TRUE(test::waitFor([&] { return host->told.size() == 2; }));
+        host->told.clear();
+        for (const std::string& command : commandsFrom(start, "slice")) {
+            // One key and value after the slice's number, or a tune to a number alone.
+            EXPECT_TRUE(
+                std::regex_match(command, std::regex(R"(slice (set 0 \w+=[^ =]*|tune 0 [0-9.]+))")))
+                << command;
+        }
+        for (const std::string& line : c.refused) {
+            EXPECT_TRUE(log.contains(line)) << line;
+        }
+    }
 }
 
 TEST_F(MemoryWindowTest, TableEditsSaveAndDeletingAsksFirst) {
@@ -223,6 +282,32 @@ TEST_F(MemoryWindowTest, LoadingSortsAndAFileWithoutItsHeaderIsRefused) {
     controller->loadUserMemories();
     EXPECT_EQ(ok.messages, (std::vector<std::string>{"Invalid Doro Memory File"}));
     EXPECT_EQ(controller->userMemories.size(), 2u);
+}
+
+// A FIFO or a file larger than any memories file is not read (a FIFO would hold the start for
+// ever): it is put aside, so that the next save cannot replace it, and the user is told.
+TEST_F(MemoryWindowTest, AFileThatIsNoRegularFileOrTooLargeIsKeptAsideUnread) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "fifo" : "too large");
+        const std::filesystem::path path = controller->memoriesPath();
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            ASSERT_TRUE(writeFileAtomically(path, std::string(kUserMemoriesHeader) + "\n"));
+            std::filesystem::resize_file(path, kUserMemoriesMaxBytes + 1);
+        }
+        host->told.clear();
+        test::LogCapture log;
+        controller->loadUserMemories();
+        EXPECT_TRUE(controller->userMemories.empty());
+        EXPECT_EQ(host->told, std::vector<std::string>{"notification Memories not read"});
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(log.contains(fifo ? "is not a regular file; kept as:["
+                                      : "is larger than 4194304 bytes; kept as:["));
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::filesystem::remove(entry.path());  // the next case starts without the file
+        }
+    }
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ public:
     }
     BandStacks& bandStackStore() override { return stacks; }
     std::shared_ptr<Panafall> panUnderHud() const override { return nullptr; }
+    std::shared_ptr<Panafall> panOfSlice(const Slice&) const override { return nullptr; }
     std::string panBandForFrequency(double) const override { return "40"; }
     void notifyUser(const std::string& title, const std::string& text) override {
         notices.push_back(title + ": " + text);

@@ -3,15 +3,19 @@
 // back when the test ends, since start-up points it at the debug log.
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppDelegate.h"
+#include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Paths.h"
 #include "platform/ui/Alert.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -30,7 +34,10 @@ struct PagesNotShown : LoginView {
 
 class AppFixture : public ::testing::Test {
 protected:
-    void SetUp() override { savedStderr_ = ::dup(STDERR_FILENO); }
+    void SetUp() override {
+        savedStderr_ = ::dup(STDERR_FILENO);
+        startAsAFreshUser();
+    }
     void TearDown() override {
         controller.reset();
         Alert::setTestResponder({});
@@ -40,6 +47,16 @@ protected:
 
     // Start-up and launch, with discovery on a port of its own.
     void launch(std::vector<std::string> arguments = {}) {
+        ASSERT_NO_FATAL_FAILURE(startUp(std::move(arguments)));
+        controller->applicationDidFinishLaunching();
+    }
+    // As the program starts: start-up, the main window shown, then the launch.
+    void launchShowingTheMainWindow() {
+        ASSERT_NO_FATAL_FAILURE(startUp({}));
+        panadapter(0).velmoraSDRWindow->makeKeyAndOrderFront();
+        controller->applicationDidFinishLaunching();
+    }
+    void startUp(std::vector<std::string> arguments) {
         AppOptions options;
         options.arguments = std::move(arguments);
         options.discoveryPort = 0;
@@ -47,9 +64,9 @@ protected:
         options.endEventLoop = [this] { ++eventLoopEnds; };
         options.updateCheck = updateCheck;
         options.loginManagerBus = loginManagerBus;
+        options.loopbackStreams = loopbackStreams;
         controller = AppDelegate::create(std::move(options));
         ASSERT_EQ(controller->awakeFromNib(), AppDelegate::Start::run);
-        controller->applicationDidFinishLaunching();
     }
 
     std::string logText() const { return readWholeFile(controller->debugLogFilePath).value_or(""); }
@@ -76,6 +93,8 @@ protected:
         o.versionFileUrl = "data:,0.01";
         return o;
     }();
+    // The sessions' stream sockets on 127.0.0.1 (AppOptions::loopbackStreams).
+    bool loopbackStreams = false;
     // How often a quit ended the event loop (the tests run none).
     int eventLoopEnds = 0;
     // The address of the bus where the controller looks for the login manager; empty: the
@@ -83,6 +102,24 @@ protected:
     std::string loginManagerBus;
 
 private:
+    // Every test starts as a user who never ran the program, whatever the tests before it in this
+    // process stored: no preferences, and none of the program's folders (documents, ~/tmp, its
+    // configuration). What the test program keeps in the home (its runtime folder, certificates)
+    // stays.
+    static void startAsAFreshUser() {
+        namespace fs = std::filesystem;
+        const fs::path home = std::getenv("HOME");
+        for (const fs::path& folder :
+             {paths::documentsFolder(), home / "tmp", Defaults::configFolder()}) {
+            fs::remove_all(folder);
+        }
+        Defaults& defaults = Defaults::standard();
+        for (const auto& [key, value] : defaults.dictionaryRepresentation()) {
+            defaults.remove(key);
+        }
+        ASSERT_TRUE(defaults.flush());
+    }
+
     int savedStderr_ = -1;
 };
 

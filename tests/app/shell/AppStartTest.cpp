@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -84,6 +86,26 @@ TEST_F(AppFixture, LaunchLoadsTheMemoriesAndBandStacksKeepingAnUnreadableStackFi
     BandStacks written;
     EXPECT_TRUE(written.readStackDictionary(data / kBandStackFileName).read);
     EXPECT_EQ(written.bandStackDictionary.size(), 11u);
+}
+
+// FIFOs in place of the two files would hold the launch for ever in open(): both are passed
+// over and kept aside, and the launch completes with the defaults.
+TEST_F(AppFixture, FifosInPlaceOfTheMemoriesAndBandStacksDoNotHoldTheLaunch) {
+    const fs::path data = paths::documentsFolder() / "velmoraSDR_Files" / "data_files";
+    fs::create_directories(data);
+    for (const char* name : {kBandStackFileName, kUserMemoriesFileName}) {
+        ASSERT_EQ(::mkfifo((data / name).c_str(), 0600), 0);
+    }
+    launch();
+    EXPECT_TRUE(controller->startupComplete);
+    EXPECT_TRUE(controller->userMemoryController->userMemories.empty());
+    EXPECT_EQ(controller->bandStackController->bandStacks.bandStackDictionary.size(), 11u);
+    int fifosAside = 0;
+    for (const auto& file : fs::directory_iterator(data)) {
+        fifosAside += file.path().extension() == ".unreadable" && fs::is_fifo(file.status());
+    }
+    EXPECT_EQ(fifosAside, 2);
+    EXPECT_TRUE(fs::is_regular_file(data / kBandStackFileName));
 }
 
 TEST_F(AppFixture, AFreshUserGetsTheDefaultOfEveryRestoredControl) {

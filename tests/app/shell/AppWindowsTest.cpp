@@ -1,5 +1,6 @@
-// The windows as the user sees them: every one drawn for a person to look at, every one usable on
-// a 1366 x 768 screen, and the outlets that later code finds by name present in each.
+// The windows as the user sees them: every one drawn for a person to look at, every one inside the
+// screen at the scales it is used at, and the outlets that later code finds by name present in
+// each.
 #include "AppFixture.h"
 
 #include "../../platform/ui/Screenshot.h"
@@ -8,18 +9,29 @@
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/MemoryPanel.h"
+#include "app/windows/PanControls.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/TnfPanel.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/MenuItem.h"
 #include "support/LogCapture.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+
+#include <cmath>
 
 namespace vm {
 namespace {
@@ -36,51 +48,200 @@ void expectNoClippedText(QWidget& top, const QString& where) {
     }
 }
 
-void fitsSmallScreen(QWidget& window, const QString& name) {
-    const QSize needed = window.minimumSizeHint().expandedTo(window.minimumSize());
-    EXPECT_LE(needed.width(), 1366) << name.toStdString();
-    EXPECT_LE(needed.height(), 768 - 60) << name.toStdString();  // a panel and a title bar
+// The window's frame lies inside the available area of its screen.
+void expectOnScreen(QWidget& window, const std::string& where) {
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window.frameGeometry()))
+        << where << ": frame " << window.frameGeometry().x() << "," << window.frameGeometry().y()
+        << " " << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " on "
+        << area.width() << "x" << area.height();
 }
 
-TEST_F(AppFixture, EveryWindowIsDrawnAndFitsA1366By768Screen) {
-    launch();
-    struct Shot {
-        QWidget* window;
-        const char* file;
-    };
-    std::vector<Shot> shots{{panadapter(0).velmoraSDRWindow.get(), "app_panadapter_window_0.png"},
-                            {panadapter(1).velmoraSDRWindow.get(), "app_panadapter_window_1.png"},
-                            {controller->hud, "app_hud.png"},
-                            {controller->cwxWindow, "app_cwx_window.png"},
-                            {controller->memoryPanel, "app_memory_panel.png"},
-                            {controller->tnfPanel, "app_tnf_panel.png"}};
-    for (const Shot& shot : shots) {
-        shot.window->show();
-        QApplication::processEvents();
-        fitsSmallScreen(*shot.window, shot.file);
-        expectNoClippedText(*shot.window, shot.file);
-        test::saveScreenshot(*shot.window, shot.file);
+// No two controls of `container` cover each other.
+void expectControlsApart(QWidget& container, const std::string& where) {
+    std::vector<QWidget*> controls;
+    for (QWidget* w : container.findChildren<QWidget*>()) {
+        const bool control =
+            qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+            qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+            qobject_cast<QAbstractSlider*>(w) || dynamic_cast<LevelIndicator*>(w) ||
+            (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parent()) &&
+             !qobject_cast<QAbstractSpinBox*>(w->parent()));
+        if (control && w->isVisibleTo(&container)) {
+            controls.push_back(w);
+        }
     }
-    // The first panadapter window at the size of a small laptop screen.
-    PanadapterWindow& mainWindow = *panadapter(0).velmoraSDRWindow;
-    mainWindow.resize(1366, 700);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const QRect a(controls[i]->mapTo(&container, QPoint()), controls[i]->size());
+        EXPECT_TRUE(container.rect().contains(a))
+            << where << ": " << controls[i]->objectName().toStdString() << " outside";
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const QRect b(controls[j]->mapTo(&container, QPoint()), controls[j]->size());
+            EXPECT_FALSE(a.intersects(b)) << where << ": " << controls[i]->metaObject()->className()
+                                          << " " << controls[i]->objectName().toStdString()
+                                          << " over " << controls[j]->metaObject()->className()
+                                          << " " << controls[j]->objectName().toStdString();
+        }
+    }
+}
+
+// The contrast of two colours as the web's accessibility rules measure it (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every enabled text of the window reads against the window's background.
+void expectReadable(QWidget& window, const std::string& where) {
+    const QColor background = window.palette().color(QPalette::Window);
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        const bool text = qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) ||
+                          qobject_cast<QRadioButton*>(w) || qobject_cast<QGroupBox*>(w);
+        if (!text || !w->isVisibleTo(&window) || !w->isEnabled()) {
+            continue;
+        }
+        const QColor ink = w->palette().color(w->foregroundRole());
+        EXPECT_GE(contrast(ink, background), 4.5)
+            << where << ": " << w->metaObject()->className() << " " << w->objectName().toStdString()
+            << " " << ink.name().toStdString() << " on " << background.name().toStdString();
+    }
+}
+
+// The windows on a 1920 x 1080 screen at the run's scale (the cases run a second time at a scale
+// of 2, where the screen holds 960 x 540 of the windows' pixels), in the light or the dark
+// appearance: each inside the screen, its texts whole and readable, and the main window's
+// controls apart down to its smallest size. Every window is saved for a person to look at.
+class WindowsOnScreen : public AppFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    bool dark() const { return GetParam(); }
+    std::string shotName(const std::string& what) const {
+        const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        return "screen_" + std::to_string(int(scale)) + "x_" + (dark() ? "dark_" : "light_") +
+               what + ".png";
+    }
+    void shoot(QWidget& window, const std::string& what) {
+        const std::string name = shotName(what);
+        expectNoClippedText(window, QString::fromStdString(name));
+        if (dark()) {
+            expectReadable(window, name);
+        }
+        test::saveScreenshot(window, QString::fromStdString(name));
+    }
+    void showOnScreen(Window& window, const std::string& what) {
+        window.makeKeyAndOrderFront();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << what;
+        QApplication::processEvents();
+        expectOnScreen(window, what);
+    }
+};
+
+TEST_P(WindowsOnScreen, EveryWindowFitsTheScreenAndReads) {
+    launch();
+    if (dark()) {
+        prefsControl<CheckBox>("darkWindowsCheckBox").click();
+    }
+    PanadapterWindow& main = *panadapter(0).velmoraSDRWindow;
+    ASSERT_NO_FATAL_FAILURE(showOnScreen(main, "main window"));
+    shoot(main, "main_window");
+    // The smallest main window still fits the screen at a scale of 2, its controls apart.
+    const QSize smallest = main.minimumSize();
+    EXPECT_LE(smallest.width(), 960 - 20);   // a window manager's borders
+    EXPECT_LE(smallest.height(), 540 - 40);  // a title bar
+    main.resize(smallest);
     QApplication::processEvents();
-    expectNoClippedText(mainWindow, "panadapter window at 1366");
-    test::saveScreenshot(mainWindow, "app_panadapter_window_0_1366.png");
+    EXPECT_EQ(main.size(), smallest);
+    expectControlsApart(*controller->mainControls, "main controls at the smallest size");
+    expectControlsApart(*panadapter(0).panControls, "pan controls at the smallest size");
+    shoot(main, "main_window_smallest");
+
+    struct Shown {
+        Window* window;
+        const char* name;
+    } const windows[] = {{panadapter(1).velmoraSDRWindow.get(), "panadapter_window_2"},
+                         {controller->hud, "hud"},
+                         {controller->cwxWindow, "cwx_window"},
+                         {controller->memoryPanel, "memory_window"},
+                         {controller->tnfPanel, "tnf_window"}};
+    for (const Shown& shown : windows) {
+        ASSERT_NO_FATAL_FAILURE(showOnScreen(*shown.window, shown.name));
+        shoot(*shown.window, shown.name);
+    }
 
     PreferencesWindow& prefs = *controller->prefsWindow;
-    prefs.show();
-    fitsSmallScreen(prefs, "prefs");
+    ASSERT_NO_FATAL_FAILURE(showOnScreen(prefs, "preferences"));
     auto& tabs = prefsControl<QTabWidget>("prefsTabView");
     for (int tab = 0; tab < tabs.count(); ++tab) {
         tabs.setCurrentIndex(tab);
         QApplication::processEvents();
-        const QString name = tabs.tabText(tab).toLower();
-        expectNoClippedText(prefs, name);
-        test::saveScreenshot(
-            prefs, QStringLiteral("app_prefs_%1_%2.png").arg(tab, 2, 10, QChar('0')).arg(name));
+        shoot(prefs, QStringLiteral("prefs_%1_%2")
+                         .arg(tab, 2, 10, QChar('0'))
+                         .arg(tabs.tabText(tab).toLower())
+                         .toStdString());
     }
 }
+
+// A main window saved on a larger screen (or at a smaller scale) comes back inside this one, as
+// large as the screen allows.
+class WindowsOnScreenRestored : public AppFixture {};
+
+TEST_F(WindowsOnScreenRestored, ASavedFrameLargerThanTheScreenComesBackInsideIt) {
+    Defaults::standard().set("Window Frame velmoraSDR_window",
+                             PlistArray{-200.0, -100.0, 4000.0, 2500.0});
+    launch();
+    PanadapterWindow& main = *panadapter(0).velmoraSDRWindow;
+    main.makeKeyAndOrderFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    expectOnScreen(main, "the restored main window");
+    const QRect area = main.screen()->availableGeometry();
+    EXPECT_GE(main.width(), area.width() - 10);
+    EXPECT_GE(main.height(), area.height() - 40);
+    test::saveScreenshot(main, QStringLiteral("screen_%1x_restored_main_window.png")
+                                   .arg(int(QGuiApplication::primaryScreen()->devicePixelRatio())));
+}
+
+// The operator turns dark windows on with the windows open: each open window takes the dark
+// appearance at once, every text in it readable, in the pages not shown as well.
+TEST_F(AppFixture, TurningDarkWindowsOnRepaintsEveryOpenWindow) {
+    launch();
+    PreferencesWindow& prefs = *controller->prefsWindow;
+    std::vector<Window*> open{panadapter(0).velmoraSDRWindow.get(), controller->memoryPanel,
+                              controller->tnfPanel, controller->cwxWindow, &prefs};
+    for (Window* window : open) {
+        window->makeKeyAndOrderFront();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    auto& tabs = prefsControl<QTabWidget>("prefsTabView");
+    for (int tab = 0; tab < tabs.count(); ++tab) {
+        tabs.setCurrentIndex(tab);
+        QApplication::processEvents();
+    }
+    tabs.setCurrentIndex(0);
+    prefsControl<CheckBox>("darkWindowsCheckBox").click();
+    QApplication::processEvents();
+    for (Window* window : open) {
+        expectReadable(*window, window->objectName().toStdString());
+    }
+    for (int tab = 0; tab < tabs.count(); ++tab) {
+        tabs.setCurrentIndex(tab);
+        QApplication::processEvents();
+        expectReadable(prefs, "dark after the change, tab " + std::to_string(tab));
+        test::saveScreenshot(
+            prefs,
+            QStringLiteral("screen_dark_after_change_prefs_%1.png").arg(tab, 2, 10, QChar('0')));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearance, WindowsOnScreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "Dark" : "Light");
+                         });
 
 TEST_F(AppFixture, RepeatedSetsCarryTheirLetterOrSuffixAndTheTabsKeepTheirIndexes) {
     launch();

@@ -1,8 +1,10 @@
 // The Help menu and the update check of the running controller: the launch check follows the
 // stored choice, the problem report reaches a stand-in mail command with the debug log (without
-// its secrets) and the pictures of four preference tabs, and the links reach a stand-in opener.
+// its secrets) and the pictures of four preference tabs, the links reach a stand-in opener, and an
+// item that cannot do its work says so.
 #include "AppFixture.h"
 
+#include "app/shell/MakerLinks.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/core/Log.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/MenuItem.h"
 #include "support/QtEvents.h"
+#include "support/QueueHold.h"
 #include "support/StandInCommand.h"
 #include "support/dorolink/LoginProviderStandIn.h"
 
@@ -18,6 +21,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vm {
 namespace {
@@ -130,14 +134,31 @@ TEST_F(AppFixture, TheProblemReportMailsTheLogWithoutSecretsAndFourPreferencePic
         sent.pictures[0].save(QStringLiteral(VM_SCREENSHOT_DIR "/problem_report_radio_tab.png")));
 }
 
-TEST_F(AppFixture, AMailCommandThatFailsIsLogged) {
-    test::StandInCommand mail("xdg-email", 3);
+// The log may be hundreds of megabytes: its copy is made on a queue of its own while the windows
+// go on, and a second request meanwhile makes no second report.
+TEST_F(AppFixture, TheProblemReportCopiesTheLogAwayFromTheWindows) {
+    test::StandInCommand mail("xdg-email");
     launch();
-    controller->menus->sendDebugLogMenuItem->performAction();
-    ASSERT_TRUE(test::runQtUntil([&] {
-        return logText().find("appController:sharingService Error:xdg-email ended with status 3") !=
-               std::string::npos;
-    }));
+    const auto logCopies = [&] {
+        int copies = 0;
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(controller->tmpPath)) {
+            copies += entry.path().filename() == "velmoraSDR_Debug_Log.txt";
+        }
+        return copies;
+    };
+    {
+        test::QueueHold hold(controller->problem_report_queue);
+        controller->menus->sendDebugLogMenuItem->performAction();
+        EXPECT_EQ(logCopies(), 0) << "the log was read on the main thread";
+        controller->menus->sendDebugLogMenuItem->performAction();
+        EXPECT_NE(logText().find("a problem report is being made already"), std::string::npos);
+    }
+    ASSERT_TRUE(test::runQtUntil(
+        [&] { return logText().find("appController:didShareItems") != std::string::npos; }));
+    EXPECT_EQ(logCopies(), 1);
+    const std::vector<std::string> arguments = mail.arguments();
+    EXPECT_EQ(std::count(arguments.begin(), arguments.end(), "--attach"), 5);
 }
 
 TEST_F(AppFixture, TheHelpLinksOpenTheMakersPagesAndTheLogFolder) {
@@ -157,13 +178,57 @@ TEST_F(AppFixture, TheHelpLinksOpenTheMakersPagesAndTheLogFolder) {
         ASSERT_TRUE(test::runQtUntil([&] { return opener.ran(); })) << link.opened;
         EXPECT_EQ(opener.arguments(), std::vector<std::string>{link.opened});
     }
-    // No opener at all: the failure is logged.
+}
+
+// Where the desktop has no browser, file viewer or mail program for them, the Help items say so
+// in an alert (and the log has its line), naming what they could not open.
+TEST_F(AppFixture, EachHelpItemThatCannotDoItsWorkSaysSo) {
+    launch();
+    const struct {
+        MenuItem* item;
+        const char* command;
+        std::string message;
+        std::string informativeHas;
+        std::string logged;
+    } items[] = {
+        {controller->menus->onlineHelpMenuItem, "xdg-open", "velmoraSDR Help could not be opened",
+         maker::kOnlineHelp, std::string("openUrlWithString:failed:[") + maker::kOnlineHelp},
+        {controller->menus->websiteMenuItem, "xdg-open",
+         "The velmoraSDR website could not be opened", maker::kProductPage,
+         std::string("openUrlWithString:failed:[") + maker::kProductPage},
+        {controller->menus->showDebugLogFolderMenuItem, "xdg-open",
+         "The debug log folder could not be shown", controller->debugPath,
+         "openUrlWithString:failed:[" + controller->debugPath},
+        {controller->menus->sendDebugLogMenuItem, "xdg-email", "The mail could not be sent",
+         "velmoraSDR_problem_report_",
+         "appController:sharingService Error:xdg-email ended with status 3"},
+    };
+    for (const auto& entry : items) {
+        SCOPED_TRACE(entry.message);
+        test::StandInCommand failing(entry.command, 3);
+        std::vector<std::pair<std::string, std::string>> told;
+        Alert::setTestResponder([&](Alert& alert) {
+            told.emplace_back(alert.messageText(), alert.informativeText());
+            return 0;
+        });
+        entry.item->performAction();
+        ASSERT_TRUE(test::runQtUntil([&] { return !told.empty(); })) << "no alert";
+        EXPECT_EQ(told.front().first, entry.message);
+        EXPECT_NE(told.front().second.find(entry.informativeHas), std::string::npos)
+            << told.front().second;
+        EXPECT_NE(logText().find(entry.logged), std::string::npos);
+    }
+    // No opener at all: the same.
     test::ScopedEnv env;
     env.set("PATH", "/nonexistent");
+    std::vector<std::string> told;
+    Alert::setTestResponder([&](Alert& alert) {
+        told.push_back(alert.messageText());
+        return 0;
+    });
     controller->menus->websiteMenuItem->performAction();
-    EXPECT_NE(logText().find("openUrlWithString:failed:[https://www.velmorasoftware.com/"
-                             "velmoraSDR.html]"),
-              std::string::npos);
+    ASSERT_TRUE(test::runQtUntil([&] { return !told.empty(); }));
+    EXPECT_EQ(told.front(), "The velmoraSDR website could not be opened");
 }
 
 }  // namespace

@@ -20,6 +20,15 @@ struct FakeRadios : LocalRadioTableHost {
 
     std::vector<std::shared_ptr<RadioInstance>> localRadios() const override { return radios; }
     std::shared_ptr<RadioInstance> openRadioInstance() const override { return open; }
+    // Keeps an edited copy, as the discovery list does.
+    void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override {
+        for (auto& record : radios) {
+            if (record->serialNum == serial) {
+                record = std::make_shared<RadioInstance>(*record);
+                edit(*record);
+            }
+        }
+    }
     void cmdSetRadioName(const std::string& name) override { names.push_back(name); }
     void cmdSetRadioCallSign(const std::string& callsign) override {
         callsigns.push_back(callsign);

@@ -16,7 +16,7 @@ using test::AppFixture;
 
 TEST_F(AppFixture, ASecondStartIsToldAndEndsBeforeMakingAnything) {
     SingleInstance first;
-    ASSERT_TRUE(first.claim([](const std::string&) {}));
+    ASSERT_EQ(first.claim([](const std::string&) {}), SingleInstance::Claim::first);
     std::string told;
     Alert::setTestResponder([&](Alert& alert) {
         told = alert.messageText() + " " + alert.informativeText();
@@ -28,6 +28,33 @@ TEST_F(AppFixture, ASecondStartIsToldAndEndsBeforeMakingAnything) {
     EXPECT_NE(logText().find("velmoraSDR is already running. This instance will quit\n"),
               std::string::npos);
     EXPECT_EQ(controller->kbrx_background_queue, nullptr);
+    EXPECT_EQ(controller->panadapters[0], nullptr);
+}
+
+// A folder at the socket's path: no other start listens there, and this one cannot. It says
+// so, with the path, instead of claiming that the program is already running.
+TEST_F(AppFixture, AFolderAtTheSocketPathIsToldForWhatItIs) {
+    const std::filesystem::path socket = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) /
+                                         "com.velmorasoftware.velmoraSDR.socket";
+    std::filesystem::create_directories(socket / "inside");
+    std::string told;
+    Alert::setTestResponder([&](Alert& alert) {
+        told = alert.messageText() + " " + alert.informativeText();
+        return 0;
+    });
+    controller = AppDelegate::create({{}, 0});
+    EXPECT_EQ(controller->awakeFromNib(), AppDelegate::Start::instanceCheckFailed);
+    std::filesystem::remove_all(socket);
+    EXPECT_EQ(told.find("velmoraSDR is already running."), std::string::npos) << told;
+    EXPECT_TRUE(
+        told.starts_with("velmoraSDR cannot tell whether it is already running. It "
+                         "cannot listen on " +
+                         socket.string()))
+        << told;
+    EXPECT_NE(logText().find("velmoraSDR cannot tell whether it is already running: cannot "
+                             "listen on " +
+                             socket.string()),
+              std::string::npos);
     EXPECT_EQ(controller->panadapters[0], nullptr);
 }
 

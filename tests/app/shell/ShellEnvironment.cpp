@@ -1,6 +1,7 @@
-// Every test of this program runs with the application object alive on Qt's offscreen platform,
-// a runtime folder of its own and no session bus (so the single-instance claim stays inside this
-// run), and a sound system without a sound card.
+// Every test of this program runs with the application object alive on Qt's offscreen platform
+// with one screen of 1920 x 1080 pixels (the scale is the run's QT_SCALE_FACTOR), a runtime folder
+// of its own and no session bus (so the single-instance claim stays inside this run), and a sound
+// system without a sound card.
 #include "platform/audio/TestAudioBackend.h"
 #include "platform/ui/Application.h"
 
@@ -8,15 +9,25 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string_view>
 
 namespace {
 
 class ShellEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        const std::filesystem::path runtime = std::filesystem::path(std::getenv("HOME")) / "run";
+        const std::filesystem::path home(std::getenv("HOME"));
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (!platform || std::string_view(platform) == "offscreen") {
+            const std::filesystem::path screens = home / "offscreen.json";
+            std::ofstream(screens)
+                << R"({"screens": [{"name": "screen0", "x": 0, "y": 0, "width": 1920, )"
+                   R"("height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+            ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str(), 1);
+        }
+        const std::filesystem::path runtime = home / "run";
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);

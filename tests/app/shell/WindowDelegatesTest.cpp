@@ -1,10 +1,10 @@
 // The window handling as a room: the Window menu's entries for every window, the panadapter
-// windows' titles, the
-// preferences window floating see-through over a main window that holds it, the heads-up display
-// over a main window, and the radio chooser's tool tip.
+// windows' titles, the preferences window floating over a main window that holds it, the heads-up
+// display over a main window, and the radio chooser's tool tip.
 #include "app/shell/WindowDelegates.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "app/windows/PanadapterWindow.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Window.h"
@@ -20,15 +20,14 @@ namespace vm {
 namespace {
 
 struct WindowsHost : WindowDelegatesHost {
-    bool dark = false;
+    std::optional<QPalette> appearance;
     int hudTitles = 0;
     std::vector<std::shared_ptr<RadioInstance>> local, remote;
 
     std::shared_ptr<Radio> openedRadio() const override { return nullptr; }
     void adjustHudTitle() override { ++hudTitles; }
     PanAdapterView* panViewUnderHud() const override { return nullptr; }
-    std::optional<QPalette> windowAppearance() const override { return std::nullopt; }
-    bool darkWindowsOn() const override { return dark; }
+    std::optional<QPalette> windowAppearance() const override { return appearance; }
     std::vector<std::shared_ptr<RadioInstance>> localRadios() const override { return local; }
     std::vector<std::shared_ptr<RadioInstance>> doroLinkRadios() const override { return remote; }
     void applicationDidChangeOcclusionState(bool visible) override { occlusion.push_back(visible); }
@@ -99,7 +98,8 @@ TEST_F(WindowDelegatesTest, EveryWindowIsListedAndThePanadapterWindowsApart) {
         delegates->titlePanWindow(pan, "20M");
     }
     delegates->titlePanWindow(3, "");
-    EXPECT_EQ(panWindows[1]->windowTitle(), "velmoraSDR 20M");
+    EXPECT_EQ(panWindows[1]->windowTitle(), "velmoraSDR 20M - Panadapter 2");
+    EXPECT_EQ(panWindows[3]->windowTitle(), "velmoraSDR - Panadapter 4");
     EXPECT_EQ(menu.itemForWindow(*panWindows[1])->title(), "Panadapter 2 (20M)");
     EXPECT_EQ(menu.itemForWindow(*panWindows[3])->title(), "Panadapter 4");
     delegates->titlePanWindow(4, "40M");  // no such pan: nothing
@@ -117,27 +117,33 @@ TEST_F(WindowDelegatesTest, EveryWindowIsListedAndThePanadapterWindowsApart) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Panadapter 1 (20M)", "Panadapter 3 (20M)", "CWX"}));
 }
 
-TEST_F(WindowDelegatesTest, ThePreferencesFloatSeeThroughOnlyWhollyInsideAVisibleMainWindow) {
+// Floating or not, the window stays opaque, titled and drawn in the windows' appearance: a
+// see-through background turned on for a mapped window showed stale or blank pixels.
+TEST_F(WindowDelegatesTest, ThePreferencesFloatOnlyWhollyInsideAVisibleMainWindow) {
     main().setGeometry(0, 0, 1200, 800);
     main().show();
     prefs.setWindowTitle(QStringLiteral("Preferences"));
     prefs.setGeometry(100, 100, 400, 300);
     prefs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prefs));
     for (const bool dark : {false, true}) {
-        host->dark = dark;
+        host->appearance = desiredAppearanceObject(dark);
         delegates->adjustPrefsWindow();
         EXPECT_TRUE(prefs.isFloating());
-        EXPECT_EQ(prefs.windowTitle(), "");
-        EXPECT_TRUE(prefs.testAttribute(Qt::WA_TranslucentBackground));
-        EXPECT_FLOAT_EQ(prefs.palette().color(QPalette::Window).alphaF(), dark ? 0.4f : 0.6f);
+        EXPECT_TRUE(prefs.isVisible());
+        EXPECT_EQ(prefs.windowTitle(), "Preferences");
+        EXPECT_FALSE(prefs.testAttribute(Qt::WA_TranslucentBackground));
+        EXPECT_EQ(prefs.palette().color(QPalette::Window),
+                  host->appearance->color(QPalette::Window));
     }
 
-    // Partly outside the main window: an ordinary window again.
+    // Partly outside the main window: an ordinary window again, where it was.
     prefs.move(1000, 100);
+    const QRect moved = prefs.geometry();
     delegates->windowDidMove(prefs);
     EXPECT_FALSE(prefs.isFloating());
+    EXPECT_EQ(prefs.geometry(), moved);
     EXPECT_EQ(prefs.windowTitle(), "Preferences");
-    EXPECT_FALSE(prefs.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_EQ(prefs.palette().color(QPalette::Window).alpha(), 255);
 
     // Inside a hidden main window counts for nothing.
@@ -191,13 +197,22 @@ TEST_F(WindowDelegatesTest, TheApplicationIsOccludedWhileNoWindowIsExposed) {
 }
 
 TEST_F(WindowDelegatesTest, TheHudIsOverTheFirstMainWindowItMeets) {
-    for (int pan = 0; pan < 4; ++pan) {
-        panWindows[std::size_t(pan)]->setGeometry(pan * 1000, 0, 900, 600);
+    // The windows side by side, 100 pixels apart, each as wide as it lets itself be.
+    int left = 0;
+    for (auto& window : panWindows) {
+        window->show();
+        window->setGeometry(left, 0, 900, 600);
+        left = window->frameGeometry().right() + 100;
     }
-    hud.setGeometry(2100, 50, 200, 80);
+    const QRect third = panWindows[2]->frameGeometry();
+    hud.setGeometry(third.left() + 100, 50, 200, 80);
     EXPECT_EQ(delegates->panWindowUnderHud(), 2);
-    hud.move(850, 50);  // over windows 0 and 1
+    hud.move(panWindows[0]->frameGeometry().right() - 50, 50);  // over windows 0 and 1
     EXPECT_EQ(delegates->panWindowUnderHud(), 0);
+    panWindows[0]->hide();
+    EXPECT_EQ(delegates->panWindowUnderHud(), 1) << "a hidden window shows nothing there";
+    panWindows[1]->hide();
+    EXPECT_EQ(delegates->panWindowUnderHud(), std::nullopt);
     hud.move(100, 5000);
     EXPECT_EQ(delegates->panWindowUnderHud(), std::nullopt);
     delegates->windowDidMove(hud);

@@ -14,6 +14,7 @@
 #include "support/LogCapture.h"
 
 #include <QFont>
+#include <QGroupBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,22 @@ TEST(PreferencePages, AudioDevicesSelectTheStoredOneWhenTheListArrives) {
 }
 
 // The ports are listed anew (nothing left of the last list) and the stored one chosen again.
+// The voice recordings' box shows only while it has a control to show: no empty box of bare
+// captions.
+TEST(PreferencePages, TheVoiceRecordingsBoxShowsOnlyWithAControl) {
+    AudioPrefsPage page;
+    QGroupBox* box = nullptr;
+    for (QGroupBox* group : page.findChildren<QGroupBox*>()) {
+        box = group->title() == "Voice recordings" ? group : box;
+    }
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isHidden());
+    page.setElapsedSecondsLabelHidden(false);  // a recording runs
+    EXPECT_FALSE(box->isHidden());
+    page.setElapsedSecondsLabelHidden(true);
+    EXPECT_TRUE(box->isHidden());
+}
+
 TEST(PreferencePages, TheKnobsPortIsChosenAgainFromAFreshList) {
     test::forgetPreferences();
     KnobPrefsPage page;

@@ -5,11 +5,17 @@
 
 #include "platform/audio/AudioTestSupport.h"
 
+#include "platform/audio/TestAudioBackend.h"
+#include "platform/core/DispatchSemaphore.h"
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <future>
 
 namespace vm {
 namespace {
@@ -192,6 +198,34 @@ TEST(PortAudioBackendTest, ListsDevicesWithoutFailingWhereThereIsNoSoundCard) {
     backend->rescan();
     EXPECT_EQ(before, backend->devices());
     EXPECT_EQ(0, notices);
+}
+
+// A sound system that never lets its backend stop (a sound server stuck, holding the backend's
+// device work) does not hold the program's end: the shut-down is given up after its limit, and
+// the backend, still alive, finishes whenever it can.
+TEST(AudioBackendShutdown, ASoundSystemThatNeverStopsDoesNotHoldTheEnd) {
+    struct Stuck : TestAudioBackend {
+        std::shared_ptr<DispatchSemaphore> release = std::make_shared<DispatchSemaphore>();
+        std::shared_ptr<DispatchSemaphore> finished = std::make_shared<DispatchSemaphore>();
+        std::atomic<bool> stopped{false};
+        void shutdown() override {
+            release->wait();
+            stopped = true;
+            finished->signal();
+        }
+    };
+    auto stuck = std::make_shared<Stuck>();
+    AudioBackend::setShared(stuck);
+    test::LogCapture log;
+    auto ending = std::async(std::launch::async, [] { AudioBackend::shutdownShared(); });
+    ASSERT_EQ(ending.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the end waited for the sound system";
+    EXPECT_EQ(AudioBackend::sharedIfStarted(), nullptr);
+    EXPECT_FALSE(stuck->stopped);
+    EXPECT_TRUE(log.contains("AudioBackend:shutdown: the sound system did not stop within 2 s"));
+    stuck->release->signal();
+    EXPECT_TRUE(stuck->finished->wait(std::chrono::seconds(30)))
+        << "the backend did not stop once it could";
 }
 
 // The program's end with the PortAudio backend made: exit runs the backend's shut-down before the

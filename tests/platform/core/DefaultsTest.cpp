@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 
 namespace vm {
@@ -78,6 +79,35 @@ TEST_F(DefaultsTest, AbsentTellsFromStoredAndTextsConvert) {
     EXPECT_EQ(defaults.stringForKey("zero"), "0");
     EXPECT_FALSE(defaults.integerForKey("word").has_value());
     EXPECT_FALSE(defaults.arrayForKey("word").has_value());
+}
+
+// A hand-edited or hostile file may hold any real where an integer belongs: it reads as the
+// nearest integer the type holds, never as whatever the conversion happens to give.
+TEST_F(DefaultsTest, IntegerReadsOfRealsAndTextsClamp) {
+    constexpr long long kMost = std::numeric_limits<long long>::max();
+    constexpr long long kLeast = std::numeric_limits<long long>::min();
+    const struct {
+        const char* key;
+        PlistValue stored;
+        std::optional<long long> integer;
+        std::optional<int> small;
+    } cases[] = {
+        {"huge", 1e300, kMost, std::numeric_limits<int>::max()},
+        {"tiny", -1e300, kLeast, std::numeric_limits<int>::min()},
+        {"infinite", std::numeric_limits<double>::infinity(), kMost,
+         std::numeric_limits<int>::max()},
+        {"edge", 9223372036854775808.0, kMost, std::numeric_limits<int>::max()},
+        {"not_a_number", std::numeric_limits<double>::quiet_NaN(), std::nullopt, std::nullopt},
+        {"cut", -2.9, -2, -2},
+        {"long_text", "99999999999999999999999", kMost, std::numeric_limits<int>::max()},
+        {"beyond_int", 5'000'000'000LL, 5'000'000'000LL, std::numeric_limits<int>::max()},
+    };
+    Defaults defaults(file_);
+    for (const auto& c : cases) {
+        defaults.set(c.key, c.stored);
+        EXPECT_EQ(defaults.integerForKey(c.key), c.integer) << c.key;
+        EXPECT_EQ(defaults.intForKey(c.key), c.small) << c.key;
+    }
 }
 
 TEST_F(DefaultsTest, AFailedWriteLeavesTheOldFileWhole) {

@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 
 #include <QColorDialog>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace vm {
 namespace {
@@ -186,6 +188,30 @@ TEST_F(ColorWellPrefs, EmptyKeyStoresNothing) {
     EXPECT_EQ(well.saveColorWithKey(""), QColor(Qt::blue));
     EXPECT_FALSE(Defaults::standard().object(""));
     EXPECT_EQ(well.setColorWithPrefKey("", QColor(Qt::red)), QColor(Qt::red));
+}
+
+// The colours of the swatch drawn in a well (inside its border).
+std::set<QRgb> swatchColours(ColorWell& well) {
+    const QImage drawn = well.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::set<QRgb> colours;
+    for (int y = 8; y < drawn.height() - 8; ++y) {
+        for (int x = 8; x < drawn.width() - 8; ++x) {
+            colours.insert(drawn.pixel(x, y));
+        }
+    }
+    return colours;
+}
+
+// A transparent or faint colour shows over a checkerboard; an opaque one fills the swatch.
+TEST(ColorWell, ASeeThroughColourIsDrawnOverACheckerboard) {
+    ColorWell well;
+    well.resize(60, 30);
+    for (const QColor& seeThrough : {QColor(Qt::transparent), QColor::fromRgbF(0, 1, 0, 0.05f)}) {
+        well.setColor(seeThrough);
+        EXPECT_EQ(swatchColours(well).size(), 2u) << seeThrough.name(QColor::HexArgb).toStdString();
+    }
+    well.setColor(QColor(200, 40, 40));
+    EXPECT_EQ(swatchColours(well), std::set<QRgb>{QColor(200, 40, 40).rgb()});
 }
 
 TEST(ColorWell, AColourChosenInTheDialogSendsTheAction) {

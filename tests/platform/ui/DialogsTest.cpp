@@ -1,3 +1,4 @@
+#include "platform/core/DispatchQueue.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/InputDialogs.h"
@@ -8,6 +9,7 @@
 #include "support/LogCapture.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,70 @@ TEST(Alert, WithoutButtonsShowsOneOkAndAWrongAnswerPressesTheFirst) {
     EXPECT_EQ(alert.runModal(), Alert::firstButtonReturn);
     EXPECT_EQ(log.lines(),
               std::vector<std::string>{"Alert:test answer 1 has no button, pressing the first"});
+}
+
+// The program ending while alerts wait: each is declined (its "Cancel", or else its last button,
+// so that no action the user did not choose is taken), the innermost first.
+TEST(Alert, EndingOpenAlertsDeclinesEachInnermostFirst) {
+    const struct {
+        std::vector<std::string> buttons;
+        int declined;
+    } cases[] = {
+        {{}, 1000},                          // the one "OK"
+        {{"OK", "Cancel"}, 1001},            // a deletion is not confirmed
+        {{"OK", "Later"}, 1001},             // the download page is not opened
+        {{"OK", "Cancel", "Connect"}, 1001}  // the radio in use: nothing is done
+    };
+    for (const auto& c : cases) {
+        Alert alert;
+        alert.setMessageText("outer");
+        for (const auto& title : c.buttons) {
+            alert.addButtonWithTitle(title);
+        }
+        EXPECT_EQ(alert.declinedReturn(), c.declined);
+        test::LogCapture log;
+        int inner = 0;
+        QTimer::singleShot(0, [&] {
+            Alert nested;
+            nested.setMessageText("inner");
+            nested.addButtonWithTitle("Delete");
+            nested.addButtonWithTitle("Cancel");
+            QTimer::singleShot(0, [] { Alert::endOpenAlerts(); });
+            inner = nested.runModal();
+        });
+        EXPECT_EQ(alert.runModal(), c.declined);
+        EXPECT_EQ(inner, 1001);
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{"Alert:ended without an answer:[inner]",
+                                                         "Alert:ended without an answer:[outer]"}));
+    }
+}
+
+// An alert belongs to the window in use; should that window go while the alert is open, the
+// alert goes with it, declined, and what was typed into its field is still the caller's.
+TEST(Alert, AnAlertWhoseWindowGoesIsDeclinedAndKeepsItsField) {
+    auto* window = new QWidget;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(runMainUntil([&] {
+        QCoreApplication::processEvents();
+        return QApplication::activeWindow() == window;
+    }));
+    bool belonged = false;
+    QTimer::singleShot(0, [&] {
+        belonged = QApplication::activeModalWidget()->parentWidget() == window;
+        delete window;
+    });
+    Alert alert;
+    alert.setMessageText("Enter Global Profile Name");
+    alert.addButtonWithTitle("OK");
+    alert.addButtonWithTitle("Cancel");
+    auto field = std::make_unique<TextField>();
+    field->setStringValue("typed");
+    alert.setAccessoryView(std::move(field));
+    EXPECT_EQ(alert.runModal(), 1001);
+    EXPECT_TRUE(belonged) << "the alert's window was the window in use";
+    ASSERT_TRUE(dynamic_cast<TextField*>(alert.accessoryView()));
+    EXPECT_EQ(dynamic_cast<TextField*>(alert.accessoryView())->stringValue(), "typed");
 }
 
 TEST(InputDialogs, TextDialogReturnsTheEditedTextOrNothingOnCancel) {

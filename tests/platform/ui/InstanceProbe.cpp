@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     if (instance.claim([&](const std::string& url) {
             std::cout << "url " << url << std::endl;
             app.quit();
-        })) {
+        }) == vm::SingleInstance::Claim::first) {
         std::cout << "primary " << (instance.onBus() ? "bus" : "socket") << std::endl;
         return app.exec();
     }

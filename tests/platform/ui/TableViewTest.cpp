@@ -290,6 +290,21 @@ TEST_F(TableViewTest, ReloadKeepsTheSelectedRowsThatRemain) {
     EXPECT_EQ(table->selectedRow(), -1);
 }
 
+// A column narrower than its title is widened to show all of it, with room for the sort mark of
+// a sorting column; wider columns keep their width.
+TEST(TableViewLayout, EveryColumnStartsWideEnoughForItsTitle) {
+    TableView table;
+    table.setColumns({TableColumn("name", "Name", 300),
+                      TableColumn("offset", "Offset direction", 40).sortedBy("offset"),
+                      TableColumn("repeater", "Repeater offset", 40)});
+    const QFontMetrics metrics = table.horizontalHeader()->fontMetrics();
+    EXPECT_GE(table.columnWidth("offset"),
+              metrics.horizontalAdvance(QStringLiteral("Offset direction")) + metrics.height());
+    EXPECT_GT(table.columnWidth("repeater"),
+              metrics.horizontalAdvance(QStringLiteral("Repeater offset")));
+    EXPECT_EQ(table.columnWidth("name"), 300);
+}
+
 TEST(TableViewLayout, ColumnsAndSortSurviveARestartThroughTheDefaults) {
     auto source = std::make_shared<Stations>();
     {

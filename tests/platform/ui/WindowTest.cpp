@@ -1,4 +1,5 @@
 #include "platform/core/Defaults.h"
+#include "platform/ui/ScreenPlacement.h"
 #include "platform/ui/Window.h"
 
 #include <QGuiApplication>
@@ -60,6 +61,51 @@ TEST(Window, AFrameOffEveryScreenComesBackOntoTheScreen) {
     EXPECT_EQ(window.geometry().size(), QSize(300, 200));
     EXPECT_TRUE(area.contains(window.geometry()))
         << window.geometry().x() << "," << window.geometry().y();
+}
+
+// A window's content rectangle fitted into a screen's area with the window manager's frame around
+// it: inside it is left alone, too large it shrinks, off an edge it moves in, and the title bar
+// stays on the area whatever happens.
+TEST(ScreenFit, TheFrameEndsInsideTheArea) {
+    const QRect area(0, 0, 960, 540);
+    const QMargins frame(1, 20, 1, 1);
+    const struct {
+        const char* what;
+        QRect content;
+        QSize minimum;
+        QRect fitted;
+    } cases[] = {
+        {"inside", {100, 100, 400, 300}, {}, {100, 100, 400, 300}},
+        {"larger than the area", {100, 80, 1600, 800}, {}, {1, 20, 958, 519}},
+        {"off the right and bottom", {800, 400, 400, 300}, {}, {559, 239, 400, 300}},
+        {"title bar above the area", {50, 0, 400, 300}, {}, {50, 20, 400, 300}},
+        {"off the left", {-300, 100, 400, 300}, {}, {1, 100, 400, 300}},
+        {"smallest size larger than the area", {0, 0, 1200, 700}, {1000, 600}, {1, 20, 1000, 600}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(screens::fitted(c.content, frame, area, c.minimum), c.fitted) << c.what;
+    }
+}
+
+TEST(Window, ASavedFrameLargerThanTheScreenComesBackInsideIt) {
+    Defaults::standard().set("Window Frame velmoraSDR_window_large",
+                             PlistArray{-100.0, -50.0, 5000.0, 3000.0});
+    Window window;
+    window.setFrameAutosaveName("velmoraSDR_window_large");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
+    EXPECT_GT(window.width(), area.width() / 2) << "as large as the screen allows";
+}
+
+TEST(Window, AWindowNeverPlacedOpensInTheMiddleOfTheScreen) {
+    Window window;
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint middle = window.screen()->availableGeometry().center();
+    EXPECT_LE((window.geometry().center() - middle).manhattanLength(), 4);
 }
 
 TEST(Window, StoredFramesThatAreNotFramesAreIgnored) {
@@ -136,6 +182,12 @@ TEST(Window, ReportsKeyMoveOcclusionAndClose) {
 
     window.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return occlusion.count() == 1; }));
+    bool mayClose = false;
+    window.setShouldClose([&] { return mayClose; });
+    EXPECT_FALSE(window.close()) << "a no keeps the window";
+    EXPECT_EQ(closing.count(), 0);
+    EXPECT_TRUE(window.isVisible());
+    mayClose = true;
     window.close();
     EXPECT_EQ(closing.count(), 1);
     EXPECT_FALSE(window.isVisible());

@@ -15,6 +15,8 @@ namespace vm::test {
 struct LoginProviderStandIn::Connection {
     QSslSocket* socket = nullptr;
     QByteArray inbound;
+    bool held = false;
+    bool closed = false;
 };
 
 LoginProviderStandIn::LoginProviderStandIn() : server_(std::make_unique<QSslServer>()) {
@@ -36,9 +38,15 @@ LoginProviderStandIn::LoginProviderStandIn() : server_(std::make_unique<QSslServ
             connection->socket = socket;
             QObject::connect(socket, &QSslSocket::readyRead, socket, [this, connection] {
                 connection->inbound += connection->socket->readAll();
-                serve(*connection);
+                serve(connection);
             });
-            QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+            QObject::connect(socket, &QSslSocket::disconnected, socket, [this, connection] {
+                connection->closed = true;
+                if (connection->held) {
+                    ++closedUnanswered_;
+                }
+                connection->socket->deleteLater();
+            });
         }
     });
 }
@@ -55,7 +63,8 @@ void LoginProviderStandIn::answer(int status, QByteArray body) {
 }
 
 // One request a connection: the head, then as many body bytes as Content-Length says.
-void LoginProviderStandIn::serve(Connection& connection) {
+void LoginProviderStandIn::serve(const std::shared_ptr<Connection>& held) {
+    Connection& connection = *held;
     const qsizetype headEnd = connection.inbound.indexOf("\r\n\r\n");
     if (headEnd < 0) {
         return;
@@ -78,12 +87,31 @@ void LoginProviderStandIn::serve(Connection& connection) {
     }
     request.body = connection.inbound.mid(headEnd + 4, length);
     requests_.push_back(request);
+    if (holding_) {
+        connection.held = true;
+        held_.push_back(held);
+        return;
+    }
+    reply(*connection.socket);
+}
+
+void LoginProviderStandIn::reply(QSslSocket& socket) {
     const QByteArray reply = "HTTP/1.1 " + QByteArray::number(status_) +
                              " Answer\r\nContent-Type: application/json\r\nContent-Length: " +
                              QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" +
                              body_;
-    connection.socket->write(reply);
-    connection.socket->disconnectFromHost();
+    socket.write(reply);
+    socket.disconnectFromHost();
+}
+
+void LoginProviderStandIn::releaseAnswers() {
+    holding_ = false;
+    for (const auto& connection : std::exchange(held_, {})) {
+        if (!connection->closed) {
+            connection->held = false;
+            reply(*connection->socket);
+        }
+    }
 }
 
 }  // namespace vm::test

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QSslServer;
+class QSslSocket;
 
 namespace vm::test {
 
@@ -39,9 +40,17 @@ public:
     void answer(int status, QByteArray body);
     const std::vector<Request>& requests() const { return requests_; }
 
+    // From now on requests are recorded but not answered until releaseAnswers(), which answers
+    // those whose client is still connected.
+    void holdAnswers() { holding_ = true; }
+    void releaseAnswers();
+    // Held requests whose client closed the connection before an answer.
+    int closedUnanswered() const { return closedUnanswered_; }
+
 private:
     struct Connection;
-    void serve(Connection& connection);
+    void serve(const std::shared_ptr<Connection>& connection);
+    void reply(QSslSocket& socket);
 
     std::unique_ptr<QSslServer> server_;
     QSslCertificate authority_;
@@ -49,6 +58,9 @@ private:
     int status_ = 200;
     QByteArray body_;
     std::vector<Request> requests_;
+    bool holding_ = false;
+    std::vector<std::shared_ptr<Connection>> held_;
+    int closedUnanswered_ = 0;
 };
 
 }  // namespace vm::test

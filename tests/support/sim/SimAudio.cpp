@@ -143,6 +143,24 @@ double toneFrequency(const std::vector<float>& mono, double rate) {
     return rate * double(rising.size() - 1) / (rising.back() - rising.front());
 }
 
+double medianToneFrequency(const std::vector<float>& mono, double rate) {
+    std::vector<double> crossings, periods;
+    for (std::size_t i = 1; i < mono.size(); ++i) {
+        if (mono[i - 1] < 0 && mono[i] >= 0) {
+            crossings.push_back(double(i - 1) + mono[i - 1] / double(mono[i - 1] - mono[i]));
+        }
+    }
+    for (std::size_t i = 1; i < crossings.size(); ++i) {
+        periods.push_back(crossings[i] - crossings[i - 1]);
+    }
+    if (periods.empty()) {
+        return 0;
+    }
+    std::nth_element(periods.begin(), periods.begin() + std::ptrdiff_t(periods.size() / 2),
+                     periods.end());
+    return rate / periods[periods.size() / 2];
+}
+
 double rmsLevel(const std::vector<float>& mono) {
     double sum = 0;
     for (const float s : mono) {

@@ -81,6 +81,9 @@ std::optional<ReceivedPacket> readStreamPacket(std::string_view datagram);
 
 // The frequency of a mono signal from its zero crossings (rising edges), and its RMS level.
 double toneFrequency(const std::vector<float>& mono, double rate);
+// The same from the median distance between rising zero crossings: a gap that a late packet
+// leaves on a busy machine lengthens one distance, not the median.
+double medianToneFrequency(const std::vector<float>& mono, double rate);
 double rmsLevel(const std::vector<float>& mono);
 
 }  // namespace vm::sim

@@ -101,6 +101,13 @@ std::unique_ptr<SimRadio> SimRadio::start(SimRadioOptions options, std::string* 
 SimRadio::SimRadio(SimRadioOptions options) : options_(std::move(options)) {}
 
 SimRadio::~SimRadio() {
+    // The DAX tone's thread sends through this radio: it ends first.
+    std::unique_ptr<SimDax> dax;
+    {
+        std::lock_guard lock(mutex_);
+        dax = std::move(dax_);
+    }
+    dax.reset();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -228,6 +235,9 @@ void SimRadio::readDatagrams(Events& events) {
             streamDestination_ = datagram.from;
         }
         recordTransmitAudio(datagram.bytes);
+        if (dax_) {
+            dax_->recordTransmit(datagram.bytes);
+        }
         datagrams_.push_back(datagram);
         events.datagrams.push_back(std::move(datagram));
     }
@@ -319,9 +329,18 @@ void SimRadio::handleLine(Session& session, std::string_view line, Events& event
         const auto rule = std::find_if(rules_.rbegin(), rules_.rend(), [&](const Rule& r) {
             return r.prefix ? command.text.starts_with(r.pattern) : command.text == r.pattern;
         });
-        const SimReply answer = rule == rules_.rend() ? SimReply{} : rule->reply;
+        SimReply answer = rule == rules_.rend() ? SimReply{} : rule->reply;
+        const auto daxAnswer = dax_ ? dax_->answer(command.text) : std::nullopt;
+        if (daxAnswer) {
+            answer = {"0", daxAnswer->replyData};
+        }
         if (!answer.silent) {
             session.out += replyLine(*command.seq, answer.code, answer.data) + "\n";
+        }
+        if (daxAnswer) {
+            for (const std::string& text : daxAnswer->status) {
+                session.out += statusLine(options_.identity.handle, text) + "\n";
+            }
         }
         if (objects_) {
             for (const std::string& text : objects_->answer(command.text)) {
@@ -362,6 +381,41 @@ void SimRadio::answerObjectCommands() {
     if (!objects_) {
         objects_ = std::make_unique<SimObjects>();
     }
+}
+
+void SimRadio::answerDaxCommands() {
+    std::lock_guard lock(mutex_);
+    if (!dax_) {
+        dax_ = std::make_unique<SimDax>([this](uint32_t streamId, std::string_view payload) {
+            return sendDax(streamId, payload);
+        });
+    }
+}
+
+void SimRadio::setDaxClockOffsetPpm(double ppm) {
+    std::lock_guard lock(mutex_);
+    if (dax_) {
+        dax_->setClockOffsetPpm(ppm);
+    }
+}
+
+std::vector<float> SimRadio::daxTransmitAudio(uint32_t streamId) const {
+    std::lock_guard lock(mutex_);
+    return dax_ ? dax_->transmitAudio(streamId) : std::vector<float>();
+}
+
+std::size_t SimRadio::daxTransmitPackets(uint32_t streamId) const {
+    std::lock_guard lock(mutex_);
+    return dax_ ? dax_->transmitPackets(streamId) : 0;
+}
+
+std::optional<SimRadio::Clock::time_point> SimRadio::sendDaxMark(int channel) {
+    SimDax* dax = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        dax = dax_.get();
+    }
+    return dax ? dax->sendMark(channel) : std::nullopt;
 }
 
 void SimRadio::scriptPanafallCreate(uint32_t panafallId, uint32_t waterfallId) {

@@ -8,6 +8,7 @@
 // The radio runs its own thread; every public operation may be called from any thread. Blocking
 // waits take a real-time bound and return false (or nothing) when it passes.
 #include "support/sim/SimAudio.h"
+#include "support/sim/SimDax.h"
 #include "support/sim/SimDiscovery.h"
 #include "support/sim/SimIdentity.h"
 #include "support/sim/SimObjects.h"
@@ -88,6 +89,16 @@ public:
     // From now on, commands that change the equalizers, notch filters and transverters are
     // answered, after their reply, with the objects' status lines as this client's (SimObjects.h).
     void answerObjectCommands();
+    // From now on, DAX stream commands are answered as SimDax.h tells: a receive stream sends its
+    // channel's tone as soon as it is created.
+    void answerDaxCommands();
+    // The radio's clock for its DAX audio runs this many parts per million fast (negative: slow).
+    void setDaxClockOffsetPpm(double ppm);
+    // The client's DAX transmit audio of a stream (interleaved stereo), and its packets' count.
+    std::vector<float> daxTransmitAudio(uint32_t streamId) const;
+    std::size_t daxTransmitPackets(uint32_t streamId) const;
+    // Sends a mark (SimDax::sendMark) on the channel's receive stream; when it left.
+    std::optional<Clock::time_point> sendDaxMark(int channel);
     // Replies to "display panafall create ..." with the new panadapter's and waterfall's ids.
     void scriptPanafallCreate(uint32_t panafallId, uint32_t waterfallId);
 
@@ -192,6 +203,7 @@ private:
     std::vector<std::unique_ptr<Session>> sessions_;
     std::vector<Rule> rules_;
     std::unique_ptr<SimObjects> objects_;  // none until answerObjectCommands()
+    std::unique_ptr<SimDax> dax_;          // none until answerDaxCommands()
     std::vector<SimCommand> commands_;
     std::vector<SimDatagram> datagrams_;
     std::optional<Endpoint> streamDestination_;

@@ -1,15 +1,16 @@
 // simradio: the simulated radio, started by hand. It listens for command sessions on loopback,
-// answers the start-up questions and the commands of its equalizers, notch filters and
-// transverters, announces itself by discovery to a loopback port once per interval, and prints
-// every command and datagram it receives until interrupted. With --slice it gives each client that
-// binds as a GUI client a panadapter and slice A at that frequency, as a radio does from its
-// saved state. With --audio-bursts it answers the remote-audio stream requests and sends receive
-// audio in real time, a 10 ms Opus packet every 10 ms, each up to the given milliseconds late: a
-// quiet 440 Hz tone (-43 dBFS) with a 10 ms burst of 1 kHz at -9 dBFS every 300 ms, printing
-// "burst <n> <monotonic ns>" as each burst leaves (for a benchmark at the other end). A radio
-// sends on its own clock whatever its host computer does, so the sender asks for real-time
-// scheduling: without it, a busy machine delays packets by tens of milliseconds, far past the
-// jitter asked for. Where it is refused, a line on standard error says so and it sends anyway.
+// answers the start-up questions and the commands of its equalizers, notch filters, transverters
+// and DAX streams (a DAX channel's stream sends its tone), announces itself by discovery to a
+// loopback port once per interval, and prints every command and datagram it receives until
+// interrupted. With --slice it gives each client that binds as a GUI client a panadapter and slice
+// A at that frequency, as a radio does from its saved state. With --audio-bursts it answers the
+// remote-audio stream requests and sends receive audio in real time, a 10 ms Opus packet every
+// 10 ms, each up to the given milliseconds late: a quiet 440 Hz tone (-43 dBFS) with a 10 ms burst
+// of 1 kHz at -9 dBFS every 300 ms, printing "burst <n> <monotonic ns>" as each burst leaves (for a
+// benchmark at the other end). A radio sends on its own clock whatever its host computer does, so
+// the sender asks for real-time scheduling: without it, a busy machine delays packets by tens of
+// milliseconds, far past the jitter asked for. Where it is refused, a line on standard error says
+// so and it sends anyway.
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
@@ -209,6 +210,7 @@ int main(int argc, char** argv) {
     }
     radio->scriptStartupReplies();
     radio->answerObjectCommands();
+    radio->answerDaxCommands();
     std::atomic<int> boundSessions{0};
     std::atomic<bool> streaming{false};
     vm::sim::SimRadio* const sim = radio.get();

@@ -1,0 +1,254 @@
+// The DAX receive path into the desktop's sound server, on a PipeWire server of the benchmark's own
+// (with WirePlumber): the simulated radio's DAX channel 1 (its tone at 24 kHz, paced by its own
+// clock) reaches the source "velmorasdr_dax_rx_1" through the stream object and its DaxReceiveFeed,
+// and a recorder of the benchmark's own (a PipeWire capture stream linked to the source) takes it.
+//
+// - BM_MarkLatency: 30 marks, one a second; the time from a mark's packet leaving the radio to the
+//   recorder's process callback that holds it (median and 99th percentile, ms).
+// - BM_FillWithClockOffset/100 and /-100: the radio's clock 100 ppm fast, then slow, for
+//   VM_DAX_BENCH_SECONDS (600 by default) each: the fill each period finds against the target the
+//   rate control holds, after a 60 s settling (lowest and highest difference, ms), the rate at the
+//   end, and over the run the short periods (gaps), the dropped packets and the audio skipped to
+//   come back from a fill far over the target (a stalled server).
+// One iteration each: the figures are the counters, not the iteration time.
+#include "audio/AudioSessionSupport.h"
+#include "audio/DAXAudio.h"
+#include "audio/DaxReceiveFeed.h"
+#include "platform/audio/PipeWireServer.h"
+#include "platform/core/NotificationCenter.h"
+#include "support/PrivateHome.h"
+#include "support/pipewire/PrivatePipeWire.h"
+
+#include "Percentile.h"
+
+#include <benchmark/benchmark.h>
+#include <pipewire/pipewire.h>
+#include <spa/param/audio/format-utils.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace vm {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A capture stream linked to the source: the time of each process callback that holds a mark.
+class MarkRecorder {
+public:
+    explicit MarkRecorder(const std::string& target) {
+        pw_init(nullptr, nullptr);
+        loop_ = pw_thread_loop_new("bench-recorder", nullptr);
+        pw_thread_loop_lock(loop_);
+        pw_thread_loop_start(loop_);
+        stream_ = pw_stream_new_simple(
+            pw_thread_loop_get_loop(loop_), "bench-recorder",
+            pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
+                              PW_KEY_TARGET_OBJECT, target.c_str(), nullptr),
+            &events(), this);
+        spa_audio_info_raw info{};
+        info.format = SPA_AUDIO_FORMAT_F32;
+        info.rate = 48000;
+        info.channels = 2;
+        std::uint8_t buffer[1024];
+        spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
+        const spa_pod* params[] = {
+            spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
+        pw_stream_connect(stream_, PW_DIRECTION_INPUT, PW_ID_ANY,
+                          pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
+                                          PW_STREAM_FLAG_RT_PROCESS),
+                          params, 1);
+        pw_thread_loop_unlock(loop_);
+    }
+    ~MarkRecorder() {
+        pw_thread_loop_lock(loop_);
+        pw_stream_destroy(stream_);
+        pw_thread_loop_unlock(loop_);
+        pw_thread_loop_stop(loop_);
+        pw_thread_loop_destroy(loop_);
+    }
+    std::atomic<Clock::rep> lastMark{0};
+    std::atomic<std::uint64_t> frames{0};
+
+private:
+    static const pw_stream_events& events() {
+        static const pw_stream_events e = [] {
+            pw_stream_events events{};
+            events.version = PW_VERSION_STREAM_EVENTS;
+            events.process = [](void* data) {
+                auto* self = static_cast<MarkRecorder*>(data);
+                pw_buffer* b = pw_stream_dequeue_buffer(self->stream_);
+                if (!b) {
+                    return;
+                }
+                const spa_data& d = b->buffer->datas[0];
+                if (d.data && d.chunk) {
+                    const auto* samples = reinterpret_cast<const float*>(
+                        static_cast<const char*>(d.data) + d.chunk->offset);
+                    const std::uint32_t count = d.chunk->size / 4;
+                    bool marked = false;
+                    for (std::uint32_t i = 0; i < count && !marked; ++i) {
+                        marked = samples[i] > 0.7f;
+                    }
+                    if (marked) {
+                        self->lastMark.store(Clock::now().time_since_epoch().count());
+                    }
+                    self->frames.fetch_add(count / 2);
+                }
+                pw_stream_queue_buffer(self->stream_, b);
+            };
+            return events;
+        }();
+        return e;
+    }
+    pw_thread_loop* loop_ = nullptr;
+    pw_stream* stream_ = nullptr;
+};
+
+// The radio session, its DAX channel 1 and the source, on the benchmark's own server.
+struct DaxRig {
+    test::PrivatePipeWire server{std::filesystem::path(std::getenv("HOME")) / "pipewire"};
+    std::unique_ptr<test::AudioSession> session;
+    std::shared_ptr<DAXAudio> stream;
+    std::shared_ptr<DaxReceiveFeed> feed = std::make_shared<DaxReceiveFeed>(DAXAudio::kSampleRate);
+    std::shared_ptr<PipeWireServer> client;
+    std::shared_ptr<SoundDevice> source;
+    std::unique_ptr<MarkRecorder> recorder;
+    std::string error;
+
+    bool start() {
+        if (!server.start()) {
+            error = server.error();
+            return false;
+        }
+        session = std::make_unique<test::AudioSession>(true);
+        session->sim->answerDaxCommands();
+        const auto token = NotificationCenter::defaultCenter().addObserver(
+            "AudioStreamCreated", [this](const Notification& n) {
+                stream = std::static_pointer_cast<DAXAudio>(n.object);
+            });
+        DAXAudio::create(session->radio, 1);
+        const bool made = test::waitFor([&] { return stream && stream->daxChannel(); });
+        NotificationCenter::defaultCenter().removeObserver(token);
+        if (!made) {
+            error = "the DAX stream was not made";
+            return false;
+        }
+        stream->setDelegate(std::weak_ptr<DaxAudioStreamHandler>(feed));
+        client = PipeWireServer::start("velmoraSDR bench");
+        source = client->publishSource(
+            {"velmorasdr_dax_rx_1", "velmoraSDR DAX 1", DAXAudio::kSampleRate, 2, 1}, feed);
+        if (!test::PrivatePipeWire::waitUntil([] {
+                return test::PrivatePipeWire::run({"pw-link", "-o"})
+                           .text.find("velmorasdr_dax_rx_1:capture_FL") != std::string::npos;
+            })) {
+            error = "the source got no ports";
+            return false;
+        }
+        recorder = std::make_unique<MarkRecorder>("velmorasdr_dax_rx_1");
+        if (!test::waitFor([&] { return recorder->frames.load() > 48000; }, 20s)) {
+            error = "the recorder took nothing";
+            return false;
+        }
+        return true;
+    }
+    // Drains the main queue (the streams' statistics land there) for `time`.
+    static void pass(Clock::duration time) {
+        const auto until = Clock::now() + time;
+        test::waitFor([&] { return Clock::now() >= until; },
+                      std::chrono::duration_cast<std::chrono::milliseconds>(time) + 1s);
+    }
+};
+
+void BM_MarkLatency(benchmark::State& state) {
+    for (auto _ : state) {
+        DaxRig rig;
+        if (!rig.start()) {
+            state.SkipWithError(rig.error.c_str());
+            return;
+        }
+        std::vector<double> latencies;
+        for (int mark = 0; mark < 30; ++mark) {
+            DaxRig::pass(1s);
+            const auto before = rig.recorder->lastMark.load();
+            const auto sent = rig.session->sim->sendDaxMark(1);
+            if (!sent) {
+                continue;
+            }
+            if (test::waitFor([&] { return rig.recorder->lastMark.load() != before; }, 5s)) {
+                const Clock::time_point heard{Clock::duration(rig.recorder->lastMark.load())};
+                latencies.push_back(
+                    std::chrono::duration<double, std::milli>(heard - *sent).count());
+            }
+        }
+        state.counters["marks_heard"] = double(latencies.size());
+        state.counters["latency_median_ms"] = bench::percentile(latencies, 0.5);
+        state.counters["latency_p99_ms"] = bench::percentile(latencies, 0.99);
+        state.counters["short_periods"] = double(rig.feed->shortPeriods());
+        state.counters["target_ms"] = rig.feed->targetFrames() / 24.0;
+    }
+}
+BENCHMARK(BM_MarkLatency)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FillWithClockOffset(benchmark::State& state) {
+    const double ppm = double(state.range(0));
+    const char* seconds = std::getenv("VM_DAX_BENCH_SECONDS");
+    const auto run = std::chrono::seconds(seconds ? std::atoi(seconds) : 600);
+    constexpr auto kSettle = 60s;
+    for (auto _ : state) {
+        DaxRig rig;
+        if (!rig.start()) {
+            state.SkipWithError(rig.error.c_str());
+            return;
+        }
+        rig.session->sim->setDaxClockOffsetPpm(ppm);
+        const auto shortBefore = rig.feed->shortPeriods();
+        const auto droppedBefore = rig.feed->droppedPackets();
+        const auto skippedBefore = rig.feed->framesSkipped();
+        const auto start = Clock::now();
+        double lowest = 1e9, highest = -1e9;
+        while (Clock::now() - start < run) {
+            DaxRig::pass(50ms);
+            if (Clock::now() - start < kSettle) {
+                continue;
+            }
+            const double difference =
+                (double(rig.feed->periodFillFrames()) - double(rig.feed->targetFrames())) / 24.0;
+            lowest = std::min(lowest, difference);
+            highest = std::max(highest, difference);
+        }
+        state.counters["fill_minus_target_lowest_ms"] = lowest;
+        state.counters["fill_minus_target_highest_ms"] = highest;
+        state.counters["target_ms"] = rig.feed->targetFrames() / 24.0;
+        state.counters["rate_ppm"] = (rig.feed->rate() - 1) * 1e6;
+        state.counters["short_periods"] = double(rig.feed->shortPeriods() - shortBefore);
+        state.counters["dropped_packets"] = double(rig.feed->droppedPackets() - droppedBefore);
+        state.counters["skipped_ms"] = double(rig.feed->framesSkipped() - skippedBefore) / 24.0;
+        state.counters["seconds"] = double(run.count());
+    }
+}
+BENCHMARK(BM_FillWithClockOffset)
+    ->Arg(100)
+    ->Arg(-100)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace vm
+
+// A home and folders of the benchmark's own, as the tests' main gives them.
+int main(int argc, char** argv) {
+    const vm::test::PrivateHome home;
+    if (!home.made()) {
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

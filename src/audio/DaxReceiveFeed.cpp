@@ -1,0 +1,92 @@
+#include "audio/DaxReceiveFeed.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vm {
+
+namespace {
+
+constexpr std::uint32_t kFrameBytes = DaxReceiveFeed::kChannels * sizeof(float);
+
+}  // namespace
+
+DaxReceiveFeed::DaxReceiveFeed(std::uint32_t sampleRate)
+    : sampleRate_(sampleRate), cushion_(std::uint32_t(sampleRate * kCushionSeconds)) {
+    ready_ = RingBufferInit(&ring_, std::uint32_t(sampleRate * kRingSeconds) * kFrameBytes);
+}
+
+DaxReceiveFeed::~DaxReceiveFeed() { RingBufferCleanup(&ring_); }
+
+std::uint32_t DaxReceiveFeed::fillFrames() const {
+    return std::uint32_t(std::max(ring_.fillCount.load(), 0)) / kFrameBytes;
+}
+
+void DaxReceiveFeed::streamReceive(const StreamFrame& frame) {
+    if (!ready_ || !frame.samples || frame.numSamples <= 0 || frame.sizeofSample != 4) {
+        return;
+    }
+    const auto bytes = std::uint32_t(frame.numSamples) * kFrameBytes;
+    if (!RingBufferProduceBytes(&ring_, frame.samples, bytes)) {
+        dropped_.fetch_add(1);
+        return;
+    }
+    received_.fetch_add(std::uint64_t(frame.numSamples));
+}
+
+double DaxReceiveFeed::render(float* out, std::uint32_t frames) {
+    const std::uint32_t wanted = frames * kFrameBytes;
+    std::uint32_t held = 0;
+    char* tail = ready_ ? static_cast<char*>(RingBufferTail(&ring_, &held)) : nullptr;
+    const std::uint32_t target = frames + cushion_;
+    target_.store(target);
+    if (restart_.exchange(false)) {
+        playing_ = false;
+        restarting_ = true;
+    }
+    if (!playing_) {
+        if (held < target * kFrameBytes) {
+            std::memset(out, 0, wanted);
+            return restarting_ ? 1.0 : control_.rate();
+        }
+        // Starting, or starting again after a pause: the newest frames that make the fill.
+        const std::uint32_t stale = held - target * kFrameBytes;
+        RingBufferConsume(&ring_, stale);
+        tail += stale;
+        held -= stale;
+        // The rate learned so far is kept over a short period: the clocks did not change.
+        if (restarting_) {
+            control_.reset(frames, sampleRate_);
+            restarting_ = false;
+        }
+        playing_ = true;
+    }
+    if (held > (target + std::uint32_t(sampleRate_ * kLargestExcessSeconds)) * kFrameBytes) {
+        const std::uint32_t excess = held - target * kFrameBytes;
+        RingBufferConsume(&ring_, excess);
+        tail += excess;
+        held -= excess;
+        skipped_.fetch_add(excess / kFrameBytes);
+    }
+    const double fill = double(held / kFrameBytes);
+    periodFill_.store(held / kFrameBytes);
+    const std::uint32_t taken = std::min(held, wanted);
+    if (taken > 0) {
+        std::memcpy(out, tail, taken);
+        RingBufferConsume(&ring_, taken);
+    }
+    played_.fetch_add(taken / kFrameBytes);
+    if (taken < wanted) {
+        std::memset(reinterpret_cast<char*>(out) + taken, 0, wanted - taken);
+        short_.fetch_add(1);
+        cushion_ = std::min(cushion_ + std::uint32_t(sampleRate_ * kCushionStepSeconds),
+                            std::uint32_t(sampleRate_ * kLargestCushionSeconds));
+        playing_ = false;
+        return control_.rate();
+    }
+    const double rate = control_.update(fill, double(target), frames);
+    rate_.store(rate);
+    return rate;
+}
+
+}  // namespace vm

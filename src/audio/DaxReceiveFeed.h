@@ -1,0 +1,82 @@
+#pragma once
+// A DAX channel's audio on its way from the radio's stream to the sound server's source of that
+// channel. The stream hands each packet's frames over once, on its run queue, into a ring; the
+// server takes a period at a time on its real-time thread. The ring is held at a steady fill (the
+// period the server asks for plus a cushion) by the rate at which the server takes the frames,
+// which a delay-locked loop on the fill sets: the radio's clock and the server's may drift apart
+// for hours without a gap or a dropped packet.
+//
+// The source plays silence until the ring first holds the wanted fill, and after a pause (nobody
+// recorded the source, so nothing took frames) starts from the newest frames that make that fill.
+// A packet that finds the ring full is dropped (counted); a period that finds it short plays what
+// there is and silence after it (counted), and the cushion grows by a step (up to a limit) before
+// the source waits for the fill again: packets that come late on a busy machine find room. A fill
+// more than kLargestExcessSeconds over the target (the server stalled and took nothing for that
+// long) is brought back to the target at once (the frames skipped are counted): the rate control,
+// held within half a percent, would take tens of seconds over it, late all the while.
+//
+// Threads: streamReceive on the stream's run queue, render and restarted on the server's threads,
+// the figures from any thread.
+#include "audio/AudioStreamHandlers.h"
+#include "localaudio/RingBuffer.h"
+#include "platform/audio/FillRateControl.h"
+#include "platform/audio/SoundServer.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace vm {
+
+class DaxReceiveFeed : public DaxAudioStreamHandler, public SoundSourceFeed {
+public:
+    static constexpr std::uint32_t kChannels = 2;
+    static constexpr double kCushionSeconds = 0.040;
+    static constexpr double kCushionStepSeconds = 0.020;
+    static constexpr double kLargestCushionSeconds = 0.200;
+    static constexpr double kLargestExcessSeconds = 0.100;
+    static constexpr double kRingSeconds = 1.0;
+
+    explicit DaxReceiveFeed(std::uint32_t sampleRate);
+    ~DaxReceiveFeed() override;
+    DaxReceiveFeed(const DaxReceiveFeed&) = delete;
+    DaxReceiveFeed& operator=(const DaxReceiveFeed&) = delete;
+
+    void streamReceive(const StreamFrame& frame) override;
+    double render(float* out, std::uint32_t frames) override;
+    void restarted() override { restart_.store(true); }
+
+    std::uint32_t sampleRate() const { return sampleRate_; }
+    // Frames held now.
+    std::uint32_t fillFrames() const;
+    // The fill the ring is held at (the last period asked for plus the cushion); 0 before any.
+    // The cushion starts at kCushionSeconds.
+    std::uint32_t targetFrames() const { return target_.load(); }
+    // The fill the last period found (what the rate control holds at the target).
+    std::uint32_t periodFillFrames() const { return periodFill_.load(); }
+    double rate() const { return rate_.load(); }
+    std::uint64_t framesReceived() const { return received_.load(); }
+    std::uint64_t framesPlayed() const { return played_.load(); }
+    std::uint64_t droppedPackets() const { return dropped_.load(); }
+    std::uint64_t shortPeriods() const { return short_.load(); }
+    std::uint64_t framesSkipped() const { return skipped_.load(); }
+
+private:
+    const std::uint32_t sampleRate_;
+    std::uint32_t cushion_;  // the consumer's
+    RingBuffer ring_;
+    bool ready_ = false;
+    FillRateControl control_;  // the consumer's alone, like playing_
+    bool playing_ = false;
+    bool restarting_ = true;  // the next start begins the rate control anew
+    std::atomic<bool> restart_{true};
+    std::atomic<std::uint32_t> target_{0};
+    std::atomic<std::uint32_t> periodFill_{0};
+    std::atomic<double> rate_{1.0};
+    std::atomic<std::uint64_t> received_{0};
+    std::atomic<std::uint64_t> played_{0};
+    std::atomic<std::uint64_t> dropped_{0};
+    std::atomic<std::uint64_t> short_{0};
+    std::atomic<std::uint64_t> skipped_{0};
+};
+
+}  // namespace vm

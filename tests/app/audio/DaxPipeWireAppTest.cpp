@@ -1,0 +1,257 @@
+// The application with "DAX audio devices" on, against the simulated radio and a PipeWire server
+// of the test's own (with WirePlumber and pipewire-pulse): slice A set to DAX channel 1 in its
+// panel becomes the source "velmorasdr_dax_rx_1", which pw-record and a PulseAudio client record
+// as the radio's 1 kHz tone without a gap; a tone played into "velmorasdr_dax_tx" reaches the
+// radio as DAX transmit packets; and the devices come back after the session manager and the
+// server restart.
+//
+// The program runs in a network namespace of its own (private_pipewire_namespace.sh), where the
+// simulated radio can have the stream port 4991 on 127.0.0.2, so the client's transmit packets,
+// sent to the radio's address at the port the client bound, reach it.
+#include "../control/ConnectingFixture.h"
+
+#include "app/audio/DaxDevicesController.h"
+#include "app/panels/SlicePanelController.h"
+#include "app/windows/AudioPrefsPage.h"
+#include "app/windows/SlicePanel.h"
+#include "audio/DaxReceiveFeed.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/Screenshot.h"
+#include "support/pipewire/PrivatePipeWire.h"
+#include "support/sim/SimAudio.h"
+#include "support/sim/SimLines.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+
+namespace vm {
+namespace {
+
+using test::PrivatePipeWire;
+using test::runEventsUntil;
+
+constexpr double kRecordRate = 48000;
+constexpr double kToneRms = sim::SimDax::kAmplitude / std::numbers::sqrt2;
+
+// The left channel of a sound file, and its rate.
+struct Recording {
+    std::vector<float> left;
+    double rate = 0;
+};
+
+Recording readLeft(const std::filesystem::path& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    Recording recording;
+    if (!file || info.channels < 1) {
+        return recording;
+    }
+    std::vector<float> frames(std::size_t(info.frames) * std::size_t(info.channels));
+    const sf_count_t read = sf_readf_float(file, frames.data(), info.frames);
+    sf_close(file);
+    for (sf_count_t f = 0; f < read; ++f) {
+        recording.left.push_back(frames[std::size_t(f) * std::size_t(info.channels)]);
+    }
+    recording.rate = info.samplerate;
+    return recording;
+}
+
+// After its first second: the tone at `hz` and `rms`, and no 5 ms block without it.
+void expectTone(const Recording& recording, double hz, double rms, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_GT(recording.rate, 0) << "nothing recorded";
+    const auto second = std::size_t(recording.rate);
+    ASSERT_GT(recording.left.size(), 2 * second) << "less than two seconds recorded";
+    const std::vector<float> tone(recording.left.begin() + std::ptrdiff_t(second),
+                                  recording.left.end());
+    EXPECT_NEAR(sim::medianToneFrequency(tone, recording.rate), hz, hz * 0.01);
+    EXPECT_NEAR(sim::rmsLevel(tone), rms, rms * 0.1);
+    const auto block = std::size_t(recording.rate * 0.005);
+    std::vector<double> silent;  // where, in seconds from the recording's start
+    for (std::size_t at = 0; at + block <= tone.size(); at += block) {
+        const std::vector<float> part(tone.begin() + std::ptrdiff_t(at),
+                                      tone.begin() + std::ptrdiff_t(at + block));
+        if (sim::rmsLevel(part) < rms / 4) {
+            silent.push_back(1 + double(at) / recording.rate);
+        }
+    }
+    EXPECT_TRUE(silent.empty()) << "5 ms blocks without the tone after the first second, at "
+                                << testing::PrintToString(silent) << " s of "
+                                << double(recording.left.size()) / recording.rate << " s";
+}
+
+class DaxPipeWire : public test::ConnectingFixture {
+protected:
+    void SetUp() override {
+        ConnectingFixture::SetUp();
+        // The radio on a loopback address of its own, its stream port the one the client binds.
+        sim::SimRadioOptions options;
+        options.address = "127.0.0.2";
+        options.udpPort = 4991;
+        std::string error;
+        sim = sim::SimRadio::start(options, &error);
+        ASSERT_TRUE(sim) << error << " (the program runs in a network namespace of its own)";
+        sim->scriptStartupReplies();
+        sim->answerDaxCommands();
+        serial = sim->identity().serial;
+        folder = std::filesystem::path(std::getenv("HOME")) / "dax";
+        std::filesystem::create_directories(folder);
+        server = std::make_unique<PrivatePipeWire>(folder / "pipewire");
+        ASSERT_TRUE(server->start()) << server->error();
+        Defaults::standard().set("dax_devices", PlistValue(true));
+        loopbackStreams = true;
+    }
+    void TearDown() override {
+        ConnectingFixture::TearDown();
+        server.reset();
+    }
+
+    // The program connected, slice A of this client (the transmit slice) set to DAX channel 1 in
+    // its panel, the radio's transmit audio from DAX, and both devices' ports made.
+    void openChannelOne() {
+        launch();
+        ASSERT_TRUE(announce());
+        ASSERT_TRUE(runEventsUntil(
+            [&] { return !controller->radioFactory->availableRadioInstances().empty(); }));
+        const auto record = controller->radioFactory->availableRadioInstances().front();
+        ASSERT_TRUE(controller->connectToDoroRadio(record, "127.0.0.2", sim->commandPort(), false));
+        ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
+        ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
+            0, "in_use=1 RF_frequency=14.074000 mode=DIGU active=1 tx=1 dax=0 client_handle=0x" +
+                   sim->identity().handle)));
+        ASSERT_TRUE(sim->sendStatus("transmit dax=1"));
+        ASSERT_TRUE(runEventsUntil([&] { return controller->activeVFO() != nullptr; }));
+        PopUpButton* dax = controller->slicePanelControllers[0]->panel().daxPopup;
+        dax->selectItemWithTitle("1");
+        dax->sendAction();
+        ASSERT_TRUE(
+            runEventsUntil([&] { return sent("stream create type=dax_rx dax_channel=1"); }));
+        ASSERT_TRUE(runEventsUntil([&] { return devices().receiveFeed(1) != nullptr; }));
+        ASSERT_TRUE(waitForPorts());
+    }
+    DaxDevices& devices() { return controller->daxDevices->devices(); }
+    // Polled while the event loop runs: the session manager gives the nodes their ports.
+    bool waitForPorts() {
+        return runEventsUntil([&] {
+            const auto outputs = PrivatePipeWire::run({"pw-link", "-o"}).text;
+            const auto inputs = PrivatePipeWire::run({"pw-link", "-i"}).text;
+            return outputs.find("velmorasdr_dax_rx_1:capture_FL") != std::string::npos &&
+                   inputs.find("velmorasdr_dax_tx:playback_FL") != std::string::npos;
+        });
+    }
+    // Runs a recorder until its file holds `seconds` of 48 kHz float stereo, and reads it.
+    Recording record(std::vector<std::string> command, const std::string& file, double seconds) {
+        const auto path = folder / file;
+        command.push_back(path.string());
+        const pid_t recorder = PrivatePipeWire::startClient(command, (folder / "clients.log"));
+        EXPECT_GT(recorder, 0) << command.front() << " did not start";
+        const auto bytes = std::uintmax_t(44 + seconds * kRecordRate * 8);
+        EXPECT_TRUE(runEventsUntil([&] {
+            std::error_code ignored;
+            const auto size = std::filesystem::file_size(path, ignored);
+            return !ignored && size >= bytes;
+        })) << command.front()
+            << " recorded less than " << seconds << " s";
+        EXPECT_TRUE(PrivatePipeWire::interrupt(recorder));
+        return readLeft(path);
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<PrivatePipeWire> server;
+};
+
+TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
+    ASSERT_NO_FATAL_FAILURE(openChannelOne());
+    auto& status = prefsControl<QLabel>("daxDevicesStatus");
+    EXPECT_EQ(status.text().toStdString(), "Devices: velmoraSDR DAX 1, velmoraSDR DAX TX");
+    controller->prefsWindow->show();
+    test::saveScreenshot(controller->prefsWindow->audioPage(), "dax_devices_audio_page.png",
+                         Qt::white);
+
+    expectTone(record({"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000",
+                       "--channels", "2", "--format", "f32"},
+                      "pw-record.wav", 3.5),
+               1000, kToneRms, "pw-record --target velmorasdr_dax_rx_1");
+    expectTone(record({"parec", "-d", "velmorasdr_dax_rx_1", "--latency-msec=20",
+                       "--format=float32le", "--rate=48000", "--channels=2", "--file-format=wav"},
+                      "parec.wav", 3.5),
+               1000, kToneRms, "parec -d velmorasdr_dax_rx_1");
+    // Nothing took the source's frames short (the ring fills up, and drops, only while nothing
+    // records).
+    EXPECT_EQ(devices().receiveFeed(1)->shortPeriods(), 0u);
+
+    // Two seconds of 700 Hz played into the transmit sink.
+    const auto tone = folder / "tone.wav";
+    {
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* file = sf_open(tone.c_str(), SFM_WRITE, &info);
+        ASSERT_TRUE(file);
+        const auto samples = sim::stereoTone(700, 48000, 96000, 0.4);
+        sf_writef_float(file, samples.data(), 96000);
+        sf_close(file);
+    }
+    const pid_t player = PrivatePipeWire::startClient(
+        {"pw-play", "--target", "velmorasdr_dax_tx", tone.string()}, folder / "clients.log");
+    ASSERT_GT(player, 0);
+    EXPECT_TRUE(PrivatePipeWire::waitForEnd(player));
+    const std::uint32_t transmitStream = sim::SimDax::transmitStreamId(1);
+    ASSERT_TRUE(runEventsUntil([&] {
+        return sim->daxTransmitAudio(transmitStream).size() >= 2 * 36000;
+    })) << "DAX transmit packets carrying 1.5 s of audio";
+    EXPECT_TRUE(sent("dax audio set 1 tx=1"));
+    const auto sentAudio = sim->daxTransmitAudio(transmitStream);
+    Recording received{{}, sim::SimDax::kRate};
+    for (std::size_t i = 0; i < sentAudio.size(); i += 2) {
+        received.left.push_back(sentAudio[i]);
+    }
+    // The tone reaches the radio whole: frequency and level, after the player's start.
+    const auto start = std::find_if(received.left.begin(), received.left.end(),
+                                    [](float s) { return std::fabs(s) > 0.2f; });
+    ASSERT_NE(start, received.left.end()) << "the radio received silence";
+    const std::vector<float> played(start + 2400, start + 26400);
+    EXPECT_NEAR(sim::medianToneFrequency(played, received.rate), 700, 7);
+    EXPECT_NEAR(sim::rmsLevel(played), 0.4 / std::numbers::sqrt2, 0.03);
+}
+
+TEST_F(DaxPipeWire, DevicesComeBackWhenTheSessionManagerOrTheServerRestarts) {
+    ASSERT_NO_FATAL_FAILURE(openChannelOne());
+    const auto before = PrivatePipeWire::nodeId("velmorasdr_dax_rx_1");
+    ASSERT_TRUE(before);
+
+    ASSERT_TRUE(server->restartSessionManager()) << server->error();
+    // Made again: a node of another id, with its ports.
+    ASSERT_TRUE(runEventsUntil([&] {
+        const auto now = PrivatePipeWire::nodeId("velmorasdr_dax_rx_1");
+        return now && *now != *before;
+    })) << "the source was not made again for the new session manager";
+    ASSERT_TRUE(waitForPorts());
+    expectTone(record({"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000",
+                       "--channels", "2", "--format", "f32"},
+                      "after-session-manager.wav", 2.5),
+               1000, kToneRms, "after the session manager's restart");
+
+    ASSERT_TRUE(server->restartServer()) << server->error();
+    ASSERT_TRUE(waitForPorts()) << "the devices were not made again on the new server";
+    auto& status = prefsControl<QLabel>("daxDevicesStatus");
+    EXPECT_TRUE(runEventsUntil([&] {
+        return status.text() == QStringLiteral("Devices: velmoraSDR DAX 1, velmoraSDR DAX TX");
+    })) << status.text().toStdString();
+    expectTone(record({"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000",
+                       "--channels", "2", "--format", "f32"},
+                      "after-server.wav", 2.5),
+               1000, kToneRms, "after the server's restart");
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,280 @@
+// The operator's controls against the simulated radio, with the application offscreen: what each
+// control sends when the radio's state came from elsewhere (another control, the radio itself, a
+// slice it has not described yet), and what the controls show of it.
+#include "ConnectingFixture.h"
+
+#include "app/audio/RemoteAudioController.h"
+#include "app/panels/SlicePanelController.h"
+#include "app/windows/HudWindow.h"
+#include "app/windows/MainControlsBar.h"
+#include "app/windows/MainMenus.h"
+#include "app/windows/PanadapterWindow.h"
+#include "app/windows/SlicePanel.h"
+#include "display/Panafall.h"
+#include "objects/Slice.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/ImageButton.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MenuItem.h"
+#include "platform/ui/Screenshot.h"
+#include "radio/Radio.h"
+#include "support/QueueBarrier.h"
+#include "support/sim/SimLines.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace vm {
+namespace {
+
+using test::runEventsUntil;
+using Strings = std::vector<std::string>;
+
+constexpr std::uint32_t kPan = 0x40000000;
+
+class ControlsAgainstRadio : public test::ConnectingFixture {
+protected:
+    std::string ours() const { return "client_handle=0x" + sim->identity().handle; }
+
+    // A bound session with one panadapter and slice 0 on it, active and transmitting.
+    void openSession(const std::string& panKeys, const std::string& sliceKeys) {
+        launch();
+        connectAsGui();
+        ASSERT_TRUE(sim->sendStatus(
+            sim::panStatus(kPan, panKeys + " bandwidth=0.200000 waterfall=0x42000000 " + ours())));
+        ASSERT_TRUE(sim->sendStatus(sim::waterfallStatus(0x42000000, "line_duration=80")));
+        ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
+            0,
+            "in_use=1 active=1 tx=1 pan=0x40000000 index_letter=A " + sliceKeys + " " + ours())));
+        ASSERT_TRUE(runEventsUntil([&] {
+            return panadapter(0).panafall && controller->doroSlices.size() == 1 &&
+                   controller->hudOverPanafall;
+        }));
+        mark();
+    }
+    // Every command the controls queued has reached the radio.
+    void settle() {
+        test::mainQueueBarrier();
+        for (const auto& slice : controller->doroSlices) {
+            test::queueBarrier(slice->sliceRunQueue());
+        }
+        for (const auto& pan : controller->doroPanafalls) {
+            test::queueBarrier(pan->runQueue());
+        }
+        test::queueBarrier(controller->openRadio->radioRunQueue());
+        test::commandBarrier(*controller->openRadio, *sim);
+    }
+    void mark() {
+        settle();
+        marked_ = sim->commandTexts().size();
+    }
+    // What the radio received since the mark, without the keep-alive and the markers.
+    Strings receivedSinceMark() {
+        settle();
+        auto texts = sim->commandTexts();
+        texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(marked_));
+        std::erase(texts, "ping");
+        std::erase_if(texts, test::isCommandBarrier);
+        return texts;
+    }
+
+private:
+    std::size_t marked_ = 0;
+};
+
+// The slice was tuned into 20 m by a link while its panadapter stayed on 40 m. The 20 m button
+// carries the slice's own panadapter along, so that the slice stays on screen, wherever the
+// heads-up display lies; the band lit afterwards is that of the panadapter under the display.
+class BandButtonWithThePanElsewhere : public ControlsAgainstRadio {
+protected:
+    void SetUp() override {
+        ControlsAgainstRadio::SetUp();
+        openSession("center=7.100000 band=40", "RF_frequency=14.200000 mode=USB");
+    }
+    // The windows moved just before: the sizes their views report on the way are left out.
+    Strings receivedWithoutSizes() {
+        Strings sent = receivedSinceMark();
+        std::erase_if(sent,
+                      [](const std::string& text) { return text.find("xpixels=") != text.npos; });
+        return sent;
+    }
+    void pressTwentyThenLit(const QString& lit) {
+        controller->adjustHudTitle();
+        mark();
+        controller->mainControls->bandButtons[5]->click();  // 20
+        Strings sent = receivedWithoutSizes();
+        std::sort(sent.begin(), sent.end());  // the pan's and the slice's queues, in either order
+        EXPECT_EQ(sent, (Strings{"display panafall set 0x40000000 center=14.240000 autocenter=0",
+                                 "slice set 0 mode=USB", "slice tune 0 14.240 autopan=0"}));
+        mark();
+        advance(std::chrono::milliseconds(500));
+        EXPECT_EQ(receivedWithoutSizes(), Strings{"display pan set 0x40000000 band=20"});
+        advance(std::chrono::seconds(1));  // the heartbeat lights the band under the display
+        for (const QPushButton* button : controller->mainControls->bandButtons) {
+            EXPECT_EQ(button->isChecked(), button->text() == lit) << button->text().toStdString();
+        }
+    }
+};
+
+// The main window moved away: only the hidden second window lies under the display.
+TEST_F(BandButtonWithThePanElsewhere, TheHeadsUpDisplayOverAHiddenWindow) {
+    panadapter(0).velmoraSDRWindow->move(1500, 900);
+    pressTwentyThenLit("20");
+}
+
+TEST_F(BandButtonWithThePanElsewhere, TheHeadsUpDisplayOverAnotherPanadapter) {
+    ASSERT_TRUE(sim->sendStatus(sim::panStatus(
+        kPan + 1, "center=3.700000 band=80 bandwidth=0.2 waterfall=0x42000001 " + ours())));
+    ASSERT_TRUE(sim->sendStatus(sim::waterfallStatus(0x42000001, "line_duration=80")));
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return panadapter(1).panafall && panadapter(1).velmoraSDRWindow->isVisible(); }));
+    panadapter(0).velmoraSDRWindow->move(1500, 900);
+    panadapter(1).velmoraSDRWindow->move(controller->hud->pos());
+    pressTwentyThenLit("80");
+}
+
+// Each control against what the radio receives, when the state it acts on came from elsewhere:
+// the Transmit menu or the radio's own PTT keyed the transmitter, or slice B has not been
+// described by the radio yet (a swap or copy from it would hand on empty values).
+TEST_F(ControlsAgainstRadio, EachControlSendsWhatTheRadiosStateAsks) {
+    openSession("center=14.100000 band=20", "RF_frequency=14.200000 mode=USB");
+    ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(1, "in_use=1 index_letter=B " + ours())));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->doroSlices.size() == 2; }));
+    int beeps = 0;
+    const BeepHandler previousBeep = setBeepHandler([&] { ++beeps; });
+    ImageButton& mox = *controller->mainControls->transmitButton;
+    Menu& slices = *controller->menus->shortcutsMenu;
+    const auto interlock = [&](const char* state, bool keyed) {
+        ASSERT_TRUE(sim->sendStatus(std::string("interlock state=") + state));
+        ASSERT_TRUE(runEventsUntil([&] { return mox.state() == keyed; })) << "MOX shows " << state;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        Strings commands;  // sorted: the slices' and the pan's queues send in either order
+        int beeps;
+    } cases[] = {
+        {"MOX from the Transmit menu",
+         [&] {
+             controller->menus->moxMenuItem->performAction();
+             EXPECT_TRUE(mox.state()) << "the button shows the transmitter keyed";
+         },
+         {"xmit 1"},
+         0},
+        {"the MOX button, clicked once", [&] { mox.click(); }, {"xmit 0"}, 0},
+        {"the MOX button after the radio's own PTT keyed it",
+         [&] {
+             interlock("RECEIVE", false);
+             interlock("TRANSMITTING", true);
+             mox.click();
+             interlock("RECEIVE", false);
+         },
+         {"xmit 0"},
+         0},
+        {"swap A and B before B's frequency and mode are known",
+         [&] { slices.itemAtIndex(6)->performAction(); },
+         {},
+         1},
+        {"copy B onto A before B's frequency and mode are known",
+         [&] { slices.itemAtIndex(8)->performAction(); },
+         {},
+         1},
+        {"copy A onto B",
+         [&] { slices.itemAtIndex(7)->performAction(); },
+         {"display panafall set 0x40000000 center=14.200000 autocenter=0", "slice set 1 active=1",
+          "slice set 1 mode=USB", "slice set 1 tx=1", "slice tune 1 14.200000"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        beeps = 0;
+        c.act();
+        Strings sent = receivedSinceMark();
+        std::sort(sent.begin(), sent.end());
+        EXPECT_EQ(sent, c.commands);
+        EXPECT_EQ(beeps, c.beeps);
+    }
+    setBeepHandler(previousBeep);
+}
+
+// The RIT and XIT lamps of the slice panel light as the heads-up display's do.
+TEST_F(ControlsAgainstRadio, ThePanelsRitAndXitLampsLightWithTheHeadsUpDisplays) {
+    openSession("center=14.100000 band=20", "RF_frequency=14.200000 mode=USB");
+    SlicePanel& panel = controller->slicePanelControllers[0]->panel();
+    HudWindow& hud = *controller->hud;
+    const struct {
+        const char* keys;
+        const QImage& rit;
+        const QImage& xit;
+    } reports[] = {{"rit_on=1 xit_on=0", controller->blueBulb, controller->greyBulb},
+                   {"rit_on=1 xit_on=1", controller->blueBulb, controller->orangeBulb},
+                   {"rit_on=0 xit_on=0", controller->greyBulb, controller->greyBulb}};
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.keys);
+        ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, report.keys)));
+        ASSERT_TRUE(runEventsUntil([&] { return hud.hudRitButton->image() == report.rit; }));
+        ASSERT_TRUE(runEventsUntil([&] { return hud.hudXitButton->image() == report.xit; }));
+        EXPECT_TRUE(panel.ritButton->image() == report.rit) << "the panel's RIT lamp";
+        EXPECT_TRUE(panel.xitButton->image() == report.xit) << "the panel's XIT lamp";
+        if (&report == &reports[1]) {
+            panel.resize(panel.sizeHint().expandedTo(QSize(900, 330)));
+            test::saveScreenshot(panel, QStringLiteral("slice_panel_rit_xit_lit.png"),
+                                 panel.palette().window().color());
+        }
+    }
+}
+
+// The radio's headphone output can be set only while a radio is open and remote audio does not
+// take its place: not before the first session, nor after one that used remote audio.
+TEST_F(ControlsAgainstRadio, TheHeadphoneControlsNeedARadioWithoutRemoteAudio) {
+    launch();
+    QWidget& volume = prefsControl<QWidget>("radioHeadsetVolumeSlider");
+    QWidget& mute = prefsControl<QWidget>("radioHeadsetMuteCheckBox");
+    auto& remote = prefsControl<CheckBox>("remoteAudioCheckBox");
+    const auto switchRemote = [&](bool on) {
+        remote.setState(on);
+        emit remote.action();
+    };
+    ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
+    const struct {
+        const char* moment;
+        std::function<void()> act;
+        bool usable;
+    } moments[] = {
+        {"launched without a radio", [] {}, false},
+        {"a radio open", [&] { connectAsGui(); }, true},
+        {"remote audio on", [&] { switchRemote(true); }, false},
+        {"remote audio off again", [&] { switchRemote(false); }, true},
+        {"the radio closed after remote audio",
+         [&] {
+             switchRemote(true);
+             switchRemote(false);
+             controller->radioClosed();
+         },
+         false},
+        {"a radio closed with remote audio on",
+         [&] {
+             connectAsGui();
+             switchRemote(true);
+             controller->radioClosed();
+             switchRemote(false);  // the operator turns it off with no radio open
+         },
+         false},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.moment);
+        m.act();
+        test::mainQueueBarrier();
+        EXPECT_EQ(volume.isEnabled(), m.usable);
+        EXPECT_EQ(mute.isEnabled(), m.usable);
+    }
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,136 @@
+#pragma once
+// The program started as a user starts it, in a home of its own for each run (so that nothing of
+// another test's run is shared), offscreen, with its launch's update check sent to a proxy on a
+// loopback port that refuses it: never off the machine, and answered at once with "Cannot reach
+// the server.", whose alert is then open.
+#include "platform/core/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vm::test {
+
+// A loopback port that refuses every connection while the test runs: bound, never listening.
+class RefusingPort {
+public:
+    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<::sockaddr*>(&address), length) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<::sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~RefusingPort() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
+class ProgramRun {
+public:
+    explicit ProgramRun(const std::string& name)
+        : home_(std::filesystem::path(std::getenv("HOME")) / ("run-" + name)) {
+        EXPECT_NE(proxy_.port(), 0);
+        std::filesystem::create_directories(config());
+        std::filesystem::create_directories(home_ / "runtime");
+        std::filesystem::permissions(home_ / "runtime", std::filesystem::perms::owner_all);
+    }
+    ~ProgramRun() {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished();
+        }
+    }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    std::filesystem::path config() const { return home_ / ".config"; }
+    std::filesystem::path preferences() const {
+        return config() / "velmoraSDR" / "preferences.plist";
+    }
+    QProcess& program() { return program_; }
+
+    bool start() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", QString::fromStdString(home_.string()));
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(config().string()));
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((home_ / "runtime").string()));
+        environment.insert("https_proxy", QStringLiteral("http://127.0.0.1:%1").arg(proxy_.port()));
+        environment.remove("no_proxy");
+        environment.remove("NO_PROXY");
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
+        program_.setProcessEnvironment(environment);
+        program_.start(VM_APP_PROGRAM, {});
+        return program_.waitForStarted(10000);
+    }
+
+    // Waits, for up to 20 s, until the debug log holds `text`; false when it does not by then or
+    // the program ended first.
+    bool waitForLog(const std::string& text) {
+        for (int i = 0; i < 400 && program_.state() == QProcess::Running; ++i) {
+            if (log().find(text) != std::string::npos) {
+                return true;
+            }
+            program_.waitForFinished(50);
+        }
+        return log().find(text) != std::string::npos;
+    }
+
+    // Starts the program and waits until it has finished launching; then ends it.
+    bool startAndEnd() {
+        if (!start()) {
+            return false;
+        }
+        const bool launched = waitForLog("openDoroSDR:");
+        const bool running = program_.state() == QProcess::Running;
+        program_.kill();
+        program_.waitForFinished();
+        return launched && running;
+    }
+
+    // Every debug log of this home, one after the other.
+    std::string log() const {
+        std::string all;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 home_ / "Documents/velmoraSDR_Files/debug_log_files", ec)) {
+            all += readWholeFile(entry.path()).value_or("");
+        }
+        return all;
+    }
+
+    std::vector<std::filesystem::path> keptAside() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(preferences().parent_path())) {
+            if (entry.path().extension() == ".unreadable") files.push_back(entry.path());
+        }
+        return files;
+    }
+
+private:
+    RefusingPort proxy_;
+    std::filesystem::path home_;
+    QProcess program_;
+};
+
+}  // namespace vm::test

@@ -1,0 +1,189 @@
+// A DAX channel's way to the sound server without one: the receive ring held at its fill by the
+// rate control while the radio's clock drifts, its start, its restart after a pause and a short
+// period; and a V3 radio's DAX stream, asked for and fed by the simulated radio, reaching it.
+#include "AudioSessionSupport.h"
+
+#include "audio/DAXAudio.h"
+#include "audio/DaxReceiveFeed.h"
+#include "platform/core/NotificationCenter.h"
+#include "support/sim/SimAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vm {
+namespace {
+
+constexpr std::uint32_t kRate = DAXAudio::kSampleRate;
+constexpr std::uint32_t kPacket = 128;  // frames a DAX packet, as the radio sends them
+constexpr std::uint32_t kPeriod = 512;  // frames the server takes a period at the DAX rate
+
+// `frames` stereo frames whose samples count on from `first` (left and right the same).
+StreamFrame counting(std::uint32_t first, std::uint32_t frames) {
+    auto bytes = std::make_shared<Bytes>(std::size_t(frames) * 8, '\0');
+    auto* samples = reinterpret_cast<float*>(bytes->data());
+    for (std::uint32_t f = 0; f < frames; ++f) {
+        samples[2 * f] = samples[2 * f + 1] = float(first + f);
+    }
+    return {bytes, frames, 4, bytes->data()};
+}
+
+struct DriftCase {
+    const char* name;
+    double ppm;  // the radio's clock against the server's
+};
+void PrintTo(const DriftCase& c, std::ostream* out) { *out << c.name; }
+
+class DaxFill : public ::testing::TestWithParam<DriftCase> {};
+
+// Ten minutes of the radio's packets and the server's periods on one simulated time line: the
+// server takes its period at the rate the feed answers (its resampler), the radio sends on its own
+// clock. After a minute the fill each period finds stays within a packet and a millisecond of the
+// target, with no gap and no dropped packet.
+TEST_P(DaxFill, TheRateControlHoldsTheFillWhileTheClocksDrift) {
+    DaxReceiveFeed feed(kRate);
+    feed.restarted();
+    const double packetSeconds = kPacket / (kRate * (1 + GetParam().ppm * 1e-6));
+    const double periodSeconds = double(kPeriod) / kRate;
+    std::vector<float> out(kPeriod * 4);
+    double rate = 1.0, owed = 0, nextPacket = 0;
+    std::uint32_t sent = 0;
+    double lowest = 1e9, highest = -1e9, rateSum = 0;
+    int rates = 0;
+    for (double now = 0; now < 600; now += periodSeconds) {
+        for (; nextPacket <= now; nextPacket += packetSeconds) {
+            feed.streamReceive(counting(sent, kPacket));
+            sent += kPacket;
+        }
+        owed += kPeriod * rate;  // the resampler asks for the period's worth at this rate
+        const auto frames = std::uint32_t(owed);
+        owed -= frames;
+        rate = feed.render(out.data(), frames);
+        if (now > 60) {
+            const double difference = double(feed.periodFillFrames()) - double(feed.targetFrames());
+            lowest = std::min(lowest, difference);
+            highest = std::max(highest, difference);
+        }
+        if (now > 60) {
+            rateSum += rate;
+            ++rates;
+        }
+    }
+    const double slack = kPacket + kRate / 1000.0;
+    EXPECT_GT(lowest, -slack);
+    EXPECT_LT(highest, slack);
+    // The server takes the radio's frames at the radio's rate.
+    EXPECT_NEAR((rateSum / rates - 1) * 1e6, GetParam().ppm, 5);
+    EXPECT_EQ(feed.shortPeriods(), 0u);
+    EXPECT_EQ(feed.droppedPackets(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, DaxFill,
+                         ::testing::Values(DriftCase{"RadioFast", 100},
+                                           DriftCase{"RadioSlow", -100}, DriftCase{"Equal", 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(DaxRing, SilenceUntilTheFillThenTheNewestFramesAfterAPause) {
+    DaxReceiveFeed feed(kRate);
+    std::vector<float> out(kPeriod * 2);
+    feed.restarted();
+    feed.streamReceive(counting(0, kPacket));
+    EXPECT_EQ(feed.render(out.data(), kPeriod), 1.0);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0; }));
+    EXPECT_EQ(feed.framesPlayed(), 0u);
+
+    // A second of the radio's audio while nothing records: the ring fills and the rest is dropped,
+    // nothing cleared.
+    std::uint32_t sent = kPacket;
+    for (; sent < kRate * 2; sent += kPacket) {
+        feed.streamReceive(counting(sent, kPacket));
+    }
+    EXPECT_GT(feed.droppedPackets(), 0u);
+    // Recording starts: the period begins where the newest frames make the target fill.
+    feed.restarted();
+    feed.render(out.data(), kPeriod);
+    const std::uint32_t held = feed.framesReceived();
+    EXPECT_EQ(out[0], float(held - feed.targetFrames()));
+    EXPECT_EQ(out[2 * kPeriod - 1], float(held - feed.targetFrames() + kPeriod - 1));
+    EXPECT_EQ(feed.fillFrames(), feed.targetFrames() - kPeriod);
+}
+
+TEST(DaxRing, AShortPeriodPlaysWhatThereIsAndWidensTheCushion) {
+    DaxReceiveFeed feed(kRate);
+    std::vector<float> out(kPeriod * 2);
+    feed.restarted();
+    const auto cushion = std::uint32_t(kRate * DaxReceiveFeed::kCushionSeconds);
+    std::uint32_t sent = 0;
+    for (; sent < kPeriod + cushion; sent += kPacket) {
+        feed.streamReceive(counting(sent, kPacket));
+    }
+    std::vector<float> twice(kPeriod * 4);
+    feed.render(out.data(), kPeriod);
+    // The radio fell silent and the server asks for two periods: the cushion is less.
+    feed.render(twice.data(), 2 * kPeriod);
+    EXPECT_EQ(feed.shortPeriods(), 1u);
+    EXPECT_EQ(twice[0], float(sent - (kPeriod + cushion) + kPeriod));
+    EXPECT_EQ(twice[2 * cushion - 1], twice[0] + float(cushion - 1));
+    EXPECT_EQ(twice[2 * cushion], 0.0f);
+    EXPECT_EQ(twice.back(), 0.0f);
+    feed.streamReceive(counting(sent, kPacket));
+    feed.render(out.data(), kPeriod);
+    EXPECT_EQ(feed.targetFrames(),
+              kPeriod + cushion + std::uint32_t(kRate * DaxReceiveFeed::kCushionStepSeconds));
+}
+
+TEST(DaxRing, AFillFarOverTheTargetComesBackAtOnce) {
+    DaxReceiveFeed feed(kRate);
+    std::vector<float> out(kPeriod * 2);
+    feed.restarted();
+    std::uint32_t sent = 0;
+    const auto send = [&](std::uint32_t frames) {
+        for (const std::uint32_t end = sent + frames; sent < end; sent += kPacket) {
+            feed.streamReceive(counting(sent, kPacket));
+        }
+    };
+    send(kRate / 10);
+    feed.render(out.data(), kPeriod);
+    EXPECT_EQ(feed.framesSkipped(), 0u);
+    // The server took nothing for 150 ms while the radio went on.
+    send(kRate * 15 / 100);
+    feed.render(out.data(), kPeriod);
+    EXPECT_GT(feed.framesSkipped(), 0u);
+    EXPECT_EQ(feed.periodFillFrames(), feed.targetFrames());
+    EXPECT_EQ(out[0], float(sent - feed.targetFrames()));
+    EXPECT_EQ(feed.shortPeriods(), 0u);
+}
+
+// A radio with the V3 interface sends DAX audio under the class it also uses for uncompressed
+// remote audio: the DAX stream of the id takes it.
+TEST(DaxSession, AV3RadiosDaxChannelReachesItsStream) {
+    test::AudioSession session(true);
+    session.sim->answerDaxCommands();
+    std::shared_ptr<DAXAudio> stream;
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        "AudioStreamCreated",
+        [&](const Notification& n) { stream = std::static_pointer_cast<DAXAudio>(n.object); });
+    DAXAudio::create(session.radio, 2);
+    ASSERT_TRUE(session.sim->waitForCommand("stream create type=dax_rx dax_channel=2"));
+    ASSERT_TRUE(test::waitFor([&] { return stream && stream->daxChannel() == 2; }));
+    NotificationCenter::defaultCenter().removeObserver(token);
+    const auto feed = std::make_shared<DaxReceiveFeed>(kRate);
+    stream->setDelegate(std::weak_ptr<DaxAudioStreamHandler>(feed));
+    ASSERT_TRUE(test::waitFor([&] { return feed->framesReceived() >= kRate / 2; }));
+    feed->restarted();
+    std::vector<float> out(kPeriod * 2);
+    feed->render(out.data(), kPeriod);
+    std::vector<float> left(kPeriod);
+    for (std::uint32_t f = 0; f < kPeriod; ++f) {
+        left[f] = out[2 * f];
+    }
+    // Channel 2's tone: 2 kHz at half of full scale.
+    EXPECT_NEAR(sim::toneFrequency(left, kRate), 2000, 40);
+    EXPECT_NEAR(sim::rmsLevel(left), sim::SimDax::kAmplitude / std::sqrt(2.0), 0.02);
+    stream->closeStream();
+    EXPECT_TRUE(session.sim->waitForCommand("stream remove 0x20000002"));
+}
+
+}  // namespace
+}  // namespace vm
