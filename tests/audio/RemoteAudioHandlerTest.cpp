@@ -4,6 +4,7 @@
 // packets a second that decode to it again, also across a change of microphone.
 #include "audio/RemoteAudio.h"
 #include "audio/VMRemoteAudioHandler.h"
+#include "support/LogCapture.h"
 #include "support/sim/SimAudio.h"
 
 #include "../platform/audio/AudioTestSupport.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -26,6 +29,22 @@ using test::kMicrophone;
 using test::kSpeaker;
 using test::kTxStream;
 constexpr AudioDeviceID kHeadset = 3;  // a stereo microphone at 44100 Hz
+
+// The lines of `log` that begin with `prefix`, checked against the once-a-second limit: over a
+// capture that lasted `elapsed`, at most one line a second after the first.
+std::vector<std::string> linesWithin(const test::LogCapture& log, std::string_view prefix,
+                                     std::chrono::steady_clock::duration elapsed) {
+    std::vector<std::string> found;
+    for (const auto& line : log.lines()) {
+        if (line.find(prefix) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    EXPECT_LE(found.size(),
+              1 + std::size_t(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()))
+        << prefix << " logged more than once a second";
+    return found;
+}
 
 class RemoteAudioHandlerTest : public ::testing::Test {
 protected:
@@ -179,6 +198,8 @@ TEST_F(RemoteAudioHandlerTest, SkippedPacketCountsAreLostAndPacketsPastTheLatenc
     // of it has been heard: the first render skips what lies beyond itself and the cushion, and
     // the tone plays on at its level.
     const auto playback = handler->playback();
+    const test::LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
     for (std::size_t i = 4; i < packets.size(); ++i) {
         const std::uint64_t before = playback->bytesWritten() + playback->lateDrops();
         auto header = sim::streamHeader(sim::kClassOpus, kRxStream, std::uint8_t(i + 2));
@@ -187,6 +208,13 @@ TEST_F(RemoteAudioHandlerTest, SkippedPacketCountsAreLostAndPacketsPastTheLatenc
             waitFor([&] { return playback->bytesWritten() + playback->lateDrops() > before; }));
     }
     EXPECT_EQ(playback->lateDrops(), 4u);
+    // The first drop is logged with the next packet; the three after it fall within the second.
+    const auto lines = linesWithin(
+        log, "RemoteAudioPlayback:underRuns:", std::chrono::steady_clock::now() - started);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("RemoteAudioPlayback:underRuns:[0] overRuns:[0] lateDrops:[1]"),
+              std::string::npos)
+        << lines.front();
     EXPECT_EQ(playback->fillCount(), 12 * 960) << "120 ms held, below the cap";
     render(480);
     EXPECT_GE(playback->framesTrimmed(), 12u * 240 - 3 * 240) << "about 100 ms skipped";
@@ -206,10 +234,16 @@ TEST_F(RemoteAudioHandlerTest, PacketsOfTheTransmitStreamAreDroppedNotDecoded) {
     const auto tx = handler->remoteAudioTxStream();
     sim::SimOpusEncoder encoder;
     const auto packets = encoder.tone(440, 4, 0.5);
+    const test::LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
     for (const auto& packet : packets) {
         ASSERT_TRUE(session.sim->sendOpus(kTxStream, packet));
     }
     ASSERT_TRUE(waitFor([&] { return tx->transmitPacketsDropped() == packets.size(); }));
+    const auto lines = linesWithin(log, "RemoteAudio:streamHandler:packets of transmit stream",
+                                   std::chrono::steady_clock::now() - started);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("dropped:[1]"), std::string::npos) << lines.front();
     sendAndWait([&] { return session.sim->sendOpus(kRxStream, packets[0]); }, 960);
     test::queueBarrier(handler->remoteAudioRxStream()->runQueue());
     EXPECT_EQ(handler->playback()->bytesWritten(), 960u) << "the receive packet alone";
@@ -300,6 +334,8 @@ TEST_F(RemoteAudioHandlerTest, ALaterReceiveStreamStopsTheFirstOutputAndPlaysInI
 // the late packet blends in; a ring that stays empty fades out, and playing waits for the cushion
 // again, this time skipping nothing.
 TEST_F(RemoteAudioHandlerTest, PlaybackStartsAtItsCushionAndCarriesOnThroughAShortRing) {
+    const test::LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
     const auto playback = RemoteAudioPlayback::create(true);
     ASSERT_TRUE(playback);
     const auto output = AudioOutput::output();
@@ -369,6 +405,13 @@ TEST_F(RemoteAudioHandlerTest, PlaybackStartsAtItsCushionAndCarriesOnThroughASho
     EXPECT_EQ(std::vector<int>(restarted.begin() + 48, restarted.end()), run({{6000, 192}}))
         << "nothing skipped now";
     EXPECT_EQ(playback->framesTrimmed(), 120u);
+    // The first under-run is logged with the packet after it, from the writer's side.
+    const auto lines = linesWithin(
+        log, "RemoteAudioPlayback:underRuns:", std::chrono::steady_clock::now() - started);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("RemoteAudioPlayback:underRuns:[1] overRuns:[0] lateDrops:[0]"),
+              std::string::npos)
+        << lines.front();
 }
 
 // The playback on its own, paced as a radio and a sound card are: a 440 Hz tone in 10 ms packets
