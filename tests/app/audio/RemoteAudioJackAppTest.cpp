@@ -248,11 +248,11 @@ TEST_P(AppJackAudio, EachBurstLeavesThePortOnceAboutItsOwnLength) {
 
 // The computer's microphone reaches the radio: a 1 kHz tone of amplitude 0.25 played into the
 // application's input ports is what the radio decodes from 100 transmit packets a second, none
-// lost. The radio must have its own stream port for that, so only in its own namespace.
-TEST_P(AppJackAudio, TheMicrophoneReachesTheRadio) {
-    if (!GetParam().ownNamespace) {
-        GTEST_SKIP() << "on loopback the application's packets come back to itself";
-    }
+// lost. The radio must have its own stream port for that (on loopback the application's packets
+// come back to itself), so only in its own namespace.
+class AppJackMicrophone : public AppJackAudio {};
+
+TEST_P(AppJackMicrophone, TheMicrophoneReachesTheRadio) {
     const auto engine = startRemoteAudio(1000, 0.25f);
     ASSERT_TRUE(engine);
     // 3 s of transmit audio at 24000 Hz stereo, decoded by the radio.
@@ -283,10 +283,13 @@ TEST_P(AppJackAudio, TheMicrophoneReachesTheRadio) {
     EXPECT_NEAR(sim::medianToneFrequency(tone, sim::kOpusRate), 1000, 2);
 }
 
+const auto placementName = [](const auto& param) { return std::string(param.param.name); };
 INSTANTIATE_TEST_SUITE_P(Radio, AppJackAudio,
                          ::testing::Values(Placement{"OnLoopback", false},
                                            Placement{"InItsOwnNamespace", true}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         placementName);
+INSTANTIATE_TEST_SUITE_P(Radio, AppJackMicrophone,
+                         ::testing::Values(Placement{"InItsOwnNamespace", true}), placementName);
 
 }  // namespace
 }  // namespace vm
