@@ -10,6 +10,7 @@
 #include "../platform/audio/AudioTestSupport.h"
 #include "AudioSessionSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,10 +31,11 @@ using test::kSpeaker;
 using test::kTxStream;
 constexpr AudioDeviceID kHeadset = 3;  // a stereo microphone at 44100 Hz
 
-// The lines of `log` that begin with `prefix`, checked against the once-a-second limit: over a
-// capture that lasted `elapsed`, at most one line a second after the first.
-std::vector<std::string> linesWithin(const test::LogCapture& log, std::string_view prefix,
-                                     std::chrono::steady_clock::duration elapsed) {
+// The first line of `log` that holds `prefix`, after checking the once-a-second limit: over a
+// capture that began at `started`, at most one such line a second after the first.
+std::string firstLineLimitedToOneASecond(const test::LogCapture& log, std::string_view prefix,
+                                         std::chrono::steady_clock::time_point started) {
+    const auto elapsed = std::chrono::steady_clock::now() - started;
     std::vector<std::string> found;
     for (const auto& line : log.lines()) {
         if (line.find(prefix) != std::string::npos) {
@@ -43,7 +45,7 @@ std::vector<std::string> linesWithin(const test::LogCapture& log, std::string_vi
     EXPECT_LE(found.size(),
               1 + std::size_t(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()))
         << prefix << " logged more than once a second";
-    return found;
+    return found.empty() ? std::string() : found.front();
 }
 
 class RemoteAudioHandlerTest : public ::testing::Test {
@@ -209,12 +211,9 @@ TEST_F(RemoteAudioHandlerTest, SkippedPacketCountsAreLostAndPacketsPastTheLatenc
     }
     EXPECT_EQ(playback->lateDrops(), 4u);
     // The first drop is logged with the next packet; the three after it fall within the second.
-    const auto lines = linesWithin(
-        log, "RemoteAudioPlayback:underRuns:", std::chrono::steady_clock::now() - started);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.front().find("RemoteAudioPlayback:underRuns:[0] overRuns:[0] lateDrops:[1]"),
-              std::string::npos)
-        << lines.front();
+    EXPECT_THAT(
+        firstLineLimitedToOneASecond(log, "RemoteAudioPlayback:underRuns:", started),
+        ::testing::HasSubstr("RemoteAudioPlayback:underRuns:[0] overRuns:[0] lateDrops:[1]"));
     EXPECT_EQ(playback->fillCount(), 12 * 960) << "120 ms held, below the cap";
     render(480);
     EXPECT_GE(playback->framesTrimmed(), 12u * 240 - 3 * 240) << "about 100 ms skipped";
@@ -240,10 +239,9 @@ TEST_F(RemoteAudioHandlerTest, PacketsOfTheTransmitStreamAreDroppedNotDecoded) {
         ASSERT_TRUE(session.sim->sendOpus(kTxStream, packet));
     }
     ASSERT_TRUE(waitFor([&] { return tx->transmitPacketsDropped() == packets.size(); }));
-    const auto lines = linesWithin(log, "RemoteAudio:streamHandler:packets of transmit stream",
-                                   std::chrono::steady_clock::now() - started);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.front().find("dropped:[1]"), std::string::npos) << lines.front();
+    EXPECT_THAT(firstLineLimitedToOneASecond(
+                    log, "RemoteAudio:streamHandler:packets of transmit stream", started),
+                ::testing::HasSubstr("dropped:[1]"));
     sendAndWait([&] { return session.sim->sendOpus(kRxStream, packets[0]); }, 960);
     test::queueBarrier(handler->remoteAudioRxStream()->runQueue());
     EXPECT_EQ(handler->playback()->bytesWritten(), 960u) << "the receive packet alone";
@@ -406,12 +404,9 @@ TEST_F(RemoteAudioHandlerTest, PlaybackStartsAtItsCushionAndCarriesOnThroughASho
         << "nothing skipped now";
     EXPECT_EQ(playback->framesTrimmed(), 120u);
     // The first under-run is logged with the packet after it, from the writer's side.
-    const auto lines = linesWithin(
-        log, "RemoteAudioPlayback:underRuns:", std::chrono::steady_clock::now() - started);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.front().find("RemoteAudioPlayback:underRuns:[1] overRuns:[0] lateDrops:[0]"),
-              std::string::npos)
-        << lines.front();
+    EXPECT_THAT(
+        firstLineLimitedToOneASecond(log, "RemoteAudioPlayback:underRuns:", started),
+        ::testing::HasSubstr("RemoteAudioPlayback:underRuns:[1] overRuns:[0] lateDrops:[0]"));
 }
 
 // The playback on its own, paced as a radio and a sound card are: a 440 Hz tone in 10 ms packets
