@@ -15,9 +15,9 @@
 namespace vm {
 namespace {
 
-constexpr std::uint32_t kRate = DAXAudio::kSampleRate;
-constexpr std::uint32_t kPacket = 128;  // frames a DAX packet, as the radio sends them
-constexpr std::uint32_t kPeriod = 512;  // frames the server takes a period at the DAX rate
+constexpr std::uint32_t kDaxRate = DAXAudio::kSampleRate;
+constexpr std::uint32_t kDaxPacket = 128;  // frames a DAX packet, as the radio sends them
+constexpr std::uint32_t kDaxPeriod = 512;  // frames the server takes a period at the DAX rate
 
 // `frames` stereo frames whose samples count on from `first` (left and right the same).
 StreamFrame counting(std::uint32_t first, std::uint32_t frames) {
@@ -42,21 +42,21 @@ class DaxFill : public ::testing::TestWithParam<DriftCase> {};
 // clock. After a minute the fill each period finds stays within a packet and a millisecond of the
 // target, with no gap and no dropped packet.
 TEST_P(DaxFill, TheRateControlHoldsTheFillWhileTheClocksDrift) {
-    DaxReceiveFeed feed(kRate);
+    DaxReceiveFeed feed(kDaxRate);
     feed.restarted();
-    const double packetSeconds = kPacket / (kRate * (1 + GetParam().ppm * 1e-6));
-    const double periodSeconds = double(kPeriod) / kRate;
-    std::vector<float> out(kPeriod * 4);
+    const double packetSeconds = kDaxPacket / (kDaxRate * (1 + GetParam().ppm * 1e-6));
+    const double periodSeconds = double(kDaxPeriod) / kDaxRate;
+    std::vector<float> out(kDaxPeriod * 4);
     double rate = 1.0, owed = 0, nextPacket = 0;
     std::uint32_t sent = 0;
     double lowest = 1e9, highest = -1e9, rateSum = 0;
     int rates = 0;
     for (double now = 0; now < 600; now += periodSeconds) {
         for (; nextPacket <= now; nextPacket += packetSeconds) {
-            feed.streamReceive(counting(sent, kPacket));
-            sent += kPacket;
+            feed.streamReceive(counting(sent, kDaxPacket));
+            sent += kDaxPacket;
         }
-        owed += kPeriod * rate;  // the resampler asks for the period's worth at this rate
+        owed += kDaxPeriod * rate;  // the resampler asks for the period's worth at this rate
         const auto frames = std::uint32_t(owed);
         owed -= frames;
         rate = feed.render(out.data(), frames);
@@ -70,7 +70,7 @@ TEST_P(DaxFill, TheRateControlHoldsTheFillWhileTheClocksDrift) {
             ++rates;
         }
     }
-    const double slack = kPacket + kRate / 1000.0;
+    const double slack = kDaxPacket + kDaxRate / 1000.0;
     EXPECT_GT(lowest, -slack);
     EXPECT_LT(highest, slack);
     // The server takes the radio's frames at the radio's rate.
@@ -85,70 +85,70 @@ INSTANTIATE_TEST_SUITE_P(Clocks, DaxFill,
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DaxRing, SilenceUntilTheFillThenTheNewestFramesAfterAPause) {
-    DaxReceiveFeed feed(kRate);
-    std::vector<float> out(kPeriod * 2);
+    DaxReceiveFeed feed(kDaxRate);
+    std::vector<float> out(kDaxPeriod * 2);
     feed.restarted();
-    feed.streamReceive(counting(0, kPacket));
-    EXPECT_EQ(feed.render(out.data(), kPeriod), 1.0);
+    feed.streamReceive(counting(0, kDaxPacket));
+    EXPECT_EQ(feed.render(out.data(), kDaxPeriod), 1.0);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0; }));
     EXPECT_EQ(feed.framesPlayed(), 0u);
 
     // A second of the radio's audio while nothing records: the ring fills and the rest is dropped,
     // nothing cleared.
-    std::uint32_t sent = kPacket;
-    for (; sent < kRate * 2; sent += kPacket) {
-        feed.streamReceive(counting(sent, kPacket));
+    std::uint32_t sent = kDaxPacket;
+    for (; sent < kDaxRate * 2; sent += kDaxPacket) {
+        feed.streamReceive(counting(sent, kDaxPacket));
     }
     EXPECT_GT(feed.droppedPackets(), 0u);
     // Recording starts: the period begins where the newest frames make the target fill.
     feed.restarted();
-    feed.render(out.data(), kPeriod);
+    feed.render(out.data(), kDaxPeriod);
     const std::uint32_t held = feed.framesReceived();
     EXPECT_EQ(out[0], float(held - feed.targetFrames()));
-    EXPECT_EQ(out[2 * kPeriod - 1], float(held - feed.targetFrames() + kPeriod - 1));
-    EXPECT_EQ(feed.fillFrames(), feed.targetFrames() - kPeriod);
+    EXPECT_EQ(out[2 * kDaxPeriod - 1], float(held - feed.targetFrames() + kDaxPeriod - 1));
+    EXPECT_EQ(feed.fillFrames(), feed.targetFrames() - kDaxPeriod);
 }
 
 TEST(DaxRing, AShortPeriodPlaysWhatThereIsAndWidensTheCushion) {
-    DaxReceiveFeed feed(kRate);
-    std::vector<float> out(kPeriod * 2);
+    DaxReceiveFeed feed(kDaxRate);
+    std::vector<float> out(kDaxPeriod * 2);
     feed.restarted();
-    const auto cushion = std::uint32_t(kRate * DaxReceiveFeed::kCushionSeconds);
+    const auto cushion = std::uint32_t(kDaxRate * DaxReceiveFeed::kCushionSeconds);
     std::uint32_t sent = 0;
-    for (; sent < kPeriod + cushion; sent += kPacket) {
-        feed.streamReceive(counting(sent, kPacket));
+    for (; sent < kDaxPeriod + cushion; sent += kDaxPacket) {
+        feed.streamReceive(counting(sent, kDaxPacket));
     }
-    std::vector<float> twice(kPeriod * 4);
-    feed.render(out.data(), kPeriod);
+    std::vector<float> twice(kDaxPeriod * 4);
+    feed.render(out.data(), kDaxPeriod);
     // The radio fell silent and the server asks for two periods: the cushion is less.
-    feed.render(twice.data(), 2 * kPeriod);
+    feed.render(twice.data(), 2 * kDaxPeriod);
     EXPECT_EQ(feed.shortPeriods(), 1u);
-    EXPECT_EQ(twice[0], float(sent - (kPeriod + cushion) + kPeriod));
+    EXPECT_EQ(twice[0], float(sent - (kDaxPeriod + cushion) + kDaxPeriod));
     EXPECT_EQ(twice[2 * cushion - 1], twice[0] + float(cushion - 1));
     EXPECT_EQ(twice[2 * cushion], 0.0f);
     EXPECT_EQ(twice.back(), 0.0f);
-    feed.streamReceive(counting(sent, kPacket));
-    feed.render(out.data(), kPeriod);
+    feed.streamReceive(counting(sent, kDaxPacket));
+    feed.render(out.data(), kDaxPeriod);
     EXPECT_EQ(feed.targetFrames(),
-              kPeriod + cushion + std::uint32_t(kRate * DaxReceiveFeed::kCushionStepSeconds));
+              kDaxPeriod + cushion + std::uint32_t(kDaxRate * DaxReceiveFeed::kCushionStepSeconds));
 }
 
 TEST(DaxRing, AFillFarOverTheTargetComesBackAtOnce) {
-    DaxReceiveFeed feed(kRate);
-    std::vector<float> out(kPeriod * 2);
+    DaxReceiveFeed feed(kDaxRate);
+    std::vector<float> out(kDaxPeriod * 2);
     feed.restarted();
     std::uint32_t sent = 0;
     const auto send = [&](std::uint32_t frames) {
-        for (const std::uint32_t end = sent + frames; sent < end; sent += kPacket) {
-            feed.streamReceive(counting(sent, kPacket));
+        for (const std::uint32_t end = sent + frames; sent < end; sent += kDaxPacket) {
+            feed.streamReceive(counting(sent, kDaxPacket));
         }
     };
-    send(kRate / 10);
-    feed.render(out.data(), kPeriod);
+    send(kDaxRate / 10);
+    feed.render(out.data(), kDaxPeriod);
     EXPECT_EQ(feed.framesSkipped(), 0u);
     // The server took nothing for 150 ms while the radio went on.
-    send(kRate * 15 / 100);
-    feed.render(out.data(), kPeriod);
+    send(kDaxRate * 15 / 100);
+    feed.render(out.data(), kDaxPeriod);
     EXPECT_GT(feed.framesSkipped(), 0u);
     EXPECT_EQ(feed.periodFillFrames(), feed.targetFrames());
     EXPECT_EQ(out[0], float(sent - feed.targetFrames()));
@@ -168,18 +168,18 @@ TEST(DaxSession, AV3RadiosDaxChannelReachesItsStream) {
     ASSERT_TRUE(session.sim->waitForCommand("stream create type=dax_rx dax_channel=2"));
     ASSERT_TRUE(test::waitFor([&] { return stream && stream->daxChannel() == 2; }));
     NotificationCenter::defaultCenter().removeObserver(token);
-    const auto feed = std::make_shared<DaxReceiveFeed>(kRate);
+    const auto feed = std::make_shared<DaxReceiveFeed>(kDaxRate);
     stream->setDelegate(std::weak_ptr<DaxAudioStreamHandler>(feed));
-    ASSERT_TRUE(test::waitFor([&] { return feed->framesReceived() >= kRate / 2; }));
+    ASSERT_TRUE(test::waitFor([&] { return feed->framesReceived() >= kDaxRate / 2; }));
     feed->restarted();
-    std::vector<float> out(kPeriod * 2);
-    feed->render(out.data(), kPeriod);
-    std::vector<float> left(kPeriod);
-    for (std::uint32_t f = 0; f < kPeriod; ++f) {
+    std::vector<float> out(kDaxPeriod * 2);
+    feed->render(out.data(), kDaxPeriod);
+    std::vector<float> left(kDaxPeriod);
+    for (std::uint32_t f = 0; f < kDaxPeriod; ++f) {
         left[f] = out[2 * f];
     }
     // Channel 2's tone: 2 kHz at half of full scale.
-    EXPECT_NEAR(sim::toneFrequency(left, kRate), 2000, 40);
+    EXPECT_NEAR(sim::toneFrequency(left, kDaxRate), 2000, 40);
     EXPECT_NEAR(sim::rmsLevel(left), sim::SimDax::kAmplitude / std::sqrt(2.0), 0.02);
     stream->closeStream();
     EXPECT_TRUE(session.sim->waitForCommand("stream remove 0x20000002"));

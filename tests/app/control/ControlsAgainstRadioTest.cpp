@@ -35,7 +35,7 @@ namespace {
 using test::runEventsUntil;
 using Strings = std::vector<std::string>;
 
-constexpr std::uint32_t kPan = 0x40000000;
+using test::kPan;
 
 class ControlsAgainstRadio : public test::ConnectingFixture {
 protected:

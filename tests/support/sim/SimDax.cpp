@@ -29,15 +29,6 @@ std::optional<int> valueOf(const std::vector<std::string>& words, std::string_vi
     return std::nullopt;
 }
 
-std::vector<std::string> words(std::string_view text) {
-    std::vector<std::string> out;
-    std::istringstream in{std::string(text)};
-    for (std::string word; in >> word;) {
-        out.push_back(word);
-    }
-    return out;
-}
-
 }  // namespace
 
 SimDax::SimDax(Sender send) : send_(std::move(send)), clockStart_(Clock::now()) {

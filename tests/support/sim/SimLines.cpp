@@ -3,8 +3,18 @@
 #include <cstdio>
 
 #include <charconv>
+#include <sstream>
 
 namespace vm::sim {
+
+std::vector<std::string> words(std::string_view text) {
+    std::vector<std::string> out;
+    std::istringstream stream{std::string(text)};
+    for (std::string word; stream >> word;) {
+        out.push_back(word);
+    }
+    return out;
+}
 
 CommandLine parseCommandLine(std::string_view line) {
     const size_t bar = line.find('|');

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vm::sim {
 
@@ -11,6 +12,9 @@ struct CommandLine {
     std::optional<uint32_t> seq;  // none when the line is not "c<decimal>|..."
     std::string text;             // the command; the whole line when it does not parse
 };
+
+// The words of a command, split at white space.
+std::vector<std::string> words(std::string_view text);
 
 // Reads "c<seq>|<command>" (the line feed already removed).
 CommandLine parseCommandLine(std::string_view line);

@@ -1,4 +1,5 @@
 #include "support/sim/SimObjects.h"
+#include "support/sim/SimLines.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,15 +9,6 @@
 namespace vm::sim {
 
 namespace {
-
-std::vector<std::string> words(std::string_view text) {
-    std::vector<std::string> out;
-    std::istringstream stream{std::string(text)};
-    for (std::string word; stream >> word;) {
-        out.push_back(word);
-    }
-    return out;
-}
 
 // "key=value" split at its first "="; the whole word and no value without one.
 std::pair<std::string, std::string> pair(const std::string& word) {
