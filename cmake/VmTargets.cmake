@@ -20,11 +20,20 @@ function(vm_library name)
   endif()
 endfunction()
 
+# vm_test_each_case(<var>): whether test cases are registered one by one in this build.
+function(vm_test_each_case var)
+  if(VM_TEST_EACH_CASE AND NOT VM_SANITIZE)
+    set(${var} TRUE PARENT_SCOPE)
+  else()
+    set(${var} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # vm_test(<name> [SERIAL] SOURCES ... [DEPS ...] [LABELS ...] [EMULATOR <script>]): one GoogleTest
-# program, its cases registered with CTest one by one (in a sanitizer build, the whole program as one
-# test). Label "tsan" marks the tests that the ThreadSanitizer script runs. SERIAL runs each case
-# with no other test beside it (tests that play through a real-time audio server). EMULATOR runs the
-# program, and each case, through a script (namespaces of the test's own).
+# program, registered with CTest as one test (with VM_TEST_EACH_CASE outside a sanitizer build,
+# each of its cases). Label "tsan" marks the tests that the ThreadSanitizer script runs. SERIAL runs
+# the program with no other test beside it (tests that play through a real-time audio server).
+# EMULATOR runs the program, and each case, through a script (namespaces of the test's own).
 function(vm_test name)
   cmake_parse_arguments(ARG "SERIAL" "EMULATOR" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -38,10 +47,11 @@ function(vm_test name)
   # The tests' own code is optimised only as far as it stays quick to compile; the code under
   # test keeps its build type's optimisation.
   target_compile_options(${name} PRIVATE -Og)
-  if(VM_SANITIZE)
-    set(props TIMEOUT 1200)
-  else()
+  vm_test_each_case(each_case)
+  if(each_case)
     set(props TIMEOUT 300)
+  else()
+    set(props TIMEOUT 1200)
   endif()
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
@@ -56,9 +66,7 @@ function(vm_test name)
   if(ARG_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  if(VM_SANITIZE)
-    # A sanitizer's start costs a program far more than most of its cases do: in a sanitizer
-    # build each test program runs whole, once, as one test.
+  if(NOT each_case)
     if(ARG_EMULATOR)
       add_test(NAME ${name} COMMAND ${ARG_EMULATOR} $<TARGET_FILE:${name}>)
     else()

@@ -102,17 +102,20 @@ protected:
         sim->scriptStartupReplies();
         sim->answerDaxCommands();
         serial = sim->identity().serial;
-        folder = std::filesystem::path(std::getenv("HOME")) / "dax";
-        std::filesystem::create_directories(folder);
-        server = std::make_unique<PrivatePipeWire>(folder / "pipewire");
-        ASSERT_TRUE(server->start()) << server->error();
+        ASSERT_TRUE(server) << "no sound server";
+        ASSERT_TRUE(server->error().empty()) << server->error();
         Defaults::standard().set("dax_devices", PlistValue(true));
         loopbackStreams = true;
     }
-    void TearDown() override {
-        ConnectingFixture::TearDown();
-        server.reset();
+    // One sound server, and so one session bus, for all the cases of the program: the bus a
+    // process has once connected to stays its session bus.
+    static void SetUpTestSuite() {
+        folder = std::filesystem::path(std::getenv("HOME")) / "dax";
+        std::filesystem::create_directories(folder);
+        server = std::make_unique<PrivatePipeWire>(folder / "pipewire");
+        server->start();
     }
+    static void TearDownTestSuite() { server.reset(); }
 
     // The program connected, slice A of this client (the transmit slice) set to DAX channel 1 in
     // its panel, the radio's transmit audio from DAX, and both devices' ports made.
@@ -164,8 +167,8 @@ protected:
         return readLeft(path);
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<PrivatePipeWire> server;
+    static inline std::filesystem::path folder;
+    static inline std::unique_ptr<PrivatePipeWire> server;
 };
 
 TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {

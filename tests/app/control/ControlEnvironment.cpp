@@ -27,7 +27,9 @@ NotificationServer* gServer = nullptr;
 class ControlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        ASSERT_TRUE(bus_.started()) << bus_.failure();
+        // Made here, not with the environment: the program's private home is set by then.
+        bus_ = std::make_unique<PrivateBus>();
+        ASSERT_TRUE(bus_->started()) << bus_->failure();
 #ifdef VM_TEST_ON_XVFB
         // A real X server of this run's own: windows and menus get the window system's events.
         xvfb_ = std::make_unique<XvfbServer>();
@@ -42,7 +44,7 @@ public:
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_.address().c_str(), 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
         AudioBackend::setShared(std::make_shared<TestAudioBackend>());
         static int argc = 1;
         static char name[] = "test_app_control";
@@ -50,7 +52,7 @@ public:
         app_ = std::make_unique<Application>(argc, argv);
 
         QDBusConnection connection =
-            QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), "notices");
+            QDBusConnection::connectToBus(QString::fromStdString(bus_->address()), "notices");
         ASSERT_TRUE(connection.isConnected());
         server_ = std::make_unique<NotificationServer>();
         ASSERT_TRUE(connection.registerObject("/org/freedesktop/Notifications", server_.get(),
@@ -63,10 +65,11 @@ public:
         QDBusConnection::disconnectFromBus("notices");
         server_.reset();
         app_.reset();
+        bus_.reset();
     }
 
 private:
-    PrivateBus bus_;
+    std::unique_ptr<PrivateBus> bus_;
 #ifdef VM_TEST_ON_XVFB
     std::unique_ptr<XvfbServer> xvfb_;
 #endif
