@@ -47,6 +47,13 @@ bool JackListener::start(double toneHz, float toneAmplitude) {
         out_ = jack_port_register(client_, "tone", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
     }
     jack_set_process_callback(client_, &JackListener::process, this);
+    jack_set_xrun_callback(
+        client_,
+        [](void* arg) {
+            static_cast<JackListener*>(arg)->xruns_.fetch_add(1);
+            return 0;
+        },
+        this);
     if (jack_activate(client_) != 0) {
         error = "the listening client could not be activated";
         return false;

@@ -38,6 +38,9 @@ public:
 
     // Waits up to `limit` for the next cycle; false when none came.
     bool waitCycle(std::chrono::milliseconds limit);
+    // Cycles the server reported late (an xrun: some client, the application's or this one, did
+    // not finish in time, and the ports carried what was there), since the start.
+    std::size_t xruns() const { return xruns_.load(); }
 
     std::string error;
 
@@ -56,6 +59,7 @@ private:
     std::vector<std::uint32_t> cycleFirstFrame_;
     std::atomic<std::size_t> frames_{0};
     std::atomic<std::size_t> cycles_{0};
+    std::atomic<std::size_t> xruns_{0};
     std::atomic<bool> recording_{false};
     sem_t cycle_;
 };

@@ -199,7 +199,7 @@ TEST_P(AppJackAudio, TheRadiosToneLeavesTheOutputPortsAsSent) {
             ASSERT_GT(decibels(sim::rmsLevel(five)), -40.0)
                 << "silent 5 ms block at " << double(b) / rate << " s; under-runs " << underRuns
                 << ", trimmed " << engine->playback()->framesTrimmed() << ", late "
-                << engine->playback()->lateDrops();
+                << engine->playback()->lateDrops() << ", server xruns " << listener.xruns();
         }
     }
     // A busy machine may hold the decoding back past the ring's small margin (an under-run, which
@@ -252,9 +252,9 @@ TEST_P(AppJackAudio, EachBurstLeavesThePortOnceAboutItsOwnLength) {
     EXPECT_EQ(lengthsMs.size(), std::size_t(kBursts))
         << "each burst heard once; heard at" << bursts << "; under-runs " << playback->underRuns()
         << ", late " << playback->lateDrops() << ", over-runs " << playback->overRuns()
-        << ", trimmed " << playback->framesTrimmed();
+        << ", trimmed " << playback->framesTrimmed() << ", server xruns " << listener.xruns();
     for (const double ms : lengthsMs) {
-        EXPECT_NEAR(ms, 10, 3);
+        EXPECT_NEAR(ms, 10, 3) << "heard at" << bursts << "; server xruns " << listener.xruns();
     }
 }
 
