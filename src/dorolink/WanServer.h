@@ -16,7 +16,7 @@
 //
 // Nothing reconnects by itself: a lost or refused connection is reported to the user once, and
 // the next connect comes from the owner (a new login or token refresh).
-#include "app/control/RemoteRadioServer.h"
+#include "dorolink/RemoteRadioServer.h"
 #include "dorolink/WanLineBuffer.h"
 #include "dorolink/WanMessagePairs.h"
 #include "dorolink/WanServerDelegate.h"

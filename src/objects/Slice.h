@@ -22,6 +22,8 @@
 #include "radio/RadioTypes.h"
 #include "radio/StatusTable.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -130,6 +132,12 @@ public:
     void setFmToneFreq(float hertz);
     void setFmRepeaterOffset(float megahertz);
     void setTxOffsetFreq(float megahertz);
+    // A setting of SliceSettings.h, as its setter above sets it: "slice set <n> <key>=<value>".
+    template <class T>
+    void set(const Setting<Slice, T>& setting, T value) {
+        std::string command = sliceSet(setting.key, commandValue(setting.form, value));
+        setAndSend(this->*setting.property, std::move(value), std::move(command));
+    }
 
     // --- Properties, each announced under its own name.
     Observed<int> debugLogLevel{this, "debugLogLevel"};
@@ -226,10 +234,15 @@ private:
 
     // "slice set <n> <key>=<value>".
     template <class V>
-    std::string sliceSet(std::string_view key, const V& value) const;
+    std::string sliceSet(std::string_view key, const V& value) const {
+        return fmt::format("slice set {} {}={}", thisSliceNumber(), key, value);
+    }
     // Stores and announces `value`, then queues `command` for the radio on `sliceRunQueue`.
     template <class T>
-    void setAndSend(Observed<T>& property, T value, std::string command);
+    void setAndSend(Observed<T>& property, T value, std::string command) {
+        property.set(std::move(value));
+        queueObjectCommand(sliceRunQueue(), weak_from_this(), radio_, std::move(command));
+    }
 
     std::weak_ptr<RadioLink> radio_;
 };

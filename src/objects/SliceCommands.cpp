@@ -3,6 +3,7 @@
 // line for the slice confirms or corrects the value.
 #include "objects/Slice.h"
 
+#include "objects/SliceSettings.h"
 #include "radio/CommandText.h"
 
 #include <fmt/format.h>
@@ -19,17 +20,6 @@ int flag(bool on) { return on ? 1 : 0; }
 
 }  // namespace
 
-template <class V>
-std::string Slice::sliceSet(std::string_view key, const V& value) const {
-    return fmt::format("slice set {} {}={}", thisSliceNumber(), key, value);
-}
-
-template <class T>
-void Slice::setAndSend(Observed<T>& property, T value, std::string command) {
-    property.set(std::move(value));
-    queueObjectCommand(sliceRunQueue(), weak_from_this(), radio_, std::move(command));
-}
-
 void Slice::setSliceFrequency(const std::string& megahertz) {
     setAndSend(sliceFrequency, Text(megahertz),
                fmt::format("slice tune {} {}", thisSliceNumber(), commandField(megahertz)));
@@ -43,20 +33,17 @@ void Slice::setSliceFrequency(const std::string& megahertz, int autopan) {
 
 // --- Text values, sent through the command-text cleaning.
 void Slice::setSliceRxAnt(const std::string& antenna) {
-    setAndSend(sliceRxAnt, Text(antenna), sliceSet("rxant", commandField(antenna)));
+    set(sliceSetting::sliceRxAnt, Text(antenna));
 }
 void Slice::setSliceTxAnt(const std::string& antenna) {
-    setAndSend(sliceTxAnt, Text(antenna), sliceSet("txant", commandField(antenna)));
+    set(sliceSetting::sliceTxAnt, Text(antenna));
 }
-void Slice::setSliceMode(const std::string& mode) {
-    setAndSend(sliceMode, Text(mode), sliceSet("mode", commandField(mode)));
-}
+void Slice::setSliceMode(const std::string& mode) { set(sliceSetting::sliceMode, Text(mode)); }
 void Slice::setFmToneMode(const std::string& toneMode) {
-    setAndSend(fmToneMode, Text(toneMode), sliceSet("fm_tone_mode", commandField(toneMode)));
+    set(sliceSetting::fmToneMode, Text(toneMode));
 }
 void Slice::setRepeaterOffsetDir(const std::string& direction) {
-    setAndSend(repeaterOffsetDir, Text(direction),
-               sliceSet("repeater_offset_dir", commandField(direction)));
+    set(sliceSetting::repeaterOffsetDir, Text(direction));
 }
 // Stored as given, sent in lower case.
 void Slice::setSliceAgcMode(const std::string& agcMode) {
@@ -67,44 +54,22 @@ void Slice::setSliceAgcMode(const std::string& agcMode) {
 }
 
 // --- Switches, sent as 0 or 1.
-void Slice::setSliceXitEnabled(bool on) {
-    setAndSend(sliceXitEnabled, Flag(on), sliceSet("xit_on", flag(on)));
-}
-void Slice::setSliceRitEnabled(bool on) {
-    setAndSend(sliceRitEnabled, Flag(on), sliceSet("rit_on", flag(on)));
-}
-void Slice::setSliceNbEnabled(bool on) {
-    setAndSend(sliceNbEnabled, Integer(flag(on)), sliceSet("nb", flag(on)));
-}
-void Slice::setSliceWnbEnabled(bool on) {
-    setAndSend(sliceWnbEnabled, Integer(flag(on)), sliceSet("wnb", flag(on)));
-}
-void Slice::setFmToneBurstEnabled(bool on) {
-    setAndSend(fmToneBurstEnabled, Flag(on), sliceSet("fm_tone_burst", flag(on)));
-}
-void Slice::setFmPreDeEmphasis(bool on) {
-    setAndSend(fmPreDeEmphasis, Flag(on), sliceSet("dfm_pre_de_emphasis", flag(on)));
-}
-void Slice::setSliceTxEnabled(bool on) {
-    setAndSend(sliceTxEnabled, Flag(on), sliceSet("tx", flag(on)));
-}
-void Slice::setSliceDaxTxEnabled(bool on) {
-    setAndSend(sliceDaxTxEnabled, Flag(on), sliceSet("dax_tx", flag(on)));
-}
-void Slice::setSlicePlaybackEnabled(bool on) {
-    setAndSend(slicePlaybackEnabled, Flag(on), sliceSet("play", flag(on)));
-}
-void Slice::setSliceRecordEnabled(bool on) {
-    setAndSend(sliceRecordEnabled, Flag(on), sliceSet("record", flag(on)));
-}
+void Slice::setSliceXitEnabled(bool on) { set(sliceSetting::sliceXitEnabled, Flag(on)); }
+void Slice::setSliceRitEnabled(bool on) { set(sliceSetting::sliceRitEnabled, Flag(on)); }
+void Slice::setSliceNbEnabled(bool on) { set(sliceSetting::sliceNbEnabled, Integer(flag(on))); }
+void Slice::setSliceWnbEnabled(bool on) { set(sliceSetting::sliceWnbEnabled, Integer(flag(on))); }
+void Slice::setFmToneBurstEnabled(bool on) { set(sliceSetting::fmToneBurstEnabled, Flag(on)); }
+void Slice::setFmPreDeEmphasis(bool on) { set(sliceSetting::fmPreDeEmphasis, Flag(on)); }
+void Slice::setSliceTxEnabled(bool on) { set(sliceSetting::sliceTxEnabled, Flag(on)); }
+void Slice::setSliceDaxTxEnabled(bool on) { set(sliceSetting::sliceDaxTxEnabled, Flag(on)); }
+void Slice::setSlicePlaybackEnabled(bool on) { set(sliceSetting::slicePlaybackEnabled, Flag(on)); }
+void Slice::setSliceRecordEnabled(bool on) { set(sliceSetting::sliceRecordEnabled, Flag(on)); }
 void Slice::setSliceDiversityEnabled(bool on) {
-    setAndSend(sliceDiversityEnabled, Flag(on), sliceSet("diversity", flag(on)));
+    set(sliceSetting::sliceDiversityEnabled, Flag(on));
 }
-void Slice::setSquelchEnabled(bool on) {
-    setAndSend(squelchEnabled, Flag(on), sliceSet("squelch", flag(on)));
-}
+void Slice::setSquelchEnabled(bool on) { set(sliceSetting::squelchEnabled, Flag(on)); }
 void Slice::setPostDemodBypassEnabled(bool on) {
-    setAndSend(postDemodBypassEnabled, Flag(on), sliceSet("post_demod_bypass", flag(on)));
+    set(sliceSetting::postDemodBypassEnabled, Flag(on));
 }
 void Slice::setSliceLocked(bool locked) {
     setAndSend(sliceLocked, Flag(locked),
@@ -115,7 +80,7 @@ void Slice::setSliceActive(bool active) {
     if (sliceActive().value_or(false) == active) {
         return;
     }
-    setAndSend(sliceActive, Flag(active), sliceSet("active", flag(active)));
+    set(sliceSetting::sliceActive, Flag(active));
 }
 void Slice::setSliceMuteEnabled(bool muted) {
     setAndSend(sliceMuteEnabled, Flag(muted),
@@ -124,10 +89,10 @@ void Slice::setSliceMuteEnabled(bool muted) {
 
 // --- Integer values.
 void Slice::setSliceXitOffset(std::int64_t hertz) {
-    setAndSend(sliceXitOffset, Integer(hertz), sliceSet("xit_freq", hertz));
+    set(sliceSetting::sliceXitOffset, Integer(hertz));
 }
 void Slice::setSliceRitOffset(std::int64_t hertz) {
-    setAndSend(sliceRitOffset, Integer(hertz), sliceSet("rit_freq", hertz));
+    set(sliceSetting::sliceRitOffset, Integer(hertz));
 }
 // A filter command carries both edges: the new one and the other as stored.
 void Slice::setSliceFilterLo(std::int64_t hertz) {
@@ -138,30 +103,18 @@ void Slice::setSliceFilterHi(std::int64_t hertz) {
     setAndSend(sliceFilterHi, Integer(hertz),
                fmt::format("filt {} {} {}", thisSliceNumber(), sliceFilterLo().value_or(0), hertz));
 }
-void Slice::setSliceNbLevel(std::int64_t level) {
-    setAndSend(sliceNbLevel, Integer(level), sliceSet("nb_level", level));
-}
+void Slice::setSliceNbLevel(std::int64_t level) { set(sliceSetting::sliceNbLevel, Integer(level)); }
 void Slice::setSliceWnbLevel(std::int64_t level) {
-    setAndSend(sliceWnbLevel, Integer(level), sliceSet("wnb_level", level));
+    set(sliceSetting::sliceWnbLevel, Integer(level));
 }
-void Slice::setSliceNrEnabled(std::int64_t on) {
-    setAndSend(sliceNrEnabled, Integer(on), sliceSet("nr", on));
-}
-void Slice::setSliceNrLevel(std::int64_t level) {
-    setAndSend(sliceNrLevel, Integer(level), sliceSet("nr_level", level));
-}
-void Slice::setSliceNr2Enabled(std::int64_t on) {
-    setAndSend(sliceNr2Enabled, Integer(on), sliceSet("nr2", on));
-}
-void Slice::setSliceAnfEnabled(std::int64_t on) {
-    setAndSend(sliceAnfEnabled, Integer(on), sliceSet("anf", on));
-}
+void Slice::setSliceNrEnabled(std::int64_t on) { set(sliceSetting::sliceNrEnabled, Integer(on)); }
+void Slice::setSliceNrLevel(std::int64_t level) { set(sliceSetting::sliceNrLevel, Integer(level)); }
+void Slice::setSliceNr2Enabled(std::int64_t on) { set(sliceSetting::sliceNr2Enabled, Integer(on)); }
+void Slice::setSliceAnfEnabled(std::int64_t on) { set(sliceSetting::sliceAnfEnabled, Integer(on)); }
 void Slice::setSliceAnfLevel(std::int64_t level) {
-    setAndSend(sliceAnfLevel, Integer(level), sliceSet("anf_level", level));
+    set(sliceSetting::sliceAnfLevel, Integer(level));
 }
-void Slice::setSliceApfEnabled(std::int64_t on) {
-    setAndSend(sliceApfEnabled, Integer(on), sliceSet("apf", on));
-}
+void Slice::setSliceApfEnabled(std::int64_t on) { set(sliceSetting::sliceApfEnabled, Integer(on)); }
 // The level goes out with the filter's switch as stored.
 void Slice::setSliceApfLevel(std::int64_t level) {
     const int enabled = flag(sliceApfEnabled().value_or(0) != 0);
@@ -169,14 +122,12 @@ void Slice::setSliceApfLevel(std::int64_t level) {
                fmt::format("slice set {} apf={} apf_level={}", thisSliceNumber(), enabled, level));
 }
 void Slice::setSliceAgcThreshold(std::int64_t threshold) {
-    setAndSend(sliceAgcThreshold, Integer(threshold), sliceSet("agc_threshold", threshold));
+    set(sliceSetting::sliceAgcThreshold, Integer(threshold));
 }
 void Slice::setSliceAgcOffLevel(std::int64_t level) {
-    setAndSend(sliceAgcOffLevel, Integer(level), sliceSet("agc_off_level", level));
+    set(sliceSetting::sliceAgcOffLevel, Integer(level));
 }
-void Slice::setSliceDax(std::int64_t channel) {
-    setAndSend(sliceDax, Integer(channel), sliceSet("dax", channel));
-}
+void Slice::setSliceDax(std::int64_t channel) { set(sliceSetting::sliceDax, Integer(channel)); }
 // Radios with the newer interface take the level as a slice setting.
 void Slice::setSliceAudioLevel(std::int64_t level) {
     const auto radio = this->radio();
@@ -191,51 +142,26 @@ void Slice::setSlicePanControl(std::int64_t pan) {
     setAndSend(slicePanControl, Integer(pan),
                fmt::format("audio client 0 slice {} pan {}", thisSliceNumber(), pan));
 }
-void Slice::setSquelchLevel(std::int64_t level) {
-    setAndSend(squelchLevel, Integer(level), sliceSet("squelch_level", level));
-}
+void Slice::setSquelchLevel(std::int64_t level) { set(sliceSetting::squelchLevel, Integer(level)); }
 void Slice::setFmDeviation(std::int64_t deviation) {
-    setAndSend(fmDeviation, Integer(deviation), sliceSet("fm_deviation", deviation));
+    set(sliceSetting::fmDeviation, Integer(deviation));
 }
-void Slice::setPostDemodLo(std::int64_t hertz) {
-    setAndSend(postDemodLo, Integer(hertz), sliceSet("post_demod_low", hertz));
-}
-void Slice::setPostDemodHi(std::int64_t hertz) {
-    setAndSend(postDemodHi, Integer(hertz), sliceSet("post_demod_high", hertz));
-}
-void Slice::setRttyMark(std::int64_t hertz) {
-    setAndSend(rttyMark, Integer(hertz), sliceSet("rtty_mark", hertz));
-}
-void Slice::setRttyShift(std::int64_t hertz) {
-    setAndSend(rttyShift, Integer(hertz), sliceSet("rtty_shift", hertz));
-}
-void Slice::setDiglOffset(std::int64_t hertz) {
-    setAndSend(diglOffset, Integer(hertz), sliceSet("digl_offset", hertz));
-}
-void Slice::setDiguOffset(std::int64_t hertz) {
-    setAndSend(diguOffset, Integer(hertz), sliceSet("digu_offset", hertz));
-}
-void Slice::setRfGain(std::int64_t gain) {
-    setAndSend(rfGain, Integer(gain), sliceSet("rfgain", gain));
-}
-void Slice::setDetached(std::int64_t value) {
-    setAndSend(detached, Integer(value), sliceSet("detached", value));
-}
+void Slice::setPostDemodLo(std::int64_t hertz) { set(sliceSetting::postDemodLo, Integer(hertz)); }
+void Slice::setPostDemodHi(std::int64_t hertz) { set(sliceSetting::postDemodHi, Integer(hertz)); }
+void Slice::setRttyMark(std::int64_t hertz) { set(sliceSetting::rttyMark, Integer(hertz)); }
+void Slice::setRttyShift(std::int64_t hertz) { set(sliceSetting::rttyShift, Integer(hertz)); }
+void Slice::setDiglOffset(std::int64_t hertz) { set(sliceSetting::diglOffset, Integer(hertz)); }
+void Slice::setDiguOffset(std::int64_t hertz) { set(sliceSetting::diguOffset, Integer(hertz)); }
+void Slice::setRfGain(std::int64_t gain) { set(sliceSetting::rfGain, Integer(gain)); }
+void Slice::setDetached(std::int64_t value) { set(sliceSetting::detached, Integer(value)); }
 
 void Slice::setSliceWide(bool on) { sliceWide.set(Flag(on)); }
 
 // --- Fractional values, with the decimals the radio expects.
-void Slice::setFmToneFreq(float hertz) {
-    setAndSend(fmToneFreq, Float(hertz),
-               sliceSet("fm_tone_value", fmt::format("{:.1f}", double{hertz})));
-}
+void Slice::setFmToneFreq(float hertz) { set(sliceSetting::fmToneFreq, Float(hertz)); }
 void Slice::setFmRepeaterOffset(float megahertz) {
-    setAndSend(fmRepeaterOffset, Float(megahertz),
-               sliceSet("fm_repeater_offset_freq", fmt::format("{:.3f}", double{megahertz})));
+    set(sliceSetting::fmRepeaterOffset, Float(megahertz));
 }
-void Slice::setTxOffsetFreq(float megahertz) {
-    setAndSend(txOffsetFreq, Float(megahertz),
-               sliceSet("tx_offset_freq", fmt::format("{:.6f}", double{megahertz})));
-}
+void Slice::setTxOffsetFreq(float megahertz) { set(sliceSetting::txOffsetFreq, Float(megahertz)); }
 
 }  // namespace vm

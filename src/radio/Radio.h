@@ -27,6 +27,7 @@
 #include "radio/RadioDelegate.h"
 #include "radio/RadioLink.h"
 #include "radio/RadioState.h"
+#include "radio/Setting.h"
 #include "radio/StatusTokens.h"
 #include "radio/VitaStreamTables.h"
 
@@ -160,6 +161,13 @@ public:
                 self->commandToRadio(command);
             }
         });
+    }
+    // A setting of RadioSettings.h, as its named setter sets it: its value stored and its command
+    // (Setting.h) queued as above.
+    template <class T>
+    void set(const Setting<RadioState, T>& setting, T value) {
+        std::string command = std::string(setting.command) + commandValue(setting.form, value);
+        setAndSend(this->*setting.property, std::move(value), std::move(command));
     }
     // A value that came from the radio: stored and announced on the main queue, never sent back.
     template <class T>

@@ -3,68 +3,31 @@
 #include "radio/Amplifier.h"
 #include "radio/CommandValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioSettings.h"
 
 #include <fmt/format.h>
 
 namespace vm {
 
-void Radio::setTxDelay(Number v) {
-    setAndSend(txDelay, v, fmt::format("interlock tx_delay={}", commandInteger(v)));
-}
-void Radio::setTx1Delay(Number v) {
-    setAndSend(tx1Delay, v, fmt::format("interlock tx1_delay={}", commandInteger(v)));
-}
-void Radio::setTx2Delay(Number v) {
-    setAndSend(tx2Delay, v, fmt::format("interlock tx2_delay={}", commandInteger(v)));
-}
-void Radio::setTx3Delay(Number v) {
-    setAndSend(tx3Delay, v, fmt::format("interlock tx3_delay={}", commandInteger(v)));
-}
-void Radio::setAccTxDelay(Number v) {
-    setAndSend(accTxDelay, v, fmt::format("interlock acc_tx_delay={}", commandInteger(v)));
-}
-void Radio::setTx1Enabled(Number v) {
-    setAndSend(tx1Enabled, v, fmt::format("interlock tx1_enabled={}", commandFlag(v)));
-}
-void Radio::setTx2Enabled(Number v) {
-    setAndSend(tx2Enabled, v, fmt::format("interlock tx2_enabled={}", commandFlag(v)));
-}
-void Radio::setTx3Enabled(Number v) {
-    setAndSend(tx3Enabled, v, fmt::format("interlock tx3_enabled={}", commandFlag(v)));
-}
-void Radio::setAccTxEnabled(Number v) {
-    setAndSend(accTxEnabled, v, fmt::format("interlock acc_tx_enabled={}", commandFlag(v)));
-}
-void Radio::setRcaTxReqEnable(Number v) {
-    setAndSend(rcaTxReqEnable, v, fmt::format("interlock rca_txreq_enable={}", commandFlag(v)));
-}
-void Radio::setRcaTxReqPolarity(Number v) {
-    setAndSend(rcaTxReqPolarity, v, fmt::format("interlock rca_txreq_polarity={}", commandFlag(v)));
-}
-void Radio::setAccTxReqEnable(Number v) {
-    setAndSend(accTxReqEnable, v, fmt::format("interlock acc_txreq_enable={}", commandFlag(v)));
-}
-void Radio::setAccTxReqPolarity(Number v) {
-    setAndSend(accTxReqPolarity, v, fmt::format("interlock acc_txreq_polarity={}", commandFlag(v)));
-}
-void Radio::setInterlockTimeoutValue(Number v) {
-    setAndSend(interlockTimeoutValue, v, fmt::format("interlock timeout={}", commandInteger(v)));
-}
-void Radio::setMasterSpeakerAfGain(Number v) {
-    setAndSend(masterSpeakerAfGain, v, fmt::format("mixer lineout gain {}", commandInteger(v)));
-}
-void Radio::setMasterHeadsetAfGain(Number v) {
-    setAndSend(masterHeadsetAfGain, v, fmt::format("mixer headphone gain {}", commandInteger(v)));
-}
-void Radio::setMasterSpeakerMute(Number v) {
-    setAndSend(masterSpeakerMute, v, fmt::format("mixer lineout mute {}", commandFlag(v)));
-}
-void Radio::setMasterHeadsetMute(Number v) {
-    setAndSend(masterHeadsetMute, v, fmt::format("mixer headphone mute {}", commandFlag(v)));
-}
-void Radio::setAtuMemoriesEnabled(Number v) {
-    setAndSend(atuMemoriesEnabled, v, fmt::format("atu set memories_enabled={}", commandFlag(v)));
-}
+void Radio::setTxDelay(Number v) { set(radioSetting::txDelay, v); }
+void Radio::setTx1Delay(Number v) { set(radioSetting::tx1Delay, v); }
+void Radio::setTx2Delay(Number v) { set(radioSetting::tx2Delay, v); }
+void Radio::setTx3Delay(Number v) { set(radioSetting::tx3Delay, v); }
+void Radio::setAccTxDelay(Number v) { set(radioSetting::accTxDelay, v); }
+void Radio::setTx1Enabled(Number v) { set(radioSetting::tx1Enabled, v); }
+void Radio::setTx2Enabled(Number v) { set(radioSetting::tx2Enabled, v); }
+void Radio::setTx3Enabled(Number v) { set(radioSetting::tx3Enabled, v); }
+void Radio::setAccTxEnabled(Number v) { set(radioSetting::accTxEnabled, v); }
+void Radio::setRcaTxReqEnable(Number v) { set(radioSetting::rcaTxReqEnable, v); }
+void Radio::setRcaTxReqPolarity(Number v) { set(radioSetting::rcaTxReqPolarity, v); }
+void Radio::setAccTxReqEnable(Number v) { set(radioSetting::accTxReqEnable, v); }
+void Radio::setAccTxReqPolarity(Number v) { set(radioSetting::accTxReqPolarity, v); }
+void Radio::setInterlockTimeoutValue(Number v) { set(radioSetting::interlockTimeoutValue, v); }
+void Radio::setMasterSpeakerAfGain(Number v) { set(radioSetting::masterSpeakerAfGain, v); }
+void Radio::setMasterHeadsetAfGain(Number v) { set(radioSetting::masterHeadsetAfGain, v); }
+void Radio::setMasterSpeakerMute(Number v) { set(radioSetting::masterSpeakerMute, v); }
+void Radio::setMasterHeadsetMute(Number v) { set(radioSetting::masterHeadsetMute, v); }
+void Radio::setAtuMemoriesEnabled(Number v) { set(radioSetting::atuMemoriesEnabled, v); }
 
 void Radio::cmdSetAtuTune(Number start) {
     commandToRadio(fmt::format("atu start {}", commandFlag(start)));

@@ -3,6 +3,7 @@
 #include "platform/core/Scanner.h"
 #include "radio/Amplifier.h"
 #include "radio/Radio.h"
+#include "radio/RadioSettings.h"
 #include "radio/RadioStatusTables.h"
 #include "radio/StatusTokens.h"
 #include "radio/StatusValues.h"
@@ -48,7 +49,7 @@ const StatusTable<Radio>& atuStatusTable() {
             {"status", atuStatus, &R::atuStatus, StatusAnnounce::AtOnce},
             {"atu_enabled", wordBoolean, &R::atuEnabled},
             {"atu memories_enabled", wordBoolean, &R::atuMemoriesEnabled},
-            {"memories_enabled", wordBoolean, &R::atuMemoriesEnabled},
+            {radioSetting::atuMemoriesEnabled},
             {"using_mem", wordBoolean, &R::atuUsingMemories},
         }};
     return table;

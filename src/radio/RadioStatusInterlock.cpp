@@ -2,6 +2,7 @@
 // transmit-request inputs and the keying delays.
 #include "platform/core/Scanner.h"
 #include "radio/Radio.h"
+#include "radio/RadioSettings.h"
 #include "radio/RadioStatusTables.h"
 #include "radio/StatusTokens.h"
 #include "radio/StatusValues.h"
@@ -25,24 +26,24 @@ const StatusTable<Radio>& interlockStatusTable() {
     static const StatusTable<Radio> table{
         "Radio:parseInterlockToken:Unrecognized token:[{key}] value:[{value}]",
         {
-            {"timeout", wordInteger, &R::interlockTimeoutValue},
-            {"acc_txreq_enable", wordBoolean, &R::accTxReqEnable},
-            {"rca_txreq_enable", wordBoolean, &R::rcaTxReqEnable},
-            {"acc_txreq_polarity", wordInteger, &R::accTxReqPolarity},
-            {"rca_txreq_polarity", wordInteger, &R::rcaTxReqPolarity},
+            {radioSetting::interlockTimeoutValue},
+            {radioSetting::accTxReqEnable},
+            {radioSetting::rcaTxReqEnable},
+            {radioSetting::accTxReqPolarity},
+            {radioSetting::rcaTxReqPolarity},
             {"ptt_delay", wordInteger, &R::pttDelay},
-            {"tx1_delay", wordInteger, &R::tx1Delay},
-            {"tx2_delay", wordInteger, &R::tx2Delay},
-            {"tx3_delay", wordInteger, &R::tx3Delay},
-            {"acc_tx_delay", wordInteger, &R::accTxDelay},
-            {"tx_delay", wordInteger, &R::txDelay},
+            {radioSetting::tx1Delay},
+            {radioSetting::tx2Delay},
+            {radioSetting::tx3Delay},
+            {radioSetting::accTxDelay},
+            {radioSetting::txDelay},
             {"state", interlockState, &R::interlockState},
             {"source", word, &R::pttSource},
             {"reason", word, &R::interlockReason},
-            {"tx1_enabled", wordBoolean, &R::tx1Enabled},
-            {"tx2_enabled", wordBoolean, &R::tx2Enabled},
-            {"tx3_enabled", wordBoolean, &R::tx3Enabled},
-            {"acc_tx_enabled", wordBoolean, &R::accTxEnabled},
+            {radioSetting::tx1Enabled},
+            {radioSetting::tx2Enabled},
+            {radioSetting::tx3Enabled},
+            {radioSetting::accTxEnabled},
             {"tx_allowed", wordBoolean, &R::txAllowed},
             {"amplifier", word, &R::amplifierHandles},
             {"tx_client_handle", word, &R::txClientHandle},

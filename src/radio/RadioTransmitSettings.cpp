@@ -2,6 +2,7 @@
 // thread and queues its command on the session's queue.
 #include "radio/CommandValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioSettings.h"
 
 #include <fmt/format.h>
 
@@ -9,124 +10,52 @@
 
 namespace vm {
 
-void Radio::setTransmitFilterLo(Text v) {
-    setAndSend(transmitFilterLo, v, fmt::format("transmit set filter_low={}", commandInteger(v)));
-}
-void Radio::setTransmitFilterHi(Text v) {
-    setAndSend(transmitFilterHi, v, fmt::format("transmit set filter_high={}", commandInteger(v)));
-}
-void Radio::setRfPowerLevel(Number v) {
-    setAndSend(rfPowerLevel, v, fmt::format("transmit set rfpower={}", commandInteger(v)));
-}
-void Radio::setMaxPowerLevel(Number v) {
-    setAndSend(maxPowerLevel, v, fmt::format("transmit set max_power_level={}", commandInteger(v)));
-}
-void Radio::setTunePowerLevel(Number v) {
-    setAndSend(tunePowerLevel, v, fmt::format("transmit set tunepower={}", commandInteger(v)));
-}
-void Radio::setAmCarrierLevel(Number v) {
-    setAndSend(amCarrierLevel, v, fmt::format("transmit set am_carrier={}", commandInteger(v)));
-}
-void Radio::setTxDaxEnabled(Number v) {
-    setAndSend(txDaxEnabled, v, fmt::format("transmit set dax={}", commandInteger(v)));
-}
-void Radio::setMicLevel(Number v) {
-    setAndSend(micLevel, v, fmt::format("transmit set miclevel={}", commandInteger(v)));
-}
-void Radio::setCompanderEnabled(Number v) {
-    setAndSend(companderEnabled, v, fmt::format("transmit set compander={}", commandFlag(v)));
-}
-void Radio::setCompanderLevel(Number v) {
-    setAndSend(companderLevel, v,
-               fmt::format("transmit set compander_level={}", commandInteger(v)));
-}
-void Radio::setSpeechProcEnabled(Number v) {
-    setAndSend(speechProcEnabled, v,
-               fmt::format("transmit set speech_processor_enable={}", commandFlag(v)));
-}
-void Radio::setSpeechProcLevel(Number v) {
-    setAndSend(speechProcLevel, v,
-               fmt::format("transmit set speech_processor_level={}", commandInteger(v)));
-}
-void Radio::setVoxEnabled(Number v) {
-    setAndSend(voxEnabled, v, fmt::format("transmit set vox_enable={}", commandFlag(v)));
-}
-void Radio::setVoxLevel(Number v) {
-    setAndSend(voxLevel, v, fmt::format("transmit set vox_level={}", commandInteger(v)));
-}
-void Radio::setVoxDelay(Number v) {
-    setAndSend(voxDelay, v, fmt::format("transmit set vox_delay={}", commandInteger(v)));
-}
-void Radio::setSidetoneGain(Number v) {
-    setAndSend(sidetoneGain, v, fmt::format("transmit set mon_gain_cw={}", commandInteger(v)));
-}
-void Radio::setSidetonePan(Number v) {
-    setAndSend(sidetonePan, v, fmt::format("transmit set mon_pan_cw={}", commandInteger(v)));
-}
-void Radio::setPhMonitor(Number v) {
-    setAndSend(phMonitor, v, fmt::format("transmit set mon={}", commandFlag(v)));
-}
-void Radio::setMonitorPHGain(Number v) {
-    setAndSend(monitorPHGain, v, fmt::format("transmit set mon_gain_sb={}", commandInteger(v)));
-}
-void Radio::setMonitorPHPan(Number v) {
-    setAndSend(monitorPHPan, v, fmt::format("transmit set mon_pan_sb={}", commandInteger(v)));
-}
-void Radio::setTxInWaterfall(Number v) {
-    setAndSend(txInWaterfall, v,
-               fmt::format("transmit set show_tx_in_waterfall={}", commandFlag(v)));
-}
-void Radio::setTxInhibit(Number v) {
-    setAndSend(txInhibit, v, fmt::format("transmit set inhibit={}", commandFlag(v)));
-}
-void Radio::setHwAlcEnabled(Number v) {
-    setAndSend(hwAlcEnabled, v, fmt::format("transmit set hwalc_enabled={}", commandFlag(v)));
-}
-void Radio::setTuneEnabled(Number v) {
-    setAndSend(tuneEnabled, v, fmt::format("transmit tune {}", commandFlag(v)));
-}
-void Radio::setTxState(Number v) { setAndSend(txState, v, fmt::format("xmit {}", commandFlag(v))); }
+void Radio::setTransmitFilterLo(Text v) { set(radioSetting::transmitFilterLo, v); }
+void Radio::setTransmitFilterHi(Text v) { set(radioSetting::transmitFilterHi, v); }
+void Radio::setRfPowerLevel(Number v) { set(radioSetting::rfPowerLevel, v); }
+void Radio::setMaxPowerLevel(Number v) { set(radioSetting::maxPowerLevel, v); }
+void Radio::setTunePowerLevel(Number v) { set(radioSetting::tunePowerLevel, v); }
+void Radio::setAmCarrierLevel(Number v) { set(radioSetting::amCarrierLevel, v); }
+void Radio::setTxDaxEnabled(Number v) { set(radioSetting::txDaxEnabled, v); }
+void Radio::setMicLevel(Number v) { set(radioSetting::micLevel, v); }
+void Radio::setCompanderEnabled(Number v) { set(radioSetting::companderEnabled, v); }
+void Radio::setCompanderLevel(Number v) { set(radioSetting::companderLevel, v); }
+void Radio::setSpeechProcEnabled(Number v) { set(radioSetting::speechProcEnabled, v); }
+void Radio::setSpeechProcLevel(Number v) { set(radioSetting::speechProcLevel, v); }
+void Radio::setVoxEnabled(Number v) { set(radioSetting::voxEnabled, v); }
+void Radio::setVoxLevel(Number v) { set(radioSetting::voxLevel, v); }
+void Radio::setVoxDelay(Number v) { set(radioSetting::voxDelay, v); }
+void Radio::setSidetoneGain(Number v) { set(radioSetting::sidetoneGain, v); }
+void Radio::setSidetonePan(Number v) { set(radioSetting::sidetonePan, v); }
+void Radio::setPhMonitor(Number v) { set(radioSetting::phMonitor, v); }
+void Radio::setMonitorPHGain(Number v) { set(radioSetting::monitorPHGain, v); }
+void Radio::setMonitorPHPan(Number v) { set(radioSetting::monitorPHPan, v); }
+void Radio::setTxInWaterfall(Number v) { set(radioSetting::txInWaterfall, v); }
+void Radio::setTxInhibit(Number v) { set(radioSetting::txInhibit, v); }
+void Radio::setHwAlcEnabled(Number v) { set(radioSetting::hwAlcEnabled, v); }
+void Radio::setTuneEnabled(Number v) { set(radioSetting::tuneEnabled, v); }
+void Radio::setTxState(Number v) { set(radioSetting::txState, v); }
 
-void Radio::setMicSelection(Text v) { setAndSend(micSelection, v, "mic input " + commandText(v)); }
-void Radio::setMicBias(Number v) {
-    setAndSend(micBias, v, fmt::format("mic bias {}", commandFlag(v)));
-}
-void Radio::setMicBoost(Number v) {
-    setAndSend(micBoost, v, fmt::format("mic boost {}", commandFlag(v)));
-}
-void Radio::setMicAccEnabled(Number v) {
-    setAndSend(micAccEnabled, v, fmt::format("mic acc {}", commandFlag(v)));
-}
+void Radio::setMicSelection(Text v) { set(radioSetting::micSelection, v); }
+void Radio::setMicBias(Number v) { set(radioSetting::micBias, v); }
+void Radio::setMicBoost(Number v) { set(radioSetting::micBoost, v); }
+void Radio::setMicAccEnabled(Number v) { set(radioSetting::micAccEnabled, v); }
 
-void Radio::setCwPitch(Number v) {
-    setAndSend(cwPitch, v, fmt::format("cw pitch {}", commandInteger(v)));
-}
-void Radio::setCwSwapPaddles(Number v) {
-    setAndSend(cwSwapPaddles, v, fmt::format("cw swap {}", commandFlag(v)));
-}
-void Radio::setCwIambicEnabled(Number v) {
-    setAndSend(cwIambicEnabled, v, fmt::format("cw iambic {}", commandFlag(v)));
-}
+void Radio::setCwPitch(Number v) { set(radioSetting::cwPitch, v); }
+void Radio::setCwSwapPaddles(Number v) { set(radioSetting::cwSwapPaddles, v); }
+void Radio::setCwIambicEnabled(Number v) { set(radioSetting::cwIambicEnabled, v); }
 void Radio::setCwIambicMode(Text v) {
     setAndSend(cwIambicMode, v, fmt::format("cw mode {}", v == "B" ? 1 : 0));
 }
-void Radio::setCwBreakinEnabled(Number v) {
-    setAndSend(cwBreakinEnabled, v, fmt::format("cw break_in {}", commandFlag(v)));
-}
-void Radio::setCwBreakinDelay(Number v) {
-    setAndSend(cwBreakinDelay, v, fmt::format("cw break_in_delay {}", commandInteger(v)));
-}
-void Radio::setSidetone(Number v) {
-    setAndSend(sidetone, v, fmt::format("cw sidetone {}", commandFlag(v)));
-}
-void Radio::setCwlEnabled(Number v) {
-    setAndSend(cwlEnabled, v, fmt::format("cw cwl_enabled {}", commandFlag(v)));
-}
+void Radio::setCwBreakinEnabled(Number v) { set(radioSetting::cwBreakinEnabled, v); }
+void Radio::setCwBreakinDelay(Number v) { set(radioSetting::cwBreakinDelay, v); }
+void Radio::setSidetone(Number v) { set(radioSetting::sidetone, v); }
+void Radio::setCwlEnabled(Number v) { set(radioSetting::cwlEnabled, v); }
 
 // The keyer's slowest speed is 5 wpm: a lower (or missing) value stores and sends 5.
 void Radio::setCwSpeed(Number v) {
-    const int wpm = std::max(commandInteger(v), 5);
-    setAndSend(cwSpeed, Number(wpm), fmt::format("cw wpm {}", wpm));
+    set(radioSetting::cwSpeed,
+        Number(std::max(commandInteger(v), radioSetting::cwSpeed.limits.minimum)));
 }
 
 }  // namespace vm

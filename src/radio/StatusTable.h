@@ -27,6 +27,7 @@
 #include "platform/core/Observable.h"
 #include "platform/core/Scanner.h"
 #include "radio/RadioTypes.h"
+#include "radio/Setting.h"
 #include "radio/TokenTable.h"
 
 #include <fmt/format.h>
@@ -49,11 +50,6 @@ struct StatusLine {
     Scanner& scan;
     int lastInteger = 0;
 };
-
-// How a value is read: from the cursor, in the kind of the property it feeds (StatusValues.h has
-// the common readers; an object adds its own for a conversion of its own).
-template <class T>
-using StatusReader = T (*)(StatusLine& line);
 
 // A value as read, in one of the kinds that properties fed from status lines hold.
 using StatusValue = std::variant<Number, Text, Integer, Flag, Float, List>;
@@ -108,6 +104,13 @@ public:
         : key_(key),
           read_(reader),
           property_(static_cast<Observed<T> Object::*>(property)),
+          keep_(keep) {}
+    // A setting's key, reader and property (Setting.h), with a check when one is given.
+    template <class T, class Owner>
+    StatusRow(const Setting<Owner, T>& setting, Keep keep = nullptr)
+        : key_(setting.key),
+          read_(setting.read),
+          property_(static_cast<Observed<T> Object::*>(setting.property)),
           keep_(keep) {}
     // The rest of the line goes to another reader of the object.
     StatusRow(std::string_view key, HandOff handOff) : key_(key), handOff_(handOff) {}

@@ -5,6 +5,7 @@
 #include "app/memory/FilterPresetHost.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
+#include "radio/ClientLimits.h"
 
 namespace vm {
 
@@ -17,7 +18,7 @@ void FilterPresetController::setPresetPopupBasedOnFilter(const std::shared_ptr<S
     if (!slice) {
         return;
     }
-    if (const int number = slice->thisSliceNumber(); number >= 4) {
+    if (const int number = slice->thisSliceNumber(); number >= kSlicePanels) {
         log("setPresetPopupBasedOnFilter:Slice:{} Low:{} Hi:{} Slice number out of range", number,
             std::int32_t(slice->sliceFilterLo().value_or(0)),
             std::int32_t(slice->sliceFilterHi().value_or(0)));

@@ -1,146 +1,123 @@
 #include "app/panels/RadioControls.h"
 
-#include "app/windows/EqualizerPanel.h"
+#include "app/windows/AmplifierPrefsPage.h"
+#include "app/windows/AudioPrefsPage.h"
+#include "app/windows/CwPrefsPage.h"
+#include "app/windows/EqualizerPrefsPage.h"
+#include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
-#include "platform/ui/CheckBox.h"
-#include "platform/ui/ImageButton.h"
-#include "platform/ui/PopUpButton.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Stepper.h"
-#include "platform/ui/TextField.h"
-
-#include <QLabel>
-
-#include <fmt/format.h>
+#include "app/windows/PreferencesWindow.h"
+#include "app/windows/ProfilesPrefsPage.h"
+#include "app/windows/StationPrefsPage.h"
+#include "app/windows/TnfPanel.h"
+#include "app/windows/TransmitPrefsPage.h"
 
 namespace vm {
 
-namespace {
-
-class Finder {
-public:
-    Finder(const std::vector<QWidget*>& roots, std::vector<std::string>& missing)
-        : roots_(roots), missing_(missing) {}
-
-    template <class T>
-    void operator()(T*& control, const std::string& name) {
-        for (QWidget* root : roots_) {
-            if (auto* found = root->findChild<T*>(QString::fromStdString(name))) {
-                control = found;
-                return;
-            }
-        }
-        missing_.push_back(name);
-    }
-
-private:
-    const std::vector<QWidget*>& roots_;
-    std::vector<std::string>& missing_;
-};
-
-}  // namespace
-
-RadioControls RadioControls::find(const std::vector<QWidget*>& roots, const MainMenus& menus,
-                                  EqualizerPanel* rx, EqualizerPanel* tx) {
+RadioControls RadioControls::of(const PreferencesWindow& prefs, const MainControlsBar& bar,
+                                const TnfPanel& tnf, const MainMenus& menus) {
+    const TransmitPrefsPage& transmit = prefs.transmitPage();
+    const CwPrefsPage& cw = prefs.cwPage();
+    const AudioPrefsPage& audio = prefs.audioPage();
+    const AmplifierPrefsPage& amplifier = prefs.amplifierPage();
+    const StationPrefsPage& station = prefs.stationPage();
+    const ProfilesPrefsPage& profiles = prefs.profilesPage();
     RadioControls c;
-    Finder look(roots, c.missing);
-    look(c.transmitButton, "transmitButton");
-    look(c.tuneButton, "tuneButton");
-    look(c.tuneModePopup, "tuneModePopup");
+    c.transmitButton = bar.transmitButton;
+    c.tuneButton = bar.tuneButton;
+    c.tuneModePopup = bar.tuneModePopup;
     c.moxMenuItem = menus.moxMenuItem;
     c.voxMenuItem = menus.voxMenuItem;
     c.tuneMenuItem = menus.tuneMenuItem;
     c.saveMenuItem = menus.saveMenuItem;
     c.saveAsMenuItem = menus.saveAsMenuItem;
 
-    look(c.powerSlider, "powerSlider");
-    look(c.powerLevelText, "powerLevelText");
-    look(c.radioMaxPowerLevelText, "radioMaxPowerLevelText");
-    look(c.atuPowerSlider, "atuPowerSlider");
-    look(c.atuPowerLevelText, "atuPowerLevelText");
-    look(c.atuCheckBox, "atuCheckBox");
-    look(c.amCarrierSlider, "amCarrierSlider");
-    look(c.amCarrierLevelText, "amCarrierLevelText");
-    look(c.txCheckBox, "txCheckBox");
-    look(c.txInWaterfallCheckBox, "txInWaterfallCheckBox");
-    look(c.txDaxEnabledCheckBox, "txDaxEnabledCheckBox");
-    look(c.fullDuplexEnabledCheckBox, "fullDuplexEnabledCheckBox");
-    look(c.radioBinauralRxCheckBox, "radioBinauralRxCheckBox");
-    look(c.transmitFilterLoStepper, "transmitFilterLoStepper");
-    look(c.transmitFilterLoText, "transmitFilterLoText");
-    look(c.transmitFilterHiStepper, "transmitFilterHiStepper");
-    look(c.transmitFilterHiText, "transmitFilterHiText");
-    look(c.radioVoxEnabledCheckBox, "radioVoxEnabledCheckBox");
-    look(c.radioVoxLevelSlider, "radioVoxLevelSlider");
-    look(c.radioVoxLevelText, "radioVoxLevelText");
-    look(c.radioVoxDelaySlider, "radioVoxDelaySlider");
-    look(c.radioVoxDelayText, "radioVoxDelayText");
-    look(c.radioSpeechProcCheckBox, "radioSpeechProcCheckBox");
-    look(c.radioSpeechProcPopup, "radioSpeechProcPopup");
-    look(c.radioCompanderEnabledCheckBox, "radioCompanderEnabledCheckBox");
-    look(c.radioCompanderLevelSlider, "radioCompanderLevelSlider");
-    look(c.radioCompanderLevelText, "radioCompanderLevelText");
-    look(c.radioTxDelayText, "radioTxDelayText");
-    look(c.radioAccTxDelayCheckBox, "radioAccTxDelayCheckBox");
-    look(c.radioAccTxDelayText, "radioAccTxDelayText");
-    for (int i = 0; i < 3; ++i) {
-        look(c.radioTxEnabledCheckBox[std::size_t(i)],
-             fmt::format("radioTx{}EnabledCheckBox", i + 1));
-        look(c.radioTxDelayTexts[std::size_t(i)], fmt::format("radioTx{}DelayText", i + 1));
-    }
-    look(c.pttSourceTitle, "pttSourceTitle");
-    look(c.pttSourceText, "pttSourceText");
+    c.powerSlider = transmit.powerSlider;
+    c.powerLevelText = transmit.powerLevelText;
+    c.radioMaxPowerLevelText = transmit.radioMaxPowerLevelText;
+    c.atuPowerSlider = transmit.atuPowerSlider;
+    c.atuPowerLevelText = transmit.atuPowerLevelText;
+    c.atuCheckBox = transmit.atuCheckBox;
+    c.amCarrierSlider = transmit.amCarrierSlider;
+    c.amCarrierLevelText = transmit.amCarrierLevelText;
+    c.txCheckBox = transmit.txCheckBox;
+    c.txInWaterfallCheckBox = transmit.txInWaterfallCheckBox;
+    c.txDaxEnabledCheckBox = transmit.txDaxEnabledCheckBox;
+    c.fullDuplexEnabledCheckBox = transmit.fullDuplexEnabledCheckBox;
+    c.radioBinauralRxCheckBox = transmit.radioBinauralRxCheckBox;
+    c.transmitFilterLoStepper = transmit.transmitFilterLoStepper;
+    c.transmitFilterLoText = transmit.transmitFilterLoText;
+    c.transmitFilterHiStepper = transmit.transmitFilterHiStepper;
+    c.transmitFilterHiText = transmit.transmitFilterHiText;
+    c.radioVoxEnabledCheckBox = transmit.radioVoxEnabledCheckBox;
+    c.radioVoxLevelSlider = transmit.radioVoxLevelSlider;
+    c.radioVoxLevelText = transmit.radioVoxLevelText;
+    c.radioVoxDelaySlider = transmit.radioVoxDelaySlider;
+    c.radioVoxDelayText = transmit.radioVoxDelayText;
+    c.radioSpeechProcCheckBox = transmit.radioSpeechProcCheckBox;
+    c.radioSpeechProcPopup = transmit.radioSpeechProcPopup;
+    c.radioCompanderEnabledCheckBox = transmit.radioCompanderEnabledCheckBox;
+    c.radioCompanderLevelSlider = transmit.radioCompanderLevelSlider;
+    c.radioCompanderLevelText = transmit.radioCompanderLevelText;
+    c.radioTxDelayText = transmit.radioTxDelayText;
+    c.radioAccTxDelayCheckBox = transmit.radioAccTxDelayCheckBox;
+    c.radioAccTxDelayText = transmit.radioAccTxDelayText;
+    c.radioTxEnabledCheckBox = transmit.txEnabledCheckBoxes;
+    c.radioTxDelayTexts = transmit.txDelayTexts;
+    c.pttSourceTitle = transmit.pttSourceTitle;
+    c.pttSourceText = transmit.pttSourceText;
 
-    look(c.radioCwPitchSlider, "radioCwPitchSlider");
-    look(c.radioCwPitchText, "radioCwPitchText");
-    look(c.radioCwSpeedSlider, "radioCwSpeedSlider");
-    look(c.radioCwSpeedText, "radioCwSpeedText");
-    look(c.radioCwIambicEnabledCheckBox, "radioCwIambicEnabledCheckBox");
-    look(c.radioCwIambicModePopup, "radioCwIambicModePopup");
-    look(c.radioCwSwapPaddlesCheckBox, "radioCwSwapPaddlesCheckBox");
-    look(c.radioCwBreakInCheckBox, "radioCwBreakInCheckBox");
-    look(c.radioCwBreakInDelaySlider, "radioCwBreakInDelaySlider");
-    look(c.radioCwBreakInDelayText, "radioCwBreakInDelayText");
-    look(c.radioCwSideToneEnabledCheckBox, "radioCwSideToneEnabledCheckBox");
-    look(c.radioCwSideToneGainSlider, "radioCwSideToneGainSlider");
-    look(c.radioCwSideToneGainText, "radioCwSideToneGainText");
-    look(c.radioCwSideTonePanSlider, "radioCwSideTonePanSlider");
-    look(c.radioSyncCWXCheckBox, "radioSyncCWXCheckBox");
+    c.radioCwPitchSlider = cw.radioCwPitchSlider;
+    c.radioCwPitchText = cw.radioCwPitchText;
+    c.radioCwSpeedSlider = cw.radioCwSpeedSlider;
+    c.radioCwSpeedText = cw.radioCwSpeedText;
+    c.radioCwIambicEnabledCheckBox = cw.radioCwIambicEnabledCheckBox;
+    c.radioCwIambicModePopup = cw.radioCwIambicModePopup;
+    c.radioCwSwapPaddlesCheckBox = cw.radioCwSwapPaddlesCheckBox;
+    c.radioCwBreakInCheckBox = cw.radioCwBreakInCheckBox;
+    c.radioCwBreakInDelaySlider = cw.radioCwBreakInDelaySlider;
+    c.radioCwBreakInDelayText = cw.radioCwBreakInDelayText;
+    c.radioCwSideToneEnabledCheckBox = cw.radioCwSideToneEnabledCheckBox;
+    c.radioCwSideToneGainSlider = cw.radioCwSideToneGainSlider;
+    c.radioCwSideToneGainText = cw.radioCwSideToneGainText;
+    c.radioCwSideTonePanSlider = cw.radioCwSideTonePanSlider;
+    c.radioSyncCWXCheckBox = cw.radioSyncCWXCheckBox;
 
-    look(c.remoteAudioCheckBox, "remoteAudioCheckBox");
-    look(c.micListPopup, "micListPopup");
-    look(c.radioMicLevelSlider, "radioMicLevelSlider");
-    look(c.radioMicLevelText, "radioMicLevelText");
-    look(c.radioMicBiasEnabledCheckBox, "radioMicBiasEnabledCheckBox");
-    look(c.radioMicBoostEnabledCheckBox, "radioMicBoostEnabledCheckBox");
-    look(c.radioSpeakerVolumeSlider, "radioSpeakerVolumeSlider");
-    look(c.radioSpeakerVolumeText, "radioSpeakerVolumeText");
-    look(c.radioSpeakerMuteCheckBox, "radioSpeakerMuteCheckBox");
-    look(c.radioHeadsetVolumeSlider, "radioHeadsetVolumeSlider");
-    look(c.radioHeadsetVolumeText, "radioHeadsetVolumeText");
-    look(c.radioHeadsetMuteCheckBox, "radioHeadsetMuteCheckBox");
-    look(c.radioPhoneMonitorCheckBox, "radioPhoneMonitorCheckBox");
-    look(c.radioPhoneMonitorGainSlider, "radioPhoneMonitorGainSlider");
-    look(c.radioPhoneMonitorGainText, "radioPhoneMonitorGainText");
-    look(c.micLevelIndicator, "micLevelIndicator");
-    look(c.micLevelText, "micLevelText");
-    look(c.micPeakLevelIndicator, "micPeakLevelIndicator");
-    look(c.micPeakLevelText, "micPeakLevelText");
+    c.remoteAudioCheckBox = audio.remoteAudioCheckBox;
+    c.micListPopup = audio.micListPopup;
+    c.radioMicLevelSlider = audio.radioMicLevelSlider;
+    c.radioMicLevelText = audio.radioMicLevelText;
+    c.radioMicBiasEnabledCheckBox = audio.radioMicBiasEnabledCheckBox;
+    c.radioMicBoostEnabledCheckBox = audio.radioMicBoostEnabledCheckBox;
+    c.radioSpeakerVolumeSlider = audio.radioSpeakerVolumeSlider;
+    c.radioSpeakerVolumeText = audio.radioSpeakerVolumeText;
+    c.radioSpeakerMuteCheckBox = audio.radioSpeakerMuteCheckBox;
+    c.radioHeadsetVolumeSlider = audio.radioHeadsetVolumeSlider;
+    c.radioHeadsetVolumeText = audio.radioHeadsetVolumeText;
+    c.radioHeadsetMuteCheckBox = audio.radioHeadsetMuteCheckBox;
+    c.radioPhoneMonitorCheckBox = audio.radioPhoneMonitorCheckBox;
+    c.radioPhoneMonitorGainSlider = audio.radioPhoneMonitorGainSlider;
+    c.radioPhoneMonitorGainText = audio.radioPhoneMonitorGainText;
+    c.micLevelIndicator = audio.micLevelIndicator;
+    c.micLevelText = audio.micLevelText;
+    c.micPeakLevelIndicator = audio.micPeakLevelIndicator;
+    c.micPeakLevelText = audio.micPeakLevelText;
 
-    look(c.amplifierInterlockPopup, "amplifierInterlockPopup");
-    look(c.amplifierInterlockText, "amplifierInterlockText");
-    look(c.stationNameText, "stationNameText");
-    look(c.radioTnfEnabledCheckBox, "radioTnfEnabledCheckBox");
+    c.amplifierInterlockPopup = amplifier.amplifierInterlockPopup;
+    c.amplifierInterlockText = amplifier.amplifierInterlockText;
+    c.stationNameText = station.stationNameText;
+    c.radioTnfEnabledCheckBox = tnf.radioTnfEnabledCheckBox;
 
-    const char* kinds[] = {"Global", "Tx", "Mic"};
-    const char* popups[] = {"globalProfilesPopup", "txProfilesPopup", "micProfilesPopup"};
-    for (std::size_t i = 0; i < 3; ++i) {
-        look(c.profilesPopup[i], popups[i]);
-        look(c.saveProfileButton[i], fmt::format("save{}ProfileButton", kinds[i]));
-        look(c.addProfileButton[i], fmt::format("add{}ProfileButton", kinds[i]));
-        look(c.deleteProfileButton[i], fmt::format("delete{}ProfileButton", kinds[i]));
-    }
-    c.equalizer = {rx, tx};
+    c.profilesPopup = {profiles.globalProfilesPopup, profiles.txProfilesPopup,
+                       profiles.micProfilesPopup};
+    c.saveProfileButton = {profiles.saveGlobalProfileButton, profiles.saveTxProfileButton,
+                           profiles.saveMicProfileButton};
+    c.addProfileButton = {profiles.addGlobalProfileButton, profiles.addTxProfileButton,
+                          profiles.addMicProfileButton};
+    c.deleteProfileButton = {profiles.deleteGlobalProfileButton, profiles.deleteTxProfileButton,
+                             profiles.deleteMicProfileButton};
+    const EqualizerPrefsPage& equalizers = prefs.equalizerPage();
+    c.equalizer = {equalizers.rxEqualizer(), equalizers.txEqualizer()};
     return c;
 }
 

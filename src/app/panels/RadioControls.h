@@ -2,14 +2,11 @@
 // The controls that show and set the radio's own state, wherever they sit: the transmit and tune
 // buttons of the main window, the transmit menu, the Transmit, CW, Audio, Amplifier, Station and
 // Profiles tabs of the preferences, the notch filter window's switch and the two equalizer
-// panels. The windows build them; the set finds each by its outlet name (its objectName) once,
-// so the windows keep their layout to themselves.
+// panels. The windows build them and keep them private; the set takes each from the typed member
+// of the page or window that owns it, so the windows keep their layout to themselves.
 #include <array>
-#include <string>
-#include <vector>
 
 class QLabel;
-class QWidget;
 
 namespace vm {
 
@@ -17,21 +14,21 @@ class CheckBox;
 class EqualizerPanel;
 class ImageButton;
 class LevelIndicator;
+class MainControlsBar;
 class MenuItem;
 class PopUpButton;
+class PreferencesWindow;
 class Slider;
 class Stepper;
 class TextField;
+class TnfPanel;
 struct MainMenus;
 
 struct RadioControls {
-    // Finds every control under the roots (the windows that hold them), the transmit menu's items
-    // in `menus` and the equalizer panels. The names that no root holds are listed in `missing`;
-    // their pointers stay empty.
-    static RadioControls find(const std::vector<QWidget*>& roots, const MainMenus& menus,
-                              EqualizerPanel* rx, EqualizerPanel* tx);
-
-    std::vector<std::string> missing;
+    // The controls of the preferences' pages, the main controls bar, the notch filter window and
+    // the transmit and File menus.
+    static RadioControls of(const PreferencesWindow& prefs, const MainControlsBar& bar,
+                            const TnfPanel& tnf, const MainMenus& menus);
 
     // Main window and its transmit menu.
     ImageButton* transmitButton = nullptr;

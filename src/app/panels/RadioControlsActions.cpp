@@ -4,6 +4,8 @@
 // the observers.
 #include "app/panels/RadioControlsController.h"
 
+#include "app/panels/SettingRange.h"
+
 #include "platform/core/Defaults.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Stepper.h"
 #include "platform/ui/TextField.h"
 #include "radio/Radio.h"
+#include "radio/RadioSettings.h"
 #include "util/StringAdditions.h"
 
 #include <algorithm>
@@ -26,7 +29,7 @@ namespace vm {
 namespace {
 
 using namespace std::chrono_literals;
-using Setter = void (Radio::*)(Number);
+using NumberSetting = Setting<RadioState, Number>;
 
 // The tune button goes off again this long after an automatic tune was started.
 constexpr auto kAutoTuneButtonOff = 250ms;
@@ -64,65 +67,73 @@ void RadioControlsController::connectSettingActions() {
     // A check box sends its state; a box that shows the opposite of the radio's flag (the
     // radio's speaker and headphones "on" while not muted, transmit allowed while not
     // inhibited) sends the opposite, so that a click never turns into its own reverse.
-    auto box = [&](CheckBox* control, Setter setter, bool inverted = false) {
-        onAction(control, weak, [control, setter, inverted](RadioControlsController& self) {
+    auto box = [&](CheckBox* control, const NumberSetting& setting, bool inverted = false) {
+        onAction(control, weak, [control, row = &setting, inverted](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
-                ((*radio).*setter)(control->state() != inverted ? 1 : 0);
+                radio->set(*row, Number(control->state() != inverted ? 1 : 0));
             }
         });
     };
-    auto slider = [&](Slider* control, Setter setter) {
-        onAction(control, weak, [control, setter](RadioControlsController& self) {
+    // A slider offers its setting's range and sends its position within it.
+    auto slider = [&](Slider* control, const NumberSetting& setting) {
+        offerRange(*control, setting.limits);
+        onAction(control, weak, [control, row = &setting](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
-                ((*radio).*setter)(std::max(0, static_cast<int>(control->doubleValue())));
+                const int position = static_cast<int>(control->doubleValue());
+                radio->set(*row,
+                           Number(std::clamp(position, row->limits.minimum, row->limits.maximum)));
             }
         });
     };
-    auto field = [&](TextField* control, Setter setter) {
-        onAction(control, weak, [control, setter](RadioControlsController& self) {
+    auto field = [&](TextField* control, const NumberSetting& setting) {
+        onAction(control, weak, [control, row = &setting](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
-                ((*radio).*setter)(control->intValue());
+                radio->set(*row, Number(control->intValue()));
             }
         });
     };
 
-    box(c.radioPhoneMonitorCheckBox, &Radio::setPhMonitor);
-    box(c.radioTxEnabledCheckBox[0], &Radio::setTx1Enabled);
-    box(c.radioTxEnabledCheckBox[1], &Radio::setTx2Enabled);
-    box(c.radioTxEnabledCheckBox[2], &Radio::setTx3Enabled);
-    box(c.radioAccTxDelayCheckBox, &Radio::setAccTxEnabled);
-    box(c.radioSpeakerMuteCheckBox, &Radio::setMasterSpeakerMute, true);
-    box(c.radioHeadsetMuteCheckBox, &Radio::setMasterHeadsetMute, true);
-    box(c.radioCompanderEnabledCheckBox, &Radio::setCompanderEnabled);
-    box(c.radioMicBiasEnabledCheckBox, &Radio::setMicBias);
-    box(c.radioMicBoostEnabledCheckBox, &Radio::setMicBoost);
-    box(c.atuCheckBox, &Radio::setAtuMemoriesEnabled);
-    box(c.txInWaterfallCheckBox, &Radio::setTxInWaterfall);
-    box(c.txCheckBox, &Radio::setTxInhibit, true);
-    box(c.fullDuplexEnabledCheckBox, &Radio::setFullDuplexEnabled);
-    box(c.txDaxEnabledCheckBox, &Radio::setTxDaxEnabled);
-    box(c.radioSpeechProcCheckBox, &Radio::setSpeechProcEnabled);
-    box(c.radioVoxEnabledCheckBox, &Radio::setVoxEnabled);
-    box(c.radioCwIambicEnabledCheckBox, &Radio::setCwIambicEnabled);
-    box(c.radioCwSwapPaddlesCheckBox, &Radio::setCwSwapPaddles);
-    box(c.radioCwBreakInCheckBox, &Radio::setCwBreakinEnabled);
-    box(c.radioBinauralRxCheckBox, &Radio::setBinauralRx);
-    box(c.radioCwSideToneEnabledCheckBox, &Radio::setSidetone);
+    using namespace radioSetting;
+    box(c.radioPhoneMonitorCheckBox, phMonitor);
+    box(c.radioTxEnabledCheckBox[0], tx1Enabled);
+    box(c.radioTxEnabledCheckBox[1], tx2Enabled);
+    box(c.radioTxEnabledCheckBox[2], tx3Enabled);
+    box(c.radioAccTxDelayCheckBox, accTxEnabled);
+    box(c.radioSpeakerMuteCheckBox, masterSpeakerMute, true);
+    box(c.radioHeadsetMuteCheckBox, masterHeadsetMute, true);
+    box(c.radioCompanderEnabledCheckBox, companderEnabled);
+    box(c.radioMicBiasEnabledCheckBox, micBias);
+    box(c.radioMicBoostEnabledCheckBox, micBoost);
+    box(c.atuCheckBox, atuMemoriesEnabled);
+    box(c.txInWaterfallCheckBox, txInWaterfall);
+    box(c.txCheckBox, txInhibit, true);
+    box(c.fullDuplexEnabledCheckBox, fullDuplexEnabled);
+    box(c.txDaxEnabledCheckBox, txDaxEnabled);
+    box(c.radioSpeechProcCheckBox, speechProcEnabled);
+    box(c.radioVoxEnabledCheckBox, voxEnabled);
+    box(c.radioCwIambicEnabledCheckBox, cwIambicEnabled);
+    box(c.radioCwSwapPaddlesCheckBox, cwSwapPaddles);
+    box(c.radioCwBreakInCheckBox, cwBreakinEnabled);
+    box(c.radioBinauralRxCheckBox, binauralRx);
+    box(c.radioCwSideToneEnabledCheckBox, sidetone);
 
-    slider(c.radioPhoneMonitorGainSlider, &Radio::setMonitorPHGain);
-    slider(c.radioHeadsetVolumeSlider, &Radio::setMasterHeadsetAfGain);
-    slider(c.radioMicLevelSlider, &Radio::setMicLevel);
-    slider(c.radioCompanderLevelSlider, &Radio::setCompanderLevel);
-    slider(c.atuPowerSlider, &Radio::setTunePowerLevel);
-    slider(c.powerSlider, &Radio::setRfPowerLevel);
-    slider(c.amCarrierSlider, &Radio::setAmCarrierLevel);
-    slider(c.radioVoxLevelSlider, &Radio::setVoxLevel);
-    slider(c.radioVoxDelaySlider, &Radio::setVoxDelay);
-    slider(c.radioCwPitchSlider, &Radio::setCwPitch);
-    slider(c.radioCwSpeedSlider, &Radio::setCwSpeed);
-    slider(c.radioCwBreakInDelaySlider, &Radio::setCwBreakinDelay);
-    slider(c.radioCwSideToneGainSlider, &Radio::setSidetoneGain);
-    slider(c.radioCwSideTonePanSlider, &Radio::setSidetonePan);
+    slider(c.radioPhoneMonitorGainSlider, monitorPHGain);
+    slider(c.radioHeadsetVolumeSlider, masterHeadsetAfGain);
+    slider(c.radioMicLevelSlider, micLevel);
+    slider(c.radioCompanderLevelSlider, companderLevel);
+    slider(c.atuPowerSlider, tunePowerLevel);
+    slider(c.powerSlider, rfPowerLevel);
+    slider(c.amCarrierSlider, amCarrierLevel);
+    slider(c.radioVoxLevelSlider, voxLevel);
+    slider(c.radioVoxDelaySlider, voxDelay);
+    slider(c.radioCwPitchSlider, cwPitch);
+    slider(c.radioCwSpeedSlider, cwSpeed);
+    slider(c.radioCwBreakInDelaySlider, cwBreakinDelay);
+    slider(c.radioCwSideToneGainSlider, sidetoneGain);
+    slider(c.radioCwSideTonePanSlider, sidetonePan);
+    // Sliders and steppers with an action of their own.
+    offerRange(*c.transmitFilterLoStepper, transmitFilterLo.limits);
+    offerRange(*c.transmitFilterHiStepper, transmitFilterHi.limits);
     for (Slider* control :
          {c.radioCwPitchSlider, c.radioCwSpeedSlider, c.radioCwSideToneGainSlider}) {
         onAction(control, weak, [](RadioControlsController& self) {
@@ -133,11 +144,11 @@ void RadioControlsController::connectSettingActions() {
         });
     }
 
-    field(c.radioTxDelayTexts[0], &Radio::setTx1Delay);
-    field(c.radioTxDelayTexts[1], &Radio::setTx2Delay);
-    field(c.radioTxDelayTexts[2], &Radio::setTx3Delay);
-    field(c.radioTxDelayText, &Radio::setTxDelay);
-    field(c.radioAccTxDelayText, &Radio::setAccTxDelay);
+    field(c.radioTxDelayTexts[0], tx1Delay);
+    field(c.radioTxDelayTexts[1], tx2Delay);
+    field(c.radioTxDelayTexts[2], tx3Delay);
+    field(c.radioTxDelayText, txDelay);
+    field(c.radioAccTxDelayText, accTxDelay);
 
     onAction(c.radioSyncCWXCheckBox, weak, [](RadioControlsController& self) {
         if (const auto radio = self.radio()) {
@@ -193,7 +204,9 @@ void RadioControlsController::connectTransmitActions() {
 // The highest power the radio may send, in percent.
 void RadioControlsController::radioMaxPowerLevelTextChanged() {
     if (const auto radio = this->radio()) {
-        radio->setMaxPowerLevel(std::clamp(controls_.radioMaxPowerLevelText->intValue(), 0, 100));
+        const SettingLimits& limits = radioSetting::maxPowerLevel.limits;
+        radio->setMaxPowerLevel(std::clamp(controls_.radioMaxPowerLevelText->intValue(),
+                                           limits.minimum, limits.maximum));
     }
 }
 

@@ -15,9 +15,6 @@ namespace vm {
 
 std::shared_ptr<RadioControlsController> RadioControlsController::create(
     RadioControls controls, std::weak_ptr<RadioControlsHost> host) {
-    for (const auto& name : controls.missing) {
-        log("RadioControlsController:no control:[{}]", name);
-    }
     auto controller =
         std::make_shared<RadioControlsController>(Private{}, std::move(controls), std::move(host));
     controller->connectActions();

@@ -1,7 +1,7 @@
 // Swapping, copying and removing slices from the slice menu.
 #include "app/panels/SliceMenuActions.h"
 
-#include "app/panels/TuningHost.h"
+#include "app/control/ClientSession.h"
 #include "app/windows/MainMenus.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
@@ -28,28 +28,29 @@ bool tuned(const Slice& slice) {
 
 }  // namespace
 
-std::shared_ptr<SliceMenuActions> SliceMenuActions::create(MainMenus& menus,
-                                                           std::weak_ptr<TuningHost> host) {
-    auto room = std::make_shared<SliceMenuActions>(Private{}, menus, std::move(host));
+std::shared_ptr<SliceMenuActions> SliceMenuActions::create(
+    MainMenus& menus, std::shared_ptr<const ClientSession> session) {
+    auto room = std::make_shared<SliceMenuActions>(Private{}, menus, std::move(session));
     room->connectItems(menus);
     return room;
 }
 
-SliceMenuActions::SliceMenuActions(Private, MainMenus& menus, std::weak_ptr<TuningHost> host)
-    : menus_(menus), host_(std::move(host)) {}
+SliceMenuActions::SliceMenuActions(Private, MainMenus& menus,
+                                   std::shared_ptr<const ClientSession> session)
+    : menus_(menus), session_(std::move(session)) {}
 
 void SliceMenuActions::connectItems(MainMenus& menus) {
-    const std::pair<const char*, void (SliceMenuActions::*)()> items[] = {
-        {"swapVFOsMenuItem", &SliceMenuActions::swapVFOs},
-        {"setVFOBequalsVFOAMenuItem", &SliceMenuActions::setVFOBequalsVFOA},
-        {"setVFOAequalsVFOBMenuItem", &SliceMenuActions::setVFOAequalsVFOB},
-        {"toggleActiveVFOsMenuItem", &SliceMenuActions::toggleActiveVFOs},
-        {"toggleVFOTransmitMenuItem", &SliceMenuActions::toggleVFOTransmit},
-        {"panafallRemoveMenuItem", &SliceMenuActions::panadapterRemove},
-        {"swapVFOsContextMenuItem", &SliceMenuActions::swapVFOs},
-        {"setVFOBequalsVFOAContextMenuItem", &SliceMenuActions::setVFOBequalsVFOA},
-        {"setVFOAequalsVFOBContextMenuItem", &SliceMenuActions::setVFOAequalsVFOB},
-        {"vfoAddContextMenuItem", &SliceMenuActions::addVFO},
+    const std::pair<MenuItem*, void (SliceMenuActions::*)()> items[] = {
+        {menus.swapVFOsMenuItem, &SliceMenuActions::swapVFOs},
+        {menus.setVFOBequalsVFOAMenuItem, &SliceMenuActions::setVFOBequalsVFOA},
+        {menus.setVFOAequalsVFOBMenuItem, &SliceMenuActions::setVFOAequalsVFOB},
+        {menus.toggleActiveVFOsMenuItem, &SliceMenuActions::toggleActiveVFOs},
+        {menus.toggleVFOTransmitMenuItem, &SliceMenuActions::toggleVFOTransmit},
+        {menus.panafallRemoveMenuItem, &SliceMenuActions::panadapterRemove},
+        {menus.swapVFOsContextMenuItem, &SliceMenuActions::swapVFOs},
+        {menus.setVFOBequalsVFOAContextMenuItem, &SliceMenuActions::setVFOBequalsVFOA},
+        {menus.setVFOAequalsVFOBContextMenuItem, &SliceMenuActions::setVFOAequalsVFOB},
+        {menus.vfoAddContextMenuItem, &SliceMenuActions::addVFO},
     };
     const auto weakRoom = weak_from_this();
     menus.vfoAddMenuItem->setAction([weakRoom](MenuItem&) {
@@ -69,28 +70,17 @@ void SliceMenuActions::connectItems(MainMenus& menus) {
             room->adjustVFOMenu();
         }
     });
-    for (Menu* withItems : {menu, menus.panContextMenu.get()}) {
-        for (int i = 0; i < withItems->numberOfItems(); ++i) {
-            MenuItem* item = withItems->itemAtIndex(i);
-            for (const auto& [name, action] : items) {
-                if (item && item->objectName() == QLatin1String(name)) {
-                    item->setAction([weak = weak_from_this(), action](MenuItem&) {
-                        if (const auto self = weak.lock()) {
-                            ((*self).*action)();
-                        }
-                    });
-                }
+    for (const auto& [item, action] : items) {
+        item->setAction([weak = weak_from_this(), action](MenuItem&) {
+            if (const auto self = weak.lock()) {
+                ((*self).*action)();
             }
-        }
+        });
     }
 }
 
 std::pair<std::shared_ptr<Slice>, std::shared_ptr<Slice>> SliceMenuActions::slicesAB() const {
-    const auto host = host_.lock();
-    if (!host) {
-        return {};
-    }
-    return {host->sliceWithNumber(0), host->sliceWithNumber(1)};
+    return {session_->slice(0), session_->slice(1)};
 }
 
 void SliceMenuActions::swapVFOs() {
@@ -149,8 +139,7 @@ void SliceMenuActions::toggleVFOTransmit() {
 void SliceMenuActions::copySlice(Slice& from, Slice& to) {
     const std::string frequency = from.sliceFrequency().value_or("");
     to.setSliceFrequency(frequency);
-    const auto host = host_.lock();
-    if (const auto pan = host ? host->panUnderHud() : nullptr) {
+    if (const auto pan = session_->panUnderHud) {
         pan->setCenter(static_cast<float>(strings::doubleValue(frequency)));
     }
     to.setSliceActive(true);
@@ -159,12 +148,11 @@ void SliceMenuActions::copySlice(Slice& from, Slice& to) {
 }
 
 void SliceMenuActions::removeVFO(int sliceNumber) {
-    const auto host = host_.lock();
-    const auto radio = host ? host->openedRadio() : nullptr;
+    const auto radio = session_->radio;
     if (!radio) {
         return;
     }
-    if (!host->sliceWithNumber(sliceNumber)) {
+    if (!session_->slice(sliceNumber)) {
         log("removeVFO:no slice:[{}]", sliceNumber);
         beep();
         return;
@@ -173,13 +161,9 @@ void SliceMenuActions::removeVFO(int sliceNumber) {
 }
 
 void SliceMenuActions::addVFO() {
-    const auto host = host_.lock();
-    if (!host) {
-        return;
-    }
-    const auto slices = host->clientSlices();
+    const auto slices = session_->slices;
     std::shared_ptr<Slice> last = slices.empty() ? nullptr : slices.back();
-    DispatchQueue::main()->async([radio = host->openedRadio(), last] {
+    DispatchQueue::main()->async([radio = session_->radio, last] {
         if (!radio) {
             return;
         }
@@ -193,9 +177,8 @@ void SliceMenuActions::addVFO() {
 }
 
 void SliceMenuActions::panadapterRemove() {
-    const auto host = host_.lock();
-    const auto radio = host ? host->openedRadio() : nullptr;
-    const auto pan = radio ? host->panUnderHud() : nullptr;
+    const auto radio = session_->radio;
+    const auto pan = radio ? session_->panUnderHud : nullptr;
     if (pan) {
         log("panadaperRemoveMenuSelected:cmdRemovePanafall {}", pan->streamId());
         radio->cmdRemovePanafall(pan->streamId());
@@ -203,8 +186,7 @@ void SliceMenuActions::panadapterRemove() {
 }
 
 void SliceMenuActions::panadapterAdd() {
-    const auto host = host_.lock();
-    if (const auto radio = host ? host->openedRadio() : nullptr) {
+    if (const auto radio = session_->radio) {
         const bool asked = radio->cmdNewPanafall(100, 100);
         log("panadaperAddMenuSelected:cmdNewPanafall:{:f} {:f} result:{}", 100.0, 100.0,
             asked ? 1 : 0);

@@ -23,13 +23,13 @@ namespace vm {
 class MainMenus;
 class Menu;
 class Slice;
-class TuningHost;
+class ClientSession;
 
 class SliceMenuActions : public std::enable_shared_from_this<SliceMenuActions> {
 public:
     // The room of `menus` (which outlive it), its items' actions set.
     static std::shared_ptr<SliceMenuActions> create(MainMenus& menus,
-                                                    std::weak_ptr<TuningHost> host);
+                                                    std::shared_ptr<const ClientSession> session);
 
     // B takes A's frequency, mode and transmit flag, then A takes B's former ones; the active
     // flag stays. A beep without A or B.
@@ -78,7 +78,7 @@ private:
     struct Private {};
 
 public:
-    SliceMenuActions(Private, MainMenus& menus, std::weak_ptr<TuningHost> host);
+    SliceMenuActions(Private, MainMenus& menus, std::shared_ptr<const ClientSession> session);
 
 private:
     void connectItems(MainMenus& menus);
@@ -89,7 +89,7 @@ private:
     void addSliceItem(Menu& menu, const Slice& slice, void (SliceMenuActions::*action)(int));
 
     MainMenus& menus_;
-    const std::weak_ptr<TuningHost> host_;
+    const std::shared_ptr<const ClientSession> session_;
 };
 
 }  // namespace vm

@@ -2,7 +2,7 @@
 // and the actions of their items.
 #include "app/panels/SliceMenuActions.h"
 
-#include "app/panels/TuningHost.h"
+#include "app/control/ClientSession.h"
 #include "app/windows/MainMenus.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
@@ -10,6 +10,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
+#include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 #include "util/StringAdditions.h"
 
@@ -56,10 +57,6 @@ void SliceMenuActions::addSliceItem(Menu& menu, const Slice& slice,
 }
 
 void SliceMenuActions::loadSlicePopup() {
-    const auto host = host_.lock();
-    if (!host) {
-        return;
-    }
     using A = SliceMenuActions;
     struct Kind {
         const char* title;
@@ -79,7 +76,7 @@ void SliceMenuActions::loadSlicePopup() {
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         built[k] = std::make_unique<Menu>(kinds[k].title);
     }
-    for (const auto& slice : host->clientSlices()) {
+    for (const auto& slice : session_->slices) {
         const int number = slice->thisSliceNumber();
         if (number >= 0 && number < int(menus_.contextModeSubMenuItems.size())) {
             auto modes = std::make_unique<Menu>("ModeSubMenus");
@@ -105,11 +102,7 @@ void SliceMenuActions::loadSlicePopup() {
 }
 
 void SliceMenuActions::adjustVFOMenu() {
-    const auto host = host_.lock();
-    if (!host) {
-        return;
-    }
-    for (const auto& slice : host->clientSlices()) {
+    for (const auto& slice : session_->slices) {
         const bool active = slice->sliceActive().value_or(false);
         const bool locked = slice->sliceLocked().value_or(false);
         const bool transmit = slice->sliceTxEnabled().value_or(false);
@@ -120,10 +113,10 @@ void SliceMenuActions::adjustVFOMenu() {
         markSlice(menus_.transmitShortcutsMenu, *slice, transmit);
         markSlice(menus_.transmitContextMenu, *slice, transmit);
     }
-    const auto radio = host->openedRadio();
+    const auto radio = session_->radio;
     menus_.vfoAddMenuItem->setEnabled(radio && radio->availableSlices().value_or(0) > 0);
-    const bool a = host->sliceWithNumber(0) != nullptr;
-    const bool b = host->sliceWithNumber(1) != nullptr;
+    const bool a = session_->slice(0) != nullptr;
+    const bool b = session_->slice(1) != nullptr;
     Menu& menu = *menus_.shortcutsMenu;
     for (const int index : kItemsForAandB) {
         setEnabledAt(menu, index, a && b);
@@ -131,7 +124,7 @@ void SliceMenuActions::adjustVFOMenu() {
     for (const int index : kItemsForAorB) {
         setEnabledAt(menu, index, a || b);
     }
-    const std::string band = host->focusedPanBand();
+    const std::string band = session_->focusedPanBand();
     if (MenuItem* centre = menu.itemAtIndex(kCentreItem)) {
         centre->setTitle(fmt::format("Center {}M Panadapter over", band));
         centre->setEnabled(!band.empty());
@@ -139,47 +132,39 @@ void SliceMenuActions::adjustVFOMenu() {
 }
 
 void SliceMenuActions::adjustPanafallMenu() {
-    const auto host = host_.lock();
-    if (!host) {
-        return;
-    }
-    const auto radio = host->openedRadio();
-    const int shown = host->panafallCount();
+    const auto radio = session_->radio;
+    const int shown = session_->panCount();
     menus_.panafallAddMenuItem->setEnabled(
-        radio && radio->availablePanadapters().value_or(0) >= 1 && shown < 4);
+        radio && radio->availablePanadapters().value_or(0) >= 1 && shown < kPanadapters);
     menus_.panafallRemoveMenuItem->setEnabled(shown > 0);
 }
 
 void SliceMenuActions::activeSubMenuChanged(int sliceNumber) {
-    const auto host = host_.lock();
-    if (const auto slice = host ? host->sliceWithNumber(sliceNumber) : nullptr) {
+    if (const auto slice = session_->slice(sliceNumber)) {
         slice->setSliceActive(true);
     }
 }
 
 void SliceMenuActions::lockedSubMenuChanged(int sliceNumber) {
-    const auto host = host_.lock();
-    if (const auto slice = host ? host->sliceWithNumber(sliceNumber) : nullptr) {
+    if (const auto slice = session_->slice(sliceNumber)) {
         slice->setSliceLocked(!slice->sliceLocked().value_or(false));
     }
 }
 
 void SliceMenuActions::transmitSubMenuChanged(int sliceNumber) {
-    const auto host = host_.lock();
-    if (const auto slice = host ? host->sliceWithNumber(sliceNumber) : nullptr) {
+    if (const auto slice = session_->slice(sliceNumber)) {
         slice->setSliceTxEnabled(true);
     }
 }
 
 void SliceMenuActions::centerViewOnVFO(int sliceNumber) {
-    const auto host = host_.lock();
-    const auto slice = host ? host->sliceWithNumber(sliceNumber) : nullptr;
+    const auto slice = session_->slice(sliceNumber);
     if (!slice) {
         log("centerViewOnVFO:no slice {}", sliceNumber);
         beep();
         return;
     }
-    const auto pan = host->panUnderHud();
+    const auto pan = session_->panUnderHud;
     if (!pan) {
         log("centerViewOnVFO:no hudOverPanafall for slice {}", sliceNumber);
         beep();
@@ -189,8 +174,7 @@ void SliceMenuActions::centerViewOnVFO(int sliceNumber) {
 }
 
 void SliceMenuActions::contextModeSettingSubMenuChanged(int sliceNumber, const std::string& mode) {
-    const auto host = host_.lock();
-    const auto slice = host ? host->sliceWithNumber(sliceNumber) : nullptr;
+    const auto slice = session_->slice(sliceNumber);
     if (!slice) {
         log("contextModeSettingSubMenuChanged:no slice {}", sliceNumber);
         beep();

@@ -2,9 +2,12 @@
 // transmit box, and the binding of its slice.
 #include "app/panels/SlicePanelController.h"
 
+#include "app/control/ClientSession.h"
+#include "app/panels/SettingRange.h"
 #include "app/windows/SlicePanel.h"
 #include "app/windows/StatusImages.h"
 #include "objects/Slice.h"
+#include "objects/SliceSettings.h"
 #include "platform/ui/ControlPrefs.h"
 #include "util/VMKVOManager.h"
 
@@ -36,9 +39,9 @@ void load(PopUpButton* popup, const QStringList& items) {
 
 std::shared_ptr<SlicePanelController> SlicePanelController::create(
     int index, SlicePanel* panel, const PresetDictionary& presets,
-    std::weak_ptr<SlicePanelHost> host) {
-    auto controller =
-        std::make_shared<SlicePanelController>(Private{}, index, panel, presets, std::move(host));
+    std::shared_ptr<const ClientSession> session, std::weak_ptr<SlicePanelHost> host) {
+    auto controller = std::make_shared<SlicePanelController>(Private{}, index, panel, presets,
+                                                             std::move(session), std::move(host));
     controller->loadControls();
     controller->showInitialImages();
     controller->connectActions();
@@ -47,10 +50,12 @@ std::shared_ptr<SlicePanelController> SlicePanelController::create(
 
 SlicePanelController::SlicePanelController(Private, int index, SlicePanel* panel,
                                            const PresetDictionary& presets,
+                                           std::shared_ptr<const ClientSession> session,
                                            std::weak_ptr<SlicePanelHost> host)
     : index_(index),
       panel_(panel),
       presets_(presets),
+      session_(std::move(session)),
       host_(std::move(host)),
       recordingStarted_(std::chrono::system_clock::now()),
       playbackStarted_(recordingStarted_),
@@ -68,10 +73,15 @@ void SlicePanelController::loadControls() {
     load(panel_->fmToneFreqPopup, kCtcssTones);
     load(panel_->fmToneModePopup, {"CTCSS_TX", "OFF"});
     load(panel_->repeaterOffsetDirPopup, {"DOWN", "UP", "SIMPLEX"});
-    for (auto* stepper : {panel_->ritStepper, panel_->xitStepper}) {
-        stepper->setMinValue(-10000);
-        stepper->setMaxValue(10000);
-    }
+    // The sliders and steppers offer the ranges of the settings they set; the AGC-T slider sets
+    // the off level too, in the threshold's range.
+    offerRange(*panel_->nrSlider, sliceSetting::sliceNrLevel.limits);
+    offerRange(*panel_->nbSlider, sliceSetting::sliceNbLevel.limits);
+    offerRange(*panel_->anfSlider, sliceSetting::sliceAnfLevel.limits);
+    offerRange(*panel_->squelchSlider, sliceSetting::squelchLevel.limits);
+    offerRange(*panel_->agctSlider, sliceSetting::sliceAgcThreshold.limits);
+    offerRange(*panel_->ritStepper, sliceSetting::sliceRitOffset.limits);
+    offerRange(*panel_->xitStepper, sliceSetting::sliceXitOffset.limits);
 }
 
 void SlicePanelController::showInitialImages() {
@@ -93,10 +103,7 @@ void SlicePanelController::restorePreferences() {
     setCheckBoxWithPrefAndDefault(panel_->qrTransmitButton, qrTransmitKey(), false);
 }
 
-std::shared_ptr<Slice> SlicePanelController::panelSlice() const {
-    const auto host = host_.lock();
-    return host ? host->sliceWithNumber(index_) : nullptr;
-}
+std::shared_ptr<Slice> SlicePanelController::panelSlice() const { return session_->slice(index_); }
 
 bool SlicePanelController::debugEnabled() const {
     const auto host = host_.lock();

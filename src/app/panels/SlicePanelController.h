@@ -20,6 +20,7 @@
 
 namespace vm {
 
+class ClientSession;
 class PopUpButton;
 class PresetDictionary;
 class Slice;
@@ -34,10 +35,10 @@ public:
 
     // The controller of panel `index` (0 to 3 for A to D), which shows slice `index`. The panel
     // and the presets outlive it; it fills the panel's fixed lists, shows its first images and
-    // connects the panel's controls to its actions.
-    static std::shared_ptr<SlicePanelController> create(int index, SlicePanel* panel,
-                                                        const PresetDictionary& presets,
-                                                        std::weak_ptr<SlicePanelHost> host);
+    // connects the panel's controls to its actions. Its slice is the session's slice `index`.
+    static std::shared_ptr<SlicePanelController> create(
+        int index, SlicePanel* panel, const PresetDictionary& presets,
+        std::shared_ptr<const ClientSession> session, std::weak_ptr<SlicePanelHost> host);
     SlicePanelController(const SlicePanelController&) = delete;
     SlicePanelController& operator=(const SlicePanelController&) = delete;
     ~SlicePanelController();
@@ -182,6 +183,7 @@ private:
 
 public:
     SlicePanelController(Private, int index, SlicePanel* panel, const PresetDictionary& presets,
+                         std::shared_ptr<const ClientSession> session,
                          std::weak_ptr<SlicePanelHost> host);
 
 private:
@@ -210,6 +212,7 @@ private:
     const int index_;
     SlicePanel* const panel_;
     const PresetDictionary& presets_;
+    const std::shared_ptr<const ClientSession> session_;
     const std::weak_ptr<SlicePanelHost> host_;
     std::shared_ptr<VMKVOManager> sliceKVOManager_;
     bool flashPlayBack_ = false;

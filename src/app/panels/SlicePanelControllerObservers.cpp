@@ -7,6 +7,7 @@
 // and the active-slice handler has the host mute the other slices when asked to.
 #include "app/panels/SlicePanelController.h"
 
+#include "app/control/ClientSession.h"
 #include "app/control/SliceLookups.h"
 #include "app/windows/SlicePanel.h"
 #include "objects/Slice.h"
@@ -375,7 +376,7 @@ void SlicePanelController::sliceFrequencyChanged(const std::shared_ptr<Slice>& s
         return;
     }
     const auto host = host_.lock();
-    if (host && host->sliceWithNumber(index_) == slice) {
+    if (session_->slice(index_) == slice) {
         panel_->freqText->setDoubleValue(megahertz(*frequency));
     }
     if (host) {

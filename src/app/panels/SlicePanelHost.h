@@ -1,5 +1,5 @@
 #pragma once
-// What a slice panel's controller needs from outside its panel: the client's slices, the debug
+// What a slice panel's controller needs from outside its panel and the session: the debug
 // switch, the panadapter names, the open radio's transmitter, and the controls of other windows
 // that follow the panel's slice (the main window's VFO fields and context mode menus, the
 // heads-up RIT and XIT switches, the memory window's antenna pop-ups). The application's
@@ -15,8 +15,6 @@ class SlicePanelHost {
 public:
     virtual ~SlicePanelHost() = default;
 
-    // This client's slice of a number (panels A to D show slices 0 to 3); none without it.
-    virtual std::shared_ptr<Slice> sliceWithNumber(int number) const = 0;
     virtual bool debugEnabled() const = 0;
     // The band name of the panadapter that shows a frequency ("20M"); "" when none shows it.
     virtual std::string panNameForFrequency(double mhz) const = 0;

@@ -1,6 +1,7 @@
 // The main window's mode, frequency and split actions.
 #include "app/panels/TuningController.h"
 
+#include "app/control/ClientSession.h"
 #include "app/control/SliceLookups.h"
 #include "app/memory/BandStacks.h"
 #include "app/panels/TuningHost.h"
@@ -45,21 +46,25 @@ void connectAction(const std::shared_ptr<TuningController>& room, Control* contr
 
 }  // namespace
 
-std::shared_ptr<TuningController> TuningController::create(MainControlsBar& controls,
-                                                           std::weak_ptr<TuningHost> host,
-                                                           SplitWindow* splitWindow,
-                                                           HudWindow* hud) {
-    auto room =
-        std::make_shared<TuningController>(Private{}, controls, std::move(host), splitWindow, hud);
+std::shared_ptr<TuningController> TuningController::create(
+    MainControlsBar& controls, std::shared_ptr<const ClientSession> session,
+    std::weak_ptr<TuningHost> host, SplitWindow* splitWindow, HudWindow* hud) {
+    auto room = std::make_shared<TuningController>(Private{}, controls, std::move(session),
+                                                   std::move(host), splitWindow, hud);
     room->connectActions();
     room->connectWindows();
     return room;
 }
 
 TuningController::TuningController(Private, MainControlsBar& controls,
+                                   std::shared_ptr<const ClientSession> session,
                                    std::weak_ptr<TuningHost> host, SplitWindow* splitWindow,
                                    HudWindow* hud)
-    : controls_(controls), splitWindow_(splitWindow), hud_(hud), host_(std::move(host)) {}
+    : controls_(controls),
+      splitWindow_(splitWindow),
+      hud_(hud),
+      session_(std::move(session)),
+      host_(std::move(host)) {}
 
 void TuningController::connectActions() {
     using C = TuningController;
@@ -113,8 +118,7 @@ void TuningController::connectWindows() {
 }
 
 void TuningController::modeChanged() {
-    const auto host = host_.lock();
-    const auto active = host ? host->activeVFO() : nullptr;
+    const auto active = session_->activeSlice();
     const std::string mode = controls_.vfo_mode->title();
     if (active && !mode.empty()) {
         active->setSliceMode(mode);
@@ -125,8 +129,7 @@ void TuningController::frequencyEditingBegan() { mhzInput_ = true; }
 
 void TuningController::frequencyEditingEnded() {
     mhzInput_ = false;
-    const auto host = host_.lock();
-    if (const auto active = host ? host->activeVFO() : nullptr) {
+    if (const auto active = session_->activeSlice()) {
         tuneToTypedFrequency(*active, *controls_.vfo_mhz);
     }
 }
@@ -166,12 +169,8 @@ void TuningController::splitkHzCancel() {
 }
 
 void TuningController::adjustSplitControls() {
-    const auto host = host_.lock();
-    if (!host) {
-        return;
-    }
-    const auto active = host->activeVFO();
-    const auto alternate = host->alternateVFO();
+    const auto active = session_->activeSlice();
+    const auto alternate = session_->alternateSlice();
     PopUpButton& popup = *controls_.split_popup;
     constexpr int kOther = int(kSplits.size()) + 1;
     QString otherTitle = QStringLiteral("Other");
@@ -201,8 +200,8 @@ void TuningController::setSplit(double kilohertz) {
         return;
     }
     host->needDoroVFO(1);
-    const auto a = host->activeVFO();
-    const auto b = host->alternateVFO();
+    const auto a = session_->activeSlice();
+    const auto b = session_->alternateSlice();
     if (!a || !b) {
         return;
     }
@@ -220,7 +219,7 @@ void TuningController::setSplit(double kilohertz) {
 void TuningController::bandButtonPressed(const std::string& band, bool centreOnly) {
     log("bandButtonPressed:[{}]", band);
     const auto host = host_.lock();
-    const auto active = host ? host->activeVFO() : nullptr;
+    const auto active = host ? session_->activeSlice() : nullptr;
     if (!active) {
         return;
     }
@@ -240,9 +239,9 @@ void TuningController::bandButtonPressed(const std::string& band, bool centreOnl
     const double megahertz = strings::doubleValue(entry->megahertz);
     // The panadapter goes with the slice, so that the slice stays on screen: the one the slice
     // is on, else the one under the heads-up display.
-    std::shared_ptr<Panafall> pan = host->panOfSlice(*active);
+    std::shared_ptr<Panafall> pan = session_->panOfSlice(*active);
     if (!pan) {
-        pan = host->panUnderHud();
+        pan = session_->panUnderHud;
     }
     if (pan) {
         pan->setCenter(static_cast<float>(megahertz));
@@ -255,10 +254,9 @@ void TuningController::bandButtonPressed(const std::string& band, bool centreOnl
     if (pan) {
         DispatchQueue::main()->after(
             std::chrono::milliseconds(500),
-            [weakHost = host_, weakPan = std::weak_ptr<Panafall>(pan), megahertz] {
-                const auto later = weakHost.lock();
-                if (const auto stillPan = weakPan.lock(); later && stillPan) {
-                    stillPan->setBand(later->panBandForFrequency(megahertz));
+            [session = session_, weakPan = std::weak_ptr<Panafall>(pan), megahertz] {
+                if (const auto stillPan = weakPan.lock()) {
+                    stillPan->setBand(session->bandForFrequency(megahertz));
                 }
             });
     }

@@ -19,13 +19,16 @@ namespace vm {
 class HudWindow;
 class MainControlsBar;
 class SplitWindow;
+class ClientSession;
 class TuningHost;
 
 class TuningController : public std::enable_shared_from_this<TuningController> {
 public:
     // The room of `controls`, the split window and the heads-up display (which outlive it; the
     // windows may be absent), with its actions connected.
+    // The session it reads the slices and pans of.
     static std::shared_ptr<TuningController> create(MainControlsBar& controls,
+                                                    std::shared_ptr<const ClientSession> session,
                                                     std::weak_ptr<TuningHost> host,
                                                     SplitWindow* splitWindow = nullptr,
                                                     HudWindow* hud = nullptr);
@@ -94,7 +97,8 @@ private:
     struct Private {};
 
 public:
-    TuningController(Private, MainControlsBar& controls, std::weak_ptr<TuningHost> host,
+    TuningController(Private, MainControlsBar& controls,
+                     std::shared_ptr<const ClientSession> session, std::weak_ptr<TuningHost> host,
                      SplitWindow* splitWindow, HudWindow* hud);
 
 private:
@@ -105,6 +109,7 @@ private:
     MainControlsBar& controls_;
     SplitWindow* const splitWindow_;
     HudWindow* const hud_;
+    const std::shared_ptr<const ClientSession> session_;
     const std::weak_ptr<TuningHost> host_;
     bool mhzInput_ = false;
     // The level the volume stepper showed before its click.

@@ -1,5 +1,6 @@
 // The main window's slice pop-up, band button lights and editor, the steppers and the heads-up
 // RIT and XIT buttons.
+#include "app/control/ClientSession.h"
 #include "app/control/MasterVolume.h"
 #include "app/control/SliceLookups.h"
 #include "app/panels/TuningController.h"
@@ -65,34 +66,29 @@ void TuningController::adjustBandButtons(const std::string& band) {
 }
 
 void TuningController::loadSliceTitles() {
-    const auto host = host_.lock();
     PopUpButton& popup = *controls_.vfo_number;
     const QSignalBlocker quiet(popup);
     popup.clear();
-    if (!host) {
-        return;
-    }
-    for (const auto& slice : host->clientSlices()) {
+    for (const auto& slice : session_->slices) {
         popup.addItem(QString::fromStdString(slice->sliceTitle().value_or("")));
     }
-    if (const auto active = host->activeVFO()) {
+    if (const auto active = session_->activeSlice()) {
         popup.selectItemWithTitle(active->sliceTitle().value_or(""));
     }
 }
 
 void TuningController::vfoNumberChanged() {
-    const auto host = host_.lock();
-    if (!host || !host->radioSessionUp()) {
+    if (!session_->sessionUp()) {
         return;
     }
     const std::string title = controls_.vfo_number->title();
-    for (const auto& slice : host->clientSlices()) {
+    for (const auto& slice : session_->slices) {
         if (title.empty() || slice->sliceTitle().value_or("") != title) {
             continue;
         }
         slice->setSliceActive(true);
         const double megahertz = lookups::sliceMegahertz(*slice);
-        if (const auto pan = host->panForFrequency(megahertz)) {
+        if (const auto pan = session_->panForFrequency(megahertz)) {
             pan->setCenter(static_cast<float>(megahertz));
         }
         slice->setSliceTxEnabled(true);
@@ -109,9 +105,10 @@ void TuningController::stepSlice(bool alternate) {
     }
     // The modifier keys are those of the click, read before the step is queued.
     const double hertz = clicks * host->getFrequencyKeyModifier();
-    DispatchQueue::main()->async([weak = host_, hertz, alternate] {
+    DispatchQueue::main()->async([weak = host_, session = session_, hertz, alternate] {
         if (const auto later = weak.lock()) {
-            later->fineTuneHz(hertz, alternate ? later->alternateVFO() : later->activeVFO());
+            later->fineTuneHz(hertz,
+                              alternate ? session->alternateSlice() : session->activeSlice());
         }
     });
 }
@@ -122,9 +119,8 @@ void TuningController::vfoAltSteppirChanged() { stepSlice(true); }
 
 void TuningController::panBandwidthStepperPressed() {
     const double clicks = takeClick(*controls_.panBandwidthStepper);
-    DispatchQueue::main()->async([weak = host_, clicks] {
-        const auto host = weak.lock();
-        const auto pan = host ? host->panUnderHud() : nullptr;
+    DispatchQueue::main()->async([session = session_, clicks] {
+        const auto pan = session->panUnderHud;
         if (!pan || clicks == 0) {
             return;
         }
@@ -167,8 +163,7 @@ void TuningController::showVolume() {
 }
 
 void TuningController::hudRitButtonChanged() {
-    const auto host = host_.lock();
-    if (const auto active = host ? host->activeVFO() : nullptr) {
+    if (const auto active = session_->activeSlice()) {
         const bool on = !active->sliceRitEnabled().value_or(false);
         active->setSliceRitEnabled(on);
         if (!on) {
@@ -178,8 +173,7 @@ void TuningController::hudRitButtonChanged() {
 }
 
 void TuningController::hudXitButtonChanged() {
-    const auto host = host_.lock();
-    if (const auto active = host ? host->activeVFO() : nullptr) {
+    if (const auto active = session_->activeSlice()) {
         const bool on = !active->sliceXitEnabled().value_or(false);
         active->setSliceXitEnabled(on);
         if (!on) {

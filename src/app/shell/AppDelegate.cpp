@@ -17,7 +17,6 @@
 #include "app/shell/ReleaseVersion.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "app/windows/CwxWindow.h"
-#include "app/windows/EqualizerPrefsPage.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
@@ -95,7 +94,7 @@ void AppDelegate::createWindows() {
     for (std::size_t panel = 0; panel < slicePanelControllers.size(); ++panel) {
         slicePanelControllers[panel] = SlicePanelController::create(
             int(panel), prefsWindow->slicePage().panel(int(panel)),
-            filterPresetController->presetDictionary, weak_from_this());
+            filterPresetController->presetDictionary, session, weak_from_this());
     }
     hud = own(new HudWindow);
     cwxWindow = own(new CwxWindow);
@@ -121,12 +120,9 @@ void AppDelegate::createWindows() {
     });
     connectHelpMenu();
     connectWindowItems();
-    const EqualizerPrefsPage& equalizers = prefsWindow->equalizerPage();
     radioControls = RadioControlsController::create(
-        RadioControls::find({prefsWindow, mainControls, tnfPanel}, *menus, equalizers.rxEqualizer(),
-                            equalizers.txEqualizer()),
-        weak_from_this());
-    tuning = TuningController::create(*mainControls, weak_from_this(), splitWindow, hud);
+        RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus), weak_from_this());
+    tuning = TuningController::create(*mainControls, session, weak_from_this(), splitWindow, hud);
     QObject::connect(&prefsWindow->audioPage(), &AudioPrefsPage::volumesShown, mainControls,
                      [weak = std::weak_ptr<TuningController>(tuning)] {
                          // Once the change has gone through: a slider's value is shown before
@@ -137,7 +133,7 @@ void AppDelegate::createWindows() {
                              }
                          });
                      });
-    sliceMenu = SliceMenuActions::create(*menus, weak_from_this());
+    sliceMenu = SliceMenuActions::create(*menus, session);
     for (const auto& panadapter : panadapters) {
         panadapter->panAdapterView->setContextMenu(menus->panContextMenu.get());
     }

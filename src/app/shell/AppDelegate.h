@@ -5,6 +5,7 @@
 // control panels shares. One object per process, on the main thread. Its methods are spread over
 // source files by concern (AppDelegateStartup.cpp, AppDelegateLaunch.cpp...).
 #include "app/audio/RemoteAudioHost.h"
+#include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "app/control/SiblingBridgeHost.h"
 #include "app/cwx/CwxHost.h"
@@ -32,6 +33,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Observable.h"
 #include "platform/core/SerialPortMonitor.h"
+#include "radio/ClientLimits.h"
 #include "radio/RadioDelegate.h"
 #include "radio/RadioFactory.h"
 #include "radio/RadioTypes.h"
@@ -52,10 +54,6 @@
 #include <vector>
 
 namespace vm {
-
-namespace lookups {
-struct PanSpan;
-}
 
 class AppDisplayController;
 class AppStationMemory;
@@ -163,9 +161,6 @@ public:
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
-    // The controller of the running program (the callbacks of the audio system reach it here).
-    static std::shared_ptr<AppDelegate> refToSelf();
-
     // --- Start-up (before the event loop runs) and launch completion (once it runs) ---
     Start awakeFromNib();
     void applicationDidFinishLaunching();
@@ -173,31 +168,14 @@ public:
     // --- The update check, the problem report and the maker's pages: the Help menu's actions
     // (src/app/shell/AppDelegateHelp.cpp, AppDelegateProblemReport.cpp) ---
     void checkForUpdates(bool calledFromMenu);
-    void sendDebugLog();
-    // Hands a mail to the desktop's mail composer: recipients, subject, body text and the files
-    // attached. Its end is only logged.
-    void shareEmailTo(const std::vector<std::string>& recipients, const std::string& subject,
-                      const std::string& body, const std::vector<std::string>& attachments);
-    void showDebugLogFolder();
-    void gotoWebsite();
-    void gotoOnlineHelp();
 
     // --- Notifications and the DoroLink identity ---
     void showNotificationWithTitle(const std::string& title, const std::string& text,
                                    const QImage& image = {});
-    // Tells the user, once, that the preferences file was put aside at start (it could not be
-    // read, or held values that could not).
-    void tellPreferencesKeptAside();
-    void clientListChangedNotification(const Notification& notification);
-    void authProcessComplete(const Notification& notification);
-    // A DoroLink radio has its handle: its session opens over TLS at its public address.
-    void remoteRadioReady(const Notification& notification);
     void displayIdToken(const std::string& json) override;
 
-    // --- DoroLink: the login room made at launch, the check box and the buttons of the Radio
-    // preferences, and what the room needs of the controller
-    // (src/app/shell/AppDelegateDoroLink.cpp)
-    void startDoroLink();
+    // --- DoroLink: the check box and the buttons of the Radio preferences, and what the login
+    // room needs of the controller (src/app/shell/AppDelegateDoroLink.cpp)
     void authUseDoroLinkButtonPressed(bool on);
     void authLoginButton_Pressed();
     void authNetButton_Pressed();
@@ -221,32 +199,16 @@ public:
     bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override;
 
     // --- Serial ports, sleep and wake, URL events (the audio devices are `remoteAudio`'s) ---
-    void portsChanged(bool added);
     // `sleepLock` holds the system's sleep back until the radio's connection has closed.
     void receiveSleepNote(std::shared_ptr<void> sleepLock = nullptr);
     void receiveWakeNote();
     // True once the login manager's sleep signal is heard.
     bool watchingSleep() const;
-    // After a wake: opens the radio that sleep closed when it is listed; true when it did.
-    bool reopenRadioAfterWake();
     void handleURLEvent(const std::string& url);
-    // Tunes the active slice to the links that arrived before the radio was ready for them, in
-    // their order, once a radio is bound as GUI client with an active slice
-    // (src/app/shell/AppDelegateUrl.cpp).
-    void applyPendingTuneLinks();
 
-    // --- Station control: discovery, the radio chooser and the automatic open of the last radio
-    // (src/app/shell/AppDelegateChooser.cpp) ---
-    bool openDoroSDR();
-    void radioFactoryNotification(const Notification& notification);
-    void setPopupFromRadioName(const std::string& name, bool remote);
+    // --- Station control: the radio chooser (src/app/shell/AppDelegateChooser.cpp) ---
     std::shared_ptr<RadioInstance> getRadioInstanceFromPopup(const PopUpButton& popup) const;
     std::shared_ptr<RadioInstance> getRadioInstanceFromName(const std::string& name) const;
-    // The radio chooser's action: opens the chosen radio, closing the open one first.
-    void radioChanged();
-    // The same for a radio chosen elsewhere (the radio table) under the chooser's title `title`.
-    void radioChosen(const std::shared_ptr<RadioInstance>& radio, const std::string& title);
-    void userDisconnect();
 
     // --- Connecting a radio, its connection states and the end of a session
     // (src/app/shell/AppDelegateConnection.cpp) ---
@@ -254,32 +216,24 @@ public:
                             std::uint16_t port, bool wan);
     void radioConnectionStateChange(const std::shared_ptr<Radio>& radio,
                                     std::uint32_t state) override;
-    std::string savedClientId(const Radio& radio) const;
-    void userCommandedDisconnect();
-    // "1 day, 02:03:04" since `connectionStart`.
-    std::string connectTimeString() const;
     // The single end of every session (src/app/shell/AppDelegateTeardown.cpp);
     // `keepUntilDisconnected` is let go once the radio's connection has closed.
     void radioClosed(std::shared_ptr<void> keepUntilDisconnected = nullptr);
 
     // --- The start-up chain after the GUI bind (src/app/shell/AppDelegateStartupChain.cpp) ---
-    void startupRadio(const std::shared_ptr<Radio>& radio);
 
-    // --- Pan and slice lookups (src/app/shell/AppDelegateLookups.cpp) ---
-    std::shared_ptr<Slice> sliceWithNumber(int number) const override;
-    std::shared_ptr<Slice> getSliceA() const override;
-    std::shared_ptr<Slice> getSliceB() const override;
-    std::shared_ptr<Slice> getSliceC() const;
-    std::shared_ptr<Slice> getSliceD() const;
-    std::shared_ptr<Slice> activeVFO() const override;
-    std::shared_ptr<Slice> alternateVFO() const override;
-    std::shared_ptr<Slice> transmitVFO() const override;
-    std::shared_ptr<Slice> lastSlice() const;
-    std::shared_ptr<Slice> closestSlice(double mhz) const;
-    int activeBandNumeric() const;
-    // The panadapter that shows a frequency, and its band name ("20M"); none and "" without one.
-    std::shared_ptr<Panafall> panForFrequency(double mhz) const override;
-    std::string panNameForPan(const std::shared_ptr<Panafall>& pan) const;
+    // --- The session's answers to the rooms that still ask the controller
+    // (src/app/shell/AppDelegateLookups.cpp) ---
+    std::shared_ptr<Slice> activeVFO() const override { return session->activeSlice(); }
+    std::shared_ptr<Slice> alternateVFO() const override { return session->alternateSlice(); }
+    std::shared_ptr<Slice> transmitVFO() const override { return session->transmitSlice(); }
+    std::shared_ptr<Slice> getSliceA() const override { return session->slice(0); }
+    std::shared_ptr<Slice> getSliceB() const override { return session->slice(1); }
+    std::shared_ptr<Panafall> panForFrequency(double mhz) const override {
+        return session->panForFrequency(mhz);
+    }
+
+    // --- Pan and slice lookups beyond the session's (src/app/shell/AppDelegateLookups.cpp) ---
     // The panadapter a slice sits in (its "pan" stream id), the panadapter with a stream id (with
     // debug on, a line saying whether one matched), and the band name of the latter; none and ""
     // for an empty id or no match.
@@ -291,19 +245,11 @@ public:
     PanadapterController* panViewFromPanafall(const std::shared_ptr<Panafall>& pan) const;
     // Asks the radio for slice A (vfo 0) or B (vfo 1) when it is missing: true when it was
     // missing (or there is no radio), false when it exists.
-    bool needDoroVFO(int vfo, const std::shared_ptr<Radio>& radio);
-    bool needDoroVFO(int vfo) override { return needDoroVFO(vfo, openRadio); }
-    // The tuning room's host (src/app/shell/AppDelegateTuningHost.cpp).
+    bool needDoroVFO(int vfo) override;
+    // The tuning room's host: the band stacks (src/app/shell/AppDelegateStationMemory.cpp) and
+    // a notice to the user (src/app/shell/AppDelegateNotifications.cpp).
     BandStacks& bandStackStore() override;
-    std::shared_ptr<Radio> openedRadio() const override { return openRadio; }
-    std::vector<std::shared_ptr<Slice>> clientSlices() const override { return doroSlices; }
-    std::string focusedPanBand() const override;
-    std::shared_ptr<Panafall> panUnderHud() const override { return hudOverPanafall; }
-    std::shared_ptr<Panafall> panOfSlice(const Slice& slice) const override;
-    std::string panBandForFrequency(double mhz) const override;
     void notifyUser(const std::string& title, const std::string& text) override;
-    int panafallCount() const override { return int(doroPanafalls.size()); }
-    bool radioSessionUp() const override;
 
     // --- Keeping groups of controls in line with the slices and panadapters there are
     // (src/app/shell/AppDelegateControlSync.cpp): the menus and pop-ups that name slices, the
@@ -312,13 +258,9 @@ public:
     void loadSlicePopup();
     void loadAntennas(const std::shared_ptr<Slice>& slice);
     void adjustSliceControls();
-    // The slice, pan and tuning controls as the session allows (none without a radio).
-    void adjustSessionControls();
     void adjustVFOMenu() override;
     void adjustSplitControls() override;
     void adjustPanafallMenu() override;
-    // Each pan's display controls offered while it shows a panafall.
-    void adjustPanafallControls();
     // Tunes a slice by a step in Hz (a tenth of it in CW, RTTY and DIGU), unless it is locked;
     // the panadapter that showed it follows when the new frequency leaves it
     // (src/app/shell/AppDelegateTuning.cpp).
@@ -333,7 +275,6 @@ public:
     // A slice numbered 0 to 3 is bound to (or released from) the panel of its number; other
     // slices are observed by nothing.
     void loadKVOSlice(const std::shared_ptr<Slice>& slice);
-    void cancelKVOSLice(const std::shared_ptr<Slice>& slice);
     // The panafall bound, shown or let go by the panadapter controller of its pan index (none for
     // a pan index of 4 or more).
     void loadPanafallKVO(const std::shared_ptr<Panafall>& pan);
@@ -368,13 +309,6 @@ public:
     // the radio's spots switched either way empty the open radio's spot list, and switched on
     // subscribe to the radio's spots.
     void trvlSpotsButtonPressed(bool on);
-    void radioSpotsButtonPressed(bool on);
-    void zenithorNFMButtonPressed(bool on);
-    void memoryShowCBPressed(bool on);
-    // The meter panel's source, stored by its title ("meter_panel_popup").
-    void meterPanelPopUpChanged(const std::string& title);
-    void connectPanDisplayChoices();
-    void redrawPanadapters();
 
     // --- The panadapters' host (src/app/shell/AppDelegatePanadapters.cpp) ---
     std::string xvtrNameForXKey(const std::string& band) const override;
@@ -383,8 +317,8 @@ public:
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
     bool isQuitting() const override { return quitting; }
     bool isSleeping() const override { return sleeping; }
-    bool radioIsOpen() const override { return openRadio != nullptr; }
-    std::shared_ptr<Radio> sessionRadio() const override { return openRadio; }
+    bool radioIsOpen() const override { return session->isOpen(); }
+    std::shared_ptr<Radio> sessionRadio() const override { return session->radio; }
     std::string soundFilesFolder() const override { return soundFilesPath; }
     // --- The CWX window's room and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
@@ -407,7 +341,7 @@ public:
 
     // --- The transverter editor's host and its notification
     // (src/app/shell/AppDelegateTransverters.cpp) ---
-    std::shared_ptr<Radio> currentRadio() const override { return openRadio; }
+    std::shared_ptr<Radio> currentRadio() const override { return session->radio; }
     SavedAntennas savedAntennas() const override;
     std::optional<QPalette> alertAppearance() const override { return window_appearance; }
     void xvtrNotification(const Notification& notification);
@@ -436,26 +370,12 @@ public:
     // The Quit menu, SIGTERM and the end of the desktop session: asks applicationShouldTerminate
     // and ends the event loop once the answer is yes. A second request while one runs is ignored.
     void quit();
-    // Before the launch finished: now. Otherwise the radio is left clean (its non-permanent notch
-    // filters and this client's slices and panadapters removed, the profiles saved), the session
-    // closed, and `replyToApplicationShouldTerminate` answers; 30 s after the request at the
-    // latest.
-    TerminateReply applicationShouldTerminate();
-    void applicationWillTerminate();
-    // The window frames, tabs, open windows, debug setting and band stacks saved; the uptime
-    // logged.
-    void cleanUpAndGo();
-    void saveTabs();
-    void saveWindowsOpen();
-    void printUpTime();
 
     // --- The rooms of station memory: the profiles, the band stacks and the filter presets, and
     // what they need of the controller (src/app/shell/AppDelegateStationMemory.cpp) ---
     bool launchComplete() const override { return startupComplete; }
     std::string dataFilesFolder() const override { return dataFilesPath; }
     void showPresetOfSlice(const std::shared_ptr<Slice>& slice) override;
-    // The antennas in use, kept for the next session.
-    void saveAntennas();
     // The band-stack editor on a band's stack.
     void editBandStack(const std::string& band) override;
     void saveActiveInBandStack() override;
@@ -487,13 +407,6 @@ public:
     void panViewsHeartBeat(bool connected) override;
     void oneMinute() override;
     void postUserNotification(const std::string& title, const std::string& text) override;
-    // "1 day, 02:03:04" since start-up.
-    std::string upTimeString() const;
-    // The Slices tab's titles: "Slice A" for each slice of this client, else "Off".
-    void adjustSliceTabTitles();
-    // The Panadapters tab's titles and the panadapter windows' titles from the band of each pan's
-    // centre ("Off" without a pan); the Disconnect item enabled with an open radio.
-    void adjustPanTabTitles();
     // The meter displays' host: whether a tune runs, which preferences tab is shown, the
     // remote-audio engine's microphone levels, and the S-meter's bar passed to the satellite
     // tracker.
@@ -502,13 +415,9 @@ public:
     std::optional<MicLevels> remoteMicLevels() const override;
     void sMeterBarChanged(int bar) override;
     std::string versionTitleString() const;
-    // The window handling's room, made at launch, and its host
-    // (src/app/shell/AppDelegateWindows.cpp).
-    void startWindowDelegates();
     // Refreshes the radio chooser's tool tip (on the main queue).
     void setRadioTooltp();
     PanAdapterView* panViewUnderHud() const override { return hudOverPanView; }
-    bool darkWindowsOn() const;
     std::vector<std::shared_ptr<RadioInstance>> doroLinkRadios() const override;
     void applicationDidChangeOcclusionState(bool visible) override;
 
@@ -520,18 +429,15 @@ public:
     CwxWindow* cwxWindow = nullptr;
     MemoryPanel* memoryPanel = nullptr;
     TnfPanel* tnfPanel = nullptr;
-    SplitWindow* splitWindow = nullptr;
     MainMenus* menus = nullptr;
     MainControlsBar* mainControls = nullptr;  // the operating controls of the first window
     // The slice panels A to D (slices 0 to 3), each with its controller.
-    std::array<std::shared_ptr<SlicePanelController>, 4> slicePanelControllers{};
+    std::array<std::shared_ptr<SlicePanelController>, kSlicePanels> slicePanelControllers{};
     // The four panadapters, pan 0 to 3: each its window (the first is the main window), views,
     // panafall, managers and controls.
-    std::array<std::shared_ptr<PanadapterController>, 4> panadapters{};
+    std::array<std::shared_ptr<PanadapterController>, kPanadapters> panadapters{};
     // The tuning knob: its page, its serial port and its tasks.
     std::shared_ptr<DoroControlController> doroControl;
-    // The transverter editor: the Transverters page's tabs and the transverter sub-menu.
-    std::shared_ptr<TransverterEditor> transverters;
     // The radio's own controls: transmit, ATU, interlock, amplifier, CW, audio levels,
     // equalizers and profiles, bound to the open radio (its 78 keys and its equalizers).
     std::shared_ptr<RadioControlsController> radioControls;
@@ -543,39 +449,24 @@ public:
     // band-stack editor with its window; the controller's side of them.
     std::shared_ptr<UserMemoryController> userMemoryController;
     std::shared_ptr<TnfWindowController> tnfWindowController;
-    StackSortWindow* stackSortWindow = nullptr;
-    std::shared_ptr<AppStationMemory> stationMemory;
     // The radio's profiles: their waits, saves and menus.
     std::shared_ptr<ProfileController> profileController;
     // The band stacks, their file and their editor (`stackSortController`).
     std::shared_ptr<BandStackController> bandStackController;
-    // The filter presets by mode, which the slice panels read.
-    std::shared_ptr<FilterPresetController> filterPresetController;
     // Remote audio: the Audio tab's switch and device pop-ups, the sound system and the engine
     // (`remoteAudio->audioHandler`).
     std::shared_ptr<RemoteAudioController> remoteAudio;
     // The open radio's DAX channels as devices of the desktop's sound server (the Audio tab's
     // "DAX audio devices"), handed the session's radio when it opens and when it ends.
     std::shared_ptr<DaxDevicesController> daxDevices;
-    // The CWX window's room: the keyer's text, macros and settings, and the local side tone.
-    std::shared_ptr<CwxController> cwxController;
     // The sibling applications: their notifications, spots, band plan, presence and the logger's
     // tuning.
     std::shared_ptr<SiblingBridge> siblingBridge;
-    // The Radio preferences' check boxes, each stored when the operator changes it.
-    std::shared_ptr<PreferenceChoices> preferenceChoices;
     // The CAT server that lets other programs drive the radio, and the session as it sees it
     // (the open radio, handed over when a session opens and taken back when it ends).
     std::shared_ptr<CatServerController> catServer;
-    std::shared_ptr<RadioCatStation> catStation;
     // The heartbeat, one-minute and debug log size timers, and the activity light.
     std::shared_ptr<AppTimers> appTimers;
-    // The meter timer, the heads-up meter and the meter panels of the preferences.
-    std::shared_ptr<MeterDisplays> meterDisplays;
-    // The Radio preferences' table of the radios on the local network.
-    std::shared_ptr<LocalRadioTable> localRadioTable;
-    // The windows' close, move and key events, the Window menu and the chooser's tool tip.
-    std::shared_ptr<WindowDelegates> windowDelegates;
     // The check for a newer release, made at its first use.
     std::unique_ptr<UpdateCheck> updateCheck;
 
@@ -587,24 +478,16 @@ public:
     std::shared_ptr<DoroLinkAuthWebController> doroLinkAuthWebController;
     // The DoroLink client's server connection: the remote radios it lists (none until a login).
     std::shared_ptr<RemoteRadioServer> wanServer;
-    std::shared_ptr<Radio> openRadio;
-    std::vector<std::shared_ptr<Slice>> doroSlices;
-    std::vector<std::shared_ptr<Panafall>> doroPanafalls;
-    std::shared_ptr<Panafall> hudOverPanafall;
+    // The open radio, its connection state, this client's slices and panadapters: what the rooms
+    // ask about the session, answered in one place.
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     bool radioStartupComplete = false;
 
     // Times
     Date startupTime{}, sessionStart{}, lastTuningChange{};
-    std::optional<Date> connectionStart;
 
     // Paths
     std::string debugPath, soundFilesPath, dataFilesPath, tmpPath, debugLogFilePath;
-
-    // Audio
-    std::vector<std::string> monitorOutputDevices;
-
-    // Spots
-    bool allSpots = false;
 
     // Flags
     bool debug = false;
@@ -614,7 +497,6 @@ public:
         kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue, vmsdr_maintenance_queue;
     // Where the problem report's copy of the debug log is made, away from the windows.
     DispatchQueuePtr problem_report_queue;
-    DispatchSourcePtr heart_beat_timer, meter_timer, one_minute_timer, vmsdr_maintenance_timer;
 
     // State flags
     std::atomic<bool> startupComplete{false};
@@ -622,19 +504,8 @@ public:
          doro_control_connected = false, sleeping = false, applicationOccluded = false,
          profilesAutoSaved = false, inhibitAutoConnect = false, fetchingSpots = false;
 
-    // Connection
-    int radioConnectionState = 0;
-    PanAdapterView* hudOverPanView = nullptr;
-
-    // Dates
-    Date lastPurge{}, lastVoxCheck{};
-
     // Machine
     std::string macAddress, my_ip, osVersionString;
-    long majorVersion = 0, minorVersion = 0, patchVersion = 0;
-
-    // Antennas
-    std::string lastActiveRXAnt, lastActiveTXAnt, lastAlternateRXAnt, lastAlternateTXAnt;
 
     // Meters
 
@@ -646,6 +517,116 @@ public:
 
 private:
     explicit AppDelegate(Options options);
+
+    // --- What only the controller itself calls: its steps, handlers and actions ---
+    // The controller of the running program (the callbacks of the audio system reach it here).
+    static std::shared_ptr<AppDelegate> refToSelf();
+    void sendDebugLog();
+    // Hands a mail to the desktop's mail composer: recipients, subject, body text and the files
+    // attached. Its end is only logged.
+    void shareEmailTo(const std::vector<std::string>& recipients, const std::string& subject,
+                      const std::string& body, const std::vector<std::string>& attachments);
+    void showDebugLogFolder();
+    void gotoWebsite();
+    void gotoOnlineHelp();
+    // Tells the user, once, that the preferences file was put aside at start (it could not be
+    // read, or held values that could not).
+    void tellPreferencesKeptAside();
+    void clientListChangedNotification(const Notification& notification);
+    void authProcessComplete(const Notification& notification);
+    // A DoroLink radio has its handle: its session opens over TLS at its public address.
+    void remoteRadioReady(const Notification& notification);
+    // The DoroLink login room, made at launch.
+    void startDoroLink();
+    void portsChanged(bool added);
+    // After a wake: opens the radio that sleep closed when it is listed; true when it did.
+    bool reopenRadioAfterWake();
+    // Tunes the active slice to the links that arrived before the radio was ready for them, in
+    // their order, once a radio is bound as GUI client with an active slice
+    // (src/app/shell/AppDelegateUrl.cpp).
+    void applyPendingTuneLinks();
+    // Discovery, the radio chooser and the automatic open of the last radio.
+    bool openDoroSDR();
+    void radioFactoryNotification(const Notification& notification);
+    void setPopupFromRadioName(const std::string& name, bool remote);
+    // The radio chooser's action: opens the chosen radio, closing the open one first.
+    void radioChanged();
+    // The same for a radio chosen elsewhere (the radio table) under the chooser's title `title`.
+    void radioChosen(const std::shared_ptr<RadioInstance>& radio, const std::string& title);
+    void userDisconnect();
+    std::string savedClientId(const Radio& radio) const;
+    void userCommandedDisconnect();
+    // "1 day, 02:03:04" since `connectionStart`.
+    std::string connectTimeString() const;
+    void startupRadio(const std::shared_ptr<Radio>& radio);
+    // The band name of a panadapter ("20M", or the name of the open radio's transverter) and of
+    // the panadapter with a stream id; "" for none.
+    std::string panNameForPan(const std::shared_ptr<Panafall>& pan) const;
+    // The slice, pan and tuning controls as the session allows (none without a radio).
+    void adjustSessionControls();
+    // Each pan's display controls offered while it shows a panafall.
+    void adjustPanafallControls();
+    void cancelKVOSLice(const std::shared_ptr<Slice>& slice);
+    void radioSpotsButtonPressed(bool on);
+    void zenithorNFMButtonPressed(bool on);
+    void memoryShowCBPressed(bool on);
+    // The meter panel's source, stored by its title ("meter_panel_popup").
+    void meterPanelPopUpChanged(const std::string& title);
+    void connectPanDisplayChoices();
+    void redrawPanadapters();
+    // Before the launch finished: now. Otherwise the radio is left clean (its non-permanent notch
+    // filters and this client's slices and panadapters removed, the profiles saved), the session
+    // closed, and `replyToApplicationShouldTerminate` answers; 30 s after the request at the
+    // latest.
+    TerminateReply applicationShouldTerminate();
+    void applicationWillTerminate();
+    // The window frames, tabs, open windows, debug setting and band stacks saved; the uptime
+    // logged.
+    void cleanUpAndGo();
+    void saveTabs();
+    void saveWindowsOpen();
+    void printUpTime();
+    // The antennas in use, kept for the next session.
+    void saveAntennas();
+    // "1 day, 02:03:04" since start-up.
+    std::string upTimeString() const;
+    // The Slices tab's titles: "Slice A" for each slice of this client, else "Off".
+    void adjustSliceTabTitles();
+    // The Panadapters tab's titles and the panadapter windows' titles from the band of each pan's
+    // centre ("Off" without a pan); the Disconnect item enabled with an open radio.
+    void adjustPanTabTitles();
+    // The window handling's room, made at launch, and its host
+    // (src/app/shell/AppDelegateWindows.cpp).
+    void startWindowDelegates();
+    bool darkWindowsOn() const;
+
+    // --- The controller's own state ---
+    SplitWindow* splitWindow = nullptr;
+    // The transverter editor: the Transverters page's tabs and the transverter sub-menu.
+    std::shared_ptr<TransverterEditor> transverters;
+    StackSortWindow* stackSortWindow = nullptr;
+    std::shared_ptr<AppStationMemory> stationMemory;
+    // The filter presets by mode, which the slice panels read.
+    std::shared_ptr<FilterPresetController> filterPresetController;
+    // The CWX window's room: the keyer's text, macros and settings, and the local side tone.
+    std::shared_ptr<CwxController> cwxController;
+    // The Radio preferences' check boxes, each stored when the operator changes it.
+    std::shared_ptr<PreferenceChoices> preferenceChoices;
+    std::shared_ptr<RadioCatStation> catStation;
+    // The meter timer, the heads-up meter and the meter panels of the preferences.
+    std::shared_ptr<MeterDisplays> meterDisplays;
+    // The Radio preferences' table of the radios on the local network.
+    std::shared_ptr<LocalRadioTable> localRadioTable;
+    // The windows' close, move and key events, the Window menu and the chooser's tool tip.
+    std::shared_ptr<WindowDelegates> windowDelegates;
+    std::optional<Date> connectionStart;
+    // Connection
+    PanAdapterView* hudOverPanView = nullptr;
+    // Dates
+    Date lastPurge{}, lastVoxCheck{};
+    long majorVersion = 0, minorVersion = 0, patchVersion = 0;
+    // Antennas
+    std::string lastActiveRXAnt, lastActiveTXAnt, lastAlternateRXAnt, lastAlternateTXAnt;
 
     // Start-up steps
     void storeRefToSelf();
@@ -708,8 +689,6 @@ private:
 
     // The panadapter of the pan index a stream id gives; none for 4 or more.
     PanadapterController* panadapterFor(const Panafall& pan) const;
-    // This client's panadapters as the Qt-free lookups see them, in order of arrival.
-    std::vector<lookups::PanSpan> panSpans() const;
     // The panel of slices 0 to 3; none for another slice.
     SlicePanelController* slicePanelFor(const Slice& slice) const;
     // The four panadapters, their windows and views, and the views' way to the controller.

@@ -4,12 +4,12 @@
 // The chooser's action opens the chosen radio, after closing and saving the open one.
 #include "app/shell/AppDelegate.h"
 
-#include "app/control/RemoteRadioServer.h"
 #include "app/control/SiblingBridge.h"
 #include "app/memory/ProfileController.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
+#include "dorolink/RemoteRadioServer.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Beep.h"
@@ -82,8 +82,8 @@ bool AppDelegate::openDoroSDR() {
         log("openDoroSDR:already open");
         return true;
     }
-    doroSlices.clear();
-    doroPanafalls.clear();
+    session->slices.clear();
+    session->pans.clear();
     mainControls->vfo_number->clear();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     observers_.push_back(NotificationCenter::defaultCenter().addObserver(
@@ -130,7 +130,8 @@ void AppDelegate::radioFactoryNotification(const Notification& notification) {
     log("radioFactoryNotification:auto open [{}]", name);
     const bool wan = radio->wanRadio.value_or(false);
     setPopupFromRadioName(name, wan);
-    if (prefsWindow->radioPage().autoConnect() && !inhibitAutoConnect && !sleeping && !openRadio) {
+    if (prefsWindow->radioPage().autoConnect() && !inhibitAutoConnect && !sleeping &&
+        !session->radio) {
         inhibitAutoConnect = true;
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         DispatchQueue::main()->after(kAutoOpenDelay, [weak, radio, name, wan] {
@@ -292,8 +293,8 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
     }
     inhibitAutoConnect = true;
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    if (openRadio) {
-        log("radioChanged: closing:[{}]", openRadio->radioName().value_or(""));
+    if (session->radio) {
+        log("radioChanged: closing:[{}]", session->radio->radioName().value_or(""));
         profileController->saveProfileNames();
         profileController->saveProfiles();
         profileController->waitForProfile(
@@ -356,11 +357,11 @@ void AppDelegate::openChosenRadio(const std::shared_ptr<RadioInstance>& radio,
 
 void AppDelegate::userDisconnect() {
     inhibitAutoConnect = true;
-    if (!openRadio) {
+    if (!session->radio) {
         beep();
         return;
     }
-    const auto instance = openRadio->radioInstance();
+    const auto instance = session->radio->radioInstance();
     const std::string name = instance ? textOf(instance->name) : "";
     log("userDisconnect: disconnect:[{}]", name);
     showNotificationWithTitle("Radio disconnected", name + " disconnected by user");

@@ -6,7 +6,6 @@
 
 #include "app/audio/DaxDevicesController.h"
 #include "app/control/ConnectionTexts.h"
-#include "app/control/RemoteRadioServer.h"
 #include "app/memory/ProfileController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
@@ -18,6 +17,7 @@
 #include "cat/RadioCatStation.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
+#include "dorolink/RemoteRadioServer.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
@@ -70,17 +70,17 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     log("connectToDoroRadio:[{}] wan:[{}] {}", textOf(radio->serialNum), int(wan), dashes(67));
     // A session that a quicker second choice replaces before it finished opening is ended here,
     // so that two quick choices never leave two sessions with the radio.
-    if (openRadio) {
+    if (session->radio) {
         log("connectToDoroRadio:closing the unfinished session:[{}]",
-            openRadio->radioName().value_or(""));
+            session->radio->radioName().value_or(""));
         radioClosed();
     }
     // The session's own record says whether it is a DoroLink session; `wan` is only logged.
-    openRadio =
+    session->radio =
         Radio::create(radio, ip, port, weak_from_this(), kProgramName, debugEnabled() ? 2 : 1,
                       options_.loopbackStreams ? attachWithLoopbackStreams : attachRadioObjects);
-    radioConnectionState = kStateDisconnected;  // the new session has reported nothing yet
-    if (!openRadio) {
+    session->connectionState = kStateDisconnected;  // the new session has reported nothing yet
+    if (!session->radio) {
         inhibitAutoConnect = false;
         log("connectToDoroRadio:failed");
         radioControls->adjustRadioControls();
@@ -88,10 +88,10 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     }
     connectionStart = std::chrono::system_clock::now();
     inhibitAutoConnect = false;
-    catStation->setRadio(openRadio);
-    daxDevices->setRadio(openRadio);
+    catStation->setRadio(session->radio);
+    daxDevices->setRadio(session->radio);
     registerSessionObservers();
-    radioControls->bind(openRadio);
+    radioControls->bind(session->radio);
     adjustSessionControls();
     panadapters[0]->velmoraSDRWindow->frameStatus->clear();
     prefsWindow->radioPage().setStatusText({});
@@ -135,7 +135,7 @@ void AppDelegate::registerSessionObservers() {
 void AppDelegate::radioConnectionStateChange(const std::shared_ptr<Radio>& radio,
                                              std::uint32_t state) {
     // A session that is no longer the open one (closed, replaced) changes nothing.
-    if (!radio || radio != openRadio) {
+    if (!radio || radio != session->radio) {
         return;
     }
     if (debugEnabled()) {
@@ -149,11 +149,11 @@ void AppDelegate::radioConnectionStateChange(const std::shared_ptr<Radio>& radio
     // The session reads its state when the report runs, so two quick changes can arrive as two
     // reports of the later state. A state is acted on once; only a refused bind may repeat, as
     // each retry is refused anew.
-    if (state == static_cast<std::uint32_t>(radioConnectionState) &&
+    if (state == static_cast<std::uint32_t>(session->connectionState) &&
         state != kStateTooManyGuiClients) {
         return;
     }
-    radioConnectionState = static_cast<int>(state);
+    session->connectionState = static_cast<int>(state);
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     auto later = [weak, radio, state](DispatchClock::duration delay) {
         DispatchQueue::main()->after(delay, [weak, radio, state] {
@@ -170,10 +170,10 @@ void AppDelegate::radioConnectionStateChange(const std::shared_ptr<Radio>& radio
         case kStateConnected: {
             sessionStart = std::chrono::system_clock::now();
             log("connected, setGuiClient {}", dashes(54));
-            std::weak_ptr<Radio> session = radio;
-            kbrx_background_queue->after(kBindDelay, [weak, session] {
+            std::weak_ptr<Radio> bound = radio;
+            kbrx_background_queue->after(kBindDelay, [weak, bound] {
                 if (auto self = weak.lock()) {
-                    self->guiBind(session);
+                    self->guiBind(bound);
                 }
             });
             break;
@@ -198,8 +198,8 @@ void AppDelegate::radioConnectionStateChange(const std::shared_ptr<Radio>& radio
 
 // On the background queue: the saved client id lets the radio give this program its own
 // settings again.
-void AppDelegate::guiBind(const std::weak_ptr<Radio>& session) {
-    if (const auto radio = session.lock()) {
+void AppDelegate::guiBind(const std::weak_ptr<Radio>& weakRadio) {
+    if (const auto radio = weakRadio.lock()) {
         radio->connectAsGui(savedClientId(*radio));
     }
 }
@@ -244,11 +244,11 @@ void AppDelegate::askRadioInUse(const std::shared_ptr<Radio>& radio) {
         radio->disconnectClientByHandle(std::nullopt);
     }
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    std::weak_ptr<Radio> session = radio;
-    kbrx_background_queue->after(kRebindDelay, [weak, session] {
+    std::weak_ptr<Radio> bound = radio;
+    kbrx_background_queue->after(kRebindDelay, [weak, bound] {
         log("setGuiClient {}", dashes(65));
         if (auto self = weak.lock()) {
-            self->guiBind(session);
+            self->guiBind(bound);
         }
     });
 }
@@ -256,7 +256,7 @@ void AppDelegate::askRadioInUse(const std::shared_ptr<Radio>& radio) {
 // The end of a session (states 0, 6, 7 and 9), some time after it was reported; nothing happens
 // when the session has been closed or replaced meanwhile.
 void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_t state) {
-    if (radio != openRadio) {
+    if (radio != session->radio) {
         return;
     }
     const std::string title = chooserTitle();

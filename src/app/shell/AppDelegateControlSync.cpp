@@ -18,10 +18,6 @@
 
 namespace vm {
 
-bool AppDelegate::radioSessionUp() const {
-    return openRadio && (radioConnectionState == 2 || radioConnectionState == 4);
-}
-
 void AppDelegate::loadSlicePopup() {
     tuning->loadSliceTitles();
     sliceMenu->loadSlicePopup();
@@ -50,7 +46,7 @@ void AppDelegate::adjustSliceControls() {
     for (std::size_t i = 0; i < slicePanelControllers.size(); ++i) {
         if (const auto& panel = slicePanelControllers[i]) {
             panel->adjustSliceControls();
-            const bool exists = sliceWithNumber(int(i)) != nullptr;
+            const bool exists = session->slice(int(i)) != nullptr;
             memoryPanel->rxAntPopups[i]->setEnabled(exists);
             memoryPanel->txAntPopups[i]->setEnabled(exists);
         }
@@ -63,7 +59,7 @@ void AppDelegate::adjustSessionControls() {
     adjustSliceControls();
     adjustVFOMenu();
     adjustPanafallControls();
-    tuning->adjustTuningControls(openRadio != nullptr);
+    tuning->adjustTuningControls(session->radio != nullptr);
 }
 
 void AppDelegate::adjustVFOMenu() { sliceMenu->adjustVFOMenu(); }

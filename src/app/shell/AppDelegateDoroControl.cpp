@@ -57,8 +57,8 @@ std::optional<double> AppDelegate::radioSpeakerVolume() const {
 }
 
 void AppDelegate::setRadioSpeakerVolume(int volume) {
-    if (openRadio) {
-        openRadio->setMasterSpeakerAfGain(volume);
+    if (session->radio) {
+        session->radio->setMasterSpeakerAfGain(volume);
         Defaults::standard().set("local_audio_volume", PlistValue(std::int64_t{volume}));
     }
 }
@@ -69,8 +69,8 @@ std::optional<double> AppDelegate::radioHeadsetVolume() const {
 }
 
 void AppDelegate::setRadioHeadsetVolume(int volume) {
-    if (openRadio) {
-        openRadio->setMasterHeadsetAfGain(volume);
+    if (session->radio) {
+        session->radio->setMasterHeadsetAfGain(volume);
     }
 }
 
@@ -85,7 +85,7 @@ void AppDelegate::pressTransmitButton(bool on) {
 void AppDelegate::adjustHudTitle() {
     // The panadapter under the heads-up display: that of the first main window it lies over,
     // else the first panadapter shown, else none.
-    hudOverPanafall = nullptr;
+    session->panUnderHud = nullptr;
     hudOverPanView = nullptr;
     const std::optional<int> under =
         windowDelegates ? windowDelegates->panWindowUnderHud() : std::nullopt;
@@ -97,13 +97,13 @@ void AppDelegate::adjustHudTitle() {
     }
     if (over && over->panAdapterView) {
         hudOverPanView = over->panAdapterView;
-        hudOverPanafall = hudOverPanView->myPanafall();
+        session->panUnderHud = hudOverPanView->myPanafall();
     }
     hud->setWindowTitle(QString::fromStdString(fmt::format("{} {} {}", versionTitleString(),
-                                                           panNameForPan(hudOverPanafall),
+                                                           panNameForPan(session->panUnderHud),
                                                            doroControl->hudKnobText())));
     if (tuning) {
-        tuning->adjustBandButtons(focusedPanBand());
+        tuning->adjustBandButtons(session->focusedPanBand());
     }
 }
 

@@ -117,13 +117,13 @@ void AppDelegate::setDoroLinkBusy(bool busy) { prefsWindow->radioPage().setDoroL
 // The session reads its record on its own queues: it takes an edited copy, and the record it
 // held is left as it was.
 void AppDelegate::editOpenRadioRecord(const RadioRecordEdit& edit) {
-    const auto held = openRadio ? openRadio->radioInstance() : nullptr;
+    const auto held = session->radio ? session->radio->radioInstance() : nullptr;
     if (!held) {
         return;
     }
     auto edited = std::make_shared<RadioInstance>(*held);
     edit(*edited);
-    openRadio->radioInstance.store(std::move(edited));
+    session->radio->radioInstance.store(std::move(edited));
 }
 
 void AppDelegate::editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) {
@@ -137,33 +137,33 @@ void AppDelegate::editRadioRecord(const std::string& serial, const RadioRecordEd
 }
 
 void AppDelegate::cmdSetRadioName(const std::string& name) {
-    if (openRadio) {
-        openRadio->cmdSetRadioName(name);
+    if (session->radio) {
+        session->radio->cmdSetRadioName(name);
     }
 }
 
 void AppDelegate::cmdSetRadioCallSign(const std::string& callsign) {
-    if (openRadio) {
-        openRadio->cmdSetRadioCallSign(callsign);
+    if (session->radio) {
+        session->radio->cmdSetRadioCallSign(callsign);
     }
 }
 
 bool AppDelegate::closeOpenRadio(const std::string& logPrefix) {
-    if (!openRadio) {
+    if (!session->radio) {
         return false;
     }
-    log("{}[{}]", logPrefix, openRadio->radioName().value_or(""));
-    openRadio->close();
+    log("{}[{}]", logPrefix, session->radio->radioName().value_or(""));
+    session->radio->close();
     return true;
 }
 
 std::shared_ptr<RadioInstance> AppDelegate::openRadioInstance() const {
-    return openRadio ? openRadio->radioInstance() : nullptr;
+    return session->radio ? session->radio->radioInstance() : nullptr;
 }
 
 void AppDelegate::wanSetForwardedPorts(bool portForwardingOn, int tcpPort, int udpPort) {
-    if (openRadio) {
-        openRadio->wanSetForwardedPorts(portForwardingOn, tcpPort, udpPort);
+    if (session->radio) {
+        session->radio->wanSetForwardedPorts(portForwardingOn, tcpPort, udpPort);
     }
 }
 

@@ -68,7 +68,7 @@ void AppDelegate::sliceCreatedNotification(const Notification& notification) {
         }
     }
     const std::string sliceRadio = sliceRadioName(*slice);
-    const std::string ourRadio = openRadio ? radioName(openRadio->radioInstance()) : "";
+    const std::string ourRadio = session->radio ? radioName(session->radio->radioInstance()) : "";
     const int number = slice->thisSliceNumber();
     if (sliceRadio.empty() || ourRadio.empty()) {
         log("sliceCreatedNotification: missing sliceRadioName: {}, ourRadioName:{}", sliceRadio,
@@ -83,21 +83,21 @@ void AppDelegate::sliceCreatedNotification(const Notification& notification) {
     }
     // An older slice with the same number is replaced; its binding goes with it.
     std::vector<std::shared_ptr<Slice>> older;
-    for (const auto& listed : doroSlices) {
+    for (const auto& listed : session->slices) {
         if (listed->thisSliceNumber() == number) {
             log("sliceCreatedNotification: thisSliceNumber:[{}] replaces an older one", number);
             older.push_back(listed);
         }
     }
     for (const auto& old : older) {
-        std::erase(doroSlices, old);
+        std::erase(session->slices, old);
     }
     log("sliceCreatedNotification:Slice:[{} {}] panForSlice:[{}]", number,
         slice->sliceTitle().value_or(""), slice->panForSlice().value_or(""));
-    doroSlices.push_back(slice);
-    std::stable_sort(doroSlices.begin(), doroSlices.end(), [](const auto& a, const auto& b) {
-        return a->thisSliceNumber() < b->thisSliceNumber();
-    });
+    session->slices.push_back(slice);
+    std::stable_sort(
+        session->slices.begin(), session->slices.end(),
+        [](const auto& a, const auto& b) { return a->thisSliceNumber() < b->thisSliceNumber(); });
     loadSlicePopup();
     loadAntennas(slice);
     loadKVOSlice(slice);
@@ -127,7 +127,7 @@ void AppDelegate::sliceDeletedNotification(const Notification& notification) {
     }
     const auto slice = std::static_pointer_cast<Slice>(notification.object);
     const std::string sliceRadio = sliceRadioName(*slice);
-    const std::string ourRadio = openRadio ? radioName(openRadio->radioInstance()) : "";
+    const std::string ourRadio = session->radio ? radioName(session->radio->radioInstance()) : "";
     const int number = slice->thisSliceNumber();
     if (sliceRadio.empty() || ourRadio.empty()) {
         log("sliceDeletedNotification: missing sliceRadioName: {}, ourRadioName:{}", sliceRadio,
@@ -140,10 +140,10 @@ void AppDelegate::sliceDeletedNotification(const Notification& notification) {
             number, sliceRadio, ourRadio);
         return;
     }
-    const auto found = std::find_if(doroSlices.begin(), doroSlices.end(), [&](const auto& listed) {
-        return listed->thisSliceNumber() == number;
-    });
-    if (found == doroSlices.end()) {
+    const auto found =
+        std::find_if(session->slices.begin(), session->slices.end(),
+                     [&](const auto& listed) { return listed->thisSliceNumber() == number; });
+    if (found == session->slices.end()) {
         log("sliceDeletedNotification: Slice Not Found");
         return;
     }
@@ -154,7 +154,7 @@ void AppDelegate::sliceDeletedNotification(const Notification& notification) {
         mainControls->vfoAltText->setText(QString());
     }
     cancelKVOSLice(listed);
-    std::erase(doroSlices, listed);
+    std::erase(session->slices, listed);
     loadSlicePopup();
     adjustSliceControls();
     adjustVFOMenu();
@@ -174,7 +174,7 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
         return;
     }
     const auto pan = std::static_pointer_cast<Panafall>(notification.object);
-    const std::string ourRadio = openRadio ? radioName(openRadio->radioInstance()) : "";
+    const std::string ourRadio = session->radio ? radioName(session->radio->radioInstance()) : "";
     if (panRadioName(*pan) != ourRadio) {
         log("panafallCreatedNotification:Not for our radio:[{}]", panRadioName(*pan));
         return;
@@ -187,14 +187,14 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
             pan->streamId(), band, bandwidth);
     }
     const auto earlier =
-        std::find_if(doroPanafalls.rbegin(), doroPanafalls.rend(),
+        std::find_if(session->pans.rbegin(), session->pans.rend(),
                      [&](const auto& listed) { return listed->streamId() == pan->streamId(); });
-    if (earlier != doroPanafalls.rend()) {
+    if (earlier != session->pans.rend()) {
         const std::shared_ptr<Panafall> old = *earlier;
         log("panafallCreatedNotification:removing pre_existing_panfall with streamID:[{}] "
             "band:[{}] bandwidth:[{}] MHz",
             old->streamId(), old->band().value_or(""), old->bandwidth().value_or(0));
-        doroPanafalls.erase(std::next(earlier).base());
+        session->pans.erase(std::next(earlier).base());
         cancelPanafalKVO(old);
         adjustPanafallMenu();
         adjustPanafallControls();
@@ -203,7 +203,7 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
     log("panafallCreatedNotification:streamID:[{}] waterfall:[{}] clientHandle:[{}]",
         pan->streamId(), pan->waterfallId().value_or(""), pan->clientHandle().value_or(""));
     loadPanafallKVO(pan);
-    doroPanafalls.push_back(pan);
+    session->pans.push_back(pan);
     QWidget* panView = loadPanafallWindow(pan);
     if (band.empty() || bandwidth == 0) {
         pan->setBand("20");
@@ -267,17 +267,17 @@ void AppDelegate::panafallDeletedNotification(const Notification& notification) 
 
 void AppDelegate::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan) {
     const auto listed =
-        std::find_if(doroPanafalls.rbegin(), doroPanafalls.rend(),
+        std::find_if(session->pans.rbegin(), session->pans.rend(),
                      [&](const auto& entry) { return entry->streamId() == pan->streamId(); });
-    if (listed != doroPanafalls.rend()) {
-        doroPanafalls.erase(std::next(listed).base());
+    if (listed != session->pans.rend()) {
+        session->pans.erase(std::next(listed).base());
         if (debugEnabled()) {
-            log("cancelPanafalKVO:removed Panafall streamId:[{}] from doroPanafalls",
+            log("cancelPanafalKVO:removed Panafall streamId:[{}] from session->pans",
                 pan->streamId());
         }
     } else {
         log("cancelPanafalKVO:could not remove Panafall with streamId:[{}] from this clients "
-            "doroPanafalls",
+            "session->pans",
             pan->streamId());
     }
     for (const auto& panadapter : panadapters) {
@@ -287,7 +287,7 @@ void AppDelegate::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan) {
     }
     log("cancelPanafalKVO:streamID:[{}] owned by:[{}] not us:[{}]", pan->streamId(),
         pan->clientHandle().value_or(""),
-        openRadio ? openRadio->clientHandle().value_or("") : std::string());
+        session->radio ? session->radio->clientHandle().value_or("") : std::string());
 }
 
 void AppDelegate::releaseSliceAndPanBindings() {

@@ -100,7 +100,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                                   {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
                                   vmsdr_maintenance_queue, weak_from_this());
     appTimers->start();
-    meterDisplays = MeterDisplays::create(*hud, *prefsWindow, weak_from_this());
+    meterDisplays = MeterDisplays::create(*hud, *prefsWindow, session, weak_from_this());
     meterDisplays->start();
     startupComplete = true;
 }

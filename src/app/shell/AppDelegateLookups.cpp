@@ -1,76 +1,34 @@
-// Which slice or panadapter is meant, for the controller and the views: the lookups of
-// SliceLookups.h and PanLookups.h over this client's slices and panadapters, the band of the
-// active slice, the band name of a panadapter, and the request for a missing slice A or B.
+// Which panadapter is meant, beyond the session's own lookups: by stream id with its debug lines,
+// the one on screen, its band name (with the transverters' names); and the request for a missing
+// slice A or B.
 #include "app/shell/AppDelegate.h"
 
-#include "app/control/BandNames.h"
 #include "app/control/PanLookups.h"
-#include "app/control/SliceLookups.h"
 #include "app/panels/PanadapterController.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
-#include "radio/Xvtr.h"
 
 namespace vm {
 
-std::shared_ptr<Slice> AppDelegate::sliceWithNumber(int number) const {
-    return lookups::sliceWithNumber(doroSlices, number);
-}
-
-std::shared_ptr<Slice> AppDelegate::getSliceA() const { return sliceWithNumber(0); }
-std::shared_ptr<Slice> AppDelegate::getSliceB() const { return sliceWithNumber(1); }
-std::shared_ptr<Slice> AppDelegate::getSliceC() const { return sliceWithNumber(2); }
-std::shared_ptr<Slice> AppDelegate::getSliceD() const { return sliceWithNumber(3); }
-std::shared_ptr<Slice> AppDelegate::activeVFO() const { return lookups::activeVFO(doroSlices); }
-std::shared_ptr<Slice> AppDelegate::alternateVFO() const {
-    return lookups::alternateVFO(doroSlices);
-}
-std::shared_ptr<Slice> AppDelegate::transmitVFO() const { return lookups::transmitVFO(doroSlices); }
-std::shared_ptr<Slice> AppDelegate::lastSlice() const { return lookups::lastSlice(doroSlices); }
-
-std::shared_ptr<Slice> AppDelegate::closestSlice(double mhz) const {
-    return lookups::closestSlice(doroSlices, mhz);
-}
-
-int AppDelegate::activeBandNumeric() const {
-    const auto active = activeVFO();
-    return active ? lookups::bandNumericFromMHz(lookups::sliceMegahertz(*active)) : 0;
-}
-
-std::vector<lookups::PanSpan> AppDelegate::panSpans() const {
-    std::vector<lookups::PanSpan> spans;
-    for (const auto& pan : doroPanafalls) {
-        spans.push_back({pan->center().value_or(0), pan->bandwidth().value_or(0), pan->streamId()});
-    }
-    return spans;
-}
-
-std::shared_ptr<Panafall> AppDelegate::panForFrequency(double mhz) const {
-    const auto index = lookups::panForFrequency(panSpans(), mhz);
-    return index ? doroPanafalls[*index] : nullptr;
-}
-
 std::shared_ptr<Panafall> AppDelegate::panForThisSlice(const std::shared_ptr<Slice>& slice) const {
-    const auto index = slice ? lookups::streamIdToPan(panSpans(), slice->panForSlice().value_or(""))
-                             : std::nullopt;
-    return index ? doroPanafalls[*index] : nullptr;
+    return slice ? session->panOfSlice(*slice) : nullptr;
 }
 
 std::shared_ptr<Panafall> AppDelegate::streamIdToPan(const std::string& streamId) const {
     if (streamId.empty()) {
         return nullptr;
     }
-    const auto index = lookups::streamIdToPan(panSpans(), streamId);
+    auto pan = session->panWithStreamId(streamId);
     if (debugEnabled()) {
-        if (index) {
+        if (pan) {
             log("streamIdToPan for {} found", streamId);
         } else {
             log("streamIdToPan no Panafalls match {}", streamId);
         }
     }
-    return index ? doroPanafalls[*index] : nullptr;
+    return pan;
 }
 
 PanadapterController* AppDelegate::panViewFromPanafall(const std::shared_ptr<Panafall>& pan) const {
@@ -91,11 +49,7 @@ std::string AppDelegate::panNameForPan(const std::shared_ptr<Panafall>& pan) con
     if (!pan) {
         return "";
     }
-    const std::string band = lookups::bandStringFromFrequency(
-        pan->center().value_or(0), [this](double mhz) -> std::optional<std::string> {
-            const auto xvtr = openRadio ? openRadio->xvtrForFrequency(mhz) : nullptr;
-            return xvtr ? xvtr->key : std::nullopt;
-        });
+    const std::string band = session->bandForFrequency(pan->center().value_or(0));
     if (band.empty()) {
         return "";
     }
@@ -106,7 +60,8 @@ std::string AppDelegate::panNameForStreamID(const std::string& streamId) const {
     return panNameForPan(streamIdToPan(streamId));
 }
 
-bool AppDelegate::needDoroVFO(int vfo, const std::shared_ptr<Radio>& radio) {
+bool AppDelegate::needDoroVFO(int vfo) {
+    const std::shared_ptr<Radio> radio = session->radio;
     if (!radio) {
         log("needDoroVFO:Missing Radio");
         return true;
@@ -114,7 +69,7 @@ bool AppDelegate::needDoroVFO(int vfo, const std::shared_ptr<Radio>& radio) {
     if (vfo != 0 && vfo != 1) {
         return false;
     }
-    if (sliceWithNumber(vfo)) {
+    if (session->slice(vfo)) {
         return false;
     }
     log("needDoroVFO:Missing VFO:{}", vfo);
@@ -125,7 +80,7 @@ bool AppDelegate::needDoroVFO(int vfo, const std::shared_ptr<Radio>& radio) {
         if (!self) {
             return;
         }
-        if (const auto model = self->sliceWithNumber(other)) {
+        if (const auto model = self->session->slice(other)) {
             radio->cmdNewSlice(model->sliceFrequency().value_or(""),
                                model->sliceRxAnt().value_or(""), model->sliceMode().value_or(""));
         } else {

@@ -26,6 +26,10 @@ void AppDelegate::showNotificationWithTitle(const std::string& title, const std:
     userNotifications_->show(title, text, image);
 }
 
+void AppDelegate::notifyUser(const std::string& title, const std::string& text) {
+    showNotificationWithTitle(title, text);
+}
+
 void AppDelegate::tellPreferencesKeptAside() {
     const auto aside = Defaults::standard().fileKeptAside();
     if (!aside) {
@@ -40,7 +44,7 @@ void AppDelegate::tellPreferencesKeptAside() {
 }
 
 void AppDelegate::clientListChangedNotification(const Notification&) {
-    const std::shared_ptr<Radio> radio = openRadio;
+    const std::shared_ptr<Radio> radio = session->radio;
     if (!radio) {
         return;
     }
@@ -53,7 +57,7 @@ void AppDelegate::clientListChangedNotification(const Notification&) {
         if (handle.empty() || handle != own || station.empty()) {
             continue;
         }
-        log("clientListChangedNotification:us:openRadio.clientHandle:[{}] clientHandle:[{}] "
+        log("clientListChangedNotification:us:session->radio.clientHandle:[{}] clientHandle:[{}] "
             "clientStatus:[{}] "
             "clientId:[{}] program:[{}] station:[{}] [{} {} {} {}]",
             own, handle, client->clientStatus.value_or(""), client->clientId.value_or(""),
@@ -81,8 +85,8 @@ void AppDelegate::remoteRadioReady(const Notification& notification) {
         return;
     }
     const std::string name = radio->name.value_or("");
-    if (openRadio) {
-        const auto open = openRadio->radioInstance();
+    if (session->radio) {
+        const auto open = session->radio->radioInstance();
         log("remoteRadioReady:[{}] already connected to:[{}]", name,
             open ? open->name.value_or("") : "");
         return;

@@ -10,13 +10,14 @@
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
 #include "display/Panafall.h"
+#include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 
 namespace vm {
 
 void AppDelegate::createPanadapters() {
     displayController_ = std::make_unique<AppDisplayController>(*this);
-    for (int pan = 0; pan < 4; ++pan) {
+    for (int pan = 0; pan < kPanadapters; ++pan) {
         panadapters[std::size_t(pan)] = PanadapterController::create(
             pan, *this, *displayController_, prefsWindow->panadapterPage().settings(pan));
     }
@@ -24,7 +25,7 @@ void AppDelegate::createPanadapters() {
 
 PanadapterController* AppDelegate::panadapterFor(const Panafall& pan) const {
     const int index = lookups::streamToInt(pan.streamId());
-    return index >= 0 && index < 4 ? panadapters[std::size_t(index)].get() : nullptr;
+    return index >= 0 && index < kPanadapters ? panadapters[std::size_t(index)].get() : nullptr;
 }
 
 std::string AppDelegate::xvtrNameForXKey(const std::string& band) const {

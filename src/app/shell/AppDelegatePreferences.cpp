@@ -23,6 +23,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/ControlPrefs.h"
+#include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 
 #include <QGuiApplication>
@@ -41,7 +42,7 @@ void AppDelegate::restorePreferences() {
     prefsWindow->restore();
     const RadioPrefsPage& radio = prefsWindow->radioPage();
     hudHidesOnDeactivate_ = radio.hideHudInBackground();
-    for (int pan = 0; pan < 4; ++pan) {
+    for (int pan = 0; pan < kPanadapters; ++pan) {
         PanadapterController& panadapter = *panadapters[std::size_t(pan)];
         panadapter.setMaxBandwidth(prefsWindow->panadapterPage().maxBandwidth(pan));
         panadapter.adjustPanadapterViews();
@@ -77,8 +78,8 @@ void AppDelegate::setDebugLogging(bool on) {
     if (catServer) {
         catServer->setDebug(on);
     }
-    if (openRadio) {
-        openRadio->debugLogLevel.set(on ? 2 : 1);
+    if (session->radio) {
+        session->radio->debugLogLevel.set(on ? 2 : 1);
     }
 }
 

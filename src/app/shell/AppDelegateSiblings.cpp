@@ -14,11 +14,11 @@
 namespace vm {
 
 bool AppDelegate::radioConnectedAsGui() const {
-    return openRadio && radioConnectionState == kStateConnectedAsGui;
+    return session->radio && session->connectionState == kStateConnectedAsGui;
 }
 
 bool AppDelegate::openRadioIsRemote() const {
-    const auto instance = openRadio ? openRadio->radioInstance() : nullptr;
+    const auto instance = session->radio ? session->radio->radioInstance() : nullptr;
     return instance && instance->wanRadio.value_or(false);
 }
 

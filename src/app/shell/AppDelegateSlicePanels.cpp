@@ -16,13 +16,15 @@
 #include "objects/Slice.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
+#include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 
 namespace vm {
 
 SlicePanelController* AppDelegate::slicePanelFor(const Slice& slice) const {
     const int number = slice.thisSliceNumber();
-    return number >= 0 && number <= 3 ? slicePanelControllers[std::size_t(number)].get() : nullptr;
+    return number >= 0 && number < kSlicePanels ? slicePanelControllers[std::size_t(number)].get()
+                                                : nullptr;
 }
 
 std::string AppDelegate::panNameForFrequency(double mhz) const {
@@ -30,8 +32,8 @@ std::string AppDelegate::panNameForFrequency(double mhz) const {
 }
 
 void AppDelegate::setTxState(bool transmit) {
-    if (openRadio) {
-        openRadio->setTxState(transmit ? 1 : 0);
+    if (session->radio) {
+        session->radio->setTxState(transmit ? 1 : 0);
     }
 }
 
@@ -100,7 +102,7 @@ void AppDelegate::activeSliceChanged(const std::shared_ptr<Slice>& /*slice*/) {
 }
 
 void AppDelegate::muteAllButActive(bool mute) {
-    for (const auto& slice : doroSlices) {
+    for (const auto& slice : session->slices) {
         const bool muted = slice->sliceMuteEnabled().value_or(false);
         const bool wanted = mute && !slice->sliceActive().value_or(false);
         if (muted != wanted) {

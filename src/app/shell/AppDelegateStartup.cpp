@@ -87,8 +87,8 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     createWindows();
 
     const Date now = std::chrono::system_clock::now();
-    doroSlices.clear();
-    doroPanafalls.clear();
+    session->slices.clear();
+    session->pans.clear();
     fetchingSpots = false;
     lastPurge = lastVoxCheck = now;
 
@@ -113,7 +113,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     darkWindowsChanged();
 
     doroSDRisRunning = false;
-    radioConnectionState = 0;
+    session->connectionState = 0;
 
     registerObservers();
 
@@ -121,7 +121,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     prefsWindow->radioPage().setStatusText(QStringLiteral("No Radio Connected"));
 
     radioStartupComplete = false;
-    radioConnectionState = 0;
+    session->connectionState = 0;
     startupTime = sessionStart = lastTuningChange = std::chrono::system_clock::now();
     startupClock_ = DispatchClock::now();
 

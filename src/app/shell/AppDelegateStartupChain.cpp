@@ -49,7 +49,7 @@ void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
     const auto instance = radio ? radio->radioInstance() : nullptr;
     profilesAutoSaved = instance && instance->supportsV3_API;
     const auto started = DispatchClock::now();
-    if (!openRadio || !instance) {
+    if (!session->radio || !instance) {
         return;
     }
     log("startupRadio:radio firmware version:[{:g}]", instance->fversion);
@@ -57,13 +57,13 @@ void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
     const std::string names[] = {saved.global, saved.mic, saved.transmit};
 
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    std::weak_ptr<Radio> session = radio;
+    std::weak_ptr<Radio> chainRadio = radio;
     runChain(
         std::size(kLoads),
-        [weak, session, names](std::size_t i, std::function<void()> next) {
+        [weak, chainRadio, names](std::size_t i, std::function<void()> next) {
             auto self = weak.lock();
-            auto current = session.lock();
-            if (!self || !current || current != self->openRadio) {
+            auto current = chainRadio.lock();
+            if (!self || !current || current != self->session->radio) {
                 return;  // the session has ended: so has its chain
             }
             const ProfileLoad& load = kLoads[i];
@@ -76,8 +76,8 @@ void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
             (*self->profileController).*load.loading = true;
             ((*current).*load.load)(name);
             self->profileController->waitForProfile(
-                load.wait, [session, name, &load, next](bool loaded) {
-                    const auto answered = session.lock();
+                load.wait, [chainRadio, name, &load, next](bool loaded) {
+                    const auto answered = chainRadio.lock();
                     if (loaded && answered) {
                         log("startupRadio:{} Profile:[{}] loaded", load.title,
                             ((*answered).*load.current)().value_or(""));
@@ -87,19 +87,19 @@ void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
                     next();
                 });
         },
-        [weak, session, started] {
+        [weak, chainRadio, started] {
             auto self = weak.lock();
-            const auto current = session.lock();
-            if (!self || !current || current != self->openRadio) {
+            const auto current = chainRadio.lock();
+            if (!self || !current || current != self->session->radio) {
                 return;  // the session ended during the last wait: it never completed
             }
             log("startupRadio:radioStartupComplete in {:0.3f} sec {}",
                 std::chrono::duration<double>(DispatchClock::now() - started).count(),
                 std::string(42, '-'));
             self->radioStartupComplete = true;
-            DispatchQueue::main()->after(kFinishDelay, [weak, session] {
+            DispatchQueue::main()->after(kFinishDelay, [weak, chainRadio] {
                 auto again = weak.lock();
-                auto finished = session.lock();
+                auto finished = chainRadio.lock();
                 if (again && finished) {
                     again->finishStartup(finished);
                 }
@@ -109,7 +109,7 @@ void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
 
 // The chain's last step, once the profiles are in.
 void AppDelegate::finishStartup(const std::shared_ptr<Radio>& radio) {
-    if (radio != openRadio) {
+    if (radio != session->radio) {
         return;
     }
     const auto instance = radio->radioInstance();

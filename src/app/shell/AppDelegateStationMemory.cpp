@@ -24,7 +24,7 @@ void AppDelegate::editBandStack(const std::string& band) {
 void AppDelegate::saveActiveInBandStack() { bandStackController->saveActiveInBandStack(); }
 
 void AppDelegate::saveAntennas() {
-    if (!openRadio) {
+    if (!session->radio) {
         return;
     }
     Defaults& defaults = Defaults::standard();

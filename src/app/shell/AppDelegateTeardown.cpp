@@ -28,14 +28,14 @@ std::string dashes() { return std::string(73, '-'); }
 }  // namespace
 
 void AppDelegate::removeOurResourcesFromRadio() {
-    if (!openRadio) {
+    if (!session->radio) {
         return;
     }
-    for (const auto& slice : doroSlices) {
-        openRadio->cmdRemoveSlice(slice->thisSliceNumber());
+    for (const auto& slice : session->slices) {
+        session->radio->cmdRemoveSlice(slice->thisSliceNumber());
     }
-    for (const auto& pan : doroPanafalls) {
-        openRadio->cmdRemovePanafall(pan->streamId());
+    for (const auto& pan : session->pans) {
+        session->radio->cmdRemovePanafall(pan->streamId());
     }
 }
 
@@ -56,12 +56,12 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
         panadapters[pan]->velmoraSDRWindow->hide();
     }
     releaseSliceAndPanBindings();
-    doroSlices.clear();
-    doroPanafalls.clear();
+    session->slices.clear();
+    session->pans.clear();
     removeSessionObservers();
     catStation->setRadio(nullptr);
     daxDevices->setRadio(nullptr);
-    if (const std::shared_ptr<Radio> radio = std::exchange(openRadio, nullptr)) {
+    if (const std::shared_ptr<Radio> radio = std::exchange(session->radio, nullptr)) {
         radio->close(std::move(keepUntilDisconnected));
     }
     // The closed radio's transverters are not shown, nor offered to the next radio's slices.
@@ -81,7 +81,7 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
 
 void AppDelegate::closeDoroSDR() {
     log("closeDoroSDR:quitting:[{}]", int(quitting));
-    if (radioFactory && openRadio) {
+    if (radioFactory && session->radio) {
         return;
     }
     log("{}", radioFactory ? "closeDoroSDR:No Open Radio" : "closeDoroSDR:already closed");

@@ -26,6 +26,7 @@
 #include "objects/Slice.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Stepper.h"
+#include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 #include "radio/RadioFactory.h"
 
@@ -46,7 +47,7 @@ constexpr int kStationTab = 3;
 }  // namespace
 
 bool AppDelegate::radioConnected() const {
-    return radioFactory && openRadio && radioConnectionState == 4;
+    return radioFactory && session->radio && session->connectionState == 4;
 }
 
 bool AppDelegate::hasActiveSlice() const { return activeVFO() != nullptr; }
@@ -54,7 +55,7 @@ bool AppDelegate::hasActiveSlice() const { return activeVFO() != nullptr; }
 bool AppDelegate::inTransmit() const { return radioControls && radioControls->doroInTransmit(); }
 
 bool AppDelegate::voxEnabled() const {
-    return openRadio && openRadio->voxEnabled().value_or(0) != 0;
+    return session->radio && session->radio->voxEnabled().value_or(0) != 0;
 }
 
 void AppDelegate::adjustQuickRecordDisplay() {
@@ -101,9 +102,9 @@ std::string AppDelegate::upTimeString() const {
 }
 
 void AppDelegate::adjustSliceTabTitles() {
-    for (std::size_t index = 0; index < 4; ++index) {
+    for (std::size_t index = 0; index < std::size_t(kSlicePanels); ++index) {
         const std::shared_ptr<Slice> slice =
-            index < doroSlices.size() ? doroSlices[index] : nullptr;
+            index < session->slices.size() ? session->slices[index] : nullptr;
         prefsWindow->slicePage().setTabTitle(
             int(index), slice ? QStringLiteral("Slice %1")
                                     .arg(QString::fromStdString(slice->sliceTitle().value_or("")))
@@ -112,10 +113,10 @@ void AppDelegate::adjustSliceTabTitles() {
 }
 
 void AppDelegate::adjustPanTabTitles() {
-    menus->disconnectMenuItem->setEnabled(openRadio != nullptr);
-    for (std::size_t index = 0; index < 4; ++index) {
+    menus->disconnectMenuItem->setEnabled(session->radio != nullptr);
+    for (std::size_t index = 0; index < std::size_t(kPanadapters); ++index) {
         const std::shared_ptr<Panafall> pan =
-            index < doroPanafalls.size() ? doroPanafalls[index] : nullptr;
+            index < session->pans.size() ? session->pans[index] : nullptr;
         if (!pan) {
             prefsWindow->panadapterPage().setPanTabTitle(int(index), QStringLiteral("Off"));
             continue;
@@ -150,7 +151,7 @@ void AppDelegate::oneMinute() {
     if (siblingBridge) {
         siblingBridge->checkSiblings(false);
     }
-    if (!openRadio) {
+    if (!session->radio) {
         panadapters[0]->velmoraSDRWindow->frameStatus->setText(
             QStringLiteral("No Radio Connected"));
         prefsWindow->radioPage().setStatusText(QStringLiteral("No Radio Connected"));

@@ -24,7 +24,7 @@ double modeFactor(const std::string& mode) {
 }  // namespace
 
 void AppDelegate::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
-    if (!openRadio || !slice) {
+    if (!session->radio || !slice) {
         return;
     }
     if (slice->sliceLocked().value_or(false)) {

@@ -3,7 +3,6 @@
 // under the mouse.
 #include "app/shell/AppDelegate.h"
 
-#include "app/control/RemoteRadioServer.h"
 #include "app/cwx/CwxController.h"
 #include "app/memory/TnfWindowController.h"
 #include "app/memory/UserMemoryController.h"
@@ -18,6 +17,7 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/TnfPanel.h"
+#include "dorolink/RemoteRadioServer.h"
 #include "platform/core/Log.h"
 #include "platform/ui/MenuItem.h"
 
@@ -38,7 +38,7 @@ void AppDelegate::startWindowDelegates() {
     windows.tnfPanel = tnfPanel;
     windows.windowMenu = menus->windowMenu;
     windows.radioPortNamePopUp = mainControls->radioPortNamePopUp;
-    windowDelegates = WindowDelegates::create(windows, weak_from_this());
+    windowDelegates = WindowDelegates::create(windows, session, weak_from_this());
     // The program ends only through the quit chain, which leaves the radio clean and saves the
     // preferences: closing the main window takes that way, and closing the last window does
     // not end the program by itself.

@@ -13,6 +13,7 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/TnfPanel.h"
 #include "display/Panafall.h"
+#include "radio/ClientLimits.h"
 
 namespace vm {
 
@@ -38,9 +39,9 @@ std::vector<double> megahertz(const ArchiveArray& edges) {
 }  // namespace
 
 bool AppDisplayController::radioStartupComplete() const { return app_.radioStartupComplete; }
-std::shared_ptr<Radio> AppDisplayController::openRadio() const { return app_.openRadio; }
+std::shared_ptr<Radio> AppDisplayController::openRadio() const { return app_.session->radio; }
 std::vector<std::shared_ptr<Slice>> AppDisplayController::doroSlices() const {
-    return app_.doroSlices;
+    return app_.session->slices;
 }
 bool AppDisplayController::debug() const { return app_.prefsWindow->radioPage().debugEnabled(); }
 bool AppDisplayController::doroInTransmit() const {
@@ -79,16 +80,16 @@ bool AppDisplayController::loadingBandEdges() const {
 bool AppDisplayController::isTrvlRunning() const { return app_.siblingBridge->isTrvlRunning(); }
 
 // The band of the pan the pointer last entered is not tracked yet: no pan is in focus.
-std::string AppDisplayController::focusedPanBand() const { return app_.focusedPanBand(); }
+std::string AppDisplayController::focusedPanBand() const { return app_.session->focusedPanBand(); }
 
 std::shared_ptr<Slice> AppDisplayController::getSlice(int number) const {
-    return number >= 0 && number <= 3 ? app_.sliceWithNumber(number) : nullptr;
+    return number >= 0 && number < kSlicePanels ? app_.session->slice(number) : nullptr;
 }
 std::shared_ptr<Slice> AppDisplayController::closestSlice(double mhz) const {
-    return app_.closestSlice(mhz);
+    return app_.session->closestSlice(mhz);
 }
 std::shared_ptr<Slice> AppDisplayController::centerSliceInPan(const Panafall& pan) const {
-    return lookups::centerSliceInPan(app_.doroSlices, span(pan));
+    return lookups::centerSliceInPan(app_.session->slices, span(pan));
 }
 double AppDisplayController::frequencyOutSidePanadapter(const Panafall& pan, double mhz) const {
     return lookups::frequencyOutSidePanadapter(span(pan), mhz);
@@ -121,7 +122,7 @@ PanadapterController* AppDisplayController::panadapterOf(const PanAdapterView* v
 }
 
 PanadapterController* AppDisplayController::panadapterAt(int pan) const {
-    return pan >= 0 && pan < 4 ? app_.panadapters[std::size_t(pan)].get() : nullptr;
+    return pan >= 0 && pan < kPanadapters ? app_.panadapters[std::size_t(pan)].get() : nullptr;
 }
 
 void AppDisplayController::adjustPanadapterViews(PanAdapterView* view) {

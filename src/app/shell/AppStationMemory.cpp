@@ -10,34 +10,34 @@
 
 namespace vm {
 
-bool AppStationMemory::radioIsOpen() const { return app_.openRadio != nullptr; }
+bool AppStationMemory::radioIsOpen() const { return app_.session->radio != nullptr; }
 
-std::shared_ptr<Slice> AppStationMemory::activeVFO() const { return app_.activeVFO(); }
+std::shared_ptr<Slice> AppStationMemory::activeVFO() const { return app_.session->activeSlice(); }
 
 std::shared_ptr<Slice> AppStationMemory::sliceWithNumber(int number) const {
-    return app_.sliceWithNumber(number);
+    return app_.session->slice(number);
 }
 
 Text AppStationMemory::radioCallsign() const {
-    return app_.openRadio ? app_.openRadio->radioCallsign() : std::nullopt;
+    return app_.session->radio ? app_.session->radio->radioCallsign() : std::nullopt;
 }
 
 Number AppStationMemory::rfPowerLevel() const {
-    return app_.openRadio ? app_.openRadio->rfPowerLevel() : std::nullopt;
+    return app_.session->radio ? app_.session->radio->rfPowerLevel() : std::nullopt;
 }
 
 void AppStationMemory::setRfPowerLevel(Number level) {
-    if (app_.openRadio) {
-        app_.openRadio->setRfPowerLevel(level);
+    if (app_.session->radio) {
+        app_.session->radio->setRfPowerLevel(level);
     }
 }
 
 void AppStationMemory::showBandOfMemory(double presentMHz, double memoryMHz) {
-    const std::shared_ptr<Panafall> pan = app_.panForFrequency(presentMHz);
+    const std::shared_ptr<Panafall> pan = app_.session->panForFrequency(presentMHz);
     if (!pan) {
         return;
     }
-    const auto radio = app_.openRadio;
+    const auto radio = app_.session->radio;
     pan->setBand(lookups::bandStringFromFrequency(
         memoryMHz, [radio](double mhz) -> std::optional<std::string> {
             const auto xvtr = radio ? radio->xvtrForFrequency(mhz) : nullptr;
@@ -53,7 +53,7 @@ void AppStationMemory::showNotification(const std::string& title, const std::str
     app_.showNotificationWithTitle(title, text);
 }
 
-std::shared_ptr<Radio> AppStationMemory::openRadio() const { return app_.openRadio; }
+std::shared_ptr<Radio> AppStationMemory::openRadio() const { return app_.session->radio; }
 
 std::optional<double> AppStationMemory::mouseMHzOfLastPanEntered() const {
     return app_.lastPanMouseEntered ? std::optional(app_.lastPanMouseEntered->mouseMHz())
@@ -61,8 +61,9 @@ std::optional<double> AppStationMemory::mouseMHzOfLastPanEntered() const {
 }
 
 std::optional<double> AppStationMemory::centerOfHudPanafall() const {
-    return app_.hudOverPanafall ? std::optional<double>(app_.hudOverPanafall->center().value_or(0))
-                                : std::nullopt;
+    return app_.session->panUnderHud
+               ? std::optional<double>(app_.session->panUnderHud->center().value_or(0))
+               : std::nullopt;
 }
 
 std::vector<StackEntry> AppStationMemory::loadStackObjectArray(const std::string& band) {

@@ -1,5 +1,6 @@
 #include "app/shell/MeterDisplays.h"
 
+#include "app/control/ClientSession.h"
 #include "app/shell/MeterDisplaysHost.h"
 #include "app/shell/SMeterScale.h"
 #include "app/windows/AmplifierPrefsPage.h"
@@ -49,17 +50,21 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 }  // namespace
 
 std::shared_ptr<MeterDisplays> MeterDisplays::create(HudWindow& hud, PreferencesWindow& prefs,
+                                                     std::shared_ptr<const ClientSession> session,
                                                      std::weak_ptr<MeterDisplaysHost> host) {
-    return std::shared_ptr<MeterDisplays>(new MeterDisplays(hud, prefs, std::move(host)));
+    return std::shared_ptr<MeterDisplays>(
+        new MeterDisplays(hud, prefs, std::move(session), std::move(host)));
 }
 
 MeterDisplays::MeterDisplays(HudWindow& hud, PreferencesWindow& prefs,
+                             std::shared_ptr<const ClientSession> session,
                              std::weak_ptr<MeterDisplaysHost> host)
     : s_meter_level_indicator(hud.s_meter_level_indicator),
       s_meter_text(hud.s_meter_text),
       metersPage_(&prefs.metersPage()),
       amplifierPage_(&prefs.amplifierPage()),
       audioPage_(&prefs.audioPage()),
+      session_(std::move(session)),
       host_(std::move(host)) {}
 
 MeterDisplays::~MeterDisplays() {
@@ -104,8 +109,7 @@ void MeterDisplays::meterTimer() {
 }
 
 std::shared_ptr<Meter> MeterDisplays::meterWithShortName(const std::string& shortName) const {
-    const auto host = host_.lock();
-    const std::shared_ptr<Radio> radio = host ? host->openedRadio() : nullptr;
+    const std::shared_ptr<Radio> radio = session_->radio;
     if (shortName.empty() || !radio) {
         return nullptr;
     }
@@ -157,8 +161,7 @@ void MeterDisplays::audioMeters() {
 }
 
 void MeterDisplays::prefsMeters() {
-    const auto host = host_.lock();
-    const std::shared_ptr<Radio> radio = host ? host->openedRadio() : nullptr;
+    const std::shared_ptr<Radio> radio = session_->radio;
     if (!radio || !metersPage_) {
         return;
     }
@@ -233,8 +236,7 @@ void MeterDisplays::hudFWDPWRMeter() {
 }
 
 void MeterDisplays::hudSMeter() {
-    const auto host = host_.lock();
-    const std::shared_ptr<Slice> active = host ? host->activeVFO() : nullptr;
+    const std::shared_ptr<Slice> active = session_->activeSlice();
     if (!active || !s_meter_level_indicator || !s_meter_text) {
         return;
     }
@@ -252,7 +254,9 @@ void MeterDisplays::hudSMeter() {
     const int bar = int(std::lround(32.0 * reading.step / 18.0));
     if (bar != int(s_meter_level_indicator->doubleValue())) {
         s_meter_level_indicator->setIntValue(bar);
-        host->sMeterBarChanged(bar);
+        if (const auto host = host_.lock()) {
+            host->sMeterBarChanged(bar);
+        }
     }
     s_meter_text->setText(QString::fromStdString(reading.text));
     s_meter_level_indicator->setToolTip(QStringLiteral("%1 dBm").arg(average, 0, 'f', 1));

@@ -25,13 +25,16 @@ class AudioPrefsPage;
 class HudWindow;
 class LevelIndicator;
 class Meter;
+class ClientSession;
 class MeterDisplaysHost;
 class MetersPrefsPage;
 class PreferencesWindow;
 
 class MeterDisplays : public std::enable_shared_from_this<MeterDisplays> {
 public:
+    // The meters shown are those of the session's radio and active slice.
     static std::shared_ptr<MeterDisplays> create(HudWindow& hud, PreferencesWindow& prefs,
+                                                 std::shared_ptr<const ClientSession> session,
                                                  std::weak_ptr<MeterDisplaysHost> host);
     ~MeterDisplays();
     MeterDisplays(const MeterDisplays&) = delete;
@@ -63,13 +66,16 @@ public:
     const std::vector<double>& sMeterValues() const { return sMeterValues_; }
 
 private:
-    MeterDisplays(HudWindow& hud, PreferencesWindow& prefs, std::weak_ptr<MeterDisplaysHost> host);
+    MeterDisplays(HudWindow& hud, PreferencesWindow& prefs,
+                  std::shared_ptr<const ClientSession> session,
+                  std::weak_ptr<MeterDisplaysHost> host);
 
     QPointer<LevelIndicator> s_meter_level_indicator;
     QPointer<QLabel> s_meter_text;
     QPointer<MetersPrefsPage> metersPage_;
     QPointer<AmplifierPrefsPage> amplifierPage_;
     QPointer<AudioPrefsPage> audioPage_;
+    std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<MeterDisplaysHost> host_;
     std::vector<double> sMeterValues_;
     DispatchSourcePtr meter_timer;

@@ -1,22 +1,16 @@
 #pragma once
-// What the meter displays need from the application's controller: the open radio, whose meters
-// they show, the active slice, whose meters the S-meter reads, whether the radio transmits or
-// tunes, which preferences tab is shown, the remote-audio engine's microphone levels, and the
-// satellite tracker told of each new S-meter bar. Main thread only.
+// What the meter displays need from the application's controller beyond the session: whether the
+// radio transmits or tunes, which preferences tab is shown, the remote-audio engine's microphone
+// levels, and the satellite tracker told of each new S-meter bar. Main thread only.
 #include <memory>
 #include <optional>
 
 namespace vm {
 
-class Radio;
-class Slice;
-
 class MeterDisplaysHost {
 public:
     virtual ~MeterDisplaysHost() = default;
 
-    virtual std::shared_ptr<Radio> openedRadio() const = 0;
-    virtual std::shared_ptr<Slice> activeVFO() const = 0;
     virtual bool inTransmit() const = 0;
     // An automatic or a manual tune runs.
     virtual bool tuneInProgress() const = 0;

@@ -1,5 +1,6 @@
 #include "app/shell/WindowDelegates.h"
 
+#include "app/control/ClientSession.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "app/windows/PanadapterWindow.h"
 #include "display/Panafall.h"
@@ -34,15 +35,18 @@ int portNumber(const std::optional<std::string>& value) {
 
 }  // namespace
 
-std::shared_ptr<WindowDelegates> WindowDelegates::create(const Windows& windows,
-                                                         std::weak_ptr<WindowDelegatesHost> host) {
-    auto delegates = std::make_shared<WindowDelegates>(Private{}, windows, std::move(host));
+std::shared_ptr<WindowDelegates> WindowDelegates::create(
+    const Windows& windows, std::shared_ptr<const ClientSession> session,
+    std::weak_ptr<WindowDelegatesHost> host) {
+    auto delegates =
+        std::make_shared<WindowDelegates>(Private{}, windows, std::move(session), std::move(host));
     delegates->listen();
     delegates->listWindows();
     return delegates;
 }
 
 WindowDelegates::WindowDelegates(Private, const Windows& windows,
+                                 std::shared_ptr<const ClientSession> session,
                                  std::weak_ptr<WindowDelegatesHost> host)
     : prefsWindow_(windows.prefsWindow),
       hud_(windows.hud),
@@ -51,6 +55,7 @@ WindowDelegates::WindowDelegates(Private, const Windows& windows,
       tnfPanel_(windows.tnfPanel),
       windowMenu_(windows.windowMenu),
       radioPortNamePopUp_(windows.radioPortNamePopUp),
+      session_(std::move(session)),
       host_(std::move(host)) {
     for (std::size_t pan = 0; pan < panWindows_.size(); ++pan) {
         panWindows_[pan] = windows.panWindows[pan];
@@ -134,8 +139,7 @@ std::optional<int> WindowDelegates::panIndexOf(const Window& window) const {
 }
 
 void WindowDelegates::windowWillClose(Window& window) {
-    const auto host = host_.lock();
-    const std::shared_ptr<Radio> radio = host ? host->openedRadio() : nullptr;
+    const std::shared_ptr<Radio> radio = session_->radio;
     if (!radio) {
         return;
     }

@@ -21,6 +21,8 @@
 //   each change between visible and occluded.
 //
 // Main thread only. The room holds the windows weakly; they belong to the controller.
+#include "radio/ClientLimits.h"
+
 #include <QPointer>
 
 #include <array>
@@ -30,6 +32,7 @@
 
 namespace vm {
 
+class ClientSession;
 class PanAdapterView;
 class PanadapterWindow;
 class PopUpButton;
@@ -41,8 +44,9 @@ struct RadioInstance;
 class WindowDelegates : public std::enable_shared_from_this<WindowDelegates> {
 public:
     struct Windows {
-        std::array<PanadapterWindow*, 4> panWindows{};  // velmoraSDRWindow ... velmoraSDRWindow3
-        std::array<PanAdapterView*, 4> panViews{};      // each window's panadapter view
+        std::array<PanadapterWindow*, kPanadapters>
+            panWindows{};  // velmoraSDRWindow ... velmoraSDRWindow3
+        std::array<PanAdapterView*, kPanadapters> panViews{};  // each window's panadapter view
         Window* prefsWindow = nullptr;
         Window* hud = nullptr;
         Window* cwxWindow = nullptr;
@@ -52,8 +56,10 @@ public:
         PopUpButton* radioPortNamePopUp = nullptr;
     };
 
-    // Listens to the windows' close, move and key events.
+    // Listens to the windows' close, move and key events; the session's radio is told of a
+    // panadapter window closed.
     static std::shared_ptr<WindowDelegates> create(const Windows& windows,
+                                                   std::shared_ptr<const ClientSession> session,
                                                    std::weak_ptr<WindowDelegatesHost> host);
     WindowDelegates(const WindowDelegates&) = delete;
     WindowDelegates& operator=(const WindowDelegates&) = delete;
@@ -82,7 +88,8 @@ private:
     struct Private {};
 
 public:
-    WindowDelegates(Private, const Windows& windows, std::weak_ptr<WindowDelegatesHost> host);
+    WindowDelegates(Private, const Windows& windows, std::shared_ptr<const ClientSession> session,
+                    std::weak_ptr<WindowDelegatesHost> host);
 
 private:
     void listen();
@@ -94,11 +101,12 @@ private:
     std::optional<int> panIndexOf(const Window& window) const;
     void windowOcclusionChanged();
 
-    std::array<QPointer<PanadapterWindow>, 4> panWindows_;
-    std::array<QPointer<PanAdapterView>, 4> panViews_;
+    std::array<QPointer<PanadapterWindow>, kPanadapters> panWindows_;
+    std::array<QPointer<PanAdapterView>, kPanadapters> panViews_;
     QPointer<Window> prefsWindow_, hud_, cwxWindow_, memoryPanel_, tnfPanel_;
     QPointer<WindowMenu> windowMenu_;
     QPointer<PopUpButton> radioPortNamePopUp_;
+    std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<WindowDelegatesHost> host_;
     bool visible_ = true;  // as last told to the host
 };

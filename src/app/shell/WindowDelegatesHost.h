@@ -1,8 +1,7 @@
 #pragma once
-// What the window handling needs from the application's controller: the open radio, to which a
-// closed panadapter window's panadapter is given back, the heads-up title, the panadapter view
-// under the heads-up display, the windows' appearance, the radios the chooser lists, and whether
-// the application can be seen at all. Main thread only.
+// What the window handling needs from the application's controller: the heads-up title, the
+// panadapter view under the heads-up display, the windows' appearance, the radios the chooser
+// lists, and whether the application can be seen at all. Main thread only.
 #include <QPalette>
 
 #include <memory>
@@ -12,14 +11,12 @@
 namespace vm {
 
 class PanAdapterView;
-class Radio;
 struct RadioInstance;
 
 class WindowDelegatesHost {
 public:
     virtual ~WindowDelegatesHost() = default;
 
-    virtual std::shared_ptr<Radio> openedRadio() const = 0;
     virtual void adjustHudTitle() = 0;
     // The panadapter view the heads-up display was last found over; none.
     virtual PanAdapterView* panViewUnderHud() const = 0;

@@ -10,6 +10,8 @@ class QString;
 
 namespace vm {
 
+struct RadioControls;
+
 class LevelIndicator;
 class PopUpButton;
 
@@ -22,6 +24,8 @@ public:
     void showAmpMeter(int number, double bar, const QString& text, const QString& toolTip);
 
 private:
+    // The radio's own controls reach the widgets they set by these members.
+    friend struct RadioControls;
     std::array<LevelIndicator*, 4> ampMeters{};  // amp_meter_1 ... amp_meter_4
     std::array<QLabel*, 4> ampMeterLabels{};     // amp_meter_label_1 ... amp_meter_label_4
     PopUpButton* amplifierInterlockPopup;

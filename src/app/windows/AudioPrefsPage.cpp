@@ -47,17 +47,21 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
         checkBox(this, QStringLiteral("radioSpeakerMuteCheckBox"), QStringLiteral("On"));
     levelRow(radio, this, QStringLiteral("Speaker"), radioSpeakerVolumeSlider,
              QStringLiteral("radioSpeakerVolumeSlider"), radioSpeakerVolumeText,
-             QStringLiteral("radioSpeakerVolumeText"), 0, 100, radioSpeakerMuteCheckBox);
+             QStringLiteral("radioSpeakerVolumeText"), radioSpeakerMuteCheckBox);
+    // The speaker level also shows the computer's playback volume (showRadioSpeakerVolume), in
+    // percent, so its range is the page's own.
+    radioSpeakerVolumeSlider->setMinValue(0);
+    radioSpeakerVolumeSlider->setMaxValue(100);
     radioHeadsetMuteCheckBox =
         checkBox(this, QStringLiteral("radioHeadsetMuteCheckBox"), QStringLiteral("On"));
     levelRow(radio, this, QStringLiteral("Headphones"), radioHeadsetVolumeSlider,
              QStringLiteral("radioHeadsetVolumeSlider"), radioHeadsetVolumeText,
-             QStringLiteral("radioHeadsetVolumeText"), 0, 100, radioHeadsetMuteCheckBox);
+             QStringLiteral("radioHeadsetVolumeText"), radioHeadsetMuteCheckBox);
     micListPopup = popUp(this, QStringLiteral("micListPopup"));
     row(radio, QStringLiteral("Microphone"), {micListPopup});
     levelRow(radio, this, QStringLiteral("Mic level"), radioMicLevelSlider,
              QStringLiteral("radioMicLevelSlider"), radioMicLevelText,
-             QStringLiteral("radioMicLevelText"), 0, 100);
+             QStringLiteral("radioMicLevelText"));
     radioMicBiasEnabledCheckBox =
         checkBox(this, QStringLiteral("radioMicBiasEnabledCheckBox"), QStringLiteral("Bias"));
     radioMicBoostEnabledCheckBox = checkBox(this, QStringLiteral("radioMicBoostEnabledCheckBox"),
@@ -67,7 +71,7 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
         checkBox(this, QStringLiteral("radioPhoneMonitorCheckBox"), QStringLiteral("On"));
     levelRow(radio, this, QStringLiteral("Monitor"), radioPhoneMonitorGainSlider,
              QStringLiteral("radioPhoneMonitorGainSlider"), radioPhoneMonitorGainText,
-             QStringLiteral("radioPhoneMonitorGainText"), 0, 100, radioPhoneMonitorCheckBox);
+             QStringLiteral("radioPhoneMonitorGainText"), radioPhoneMonitorCheckBox);
 
     // The recording controls start hidden.
     auto* recording = group(grid, 1, 0, QStringLiteral("Voice recordings"), 1, 2);

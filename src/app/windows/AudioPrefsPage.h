@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace vm {
 
+struct RadioControls;
+
 class CheckBox;
 class LevelIndicator;
 class PopUpButton;
@@ -85,6 +87,8 @@ signals:
     void daxDevicesCheckBoxChanged(bool on);
 
 private:
+    // The radio's own controls reach the widgets they set by these members.
+    friend struct RadioControls;
     PopUpButton* devicePopup(Side side) const;
 
     CheckBox* remoteAudioCheckBox;

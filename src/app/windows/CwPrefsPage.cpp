@@ -11,10 +11,10 @@ CwPrefsPage::CwPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     auto* keyer = group(grid, 0, 0, QStringLiteral("Keyer"));
     levelRow(keyer, this, QStringLiteral("Speed WPM"), radioCwSpeedSlider,
              QStringLiteral("radioCwSpeedSlider"), radioCwSpeedText,
-             QStringLiteral("radioCwSpeedText"), 5, 100);
+             QStringLiteral("radioCwSpeedText"));
     levelRow(keyer, this, QStringLiteral("Pitch Hz"), radioCwPitchSlider,
              QStringLiteral("radioCwPitchSlider"), radioCwPitchText,
-             QStringLiteral("radioCwPitchText"), 100, 6000);
+             QStringLiteral("radioCwPitchText"));
     radioCwIambicEnabledCheckBox =
         checkBox(this, QStringLiteral("radioCwIambicEnabledCheckBox"), QStringLiteral("Iambic"));
     radioCwIambicModePopup = popUp(this, QStringLiteral("radioCwIambicModePopup"), {"A", "B"});
@@ -31,14 +31,14 @@ CwPrefsPage::CwPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     row(breakIn, {}, {radioCwBreakInCheckBox});
     levelRow(breakIn, this, QStringLiteral("Delay ms"), radioCwBreakInDelaySlider,
              QStringLiteral("radioCwBreakInDelaySlider"), radioCwBreakInDelayText,
-             QStringLiteral("radioCwBreakInDelayText"), 0, 2000);
+             QStringLiteral("radioCwBreakInDelayText"));
     radioCwSideToneEnabledCheckBox = checkBox(
         this, QStringLiteral("radioCwSideToneEnabledCheckBox"), QStringLiteral("Side tone"));
     row(breakIn, {}, {radioCwSideToneEnabledCheckBox});
     levelRow(breakIn, this, QStringLiteral("Side tone level"), radioCwSideToneGainSlider,
              QStringLiteral("radioCwSideToneGainSlider"), radioCwSideToneGainText,
-             QStringLiteral("radioCwSideToneGainText"), 0, 100);
-    radioCwSideTonePanSlider = slider(this, QStringLiteral("radioCwSideTonePanSlider"), 0, 100);
+             QStringLiteral("radioCwSideToneGainText"));
+    radioCwSideTonePanSlider = slider(this, QStringLiteral("radioCwSideTonePanSlider"));
     row(breakIn, QStringLiteral("Side tone L/R"), {radioCwSideTonePanSlider});
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);

@@ -5,6 +5,8 @@
 
 namespace vm {
 
+struct RadioControls;
+
 class CheckBox;
 class PopUpButton;
 class Slider;
@@ -15,6 +17,8 @@ public:
     explicit CwPrefsPage(QWidget* parent = nullptr);
 
 private:
+    // The radio's own controls reach the widgets they set by these members.
+    friend struct RadioControls;
     Slider* radioCwPitchSlider;
     TextField* radioCwPitchText;
     Slider* radioCwSpeedSlider;

@@ -1,5 +1,7 @@
 #include "app/windows/MainMenus.h"
 
+#include "radio/ClientLimits.h"
+
 namespace vm {
 
 namespace {
@@ -71,11 +73,16 @@ MainMenus::MainMenus(QMenuBar* bar) {
         holder(shortcutsMenu, "Center Panadapter over", "centerShortcutsMenu");  // 4
     panafallRemoveMenuItem =
         named(shortcutsMenu->addItem("Remove Panadapter"), "panafallRemoveMenuItem");
-    named(shortcutsMenu->addItem("Swap Slices A and B"), "swapVFOsMenuItem");                  // 6
-    named(shortcutsMenu->addItem("Copy Slice A to B"), "setVFOBequalsVFOAMenuItem");           // 7
-    named(shortcutsMenu->addItem("Copy Slice B to A"), "setVFOAequalsVFOBMenuItem");           // 8
-    named(shortcutsMenu->addItem("Toggle Active Slice A/B"), "toggleActiveVFOsMenuItem");      // 9
-    named(shortcutsMenu->addItem("Toggle Transmit Slice A/B"), "toggleVFOTransmitMenuItem");   // 10
+    swapVFOsMenuItem =
+        named(shortcutsMenu->addItem("Swap Slices A and B"), "swapVFOsMenuItem");  // 6
+    setVFOBequalsVFOAMenuItem =
+        named(shortcutsMenu->addItem("Copy Slice A to B"), "setVFOBequalsVFOAMenuItem");  // 7
+    setVFOAequalsVFOBMenuItem =
+        named(shortcutsMenu->addItem("Copy Slice B to A"), "setVFOAequalsVFOBMenuItem");  // 8
+    toggleActiveVFOsMenuItem =
+        named(shortcutsMenu->addItem("Toggle Active Slice A/B"), "toggleActiveVFOsMenuItem");  // 9
+    toggleVFOTransmitMenuItem = named(shortcutsMenu->addItem("Toggle Transmit Slice A/B"),
+                                      "toggleVFOTransmitMenuItem");                            // 10
     shortcutsMenu->addSeparatorItem();                                                         // 11
     xvtrShortcutsMenu = holder(shortcutsMenu, "Transverters", "xvtrShortcutsMenu");            // 12
     shortcutsMenu->addSeparatorItem();                                                         // 13
@@ -124,7 +131,7 @@ MainMenus::MainMenus(QMenuBar* bar) {
     context->addSeparatorItem();                                                     // 3
     static const char* const kModeItems[] = {"contextModeASubMenuItem", "contextModeBSubMenuItem",
                                              "contextModeCSubMenuItem", "contextModeDSubMenuItem"};
-    for (int i = 0; i < 4; ++i) {  // 4 to 7
+    for (int i = 0; i < kSlicePanels; ++i) {  // 4 to 7
         contextModeSubMenuItems[i] = named(
             context->addItem("Slice " + std::string(1, char('A' + i)) + " Mode"), kModeItems[i]);
     }
@@ -134,13 +141,16 @@ MainMenus::MainMenus(QMenuBar* bar) {
     transmitProfilesContextualMenu =
         holder(context, "Transmit Profiles", "transmitProfilesContextualMenu");  // 10
     micProfilesContextualMenu =
-        holder(context, "Microphone Profiles", "micProfilesContextualMenu");                // 11
-    context->addSeparatorItem();                                                            // 12
-    centerContextMenu = holder(context, "Center Panadapter over", "centerContextMenu");     // 13
-    context->addSeparatorItem();                                                            // 14
-    named(context->addItem("Swap Slices A and B"), "swapVFOsContextMenuItem");              // 15
-    named(context->addItem("Copy Slice A to B"), "setVFOBequalsVFOAContextMenuItem");       // 16
-    named(context->addItem("Copy Slice B to A"), "setVFOAequalsVFOBContextMenuItem");       // 17
+        holder(context, "Microphone Profiles", "micProfilesContextualMenu");             // 11
+    context->addSeparatorItem();                                                         // 12
+    centerContextMenu = holder(context, "Center Panadapter over", "centerContextMenu");  // 13
+    context->addSeparatorItem();                                                         // 14
+    swapVFOsContextMenuItem =
+        named(context->addItem("Swap Slices A and B"), "swapVFOsContextMenuItem");  // 15
+    setVFOBequalsVFOAContextMenuItem =
+        named(context->addItem("Copy Slice A to B"), "setVFOBequalsVFOAContextMenuItem");  // 16
+    setVFOAequalsVFOBContextMenuItem =
+        named(context->addItem("Copy Slice B to A"), "setVFOAequalsVFOBContextMenuItem");   // 17
     context->addSeparatorItem();                                                            // 18
     vfoAddContextMenuItem = named(context->addItem("Add Slice"), "vfoAddContextMenuItem");  // 19
     removeSliceContextMenu = holder(context, "Remove Slice", "removeSliceContextMenu");     // 20

@@ -9,6 +9,7 @@
 // equivalents work in every window of the program, as a menu bar shared by all of them would.
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowMenu.h"
+#include "radio/ClientLimits.h"
 
 #include <QMenuBar>
 
@@ -38,6 +39,11 @@ struct MainMenus {
     MenuItem* panafallAddMenuItem;
     MenuItem* centerShortcutsMenu;
     MenuItem* panafallRemoveMenuItem;
+    MenuItem* swapVFOsMenuItem;
+    MenuItem* setVFOBequalsVFOAMenuItem;
+    MenuItem* setVFOAequalsVFOBMenuItem;
+    MenuItem* toggleActiveVFOsMenuItem;
+    MenuItem* toggleVFOTransmitMenuItem;
     MenuItem* xvtrShortcutsMenu;
     MenuItem* activeShortcutsMenu;
     MenuItem* lockedShortcutsMenu;
@@ -65,7 +71,10 @@ struct MainMenus {
     MenuItem* centerContextMenu;
     MenuItem* removeSliceContextMenu;
     MenuItem* vfoAddContextMenuItem;
-    std::array<MenuItem*, 4> contextModeSubMenuItems{};  // contextModeASubMenuItem ... D
+    MenuItem* swapVFOsContextMenuItem;
+    MenuItem* setVFOBequalsVFOAContextMenuItem;
+    MenuItem* setVFOAequalsVFOBContextMenuItem;
+    std::array<MenuItem*, kSlicePanels> contextModeSubMenuItems{};  // contextModeASubMenuItem ... D
     MenuItem* globalProfilesContextualMenu;
     MenuItem* transmitProfilesContextualMenu;
     MenuItem* micProfilesContextualMenu;

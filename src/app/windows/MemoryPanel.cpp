@@ -1,5 +1,7 @@
 #include "app/windows/MemoryPanel.h"
 
+#include "radio/ClientLimits.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -47,7 +49,7 @@ MemoryPanel::MemoryPanel(QWidget* parent) : Window(parent) {
     }
     buttons->addSpacing(16);
     const char letters[] = {'A', 'B', 'C', 'D'};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kSlicePanels; ++i) {
         rxAntPopups[i] = popUp(central, outletName("mem_rxAnt%cpopup", letters[i]));
         txAntPopups[i] = popUp(central, outletName("mem_txAnt%cpopup", letters[i]));
         const int row = i / 2;

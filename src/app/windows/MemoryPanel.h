@@ -4,6 +4,7 @@
 #include "app/windows/WidgetKit.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "radio/ClientLimits.h"
 
 #include <array>
 
@@ -17,8 +18,8 @@ public:
     ImageButton* memoryAddButton;
     ImageButton* memoryDeleteButton;
     ImageButton* memoryGoButton;
-    std::array<PopUpButton*, 4> rxAntPopups{};  // mem_rxAntApopup ... mem_rxAntDpopup
-    std::array<PopUpButton*, 4> txAntPopups{};  // mem_txAntApopup ... mem_txAntDpopup
+    std::array<PopUpButton*, kSlicePanels> rxAntPopups{};  // mem_rxAntApopup ... mem_rxAntDpopup
+    std::array<PopUpButton*, kSlicePanels> txAntPopups{};  // mem_txAntApopup ... mem_txAntDpopup
 };
 
 }  // namespace vm

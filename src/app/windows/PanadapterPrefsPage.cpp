@@ -2,6 +2,7 @@
 
 #include "app/windows/PanSettingsPage.h"
 #include "app/windows/WidgetKit.h"
+#include "radio/ClientLimits.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -22,7 +23,7 @@ PanadapterPrefsPage::PanadapterPrefsPage(QWidget* parent) : PreferencesPage(pare
     auto* layout = new QVBoxLayout(this);
     panadapterTabView = new QTabWidget(this);
     panadapterTabView->setObjectName(QStringLiteral("panadapterTabView"));
-    for (int pan = 0; pan < 4; ++pan) {
+    for (int pan = 0; pan < kPanadapters; ++pan) {
         panSettings[pan] = new PanSettingsPage(pan);
         panSettings[pan]->maxBandwidthPopup->addItems(kMaxBandwidths);
         panadapterTabView->addTab(panSettings[pan], QStringLiteral("Off"));
@@ -43,10 +44,10 @@ PanadapterPrefsPage::PanadapterPrefsPage(QWidget* parent) : PreferencesPage(pare
     layout->addWidget(shown);
     layout->addStretch(1);
 
-    for (int pan = 0; pan < 4; ++pan) {
+    for (int pan = 0; pan < kPanadapters; ++pan) {
         stored_.popUp(panSettings[pan]->maxBandwidthPopup, PanSettingsPage::maxBandwidthKey(pan));
     }
-    for (int pan = 0; pan < 4; ++pan) {
+    for (int pan = 0; pan < kPanadapters; ++pan) {
         stored_.slider(panSettings[pan]->viewProportion, PanSettingsPage::viewProportionKey(pan));
     }
     stored_.tabView(panadapterTabView, "panadapter_tab_view");

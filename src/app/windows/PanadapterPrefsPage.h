@@ -3,6 +3,7 @@
 // by the pan controllers), the pans' tab titles, and what the panadapters show (spots, memories)
 // with the satellite program's narrow FM.
 #include "app/windows/PreferencesPage.h"
+#include "radio/ClientLimits.h"
 
 #include <QString>
 
@@ -42,7 +43,7 @@ signals:
 
 private:
     QTabWidget* panadapterTabView;
-    std::array<PanSettingsPage*, 4> panSettings{};
+    std::array<PanSettingsPage*, kPanadapters> panSettings{};
     CheckBox* trvlSpotsButton;
     CheckBox* radioSpotsButton;
     CheckBox* memoryShowCB;

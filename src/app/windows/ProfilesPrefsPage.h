@@ -10,6 +10,8 @@
 
 namespace vm {
 
+struct RadioControls;
+
 class ImageButton;
 class PopUpButton;
 
@@ -35,6 +37,8 @@ signals:
     void micProfilesPopupChanged(const std::string& title);
 
 private:
+    // The radio's own controls reach the widgets they set by these members.
+    friend struct RadioControls;
     PopUpButton* popup(Kind kind) const;
 
     PopUpButton* globalProfilesPopup;

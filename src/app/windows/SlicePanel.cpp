@@ -39,7 +39,7 @@ SlicePanel::SlicePanel(char letter, QWidget* parent) : QWidget(parent), letter_(
     agcModePopup = popUp(this, name("agcMode%cpopup"), {"OFF", "SLOW", "MED", "FAST"});
     wideCheckBox = checkBox(this, name("wide%cCheckBox"), QStringLiteral("Wide"));
     row(agc, QStringLiteral("Mode"), {agcModePopup, wideCheckBox});
-    agctSlider = slider(this, name("agct%cSlider"), 0, 100);
+    agctSlider = slider(this, name("agct%cSlider"));
     agctText = textField(this, name("agct%cText"), true);
     row(agc, QStringLiteral("AGC-T"), {agctSlider, agctText});
 
@@ -60,7 +60,7 @@ SlicePanel::SlicePanel(char letter, QWidget* parent) : QWidget(parent), letter_(
     auto dspRow = [&](const char* title, const char* sliderName, const char* textName,
                       const char* boxName, Slider*& s, TextField*& t, CheckBox*& c) {
         c = checkBox(this, name(boxName), QString::fromLatin1(title));
-        s = slider(this, name(sliderName), 0, 100);
+        s = slider(this, name(sliderName));
         t = textField(this, name(textName), true);
         row(dsp, {}, {c, s, t});
     };
@@ -70,6 +70,10 @@ SlicePanel::SlicePanel(char letter, QWidget* parent) : QWidget(parent), letter_(
     dspRow("APF", "apf%cSlider", "apf%cText", "apf%cCheckBox", apfSlider, apfText, apfCheckBox);
     dspRow("SQL", "squelch%cSlider", "squelch%cText", "squelch%cCheckBox", squelchSlider,
            squelchText, squelchCheckBox);
+    // The peaking filter's level is the one the radio takes with its switch, not a setting of
+    // its own: its range is the panel's.
+    apfSlider->setMinValue(0);
+    apfSlider->setMaxValue(100);
 
     auto* filter = group(grid, 2, 1, QStringLiteral("Receive filter"), 2);
     filterPresetPopup = popUp(this, name("filterPreset%cpopup"));
@@ -95,11 +99,11 @@ SlicePanel::SlicePanel(char letter, QWidget* parent) : QWidget(parent), letter_(
 
     auto* offsets = group(grid, 1, 2, QStringLiteral("RIT and XIT"));
     ritButton = imageButton(this, name("sliceRIT%cButton"));
-    ritStepper = stepper(this, name("sliceRIT%cStepper"), -10000, 10000, 10);
+    ritStepper = stepper(this, name("sliceRIT%cStepper"), 10);
     ritText = textField(this, name("sliceRIT%cText"), true);
     row(offsets, QStringLiteral("RIT Hz"), {ritButton, ritStepper, ritText});
     xitButton = imageButton(this, name("sliceXIT%cButton"));
-    xitStepper = stepper(this, name("sliceXIT%cStepper"), -10000, 10000, 10);
+    xitStepper = stepper(this, name("sliceXIT%cStepper"), 10);
     xitText = textField(this, name("sliceXIT%cText"), true);
     row(offsets, QStringLiteral("XIT Hz"), {xitButton, xitStepper, xitText});
     for (ImageButton* lamp : {ritButton, xitButton}) {

@@ -2,6 +2,7 @@
 
 #include "app/windows/SlicePanel.h"
 #include "app/windows/WidgetKit.h"
+#include "radio/ClientLimits.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -15,7 +16,7 @@ SlicePrefsPage::SlicePrefsPage(QWidget* parent) : PreferencesPage(parent) {
     sliceTabView = new QTabWidget(this);
     sliceTabView->setObjectName(QStringLiteral("sliceTabView"));
     const char letters[] = {'A', 'B', 'C', 'D'};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kSlicePanels; ++i) {
         slicePanels[i] = new SlicePanel(letters[i]);
         sliceTabView->addTab(kit::scrolling(slicePanels[i]), QStringLiteral("Off"));
     }

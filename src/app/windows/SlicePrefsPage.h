@@ -2,6 +2,7 @@
 // The preferences' Slices tab: the four slice panels A to D (taken by the slice panel
 // controllers), one tab each.
 #include "app/windows/PreferencesPage.h"
+#include "radio/ClientLimits.h"
 
 #include <array>
 
@@ -25,7 +26,7 @@ public:
 
 private:
     QTabWidget* sliceTabView;
-    std::array<SlicePanel*, 4> slicePanels{};
+    std::array<SlicePanel*, kSlicePanels> slicePanels{};
 };
 
 }  // namespace vm

@@ -6,6 +6,8 @@
 
 namespace vm {
 
+struct RadioControls;
+
 class TextField;
 
 class StationPrefsPage : public PreferencesPage {
@@ -16,6 +18,8 @@ public:
     void setUptime(const std::string& text);
 
 private:
+    // The radio's own controls reach the widgets they set by these members.
+    friend struct RadioControls;
     TextField* stationNameText;
     TextField* stationUptimeTextField;
 };

@@ -11,13 +11,13 @@ TransmitPrefsPage::TransmitPrefsPage(QWidget* parent) : PreferencesPage(parent) 
 
     auto* power = group(grid, 0, 0, QStringLiteral("Power"));
     levelRow(power, this, QStringLiteral("RF power"), powerSlider, QStringLiteral("powerSlider"),
-             powerLevelText, QStringLiteral("powerLevelText"), 0, 100);
+             powerLevelText, QStringLiteral("powerLevelText"));
     levelRow(power, this, QStringLiteral("Tune power"), atuPowerSlider,
              QStringLiteral("atuPowerSlider"), atuPowerLevelText,
-             QStringLiteral("atuPowerLevelText"), 0, 100);
+             QStringLiteral("atuPowerLevelText"));
     levelRow(power, this, QStringLiteral("AM carrier"), amCarrierSlider,
              QStringLiteral("amCarrierSlider"), amCarrierLevelText,
-             QStringLiteral("amCarrierLevelText"), 0, 100);
+             QStringLiteral("amCarrierLevelText"));
     radioMaxPowerLevelText = textField(this, QStringLiteral("radioMaxPowerLevelText"), true);
     row(power, QStringLiteral("Max power"), {radioMaxPowerLevelText});
     atuCheckBox = checkBox(this, QStringLiteral("atuCheckBox"), QStringLiteral("ATU memories"));
@@ -25,11 +25,9 @@ TransmitPrefsPage::TransmitPrefsPage(QWidget* parent) : PreferencesPage(parent) 
     row(power, {}, {atuCheckBox, txCheckBox});
 
     auto* filter = group(grid, 1, 0, QStringLiteral("Transmit filter"));
-    transmitFilterLoStepper =
-        stepper(this, QStringLiteral("transmitFilterLoStepper"), 0, 10000, 50);
+    transmitFilterLoStepper = stepper(this, QStringLiteral("transmitFilterLoStepper"), 50);
     transmitFilterLoText = textField(this, QStringLiteral("transmitFilterLoText"), true);
-    transmitFilterHiStepper =
-        stepper(this, QStringLiteral("transmitFilterHiStepper"), 0, 10000, 50);
+    transmitFilterHiStepper = stepper(this, QStringLiteral("transmitFilterHiStepper"), 50);
     transmitFilterHiText = textField(this, QStringLiteral("transmitFilterHiText"), true);
     row(filter, QStringLiteral("Low Hz"), {transmitFilterLoStepper, transmitFilterLoText});
     row(filter, QStringLiteral("High Hz"), {transmitFilterHiStepper, transmitFilterHiText});
@@ -54,10 +52,10 @@ TransmitPrefsPage::TransmitPrefsPage(QWidget* parent) : PreferencesPage(parent) 
     row(voice, {}, {radioVoxEnabledCheckBox});
     levelRow(voice, this, QStringLiteral("VOX level"), radioVoxLevelSlider,
              QStringLiteral("radioVoxLevelSlider"), radioVoxLevelText,
-             QStringLiteral("radioVoxLevelText"), 0, 100);
+             QStringLiteral("radioVoxLevelText"));
     levelRow(voice, this, QStringLiteral("VOX delay"), radioVoxDelaySlider,
              QStringLiteral("radioVoxDelaySlider"), radioVoxDelayText,
-             QStringLiteral("radioVoxDelayText"), 0, 100);
+             QStringLiteral("radioVoxDelayText"));
     radioSpeechProcCheckBox =
         checkBox(this, QStringLiteral("radioSpeechProcCheckBox"), QStringLiteral("Processor"));
     radioSpeechProcPopup =
@@ -67,7 +65,7 @@ TransmitPrefsPage::TransmitPrefsPage(QWidget* parent) : PreferencesPage(parent) 
         checkBox(this, QStringLiteral("radioCompanderEnabledCheckBox"), QStringLiteral("On"));
     levelRow(voice, this, QStringLiteral("Compander"), radioCompanderLevelSlider,
              QStringLiteral("radioCompanderLevelSlider"), radioCompanderLevelText,
-             QStringLiteral("radioCompanderLevelText"), 0, 100, radioCompanderEnabledCheckBox);
+             QStringLiteral("radioCompanderLevelText"), radioCompanderEnabledCheckBox);
 
     auto* interlock = group(grid, 1, 1, QStringLiteral("Interlock"), 2);
     radioTxDelayText = textField(this, QStringLiteral("radioTxDelayText"));

@@ -9,6 +9,8 @@ class QLabel;
 
 namespace vm {
 
+struct RadioControls;
+
 class CheckBox;
 class PopUpButton;
 class Slider;
@@ -20,6 +22,8 @@ public:
     explicit TransmitPrefsPage(QWidget* parent = nullptr);
 
 private:
+    // The radio's own controls reach the widgets they set by these members.
+    friend struct RadioControls;
     Slider* powerSlider;
     TextField* powerLevelText;
     TextField* radioMaxPowerLevelText;

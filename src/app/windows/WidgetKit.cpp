@@ -98,11 +98,20 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text) {
     return control;
 }
 
+Slider* slider(QWidget* parent, const QString& name) {
+    auto* control = named(new Slider(Qt::Horizontal, parent), name);
+    control->setMinimumWidth(110);
+    return control;
+}
 Stepper* stepper(QWidget* parent, const QString& name, double minimum, double maximum,
                  double increment) {
-    auto* control = named(new Stepper(parent), name);
+    auto* control = stepper(parent, name, increment);
     control->setMinValue(minimum);
     control->setMaxValue(maximum);
+    return control;
+}
+Stepper* stepper(QWidget* parent, const QString& name, double increment) {
+    auto* control = named(new Stepper(parent), name);
     control->setIncrement(increment);
     return control;
 }
@@ -143,9 +152,9 @@ void row(QGridLayout* grid, const QString& caption, std::initializer_list<QWidge
 }
 
 void levelRow(QGridLayout* grid, QWidget* parent, const QString& caption, Slider*& slider,
-              const QString& sliderName, TextField*& text, const QString& textName, double minimum,
-              double maximum, QWidget* extra) {
-    slider = kit::slider(parent, sliderName, minimum, maximum);
+              const QString& sliderName, TextField*& text, const QString& textName,
+              QWidget* extra) {
+    slider = kit::slider(parent, sliderName);
     text = textField(parent, textName, true);
     if (extra) {
         row(grid, caption, {slider, text, extra});

@@ -28,6 +28,8 @@ QString outletName(const char* pattern, const QString& suffix);
 
 Slider* slider(QWidget* parent, const QString& name, double minimum, double maximum,
                Qt::Orientation orientation = Qt::Horizontal);
+// A horizontal slider whose range its controller gives it: the range of the setting it sets.
+Slider* slider(QWidget* parent, const QString& name);
 CheckBox* checkBox(QWidget* parent, const QString& name, const QString& title);
 PopUpButton* popUp(QWidget* parent, const QString& name, const QStringList& items = {});
 // A text field; a value field (read-only, right-aligned, narrow) when `value` is true.
@@ -35,6 +37,8 @@ TextField* textField(QWidget* parent, const QString& name, bool value = false);
 QLabel* label(QWidget* parent, const QString& name, const QString& text = {});
 Stepper* stepper(QWidget* parent, const QString& name, double minimum, double maximum,
                  double increment);
+// A stepper whose range its controller gives it, as above.
+Stepper* stepper(QWidget* parent, const QString& name, double increment);
 LevelIndicator* levelIndicator(QWidget* parent, const QString& name);
 QPushButton* button(QWidget* parent, const QString& name, const QString& title);
 ImageButton* imageButton(QWidget* parent, const QString& name, const QString& title = {});
@@ -44,10 +48,11 @@ QGridLayout* group(QGridLayout* into, int row, int column, const QString& title,
                    int columnSpan = 1);
 // One row of a grid: a caption in column 0, then the widgets from column 1 on.
 void row(QGridLayout* grid, const QString& caption, std::initializer_list<QWidget*> widgets);
-// A labelled slider with its value field, and another control after them when one is given.
+// A labelled slider with its value field, and another control after them when one is given. The
+// slider's range is the one its controller gives it (the range of the setting it sets).
 void levelRow(QGridLayout* grid, QWidget* parent, const QString& caption, Slider*& slider,
-              const QString& sliderName, TextField*& text, const QString& textName, double minimum,
-              double maximum, QWidget* extra = nullptr);
+              const QString& sliderName, TextField*& text, const QString& textName,
+              QWidget* extra = nullptr);
 // Keeps `box` (a captioned box or group) shown exactly while at least one of `controls` in it is
 // meant to be shown, so that a box whose controls are all hidden leaves no caption or empty frame
 // behind.

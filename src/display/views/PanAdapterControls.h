@@ -5,6 +5,8 @@
 // The window layout makes them; the view restores them from the defaults and stores what the user
 // changes. A slider or well carries its pan index as its "tag" property. A control left null is
 // not touched.
+#include "radio/ClientLimits.h"
+
 #include <array>
 
 namespace vm {
@@ -15,8 +17,10 @@ class Slider;
 class TextField;
 
 struct PanAdapterControls {
-    std::array<Slider*, 4> verticalAxisTicksSliders{};    // verticalAxisTicksSlider, ...1 to 3
-    std::array<Slider*, 4> horizontalAxisTicksSliders{};  // horizontalAxisTicksSlider, ...1 to 3
+    std::array<Slider*, kPanadapters>
+        verticalAxisTicksSliders{};  // verticalAxisTicksSlider, ...1 to 3
+    std::array<Slider*, kPanadapters>
+        horizontalAxisTicksSliders{};  // horizontalAxisTicksSlider, ...1 to 3
     ColorWell* fftColorWell = nullptr;
     ColorWell* filterColorWell = nullptr;
     ColorWell* tnfColorWell = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
+#include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 
 #include <fmt/printf.h>
@@ -120,7 +121,7 @@ void PanAdapterView::setControls(const PanAdapterControls& controls) {
             slider->setIntValue(Defaults::standard().intForKey(key).value_or(kDefaultTicks));
         }
     };
-    for (int pan = 0; pan < 4; ++pan) {
+    for (int pan = 0; pan < kPanadapters; ++pan) {
         restore(controls_.verticalAxisTicksSliders[pan], verticalTicksKey(pan));
         restore(controls_.horizontalAxisTicksSliders[pan], horizontalTicksKey(pan));
         for (Slider* slider :
@@ -195,13 +196,14 @@ void PanAdapterView::tnfColorWellClicked(int tag) {
 }
 
 int PanAdapterView::verticalTicks() const {
-    const Slider* slider =
-        panIndex_ >= 0 && panIndex_ <= 3 ? controls_.verticalAxisTicksSliders[panIndex_] : nullptr;
+    const Slider* slider = panIndex_ >= 0 && panIndex_ < kPanadapters
+                               ? controls_.verticalAxisTicksSliders[panIndex_]
+                               : nullptr;
     return slider ? static_cast<int>(slider->doubleValue()) : kDefaultTicks;
 }
 
 int PanAdapterView::horizontalTicks() const {
-    const Slider* slider = panIndex_ >= 0 && panIndex_ <= 3
+    const Slider* slider = panIndex_ >= 0 && panIndex_ < kPanadapters
                                ? controls_.horizontalAxisTicksSliders[panIndex_]
                                : nullptr;
     return slider ? static_cast<int>(slider->doubleValue()) : kDefaultTicks;
@@ -229,7 +231,7 @@ void PanAdapterView::menuWillOpen() {
             item->setEnabled(on);
         }
     };
-    for (int slice = 0; slice < 4; ++slice) {
+    for (int slice = 0; slice < kSlicePanels; ++slice) {
         enable(kFirstSliceItem + slice, controller_.getSlice(slice) != nullptr);
     }
     const std::string band = controller_.focusedPanBand();

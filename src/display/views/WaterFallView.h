@@ -19,6 +19,7 @@
 #include "platform/core/DispatchClock.h"
 #include "platform/core/Observable.h"
 #include "platform/ui/Bitmap.h"
+#include "radio/ClientLimits.h"
 #include "util/VMMegahertzFormatter.h"
 
 #include <QPointF>
@@ -135,7 +136,7 @@ private:
     // Start frequency and megahertz per pixel of the pan as the radio renders it.
     bool panGeometry(double& startMHz, double& mhzPerPixel) const;
     std::shared_ptr<Waterfall> waterfall() const;
-    bool hasControls() const { return panIndex_ >= 0 && panIndex_ <= 3; }
+    bool hasControls() const { return panIndex_ >= 0 && panIndex_ < kPanadapters; }
     void showBlackLevelPercent(int percent);
     void setSliderValue(Slider* slider, double value, bool logarithmic);
     double sliderValue(const Slider* slider) const;

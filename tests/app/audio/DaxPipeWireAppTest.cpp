@@ -8,7 +8,7 @@
 // The program runs in a network namespace of its own (private_pipewire_namespace.sh), where the
 // simulated radio can have the stream port 4991 on 127.0.0.2, so the client's transmit packets,
 // sent to the radio's address at the port the client bound, reach it.
-#include "../control/ConnectingFixture.h"
+#include "../program/ConnectingFixture.h"
 
 #include "app/audio/DaxDevicesController.h"
 #include "app/panels/SlicePanelController.h"

@@ -10,7 +10,7 @@
 // ahead of what has been played, so that what is checked does not depend on how busy the machine
 // is (the ring's trim cuts some of that lead, as it should); the latency, which does depend on
 // it, is measured by bench_remote_audio_jack.
-#include "../control/ConnectingFixture.h"
+#include "../program/ConnectingFixture.h"
 
 #include "app/audio/RemoteAudioController.h"
 #include "audio/RemoteAudio.h"

@@ -77,11 +77,8 @@ protected:
         menuBar = std::make_unique<QMenuBar>();
         menus = std::make_unique<MainMenus>(menuBar.get());
         tnf = std::make_unique<TnfPanel>();
-        controller = RadioControlsController::create(
-            RadioControls::find({prefs.get(), bar.get(), tnf.get()}, *menus,
-                                prefs->equalizerPage().rxEqualizer(),
-                                prefs->equalizerPage().txEqualizer()),
-            host);
+        controller =
+            RadioControlsController::create(RadioControls::of(*prefs, *bar, *tnf, *menus), host);
         controller->bind(radio);
         mainQueueBarrier();
     }

@@ -1,10 +1,10 @@
 #pragma once
 // The four slice panels and their controllers, without the application, in a session with the
-// simulated radio: the radio's slices of numbers 0 to 3 are bound to their panels as the radio
-// reports them (as the application routes "SliceCreated"), and a host of the test's own records
-// what the panels tell it and keys the session's radio. The controls are driven as the user
-// drives them: a value is set and the control's action sent.
-#include "app/control/SliceLookups.h"
+// simulated radio: the radio's slices join the client's session and those of numbers 0 to 3 are
+// bound to their panels as the radio reports them (as the application routes "SliceCreated"),
+// and a host of the test's own records what the panels tell it and keys the session's radio. The
+// controls are driven as the user drives them: a value is set and the control's action sent.
+#include "app/control/ClientSession.h"
 #include "app/memory/FilterPresets.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/windows/SlicePanel.h"
@@ -29,18 +29,14 @@
 
 namespace vm::test {
 
-// What lies outside the panels: the session's slices, and a record of what the panels told.
+// What lies outside the panels and the session: a record of what the panels told.
 class RecordingHost : public SlicePanelHost {
 public:
-    std::vector<std::shared_ptr<Slice>> slices;  // in ascending slice number
     std::shared_ptr<Radio> radio;
     bool debug = false;
     std::string panName;  // the band name of every frequency's panadapter
     std::vector<std::string> told;
 
-    std::shared_ptr<Slice> sliceWithNumber(int number) const override {
-        return lookups::sliceWithNumber(slices, number);
-    }
     bool debugEnabled() const override { return debug; }
     std::string panNameForFrequency(double) const override { return panName; }
     void setTxState(bool transmit) override {
@@ -91,17 +87,19 @@ protected:
         record->supportsV3_API = !olderRadio;
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
         host->radio = radio;
+        session->radio = radio;
+        session->connectionState = kStateConnectedAsGui;
         presetDictionary.setupPresetDictionary();
         for (std::size_t i = 0; i < 4; ++i) {
             panels[i] = std::make_unique<SlicePanel>(char('A' + i));
-            controllers[i] =
-                SlicePanelController::create(int(i), panels[i].get(), presetDictionary, host);
+            controllers[i] = SlicePanelController::create(int(i), panels[i].get(), presetDictionary,
+                                                          session, host);
         }
         sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
             "SliceCreated", [this](const Notification& notification) {
                 const auto slice = std::static_pointer_cast<Slice>(notification.object);
-                host->slices.push_back(slice);
-                std::sort(host->slices.begin(), host->slices.end(),
+                session->slices.push_back(slice);
+                std::sort(session->slices.begin(), session->slices.end(),
                           [](const auto& a, const auto& b) {
                               return a->thisSliceNumber() < b->thisSliceNumber();
                           });
@@ -122,7 +120,7 @@ protected:
         EXPECT_TRUE(sim->sendStatus(sim::sliceStatus(number, "in_use=1 " + settings)));
         EXPECT_TRUE(waitFor([&] { return slicesCreated_ > before; }));
         mainQueueBarrier();
-        return host->sliceWithNumber(number);
+        return session->slice(number);
     }
     // The radio reports a change of a slice; true once `done` holds.
     bool report(int number, const std::string& settings, const std::function<bool()>& done) {
@@ -137,7 +135,7 @@ protected:
     // arrived.
     void settle() {
         mainQueueBarrier();
-        for (const auto& slice : host->slices) {
+        for (const auto& slice : session->slices) {
             queueBarrier(slice->sliceRunQueue());
         }
         queueBarrier(radio->radioRunQueue());
@@ -160,6 +158,7 @@ protected:
 
     // A radio without the newer interface (set before SetUp).
     bool olderRadio = false;
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     PresetDictionary presetDictionary;
     std::array<std::unique_ptr<SlicePanel>, 4> panels;

@@ -1,5 +1,6 @@
 // The slice panel's filter pop-up: filled with the presets of the slice's mode, and showing the
 // preset that equals the slice's filter, or "Other".
+#include "app/control/ClientSession.h"
 #include "app/memory/FilterPresets.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/windows/SlicePanel.h"
@@ -36,7 +37,7 @@ protected:
     PresetDictionary presets;
     SlicePanel panel{'B'};
     std::shared_ptr<SlicePanelController> controller =
-        SlicePanelController::create(1, &panel, presets, {});
+        SlicePanelController::create(1, &panel, presets, std::make_shared<ClientSession>(), {});
     PopUpButton& popup = *panel.filterPresetPopup;
 };
 

@@ -10,9 +10,11 @@
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/SplitWindow.h"
+#include "display/Panafall.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
+#include "support/RecordingLink.h"
 
 #include <QMenuBar>
 
@@ -27,34 +29,19 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The session's slices as the application's controller offers them to the room.
+// What the application's controller does for the room beyond the session: records what it is
+// asked, and sets the master volume of the session's radio.
 class SessionTuningHost : public TuningHost {
 public:
     explicit SessionTuningHost(const test::RecordingHost& slices) : slices_(slices) {}
-    std::shared_ptr<Slice> activeVFO() const override { return lookups::activeVFO(slices_.slices); }
-    std::shared_ptr<Slice> alternateVFO() const override {
-        return lookups::alternateVFO(slices_.slices);
-    }
-    std::shared_ptr<Slice> sliceWithNumber(int number) const override {
-        return slices_.sliceWithNumber(number);
-    }
-    std::shared_ptr<Radio> openedRadio() const override { return slices_.radio; }
-    std::vector<std::shared_ptr<Slice>> clientSlices() const override { return slices_.slices; }
     bool needDoroVFO(int vfo) override {
         needed.push_back(vfo);
         return true;
     }
     BandStacks& bandStackStore() override { return stacks; }
-    std::shared_ptr<Panafall> panUnderHud() const override { return nullptr; }
-    std::shared_ptr<Panafall> panOfSlice(const Slice&) const override { return nullptr; }
-    std::string panBandForFrequency(double) const override { return "40"; }
     void notifyUser(const std::string& title, const std::string& text) override {
         notices.push_back(title + ": " + text);
     }
-    std::string focusedPanBand() const override { return hudBand; }
-    int panafallCount() const override { return pans; }
-    std::shared_ptr<Panafall> panForFrequency(double) const override { return nullptr; }
-    bool radioSessionUp() const override { return slices_.radio != nullptr; }
     void editBandStack(const std::string& band) override { edited.push_back(band); }
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override {
         fineTunes.push_back({hz, slice ? slice->thisSliceNumber() : -1});
@@ -76,8 +63,6 @@ public:
     std::vector<int> needed;
     BandStacks stacks;
     Strings notices;
-    std::string hudBand;
-    int pans = 0;
     Strings edited;
     std::vector<std::pair<double, int>> fineTunes;
     bool remoteOn = false;
@@ -100,7 +85,7 @@ protected:
     HudWindow hud;
     std::shared_ptr<SessionTuningHost> tuningHost = std::make_shared<SessionTuningHost>(*host);
     std::shared_ptr<TuningController> room =
-        TuningController::create(controls, tuningHost, &splitWindow, &hud);
+        TuningController::create(controls, session, tuningHost, &splitWindow, &hud);
 };
 
 TEST_F(TuningActions, EachControlSendsItsCommandsToTheActiveAndAlternateSlices) {
@@ -411,9 +396,17 @@ protected:
 
     QMenuBar bar;
     MainMenus menus{&bar};
-    std::shared_ptr<SliceMenuActions> actions = SliceMenuActions::create(menus, tuningHost);
+    std::shared_ptr<SliceMenuActions> actions = SliceMenuActions::create(menus, session);
     BeepHandler previousBeep;
     int beeps = 0;
+
+    // A panadapter of the session, centred on `center` MHz; its requests go nowhere.
+    std::shared_ptr<Panafall> panafall(const std::string& streamId, float center) {
+        auto pan = Panafall::create(panLink, streamId);
+        pan->center.store(center);
+        return pan;
+    }
+    std::shared_ptr<test::RecordingLink> panLink = std::make_shared<test::RecordingLink>();
 };
 
 TEST_F(SliceMenu, SwapAndCopyBetweenAAndBSendTheSlicesCommands) {
@@ -581,7 +574,8 @@ TEST_F(SliceMenu, ItemsAreEnabledAndMarkedForTheSlicesThere) {
         EXPECT_FALSE(holder->submenu()->itemWithTag(2)->state());
     }
 
-    tuningHost->hudBand = "20";
+    // A panadapter on 20 m under the heads-up display.
+    session->panUnderHud = panafall("0x40000000", 14.1f);
     ASSERT_TRUE(sim->sendStatus("radio slices=2"));
     ASSERT_TRUE(test::waitFor([&] { return radio->availableSlices().value_or(0) == 2; }));
     emit menu.aboutToShow();  // the menu brings itself up to date as it opens
@@ -595,7 +589,10 @@ TEST_F(SliceMenu, ItemsAreEnabledAndMarkedForTheSlicesThere) {
     } pans[] = {{0, true, false}, {3, true, true}, {4, false, true}};
     for (const auto& p : pans) {
         SCOPED_TRACE(p.shown);
-        tuningHost->pans = p.shown;
+        session->pans.clear();
+        for (int pan = 0; pan < p.shown; ++pan) {
+            session->pans.push_back(panafall(fmt::format("0x4000000{}", pan), 14.1f));
+        }
         actions->adjustPanafallMenu();
         EXPECT_EQ(menus.panafallAddMenuItem->isEnabled(), p.add);
         EXPECT_EQ(menus.panafallRemoveMenuItem->isEnabled(), p.remove);

@@ -3,9 +3,9 @@
 // does, every test starting as a new user, and the radio announced, opened and bound on request.
 #include "ControlEnvironment.h"
 
-#include "app/control/RemoteRadioServer.h"
-#include "app/shell/AppFixture.h"
+#include "AppFixture.h"
 #include "app/windows/MainControlsBar.h"
+#include "dorolink/RemoteRadioServer.h"
 #include "platform/core/DispatchClock.h"
 #include "platform/ui/PopUpButton.h"
 #include "radio/Radio.h"
@@ -60,7 +60,7 @@ protected:
         serial = sim->identity().serial;
     }
     void TearDown() override {
-        if (controller && controller->openRadio) {
+        if (controller && controller->session->radio) {
             controller->radioClosed();
         }
         AppFixture::TearDown();

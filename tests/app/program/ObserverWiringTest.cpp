@@ -38,7 +38,7 @@ protected:
     }
     std::vector<int> listedNumbers() const {
         std::vector<int> numbers;
-        for (const auto& slice : controller->doroSlices) {
+        for (const auto& slice : controller->session->slices) {
             numbers.push_back(slice->thisSliceNumber());
         }
         return numbers;
@@ -51,7 +51,7 @@ TEST_F(ObserverWiring, ASliceReportedAgainReplacesTheOlderOneWhichIsNoLongerObse
     created(0);
     const auto newer = created(1, [](Slice& s) { s.sliceAudioLevel.store(35); });
     EXPECT_EQ(listedNumbers(), (std::vector<int>{0, 1, 3}));
-    EXPECT_EQ(controller->sliceWithNumber(1), newer);
+    EXPECT_EQ(controller->session->slice(1), newer);
     EXPECT_EQ(panel(1).panel().volumeSlider->doubleValue(), 35);
     older->sliceAudioLevel.set(2);
     EXPECT_EQ(panel(1).panel().volumeSlider->doubleValue(), 35);
@@ -63,7 +63,7 @@ TEST_F(ObserverWiring, SlicesOfAnotherRadioOrWithoutARadioNameAreIgnored) {
     other->radioRecord()->name = "Other";
     controller->sliceCreatedNotification({"SliceCreated", Slice::create(other, 2), {}});
     controller->sliceCreatedNotification({"SliceCreated", nullptr, {}});
-    EXPECT_TRUE(controller->doroSlices.empty());
+    EXPECT_TRUE(controller->session->slices.empty());
     EXPECT_FALSE(panel(2).sliceKVOManager());
     EXPECT_TRUE(
         capture.contains("sliceCreatedNotification: thisSliceNumber:[2] belongs to "
@@ -160,13 +160,13 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     again->bandwidth.store(0.1f);
     again->center.store(7.1f);
     controller->panafallCreatedNotification({"PanafallCreated", again, {}});
-    EXPECT_EQ(controller->doroPanafalls, std::vector<std::shared_ptr<Panafall>>{again});
+    EXPECT_EQ(controller->session->pans, std::vector<std::shared_ptr<Panafall>>{again});
     EXPECT_EQ(panadapter(1).panafall, again);
     pan->center.set(1.8f);
     EXPECT_EQ(panadapter(1).panControls->bandText->stringValue(), "7.100");
 
     controller->panafallDeletedNotification({"PanafallDeleted", again, {}});
-    EXPECT_TRUE(controller->doroPanafalls.empty());
+    EXPECT_TRUE(controller->session->pans.empty());
     EXPECT_FALSE(panadapter(1).panafall);
     EXPECT_FALSE(panadapter(1).velmoraSDRWindow->isVisible());
     EXPECT_FALSE(panadapter(1).waterFallView->myPanafall());
@@ -177,7 +177,7 @@ TEST_F(ObserverWiring, APanadapterPastTheFourthIsListedButShownNowhere) {
     pan->band.store("40");
     pan->bandwidth.store(0.1f);
     controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
-    EXPECT_EQ(controller->doroPanafalls.size(), 1u);
+    EXPECT_EQ(controller->session->pans.size(), 1u);
     for (const auto& shown : controller->panadapters) {
         EXPECT_NE(shown->panafall, pan);
     }

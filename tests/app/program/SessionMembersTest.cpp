@@ -111,14 +111,14 @@ TEST_F(SessionMembers, TheHeadsUpTitleFollowsThePanadaptersAsTheyComeAndGo) {
     EXPECT_EQ(title().rfind(version + " 40M", 0), 0u) << title();
     controller->panafallDeletedNotification({"PanafallDeleted", forty, {}});
     EXPECT_EQ(title().rfind(version + "  ", 0), 0u) << title();
-    EXPECT_FALSE(controller->hudOverPanafall);
+    EXPECT_FALSE(controller->session->panUnderHud);
     reported("0x40000000", 14.1f);
     EXPECT_EQ(title().rfind(version + " 20M", 0), 0u) << title();
 }
 
 TEST_F(SessionMembers, TheParsersTestLinesReadAsTheAmplifierItsMetersAndTheUsbCable) {
     test::LogCapture capture;
-    const std::shared_ptr<Radio> radio = controller->openRadio;
+    const std::shared_ptr<Radio> radio = controller->session->radio;
     testParser(radio);
     radio->radioRunQueue()->sync([] {});
     test::mainQueueBarrier();

@@ -1,6 +1,7 @@
 // The window handling as a room: the Window menu's entries for every window, the panadapter
 // windows' titles, the preferences window floating over a main window that holds it, the heads-up
 // display over a main window, and the radio chooser's tool tip.
+#include "app/control/ClientSession.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "app/windows/PanadapterWindow.h"
@@ -24,7 +25,6 @@ struct WindowsHost : WindowDelegatesHost {
     int hudTitles = 0;
     std::vector<std::shared_ptr<RadioInstance>> local, remote;
 
-    std::shared_ptr<Radio> openedRadio() const override { return nullptr; }
     void adjustHudTitle() override { ++hudTitles; }
     PanAdapterView* panViewUnderHud() const override { return nullptr; }
     std::optional<QPalette> windowAppearance() const override { return appearance; }
@@ -65,7 +65,7 @@ protected:
         windows.cwxWindow = &cwx;
         windows.windowMenu = &menu;
         windows.radioPortNamePopUp = &chooser;
-        delegates = WindowDelegates::create(windows, host);
+        delegates = WindowDelegates::create(windows, std::make_shared<ClientSession>(), host);
     }
     PanadapterWindow& main() { return *panWindows[0]; }
 

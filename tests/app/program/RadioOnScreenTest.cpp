@@ -107,7 +107,7 @@ protected:
         ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
             5, "in_use=1 RF_frequency=14.200000 mode=CW audio_level=20 " + ours())));
         ASSERT_TRUE(runEventsUntil([&] {
-            return panadapter(0).panafall && controller->doroSlices.size() == 2 &&
+            return panadapter(0).panafall && controller->session->slices.size() == 2 &&
                    panelA().freqText->doubleValue() > 14;
         }));
     }
@@ -212,11 +212,11 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
     EXPECT_EQ(panelA().volumeText->intValue(), 73);
 
     // Slice 5 is listed but bound to nothing: its changes reach no control and log no error.
-    EXPECT_EQ(controller->doroSlices.back()->thisSliceNumber(), 5);
+    EXPECT_EQ(controller->session->slices.back()->thisSliceNumber(), 5);
     test::LogCapture capture;
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(5, "audio_level=11 RF_frequency=7.000000")));
     ASSERT_TRUE(runEventsUntil([&] {
-        return controller->doroSlices.back()->sliceFrequency() ==
+        return controller->session->slices.back()->sliceFrequency() ==
                std::optional<std::string>("7.000000");
     }));
     test::mainQueueBarrier();
@@ -260,14 +260,14 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     launch();
     connectAsGui();
     reportSession();
-    const std::shared_ptr<Slice> oldSlice = controller->doroSlices.front();
+    const std::shared_ptr<Slice> oldSlice = controller->session->slices.front();
     const std::shared_ptr<Panafall> oldPan = panadapter(0).panafall;
     const std::shared_ptr<Waterfall> oldWaterfall = oldPan->waterfall();
 
     controller->radioClosed();
-    EXPECT_FALSE(controller->openRadio);
-    EXPECT_TRUE(controller->doroSlices.empty());
-    EXPECT_TRUE(controller->doroPanafalls.empty());
+    EXPECT_FALSE(controller->session->radio);
+    EXPECT_TRUE(controller->session->slices.empty());
+    EXPECT_TRUE(controller->session->pans.empty());
     EXPECT_FALSE(panadapter(0).panafall);
     EXPECT_FALSE(panadapter(0).waterFallView->myPanafall());
     EXPECT_FALSE(panadapter(0).panAdapterView->myPanafall());
@@ -291,7 +291,7 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     EXPECT_EQ(panelA().volumeSlider->doubleValue(), volume);
     EXPECT_EQ(panadapter(0).panControls->bandText->stringValue(), "14.100");
     EXPECT_EQ(panadapter(0).waterFallView->colorGain(), 60);
-    EXPECT_TRUE(controller->doroSlices.empty());
+    EXPECT_TRUE(controller->session->slices.empty());
 
     // A new session: each notification and each change is handled once.
     test::LogCapture capture;
@@ -333,7 +333,7 @@ TEST_F(RadioOnScreen, FineTuningStepsTheSliceAndCarriesThePanWhenTheSliceLeavesI
     EXPECT_TRUE(runEventsUntil([&] { return !panadapter(0).panAdapterView->scrolling(); }));
 
     // In CW a step is a tenth: 10 Hz moves slice 5 by 1 Hz.
-    controller->fineTuneHz(10, controller->sliceWithNumber(5));
+    controller->fineTuneHz(10, controller->session->slice(5));
     EXPECT_TRUE(sim->waitForCommand("slice tune 5 14.200001 autopan=0"));
 
     // A locked slice stays where it is (a setter would store the new frequency at once).
@@ -350,7 +350,7 @@ TEST_F(RadioOnScreen, RemovingOurResourcesAsksTheRadioForEachSliceAndPanadapterI
     reportSession();
     const std::size_t start = sim->commandTexts().size();
     controller->removeOurResourcesFromRadio();
-    test::commandBarrier(*controller->openRadio, *sim);
+    test::commandBarrier(*controller->session->radio, *sim);
     const auto texts = sim->commandTexts();
     std::vector<std::string> removals;
     for (std::size_t i = start; i < texts.size(); ++i) {
@@ -366,7 +366,7 @@ TEST_F(RadioOnScreen, RemovingOurResourcesAsksTheRadioForEachSliceAndPanadapterI
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(5, "in_use=0")));
     ASSERT_TRUE(sim->sendStatus(sim::panStatus(kPan, "removed")));
     ASSERT_TRUE(runEventsUntil(
-        [&] { return controller->doroSlices.empty() && controller->doroPanafalls.empty(); }));
+        [&] { return controller->session->slices.empty() && controller->session->pans.empty(); }));
     EXPECT_FALSE(panadapter(0).panafall);
     EXPECT_FALSE(controller->slicePanelControllers[0]->sliceKVOManager()->registered());
 }
@@ -384,9 +384,9 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     const QPoint middle(waterfall.width() / 2, waterfall.height() / 4);
 
     ASSERT_TRUE(sim->closeSession());  // the radio is gone
-    ASSERT_TRUE(runEventsUntil([&] { return controller->radioConnectionState == 9; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState == 9; }));
     advance(std::chrono::seconds(1));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->openRadio == nullptr; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio == nullptr; }));
     EXPECT_EQ(panView.offlineReason(), "Radio Disconnected");
     EXPECT_EQ(waterfall.offlineReason(), "Radio Disconnected");
     // The same last picture with and without the veil (lines still on their way when the radio
@@ -411,8 +411,8 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     // The first session's start-up flag still stands until another radio is chosen: wait for the
     // new session's own bind.
     ASSERT_TRUE(runEventsUntil([&] {
-        return controller->openRadio &&
-               controller->openRadio->radioConnectionState() == kStateConnectedAsGui;
+        return controller->session->radio &&
+               controller->session->radio->radioConnectionState() == kStateConnectedAsGui;
     })) << "the new session bound as a GUI client";
     reportSession();
     EXPECT_TRUE(panView.offlineReason().isEmpty());
@@ -442,14 +442,14 @@ TEST_F(RadioOnScreen, TheSliceMenusAndTheSplitFollowTheSlicesWhicheverLineComesF
     EXPECT_FALSE(panadapter(1).panControls->bandwidthSlider->isEnabled());
     EXPECT_TRUE(menus.panafallRemoveMenuItem->isEnabled());
     menus.vfoRemoveMenuItem->submenu()->itemWithTag(5)->performAction();
-    test::commandBarrier(*controller->openRadio, *sim);
+    test::commandBarrier(*controller->session->radio, *sim);
     const auto texts = sim->commandTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "slice remove 5"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "slice remove 0"), texts.end());
 
     ASSERT_TRUE(sim->sendStatus(
         sim::sliceStatus(1, "in_use=1 RF_frequency=14.074000 mode=USB active=0 tx=0 " + ours())));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->doroSlices.size() == 3; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->slices.size() == 3; }));
     EXPECT_EQ(tags(menus.activeShortcutsMenu), (std::vector<int>{0, 1, 5}));
     EXPECT_TRUE(menus.shortcutsMenu->itemAtIndex(6)->isEnabled());
 
@@ -495,8 +495,8 @@ TEST_F(RadioOnScreen, TheRadiosSpotsBoxEmptiesTheSpotListAndSubscribesWhenOn) {
     launch();
     connectAsGui();
     const auto spotCount = [&] {
-        std::lock_guard hold(controller->openRadio->radio_spots_lock()->mutex);
-        return controller->openRadio->radio_spots()->size();
+        std::lock_guard hold(controller->session->radio->radio_spots_lock()->mutex);
+        return controller->session->radio->radio_spots()->size();
     };
     const auto addSpot = [&](const char* index) {
         ASSERT_TRUE(sim->sendStatus(

@@ -20,8 +20,9 @@ protected:
 };
 
 TEST_F(AppAsPanadapterHost, APansTabCarriesItsBandOrTheOpenRadiosTransverterName) {
-    controller->openRadio->radioRunQueue()->sync([&] {
-        controller->openRadio->parseRadioStream("S1|xvtr 2 name=2m_Xvtr rf_freq=144.0 in_use=1");
+    controller->session->radio->radioRunQueue()->sync([&] {
+        controller->session->radio->parseRadioStream(
+            "S1|xvtr 2 name=2m_Xvtr rf_freq=144.0 in_use=1");
     });
     test::mainQueueBarrier();
     auto pan = Panafall::create(link, "0x40000002");

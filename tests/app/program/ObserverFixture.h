@@ -2,8 +2,8 @@
 // The launched controller with slices and panadapters of a session that records what they send
 // and answers nothing, bound as the radio's notifications bind them. The radio it names is
 // "SimRadio", as is the controller's open radio when a test opens one.
+#include "AppFixture.h"
 #include "app/shell/AppDelegate.h"
-#include "app/shell/AppFixture.h"
 #include "display/DisplayTestSupport.h"
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
@@ -40,7 +40,7 @@ protected:
     void openRadio() {
         auto record = std::make_shared<RadioInstance>();
         record->name = "SimRadio";
-        controller->openRadio =
+        controller->session->radio =
             Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects);
     }
 
@@ -50,7 +50,7 @@ protected:
         if (fill) {
             fill(*slice);
         }
-        auto& slices = controller->doroSlices;
+        auto& slices = controller->session->slices;
         slices.push_back(slice);
         std::stable_sort(slices.begin(), slices.end(), [](const auto& a, const auto& b) {
             return a->thisSliceNumber() < b->thisSliceNumber();
@@ -62,7 +62,7 @@ protected:
     // What the session's objects sent, once their queues have run.
     std::vector<std::string> sent() {
         mainQueueBarrier();
-        for (const auto& slice : controller->doroSlices) {
+        for (const auto& slice : controller->session->slices) {
             slice->sliceRunQueue()->sync([] {});
         }
         return link->commands();

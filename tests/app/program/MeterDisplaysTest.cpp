@@ -2,6 +2,7 @@
 // average over the last three readings of the active slice's "LEVEL" meter, the bar passed on only
 // when it changes), forward power while transmitting and SWR while tuning; the Meters tab's slots,
 // the amplifier's meters and the microphone's levels, each only while its tab is shown.
+#include "app/control/ClientSession.h"
 #include "app/shell/MeterDisplays.h"
 #include "app/shell/MeterDisplaysHost.h"
 #include "app/shell/SMeterScale.h"
@@ -57,15 +58,11 @@ TEST(SMeterScale, BarsOverTheMetersRange) {
 }
 
 struct MeterHost : MeterDisplaysHost {
-    std::shared_ptr<Radio> radio = test::detachedRadio();
-    std::shared_ptr<Slice> active;
     bool transmitting = false, tuning = false, remoteAudio = false;
     int visibleTab = -1;
     std::optional<MicLevels> micLevels;
     std::vector<int> bars;
 
-    std::shared_ptr<Radio> openedRadio() const override { return radio; }
-    std::shared_ptr<Slice> activeVFO() const override { return active; }
     bool inTransmit() const override { return transmitting; }
     bool tuneInProgress() const override { return tuning; }
     bool prefsPanelVisible(int tab) const override { return tab == visibleTab; }
@@ -90,8 +87,8 @@ protected:
         meter->meterSourceString.store("RAD");
         meter->meterDescription.store(name + " reading");
         const std::string number = std::to_string(++meterCount_);
-        host->radio->meters()->with([&](auto& byNumber) { byNumber[number] = meter; });
-        host->radio->metersByShortName()->with([&](auto& byName) { byName[name] = meter; });
+        session->radio->meters()->with([&](auto& byNumber) { byNumber[number] = meter; });
+        session->radio->metersByShortName()->with([&](auto& byName) { byName[name] = meter; });
         return meter;
     }
     template <class Control>
@@ -111,10 +108,16 @@ protected:
 
     HudWindow hud;
     PreferencesWindow prefs;
+    std::shared_ptr<ClientSession> session = openSession();
     std::shared_ptr<MeterHost> host = std::make_shared<MeterHost>();
-    std::shared_ptr<MeterDisplays> meters = MeterDisplays::create(hud, prefs, host);
+    std::shared_ptr<MeterDisplays> meters = MeterDisplays::create(hud, prefs, session, host);
 
 private:
+    static std::shared_ptr<ClientSession> openSession() {
+        auto opened = std::make_shared<ClientSession>();
+        opened->radio = test::detachedRadio();
+        return opened;
+    }
     int meterCount_ = 0;
 };
 
@@ -122,8 +125,10 @@ class HudSMeter : public MeterDisplaysTest {
 protected:
     void SetUp() override {
         level->shortName.store("LEVEL");
-        host->active = Slice::create(test::detachedRadio(), 0);
-        host->active->addMeter(level);
+        active = Slice::create(test::detachedRadio(), 0);
+        active->sliceActive.store(true);
+        active->addMeter(level);
+        session->slices = {active};
     }
     void read(float dbm) {
         level->value.store(dbm);
@@ -131,6 +136,7 @@ protected:
     }
 
     std::shared_ptr<Meter> level = std::make_shared<Meter>();
+    std::shared_ptr<Slice> active;
 };
 
 TEST_F(HudSMeter, AveragesTheLastThreeReadingsAndPassesOnlyNewBars) {
@@ -155,10 +161,9 @@ TEST_F(HudSMeter, AveragesTheLastThreeReadingsAndPassesOnlyNewBars) {
 
 TEST_F(HudSMeter, NothingWithoutAnActiveSliceOrItsLevelMeter) {
     const QString shown = hud.s_meter_text->text();
-    const auto active = host->active;
-    host->active = nullptr;
+    session->slices.clear();
     read(-50);
-    host->active = active;
+    session->slices = {active};
     active->removeMeter(level);
     meters->hudSMeter();
     EXPECT_TRUE(meters->sMeterValues().empty());
@@ -191,7 +196,7 @@ TEST_F(HudSMeter, ShowsSwrWhileTuningAndForwardPowerWhileTransmitting) {
     EXPECT_EQ(host->bars, (std::vector<int>{16}));
 
     // Without its meter the heads-up display keeps what it showed.
-    host->radio->metersByShortName()->with([](auto& byName) { byName.clear(); });
+    session->radio->metersByShortName()->with([](auto& byName) { byName.clear(); });
     host->transmitting = true;
     meters->meterTimer();
     EXPECT_EQ(hud.s_meter_text->text(), "S9");
@@ -227,7 +232,7 @@ TEST_F(MeterDisplaysTest, TheMetersTabFillsItsSlotsWithTheChosenSourceByShortNam
 
     // SWR's bar ends at 5:1 whatever its high.
     control<PopUpButton>(QStringLiteral("meterPanelPopUp")).selectItemAtIndex(2);
-    host->radio->meters()->with([](auto& byNumber) {
+    session->radio->meters()->with([](auto& byNumber) {
         std::erase_if(byNumber,
                       [](const auto& entry) { return entry.second->shortName() != "SWR"; });
     });

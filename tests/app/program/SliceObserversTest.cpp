@@ -156,7 +156,7 @@ TEST_F(SliceObservers, TheVfoFieldsFollowTheActiveAndAlternateSliceAfterTheHandl
 TEST_F(SliceObservers, TheMainVfoShowsTheActiveSliceWhicheverSliceReportsLast) {
     for (const bool activeFirst : {true, false}) {
         SCOPED_TRACE(activeFirst ? "A's line first" : "B's line first");
-        controller->doroSlices.clear();
+        controller->session->slices.clear();
         MainControlsBar& vfo = *controller->mainControls;
         vfo.vfo_mhz->setDoubleValue(0);
         vfo.vfo_alt_mhz->setDoubleValue(0);

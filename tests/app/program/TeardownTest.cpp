@@ -24,7 +24,7 @@ TEST_F(Teardown, APendingQuitIsAnsweredOnlyWhenQuittingAndNoRadioIsOpen) {
         if (c.radioOpen) {
             openRadio();
         } else {
-            controller->openRadio.reset();
+            controller->session->radio.reset();
         }
         controller->closeDoroSDR();
         test::mainQueueBarrier();

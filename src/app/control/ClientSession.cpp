@@ -1,0 +1,82 @@
+#include "app/control/ClientSession.h"
+
+#include "app/control/BandNames.h"
+#include "app/control/PanLookups.h"
+#include "app/control/SliceLookups.h"
+#include "display/Panafall.h"
+#include "objects/Slice.h"
+#include "radio/Radio.h"
+#include "radio/RadioInstance.h"
+#include "radio/Xvtr.h"
+
+namespace vm {
+
+namespace {
+
+std::vector<lookups::PanSpan> spansOf(const std::vector<std::shared_ptr<Panafall>>& pans) {
+    std::vector<lookups::PanSpan> spans;
+    spans.reserve(pans.size());
+    for (const auto& pan : pans) {
+        spans.push_back({pan->center().value_or(0), pan->bandwidth().value_or(0), pan->streamId()});
+    }
+    return spans;
+}
+
+}  // namespace
+
+bool ClientSession::sessionUp() const {
+    return radio && (connectionState == kStateConnected || connectionState == kStateConnectedAsGui);
+}
+
+bool ClientSession::connectedAsGui() const {
+    return radio && connectionState == kStateConnectedAsGui;
+}
+
+bool ClientSession::isRemote() const {
+    const auto instance = radio ? radio->radioInstance() : nullptr;
+    return instance && instance->wanRadio.value_or(false);
+}
+
+std::shared_ptr<Slice> ClientSession::slice(int number) const {
+    return lookups::sliceWithNumber(slices, number);
+}
+std::shared_ptr<Slice> ClientSession::activeSlice() const { return lookups::activeVFO(slices); }
+std::shared_ptr<Slice> ClientSession::alternateSlice() const {
+    return lookups::alternateVFO(slices);
+}
+std::shared_ptr<Slice> ClientSession::transmitSlice() const { return lookups::transmitVFO(slices); }
+std::shared_ptr<Slice> ClientSession::lastSlice() const { return lookups::lastSlice(slices); }
+std::shared_ptr<Slice> ClientSession::closestSlice(double mhz) const {
+    return lookups::closestSlice(slices, mhz);
+}
+
+std::shared_ptr<Panafall> ClientSession::panForFrequency(double mhz) const {
+    const auto index = lookups::panForFrequency(spansOf(pans), mhz);
+    return index ? pans[*index] : nullptr;
+}
+
+std::shared_ptr<Panafall> ClientSession::panWithStreamId(const std::string& streamId) const {
+    const auto index =
+        streamId.empty() ? std::nullopt : lookups::streamIdToPan(spansOf(pans), streamId);
+    return index ? pans[*index] : nullptr;
+}
+
+std::shared_ptr<Panafall> ClientSession::panOfSlice(const Slice& slice) const {
+    return panWithStreamId(slice.panForSlice().value_or(""));
+}
+
+std::string ClientSession::bandForFrequency(double mhz) const {
+    return lookups::bandStringFromFrequency(mhz, [this](double at) -> std::optional<std::string> {
+        const auto xvtr = radio ? radio->xvtrForFrequency(at) : nullptr;
+        return xvtr ? xvtr->key : std::nullopt;
+    });
+}
+
+std::string ClientSession::focusedPanBand() const {
+    if (!radio || !panUnderHud) {
+        return "";
+    }
+    return bandForFrequency(panUnderHud->center().value_or(0));
+}
+
+}  // namespace vm

@@ -1,0 +1,128 @@
+#pragma once
+// A setting of the radio or of one of its objects, declared once: the status key that reports it,
+// how that value is read, the property it feeds, the command that sets it and the range a control
+// offers for it. The status table takes its row from the setting (StatusRow), the object's setter
+// writes its command from it (Radio::set, Slice::set) and the control that shows it takes its
+// range from it, so a new setting is one row:
+//
+//     inline constexpr Setting<RadioState, Number> rfPower{
+//         "rfpower", status::wordInteger, &RadioState::rfPowerLevel, "transmit set rfpower=",
+//         CommandForm::integer, {0, 100}};
+//
+// A setting the radio does not report has an empty key; one whose command is written by its
+// object (a slice's "slice set <n> <key>=") has an empty command.
+#include "platform/core/Observable.h"
+#include "platform/core/TextValues.h"
+#include "radio/CommandText.h"
+#include "radio/RadioTypes.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace vm {
+
+struct StatusLine;
+
+// How a value is read from a status line: from the cursor, in the kind of the property it feeds
+// (StatusValues.h has the common readers).
+template <class T>
+using StatusReader = T (*)(StatusLine& line);
+
+// How a value is written into its command: a decimal integer (a text gives its leading integer),
+// 1 or 0, a text through the command-text cleaning, or a number with 1, 3 or 6 decimals. A
+// missing value writes 0 or the empty text.
+enum class CommandForm { integer, flag, text, decimals1, decimals3, decimals6 };
+
+// The values a control offers for a setting, both ends included; {0, 0} where the control has no
+// range of its own (a check box, a text).
+struct SettingLimits {
+    int minimum = 0;
+    int maximum = 0;
+};
+
+// Whether a value of kind T can be written in `form`: a text as text or as its leading integer,
+// a number as an integer or a flag, a flag as a flag, a fraction with fixed decimals.
+template <class T>
+constexpr bool writable(CommandForm form) {
+    switch (form) {
+        case CommandForm::text: return std::is_same_v<T, Text>;
+        case CommandForm::integer:
+            return std::is_same_v<T, Text> || std::is_same_v<T, Number> ||
+                   std::is_same_v<T, Integer>;
+        case CommandForm::flag:
+            return std::is_same_v<T, Number> || std::is_same_v<T, Integer> ||
+                   std::is_same_v<T, Flag>;
+        case CommandForm::decimals1:
+        case CommandForm::decimals3:
+        case CommandForm::decimals6: return std::is_same_v<T, Float>;
+    }
+    return false;
+}
+
+template <class Owner, class T>
+struct Setting {
+    // A row whose form does not suit its kind of value does not compile.
+    consteval Setting(std::string_view statusKey, StatusReader<T> reader,
+                      Observed<T> Owner::*stored, std::string_view commandText, CommandForm written,
+                      SettingLimits range = {})
+        : key(statusKey),
+          read(reader),
+          property(stored),
+          command(commandText),
+          form(written),
+          limits(range) {
+        if (!writable<T>(form)) {
+            throw "the setting's command form does not suit its value";
+        }
+    }
+
+    std::string_view key;          // the status key that reports the value; empty for none
+    StatusReader<T> read;          // how the status line's value is read
+    Observed<T> Owner::*property;  // what the status line and the setter store
+    std::string_view command;      // the command text before the value
+    CommandForm form;
+    SettingLimits limits;
+};
+
+// The value as its command writes it.
+template <class T>
+std::string commandValue(CommandForm form, const T& value) {
+    switch (form) {
+        case CommandForm::text:
+            if constexpr (std::is_same_v<T, Text>) {
+                return commandField(value.value_or(std::string()));
+            }
+            break;
+        case CommandForm::flag:
+            if constexpr (std::is_same_v<T, Flag>) {
+                return value.value_or(false) ? "1" : "0";
+            } else if constexpr (std::is_same_v<T, Number> || std::is_same_v<T, Integer>) {
+                return value.value_or(0) != 0 ? "1" : "0";
+            }
+            break;
+        case CommandForm::integer:
+            if constexpr (std::is_same_v<T, Text>) {
+                return std::to_string(value ? textIntValue(*value) : 0);
+            } else if constexpr (std::is_same_v<T, Number> || std::is_same_v<T, Integer>) {
+                return std::to_string(value.value_or(0));
+            }
+            break;
+        case CommandForm::decimals1:
+        case CommandForm::decimals3:
+        case CommandForm::decimals6:
+            if constexpr (std::is_same_v<T, Float>) {
+                const double number = value.value_or(0.0f);
+                const int decimals = form == CommandForm::decimals1   ? 1
+                                     : form == CommandForm::decimals3 ? 3
+                                                                      : 6;
+                return fmt::format("{:.{}f}", number, decimals);
+            }
+            break;
+    }
+    return {};
+}
+
+}  // namespace vm
