@@ -16,9 +16,9 @@
 namespace vm {
 namespace {
 
-constexpr int kWidth = 300;
-constexpr int kHeight = 120;
-const QColor kFill = QColor::fromRgbF(0.0f, 0.0f, 1.0f, 0.25f);
+constexpr int kTraceWidth = 300;
+constexpr int kTraceHeight = 120;
+const QColor kTraceFill = QColor::fromRgbF(0.0f, 0.0f, 1.0f, 0.25f);
 
 // A grid of two vertical lines, one horizontal line at row 60 and a label.
 struct Grid {
@@ -26,13 +26,13 @@ struct Grid {
         const auto draw = [](QPainter& painter, std::vector<QRectF>& ink) {
             QPainterPath lines;
             for (const double x : {40.3, 150.0}) {
-                lines.moveTo(x, kHeight);
+                lines.moveTo(x, kTraceHeight);
                 lines.lineTo(x, 0);
-                ink.push_back(QRectF(x - 1, 0, 2, kHeight));
+                ink.push_back(QRectF(x - 1, 0, 2, kTraceHeight));
             }
             lines.moveTo(0, 60);
-            lines.lineTo(kWidth, 60);
-            ink.push_back(QRectF(0, 59, kWidth, 2));
+            lines.lineTo(kTraceWidth, 60);
+            ink.push_back(QRectF(0, 59, kTraceWidth, 2));
             painter.strokePath(lines, QPen(QColor::fromRgbF(0.9f, 0.9f, 1.0f), 0.5));
             QFont font(QStringLiteral("Helvetica"));
             font.setPixelSize(12);
@@ -42,7 +42,7 @@ struct Grid {
             ink.push_back(QRectF(199, 85, 50, 20));
         };
         PanadapterGridLayer::Inputs inputs;
-        inputs.size = QSize(kWidth, kHeight);
+        inputs.size = QSize(kTraceWidth, kTraceHeight);
         inputs.pixelRatio = ratio;
         layer.update(inputs, draw);
     }
@@ -50,17 +50,17 @@ struct Grid {
 };
 
 PanadapterTraceFrame::Look look(double ratio, bool fill, int gridRedraws) {
-    return {.size = QSize(kWidth, kHeight),
+    return {.size = QSize(kTraceWidth, kTraceHeight),
             .pixelRatio = ratio,
             .background = PanAdapterView::backgroundColor(),
-            .fill = fill ? kFill : QColor(),
+            .fill = fill ? kTraceFill : QColor(),
             .gridRedraws = gridRedraws};
 }
 
 // A noisy floor near `floor` with a carrier at `carrier` (bins up to row 10), the last rows of
 // some frames off the bottom of the view.
 std::vector<std::uint16_t> spectrum(std::minstd_rand& random, int floor, int carrier) {
-    std::vector<std::uint16_t> bins(kWidth + 1);
+    std::vector<std::uint16_t> bins(kTraceWidth + 1);
     for (std::size_t i = 0; i < bins.size(); ++i) {
         bins[i] = static_cast<std::uint16_t>(floor + int(random() % 25) - 12);
     }
@@ -88,10 +88,11 @@ TEST_P(TraceFrameUpdates, EqualTheFramePaintedWhole) {
     std::minstd_rand random(7);
     for (int frame = 0; frame < 24; ++frame) {
         SCOPED_TRACE(frame);
-        auto bins = spectrum(random, frame % 6 == 5 ? kHeight + 20 : 70, (frame * 37) % kWidth);
+        auto bins =
+            spectrum(random, frame % 6 == 5 ? kTraceHeight + 20 : 70, (frame * 37) % kTraceWidth);
         std::uint32_t count = static_cast<std::uint32_t>(bins.size());
         if (frame % 4 == 3) {
-            count = kWidth / 2 + std::uint32_t(frame);
+            count = kTraceWidth / 2 + std::uint32_t(frame);
         } else if (frame % 7 == 6) {
             count = 0;
         }
@@ -167,12 +168,12 @@ TEST(PanadapterTraceFrame, TheTraceIsALineThroughTheBins) {
 // blends the grid's picture over those colours.
 TEST(PanadapterTraceFrame, TheGridLiesOverTraceAndFillAsTheRasterEngineBlendsIt) {
     const Grid grid;
-    const std::vector<std::uint16_t> bins(kWidth + 1, 60);  // along the horizontal line
+    const std::vector<std::uint16_t> bins(kTraceWidth + 1, 60);  // along the horizontal line
     PanadapterTraceFrame frame;
     frame.render(look(1, true, grid.layer.redraws()), grid.layer, bins.data(),
                  std::uint32_t(bins.size()));
     const auto under = [&](const QColor& color, bool overBackground) {
-        QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+        QImage expected(kTraceWidth, kTraceHeight, QImage::Format_RGB32);
         expected.fill(overBackground ? PanAdapterView::backgroundColor() : color);
         QPainter painter(&expected);
         if (overBackground) {
@@ -184,12 +185,12 @@ TEST(PanadapterTraceFrame, TheGridLiesOverTraceAndFillAsTheRasterEngineBlendsIt)
     // Background above the trace's row, the trace on it, the fill below.
     const QImage layers[] = {under(PanAdapterView::backgroundColor(), false),
                              under(QColor::fromRgb(PanadapterTraceFrame::kTraceColor), false),
-                             under(kFill, true)};
+                             under(kTraceFill, true)};
     const QImage& picture = frame.picture();
     int inked = 0;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < kTraceHeight; ++y) {
         const QImage& expected = layers[y < 60 ? 0 : y == 60 ? 1 : 2];
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < kTraceWidth; ++x) {
             ASSERT_EQ(picture.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
             inked += qAlpha(grid.layer.picture().pixel(x, y)) != 0 && y >= 60 ? 1 : 0;
         }

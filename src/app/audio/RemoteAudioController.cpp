@@ -110,6 +110,9 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
         radio->setMicSelection(stored("mac_mic_source", "PC"));
         audioHandler->micAudioOnOff(true);
         const int volume = storedVolume("remote_audio_volume");
+        // The engine plays at the stored volume from its first packet on, not at full volume
+        // until the controls are set.
+        audioHandler->setOutputVolume(float(volume / 100.0));
         std::weak_ptr<RemoteAudioController> weak = weak_from_this();
         DispatchQueue::main()->after(std::chrono::milliseconds(100), [weak, volume] {
             const auto self = weak.lock();

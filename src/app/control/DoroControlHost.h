@@ -24,7 +24,6 @@ public:
 
     // --- Tuning: the open radio's active and alternate slices (none without them), and a slice
     // moved by a number of hertz as a tuning step of the display moves it.
-    virtual bool radioIsOpen() const = 0;
     virtual std::shared_ptr<Slice> activeVFO() const = 0;
     virtual std::shared_ptr<Slice> alternateVFO() const = 0;
     virtual void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) = 0;

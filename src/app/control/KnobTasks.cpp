@@ -1,6 +1,7 @@
 #include "app/control/KnobTasks.h"
 
 #include "app/control/DoroControlHost.h"
+#include "app/control/MasterVolume.h"
 #include "objects/Slice.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
@@ -48,24 +49,6 @@ void stepOffset(const std::shared_ptr<Slice>& slice, Observed<Flag> Slice::*enab
     ((*slice).*setOffset)(stepped(hertz, step * 10.0, -10000, 10000));
 }
 
-void masterVolume(DoroControlHost& host, double step) {
-    if (host.remoteAudioOn()) {
-        if (const auto volume = host.remoteAudioVolume()) {
-            host.setRemoteAudioVolume(std::clamp(*volume + step, 0.0, 100.0));
-        }
-        return;
-    }
-    if (!host.radioIsOpen()) {
-        return;
-    }
-    if (const auto speaker = host.radioSpeakerVolume()) {
-        host.setRadioSpeakerVolume(int(stepped(*speaker, step, 0, 100)));
-    }
-    if (const auto headset = host.radioHeadsetVolume()) {
-        host.setRadioHeadsetVolume(int(stepped(*headset, step, 0, 100)));
-    }
-}
-
 }  // namespace
 
 void switchTasks(DoroControlHost& host, int task, double step) {
@@ -87,7 +70,7 @@ void switchTasks(DoroControlHost& host, int task, double step) {
             stepLevel(host.alternateVFO(), &Slice::sliceAudioLevel, &Slice::setSliceAudioLevel,
                       step);
             break;
-        case KnobTask::masterVolume: masterVolume(host, step); break;
+        case KnobTask::masterVolume: stepMasterVolume(host, step); break;
         case KnobTask::activeSliceRitLevel:
             stepOffset(host.activeVFO(), &Slice::sliceRitEnabled, &Slice::setSliceRitEnabled,
                        &Slice::sliceRitOffset, &Slice::setSliceRitOffset, step);

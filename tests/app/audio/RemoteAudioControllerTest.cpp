@@ -161,9 +161,10 @@ TEST_F(RemoteAudioRoom, CheckBoxSwitchesTheEngineTheStreamsAndTheMicrophoneSourc
     ASSERT_TRUE(session.sim->waitForCommand("mic input PC"));
     ASSERT_TRUE(session.sim->waitForCommand("remote_audio rx_on 1"));
     answerStreams();
-    // The stored volume reaches the control and the engine a moment later.
-    ASSERT_TRUE(waitFor([&] { return room->audioHandler->outputVolume() == 0.35f; }));
-    EXPECT_EQ(control<Slider>("radioSpeakerVolumeSlider").doubleValue(), 35);
+    // The engine plays at the stored volume at once; the control shows it a moment later.
+    EXPECT_EQ(room->audioHandler->outputVolume(), 0.35f);
+    ASSERT_TRUE(
+        waitFor([&] { return control<Slider>("radioSpeakerVolumeSlider").doubleValue() == 35; }));
     EXPECT_EQ(backend->runningStream(kSpeaker, AudioDirection::Output).has_value(), true);
     EXPECT_EQ(host->switched, std::vector<bool>{true});
 

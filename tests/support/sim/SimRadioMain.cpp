@@ -6,9 +6,19 @@
 // A at that frequency, as a radio does from its saved state; --pans gives it more panadapters (up
 // to four, each with its waterfall), and --fps streams a noisy spectrum with a few carriers and a
 // waterfall line to each of them that many times a second, as wide and as tall as the client last
-// set the panadapter ("xpixels", "ypixels").
+// set the panadapter ("xpixels", "ypixels"). With --audio-bursts it answers the remote-audio
+// stream requests and sends receive audio in real time, a 10 ms Opus packet every 10 ms, each up
+// to the given milliseconds late: a quiet 440 Hz tone (-43 dBFS) with a 10 ms burst of 1 kHz at
+// -9 dBFS every 300 ms, printing "burst <n> <monotonic ns>" as each burst leaves (for a benchmark
+// at the other end). A radio sends on its own clock whatever its host computer does, so the
+// sender asks for real-time scheduling: without it, a busy machine delays packets by tens of
+// milliseconds, far past the jitter asked for. Where it is refused, a line on standard error says
+// so and it sends anyway.
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
+
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +27,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <mutex>
 #include <random>
 #include <string>
@@ -35,9 +47,10 @@ void usage() {
         "usage: simradio [--address A] [--port N] [--udp-port N]\n"
         "                [--discovery-address A] [--discovery-port N] [--interval SECONDS]\n"
         "                [--serial S] [--nickname N] [--model M] [--version V] [--callsign C]\n"
-        "                [--slice MHZ [--pans N] [--fps F]]\n"
-        "Every address must be IPv4 loopback (127.0.0.0/8). Defaults: address 127.0.0.1,\n"
-        "any free ports, discovery to 127.0.0.1:4992 every second, one panadapter, no streams.\n");
+        "                [--slice MHZ [--pans N] [--fps F]] [--audio-bursts JITTER_MS]\n"
+        "Every address must be IPv4 loopback (127.0.0.0/8), unless simradio runs in a network\n"
+        "namespace of its own (see SimSocket.h). Defaults: address 127.0.0.1, any free ports,\n"
+        "discovery to 127.0.0.1:4992 every second, one panadapter, no streams.\n");
 }
 
 bool parsePort(const char* text, uint16_t& port) {
@@ -181,6 +194,47 @@ std::string printable(const std::string& bytes) {
     return out + (bytes.size() > 32 ? " ..." : "");
 }
 
+constexpr uint32_t kRxStream = 0x04000009;
+constexpr uint32_t kTxStream = 0x84000001;
+
+// Receive audio in real time until stopped: see the file's comment.
+void sendAudioBursts(vm::sim::SimRadio& radio, int jitterMs, const std::atomic<bool>& streaming) {
+    using namespace vm::sim;
+    using Clock = std::chrono::steady_clock;
+    sched_param realTime{};
+    realTime.sched_priority = 1;  // above every ordinary thread, below the sound server's
+    if (const int refused = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &realTime)) {
+        std::fprintf(stderr, "simradio: audio sender without real-time scheduling: %s\n",
+                     std::strerror(refused));
+    }
+    SimOpusEncoder encoder;
+    std::mt19937 random(53);
+    std::uniform_int_distribution<int> late(0, jitterMs * 1000);
+    auto due = Clock::now();
+    for (long packet = 0; !gStop; ++packet) {
+        due += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(due + std::chrono::microseconds(late(random)));
+        if (!streaming.load()) {
+            due = Clock::now();
+            packet = -1;
+            continue;
+        }
+        const bool burst = packet % 30 == 0;
+        auto pcm = stereoTone(440, kOpusRate, kOpusFrames, 0.01, std::size_t(packet) * kOpusFrames);
+        if (burst) {
+            pcm = stereoTone(1000, kOpusRate, kOpusFrames, 0.5);
+        }
+        radio.sendOpus(kRxStream, encoder.encode(toInt16(pcm).data()));
+        if (burst) {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("burst %ld %lld\n", packet / 30,
+                        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +245,7 @@ int main(int argc, char** argv) {
     std::string sliceMegahertz;
     int pans = 1;
     double fps = 0;
+    int burstJitterMs = -1;
     for (int i = 1; i < argc; i += 2) {  // every option takes a value
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -226,6 +281,9 @@ int main(int argc, char** argv) {
         } else if (option == "--fps" && ok) {
             fps = std::strtod(value, nullptr);
             ok = fps > 0 && fps <= 1000;
+        } else if (option == "--audio-bursts" && ok) {
+            burstJitterMs = std::atoi(value);
+            ok = burstJitterMs >= 0 && burstJitterMs <= 9;
         } else {
             ok = false;
         }
@@ -238,7 +296,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    if (!vm::sim::isLoopback(discovery.address)) {
+    if (!vm::sim::isAllowedAddress(discovery.address)) {
         std::fprintf(stderr, "simradio: discovery address %s is not loopback\n",
                      discovery.address.c_str());
         return 2;
@@ -255,11 +313,23 @@ int main(int argc, char** argv) {
     radio->answerDaxCommands();
     std::atomic<int> boundSessions{0};
     PanSizes panSizes;
-    radio->setCommandObserver([&boundSessions, &panSizes](const vm::sim::SimCommand& command) {
+    std::atomic<bool> streaming{false};
+    vm::sim::SimRadio* const sim = radio.get();
+    radio->setCommandObserver([&boundSessions, &panSizes, &streaming, sim,
+                               burstJitterMs](const vm::sim::SimCommand& command) {
         if (command.text.starts_with("client gui")) {
             ++boundSessions;
         }
         panSizes.read(command.text);
+        if (burstJitterMs >= 0 && command.text.starts_with("stream create type=remote_audio_")) {
+            const bool rx = command.text.starts_with("stream create type=remote_audio_rx");
+            char status[96];
+            std::snprintf(status, sizeof status,
+                          "stream 0x%08X type=remote_audio_%s compression=OPUS",
+                          rx ? kRxStream : kTxStream, rx ? "rx" : "tx");
+            sim->sendStatus(status);
+            streaming = streaming || rx;
+        }
         const std::string seq = command.seq ? std::to_string(*command.seq) : "-";
         std::printf("session %d <- c%s|%s\n", command.session, seq.c_str(),
                     printable(command.text).c_str());
@@ -282,6 +352,10 @@ int main(int argc, char** argv) {
         interval);
     std::fflush(stdout);
 
+    std::thread audio;
+    if (burstJitterMs >= 0) {
+        audio = std::thread([&] { sendAudioBursts(*radio, burstJitterMs, streaming); });
+    }
     int stationsGiven = 0;
     std::atomic<bool> stopStreams{false};
     std::thread streamer;
@@ -307,6 +381,9 @@ int main(int argc, char** argv) {
     stopStreams = true;
     if (streamer.joinable()) {
         streamer.join();
+    }
+    if (audio.joinable()) {
+        audio.join();
     }
     std::printf("simradio: stopped\n");
     return 0;
