@@ -1,7 +1,9 @@
 // The panadapter view's paint of one frame at 1920 × 600 pixels: a 4096-bin spectrum (the trace
 // draws the 1921 columns the view shows), the grid with its labels and two slices with flags and
 // passbands, into a QImage as the raster engine paints a window.
-// - PaintFrame: the whole paint, the grid's picture reused;
+// - PaintFrame: the whole paint of the same frame again, the grid's picture reused;
+// - PaintNewFrame: the whole paint of a new frame (the same carriers over other noise), as the
+//   stream brings them;
 // - PaintFrameWhileTuning: the whole paint while the centre moves with every frame (a drag), so
 //   the grid's picture is redrawn each time;
 // - FillBackground: the fill of the view alone, the least any paint costs.
@@ -18,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -70,17 +73,33 @@ struct Fixture {
         addSlice(0, "14.074000", true, 100, 2900);
         addSlice(1, "14.150000", false, -2900, -100);
 
-        std::vector<std::uint16_t> bins(kBins);
-        for (std::uint32_t i = 0; i < kBins; ++i) {
-            bins[i] = static_cast<std::uint16_t>(420 + (i * 7919) % 60 - (i % 300 < 6 ? 250 : 0));
+        for (std::uint32_t n = 0; n < spectra.size(); ++n) {
+            spectra[n].resize(kBins);
+            for (std::uint32_t i = 0; i < kBins; ++i) {
+                spectra[n][i] = static_cast<std::uint16_t>(420 + (i * 7919 + n * 104729) % 60 -
+                                                           (i % 300 < 6 ? 250 : 0));
+            }
         }
+        feed(0);
+        runMainUntil([&] { return view.numFrameBins() == kBins; }, std::chrono::seconds(5));
+    }
+    // The view takes spectrum n as the pan's queue would hand it over.
+    void feed(std::size_t n) {
         PanafallFFTFrame frame;
         frame.numBins = kBins;
         frame.totalBinsInFrame = kBins;
-        frame.bins = bins.data();
+        frame.bins = spectra[n % spectra.size()].data();
         view.panafallData()->fftFrame(frame);
-        runMainUntil([&] { return view.numFrameBins() == kBins; }, std::chrono::seconds(5));
     }
+    void paint() {
+        QPainter painter(&image);
+        view.drawRect(painter);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+
+    // Two spectra of the same carriers over other noise, as consecutive frames are.
+    std::array<std::vector<std::uint16_t>, 2> spectra;
 
     std::shared_ptr<NoLink> link = std::make_shared<NoLink>();
     std::shared_ptr<Panafall> pan = Panafall::create(link, "0x40000000");
@@ -92,15 +111,22 @@ struct Fixture {
 void PaintFrame(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
-        QPainter painter(&f.image);
-        f.view.drawRect(painter);
-        painter.end();
-        benchmark::DoNotOptimize(f.image.constBits());
+        f.paint();
     }
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(PaintFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+void PaintNewFrame(benchmark::State& state) {
+    Fixture f;
+    std::size_t n = 0;
+    for (auto _ : state) {
+        f.feed(++n);
+        f.paint();
+    }
+}
+BENCHMARK(PaintNewFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void PaintFrameWhileTuning(benchmark::State& state) {
     Fixture f;
@@ -108,10 +134,7 @@ void PaintFrameWhileTuning(benchmark::State& state) {
     for (auto _ : state) {
         center = center == 14.1f ? 14.1002f : 14.1f;
         f.pan->center.set(center);
-        QPainter painter(&f.image);
-        f.view.drawRect(painter);
-        painter.end();
-        benchmark::DoNotOptimize(f.image.constBits());
+        f.paint();
     }
 }
 BENCHMARK(PaintFrameWhileTuning)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

@@ -1,12 +1,18 @@
-// The stream manager's receive path: datagrams per second through decoding and routing, against a
-// plain copy of the same bytes (the least any receive path does, since each datagram is copied
-// once out of the socket's buffer).
+// The stream manager's receive path: the CPU that datagrams cost the program, every thread they
+// touch counted (the process's CPU time), against a plain copy of the same bytes (the least any
+// receive path does, since each datagram is copied once out of the socket's buffer).
 // - DecodeAndRoute: a realistic mix (panadapter FFT packets, waterfall tiles, Opus audio and meter
 //   packets) routed to handlers that do nothing;
 // - DecodeRouteAndTakeIn: the same mix taken in by real panadapters and waterfalls, whose frames
 //   and tiles reach views on their own queues;
 // - FftFrameIntake / TileLineIntake: one 4096-bin spectrum frame in three packets, one 3072-bin
-//   waterfall line in three tiles, each against the copy of its own bytes.
+//   waterfall line in three tiles, each against the copy of its own bytes;
+// - FftFrameIntoIdleProgram: one frame at a time through the stream socket on loopback into a
+//   program whose threads are all asleep, until the main thread has taken the frame, as a view
+//   asks for it; its counter x_copy is the ratio to copying the frame's bytes, measured in the
+//   same run.
+// The times of the cases with manual time are CPU time, not wall time: the process's for the
+// receive path, the calling thread's for the copies.
 #include "CopyingViews.h"
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
@@ -19,9 +25,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -125,42 +140,40 @@ struct Router {
     }
 };
 
-// Runs `packets` through the receive path, kBatch times per iteration. Frames and tiles go on to
-// their views' queues, which are held while the clock runs: what is timed is the receive path's
-// own work, handing over included, without the wake-up of an idle queue (at most one per view
-// and burst of packets; BM_FftFrameIntakeWithWake shows it). The receive path decodes each
+// CPU seconds used so far by the whole process, or by the calling thread.
+double processCpu() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+double threadCpu() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Runs `packets` through the receive path, kBatch times per iteration, and waits until the
+// views' queues and the main queue have done what the packets gave them. The iteration's time is
+// the CPU that every thread of the process used meanwhile. The receive path decodes each
 // datagram where it lies and copies out only what it hands on: the bins of FFT packets into the
-// pan's batch (storage that two batches reuse in turn) and the values of each tile into a tile of
-// its own, which the view keeps and lets go of on its queue after the clock stops. copy() frees
-// each copy inside the clock and so reuses one warm buffer.
+// pan's batch and the values of each tile into a tile of its own. copy() frees each copy inside
+// the clock and so reuses one warm buffer.
 constexpr int kBatch = 8;
 
 void receive(benchmark::State& state, Router& router, const std::vector<Bytes>& packets,
              const std::vector<DispatchQueuePtr>& viewQueues) {
-    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        auto release = std::make_shared<DispatchSemaphore>();
-        auto held = std::make_shared<DispatchSemaphore>();
-        for (const auto& queue : viewQueues) {
-            queue->async([release, held] {
-                held->signal();
-                release->wait();
-                release->signal();
-            });
-            held->wait();
-        }
-        const auto start = Clock::now();
+        const double start = processCpu();
         for (int i = 0; i < kBatch; ++i) {
             for (const Bytes& packet : packets) {
                 router.manager->receiveDatagram(packet);
             }
         }
-        DispatchQueue::drainMain();  // the meter values
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        release->signal();
         for (const auto& queue : viewQueues) {
             queue->sync([] {});
         }
+        DispatchQueue::drainMain();  // the meter values
+        state.SetIterationTime(processCpu() - start);
     }
     state.SetItemsProcessed(
         static_cast<std::int64_t>(state.iterations() * kBatch * packets.size()));
@@ -204,22 +217,98 @@ void BM_FftFrameIntake(benchmark::State& state) {
 }
 BENCHMARK(BM_FftFrameIntake)->UseManualTime();
 
-// One frame at a time into an idle view queue, which each frame wakes.
-void BM_FftFrameIntakeWithWake(benchmark::State& state) {
-    Displays displays;
-    Router router(displays.pan, displays.waterfall);
-    const auto packets = fftFramePackets();
-    for (auto _ : state) {
+// Copies each of `packets` `times` times, freeing each copy at once (so one warm buffer serves).
+void copyPackets(const std::vector<Bytes>& packets, int times) {
+    for (int i = 0; i < times; ++i) {
         for (const Bytes& packet : packets) {
-            router.manager->receiveDatagram(packet);
+            auto copied = std::make_shared<Bytes>(packet);
+            benchmark::DoNotOptimize(copied->data());
         }
-        state.PauseTiming();
-        displays.pan->runQueue()->sync([] {});
-        state.ResumeTiming();
+    }
+}
+
+// A view that does what the program's panadapter view does with a batch of packets: copies the
+// bins under a lock and asks the main thread, once, to take the frame.
+struct MainThreadView : PanafallData, std::enable_shared_from_this<MainThreadView> {
+    void fftFrame(const PanafallFFTFrame& frame) override {
+        {
+            std::lock_guard lock(mutex);
+            std::copy(frame.bins, frame.bins + frame.numBins,
+                      bins.begin() + frame.startBinIndex % 8192);
+        }
+        packets.fetch_add(1);
+        if (!asked.exchange(true)) {
+            DispatchQueue::main()->async([weak = weak_from_this()] {
+                if (const auto self = weak.lock()) {
+                    self->asked = false;
+                    self->taken = self->packets.load();
+                }
+            });
+        }
+    }
+    std::mutex mutex;
+    std::vector<std::uint16_t> bins = std::vector<std::uint16_t>(32768);
+    std::atomic<std::uint64_t> packets{0};
+    std::atomic<bool> asked{false};
+    std::uint64_t taken = 0;  // packets the main thread had when it took the frame
+};
+
+void BM_FftFrameIntoIdleProgram(benchmark::State& state) {
+    const auto view = std::make_shared<MainThreadView>();
+    const auto pan = Panafall::create(nullptr, "0x40000000");
+    pan->setDelegate(view);
+    Router router(pan, nullptr);
+    const auto packets = fftFramePackets();
+    const int sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(router.manager->vitaPort()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto sendFrame = [&] {
+        for (const Bytes& packet : packets) {
+            ::sendto(sender, packet.data(), packet.size(), 0, reinterpret_cast<::sockaddr*>(&to),
+                     sizeof to);
+        }
+    };
+    // A warm-up frame: the sockets, queues and threads made and running.
+    sendFrame();
+    runMainUntil([&] { return view->taken == packets.size(); }, std::chrono::seconds(30));
+    double programSeconds = 0;
+    double copySeconds = 0;
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        // The program's threads asleep before the frame, as between the radio's frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::uint64_t wanted = view->packets.load() + packets.size();
+        const double start = processCpu();
+        const double sending = threadCpu();
+        sendFrame();
+        const double sent = threadCpu();
+        if (!runMainUntil([&] { return view->taken >= wanted; }, std::chrono::seconds(30))) {
+            state.SkipWithError("the frame did not reach the main thread within 30 s");
+            break;
+        }
+        // While the main thread copies and then sleeps, the other threads finish with the frame;
+        // the main thread's own CPU from here on is the bench's, not the program's.
+        const double taken = threadCpu();
+        copyPackets(packets, 1000);
+        const double copied = threadCpu();
+        copySeconds += (copied - taken) / 1000;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const double benchOwn = threadCpu() - taken + (sent - sending);  // the radio's sending too
+        const double program = processCpu() - start - benchOwn;
+        state.SetIterationTime(program);
+        programSeconds += program;
+        ++frames;
+    }
+    ::close(sender);
+    if (frames > 0) {
+        state.counters["copy_us"] = copySeconds / double(frames) * 1e6;
+        state.counters["x_copy"] = programSeconds / copySeconds;
     }
     state.SetBytesProcessed(state.iterations() * bytesOf(packets));
 }
-BENCHMARK(BM_FftFrameIntakeWithWake);
+BENCHMARK(BM_FftFrameIntoIdleProgram)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_TileLineIntake(benchmark::State& state) {
     Displays displays;
@@ -228,17 +317,12 @@ void BM_TileLineIntake(benchmark::State& state) {
 }
 BENCHMARK(BM_TileLineIntake)->UseManualTime();
 
+// The copy is the calling thread's work alone: its time is that thread's CPU time.
 void copy(benchmark::State& state, const std::vector<Bytes>& packets) {
-    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        for (int i = 0; i < kBatch; ++i) {
-            for (const Bytes& packet : packets) {
-                auto copied = std::make_shared<Bytes>(packet);
-                benchmark::DoNotOptimize(copied->data());
-            }
-        }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const double start = threadCpu();
+        copyPackets(packets, kBatch);
+        state.SetIterationTime(threadCpu() - start);
     }
     state.SetItemsProcessed(
         static_cast<std::int64_t>(state.iterations() * kBatch * packets.size()));

@@ -1,15 +1,21 @@
-// The waterfall view's cost per row at 1920 × 540 pixels: the push-down of the picture (one block
-// move of all rows but one) and one row of colour-map look-ups, against a plain copy of the
-// picture's bytes (the least any full-picture step costs).
+// The waterfall view's cost per row at 1920 × 540 pixels: the push-down of the picture (a step of
+// its ring of rows, and one row copied), one row of colour-map look-ups, and the picture put on
+// the screen, against a plain copy of the picture's bytes (the least any full-picture step costs).
 // - PushDownAndPaintRow: what every completed row costs the view;
 // - PaintRow: the look-ups alone;
-// - CopyPicture: memcpy of the whole bitmap.
-// Four waterfalls at 30 rows a second take 120 × PushDownAndPaintRow of each second.
+// - DrawPicture: a repaint, the picture drawn into an RGB32 image as large as the view (what a
+//   window's backing store is);
+// - CopyPicture: memcpy of the whole picture.
+// Four waterfalls at 30 rows a second take 120 × (PushDownAndPaintRow + DrawPicture) of each
+// second.
 #include "display/WaterfallColorMap.h"
 #include "display/WaterfallRows.h"
-#include "platform/ui/Bitmap.h"
+#include "display/views/WaterfallPicture.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <cstring>
 #include <memory>
@@ -38,23 +44,22 @@ struct Fixture {
             tile->waterFallBinData.push_back(static_cast<std::uint16_t>(1500 + (i * 7919) % 9000));
         }
         rows.store(tile, kHeight);
-        bitmap.clearTo24Bit(0xff0000);
     }
     void paintRow() {
-        rows.paintRow(0, bitmap.bytes(), kWidth, 14.0, 0.2 / kWidth, map.entries(), 0xff0000);
+        rows.paintRow(0, picture.row(0), kWidth, 14.0, 0.2 / kWidth, map.entries(), 0xff0000);
     }
 
     WaterfallColorMap map;
     WaterfallRows rows;
-    Bitmap bitmap{kWidth, kHeight, 3};
+    WaterfallPicture picture{kWidth, kHeight, WaterfallRows::opaquePixel(0xff0000)};
 };
 
 void PushDownAndPaintRow(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
-        f.bitmap.scrollDown();
+        f.picture.scrollDown();
         f.paintRow();
-        benchmark::DoNotOptimize(f.bitmap.bytes());
+        benchmark::DoNotOptimize(f.picture.row(0));
     }
 }
 BENCHMARK(PushDownAndPaintRow);
@@ -63,16 +68,32 @@ void PaintRow(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
         f.paintRow();
-        benchmark::DoNotOptimize(f.bitmap.bytes());
+        benchmark::DoNotOptimize(f.picture.row(0));
     }
 }
 BENCHMARK(PaintRow);
 
+void DrawPicture(benchmark::State& state) {
+    Fixture f;
+    QImage screen(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        f.picture.scrollDown();  // the two parts move with every row
+        QPainter painter(&screen);
+        f.picture.draw(painter, QRectF(0, 0, kWidth, kHeight));
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(DrawPicture)->MeasureProcessCPUTime();
+
 void CopyPicture(benchmark::State& state) {
     Fixture f;
-    std::vector<std::uint8_t> copy(static_cast<std::size_t>(f.bitmap.bytesPerRow()) * kHeight);
+    std::vector<QRgb> copy(std::size_t(kWidth) * kHeight);
     for (auto _ : state) {
-        std::memcpy(copy.data(), f.bitmap.bytes(), copy.size());
+        for (int y = 0; y < kHeight; ++y) {
+            std::memcpy(copy.data() + std::size_t(y) * kWidth, f.picture.row(y),
+                        kWidth * sizeof(QRgb));
+        }
         benchmark::DoNotOptimize(copy.data());
     }
 }

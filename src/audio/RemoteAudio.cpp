@@ -30,6 +30,7 @@ void RemoteAudio::attachedRadio(const std::shared_ptr<RadioLink>& radio,
             log("attachedRadio:streamType:[{}] streamId RX:[{}]", type, streamId);
         }
     } else if (type == "remote_audio_tx") {
+        transmits_.store(true);
         streamIdTX.set(streamId);
         if (debugLogLevel() >= 2) {
             log("attachedRadio:streamType:[{}] streamId TX:[{}]", type, streamId);
@@ -38,7 +39,17 @@ void RemoteAudio::attachedRadio(const std::shared_ptr<RadioLink>& radio,
     ensureRunQueue("com.velmorasoftware.vmsdr.remoteStreamQueue-" + streamId);
 }
 
-void RemoteAudio::streamHandler(const VITA& packet) { receiveOpusPayload(packet); }
+void RemoteAudio::streamHandler(const VITA& packet) {
+    if (transmits_.load(std::memory_order_relaxed)) {
+        const std::uint64_t dropped = transmitPacketsDropped_.fetch_add(1) + 1;
+        if (droppedLog_.due()) {
+            log("RemoteAudio:streamHandler:packets of transmit stream [{}] dropped:[{}]",
+                streamIdTX(), dropped);
+        }
+        return;
+    }
+    receiveOpusPayload(packet);
+}
 
 void RemoteAudio::streamSend(const Bytes& opusPacket) {
     if (opusPacket.empty()) {

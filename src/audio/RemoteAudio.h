@@ -4,8 +4,11 @@
 // status lines, hands each received payload to its delegate, and sends Opus packets.
 #include "audio/AudioStreamDelegate.h"
 #include "audio/AudioStreamHandlers.h"
+#include "platform/core/LogRateLimit.h"
 #include "radio/StatusTable.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,8 +37,12 @@ public:
     static const StatusTable<RemoteAudio>& statusTable();
 
     // A received packet of this stream: counted, checked and handed to the delegate (payload
-    // bytes as samples of one byte) on the run queue.
+    // bytes as samples of one byte) on the run queue. The radio sends nothing on a transmit
+    // stream: a packet with its id is one of ours come back (a radio on this machine gets our
+    // packets on the port we listen on too), and is dropped and counted, never decoded.
     void streamHandler(const VITA& packet) override;
+    // Packets received with the id of this stream while it is a transmit stream.
+    std::uint64_t transmitPacketsDropped() const { return transmitPacketsDropped_.load(); }
     // One Opus packet to the radio on the transmit id; an empty packet sends nothing.
     void streamSend(const Bytes& opusPacket);
     // Stores and announces `rxOn`, then sends "remote_audio rx_on <0|1>" from the run queue.
@@ -58,6 +65,11 @@ private:
 
 public:
     explicit RemoteAudio(Private);
+
+private:
+    std::atomic<bool> transmits_{false};  // a "remote_audio_tx" stream
+    std::atomic<std::uint64_t> transmitPacketsDropped_{0};
+    LogRateLimit droppedLog_{std::chrono::seconds(1)};
 };
 
 }  // namespace vm

@@ -55,6 +55,8 @@ public:
     void streamReceive(const StreamFrame& frame) override;
     // Removes the V3 streams from the radio and stops playback.
     void stopAudioStream();
+    // The playback volume, 0 to 1 (1 until set): kept by the engine and given to every output it
+    // makes, so a volume set before the receive stream arrives is the one it plays at.
     void setOutputVolume(float volume);
     float outputVolume() const;
 
@@ -163,6 +165,7 @@ private:
     std::weak_ptr<OpusAudio> opusStream_;
     std::weak_ptr<RemoteAudio> remoteAudioRxStream_;
     std::weak_ptr<RemoteAudio> remoteAudioTxStream_;
+    float volume_ = 1.0f;
 
     // Recording and file transmit: main thread (the recorder and the transmission keep their own
     // threads).

@@ -5,6 +5,8 @@
 #include "localaudio/AudioUtilities.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
+
 namespace vm {
 
 void VMRemoteAudioHandler::setupOutput(bool compressed) {
@@ -47,9 +49,20 @@ void VMRemoteAudioHandler::setupOutput(bool compressed) {
     auto out = AudioOutput::outputWithDataSource(playback, format);
     out->setDelegate(std::weak_ptr<AudioOutputDelegate>(shared_from_this()));
     out->setDevice(device);
+    // The mixer runs at the device's rate, so the stream's audio is resampled once, by the
+    // output's converter, and the device takes it as it is (the output's own default, 44100 Hz,
+    // would mean a second conversion at the device on any other rate).
+    AudioStreamBasicDescription deviceSide;
+    if (out->outputAudioUnit()->getStreamFormat(AudioUnitScope::Output,
+                                                HALOutputUnit::kOutputElement, &deviceSide) == 0 &&
+        deviceSide.mSampleRate > 0) {
+        out->setClientFormat(
+            AudioUtilities::stereoFloatNonInterleavedFormatWithSampleRate(deviceSide.mSampleRate));
+    }
     out->setInputFormat(format);
     AudioUtilities::printASBD(format);
     std::lock_guard lock(mutex_);
+    out->setVolume(volume_);
     output_ = std::move(out);
     playback_ = playback;
 }
@@ -77,15 +90,25 @@ void VMRemoteAudioHandler::streamReceive(const StreamFrame& frame) {
     });
 }
 
+// The volume is the engine's, not only its output's: the controls set it when remote audio comes
+// on, usually before the radio has made the receive stream and so before there is an output, and
+// every output made later plays at it.
 void VMRemoteAudioHandler::setOutputVolume(float volume) {
-    if (const auto out = output()) {
-        out->setVolume(volume);
+    std::shared_ptr<AudioOutput> out;
+    float level = 0;
+    {
+        std::lock_guard lock(mutex_);
+        volume_ = level = std::clamp(volume, 0.0f, 1.0f);
+        out = output_;
+    }
+    if (out) {
+        out->setVolume(level);
     }
 }
 
 float VMRemoteAudioHandler::outputVolume() const {
-    const auto out = output();
-    return out ? out->volume() : 0;
+    std::lock_guard lock(mutex_);
+    return volume_;
 }
 
 void VMRemoteAudioHandler::outputChangedDevice(AudioOutput& /*output*/, const AudioDevice& device) {

@@ -72,7 +72,7 @@ void Panafall::streamHandler(const VITA& packet) {
     const bool started = frames_.addWith(
         [&](PanafallFrameBatch& batch) { batch.add(frame, payload + layout.headerSize); });
     if (started) {
-        runQueue()->async([weak = weak_from_this()] {
+        runQueue()->asyncOrRunIdle([weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
                 self->frames_.deliverBatch([&](const PanafallFrameBatch& batch) {
                     if (const auto view = self->delegate()) {

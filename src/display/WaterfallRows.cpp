@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace vm {
 namespace {
@@ -58,19 +57,14 @@ WaterfallRows::Intake WaterfallRows::store(const std::shared_ptr<WaterfallTile>&
     return intake;
 }
 
-void WaterfallRows::paintRow(int row, std::uint8_t* line, int pixels, double startMHz,
+void WaterfallRows::paintRow(int row, std::uint32_t* line, int pixels, double startMHz,
                              double mhzPerPixel, const std::uint32_t* colorMap,
                              std::uint32_t background) const {
     if (pixels <= 0) {
         return;
     }
     if (row < 0 || row >= size()) {
-        const std::uint8_t blue[3] = {static_cast<std::uint8_t>(background),
-                                      static_cast<std::uint8_t>(background >> 8),
-                                      static_cast<std::uint8_t>(background >> 16)};
-        for (int x = 0; x < pixels; ++x) {
-            std::memcpy(line + 3 * x, blue, 3);
-        }
+        std::fill(line, line + pixels, opaquePixel(background));
         return;
     }
     const WaterfallTile& tile = at(row);
@@ -83,8 +77,12 @@ void WaterfallRows::paintRow(int row, std::uint8_t* line, int pixels, double sta
         const double bin = std::round(x * binsPerPixel) + firstBin;
         const std::uint16_t value =
             bin >= 0 && bin < width ? bins[static_cast<std::size_t>(bin)] : 0;
-        std::memcpy(line + 3 * x, &colorMap[value], 3);
+        line[x] = opaquePixel(colorMap[value]);
     }
+}
+
+std::uint32_t WaterfallRows::opaquePixel(std::uint32_t color) {
+    return 0xff000000u | (color & 0xffu) << 16 | (color & 0xff00u) | (color >> 16 & 0xffu);
 }
 
 }  // namespace vm

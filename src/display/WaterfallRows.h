@@ -28,12 +28,15 @@ public:
     // `maxRows` rows are kept (the oldest go).
     Intake store(const std::shared_ptr<WaterfallTile>& tile, int maxRows);
 
-    // Paints `pixels` pixels of 3 bytes from stored row `row`: pixel x shows the bin at
+    // Paints `pixels` pixels from stored row `row`: pixel x shows the bin at
     // round(x × mhzPerPixel / binBandwidth) + round((startMHz − firstPixelFreq) / binBandwidth),
     // through the colour map (value 0 where the row has no such bin). Beyond the stored rows the
-    // whole line takes `background` (its low three bytes, lowest first).
-    void paintRow(int row, std::uint8_t* line, int pixels, double startMHz, double mhzPerPixel,
+    // whole line takes `background`. Colours are read as the colour map holds them (bytes red,
+    // green, blue from the lowest) and written as opaque pixels (opaquePixel).
+    void paintRow(int row, std::uint32_t* line, int pixels, double startMHz, double mhzPerPixel,
                   const std::uint32_t* colorMap, std::uint32_t background) const;
+    // A colour of the map as an opaque 32-bit pixel 0xffRRGGBB.
+    static std::uint32_t opaquePixel(std::uint32_t color);
 
     int size() const { return static_cast<int>(rows_.size()); }
     const WaterfallTile& at(int row) const { return *rows_.at(static_cast<std::size_t>(row)); }

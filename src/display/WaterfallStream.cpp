@@ -68,7 +68,7 @@ void Waterfall::streamHandler(const VITA& packet) {
     tile->waterFallBinData.resize(values);
     bigendian::copy16ToHost(payload + headerSize, values, tile->waterFallBinData.data());
     if (tiles_.add(std::move(tile))) {
-        runQueue()->async([weak = weak_from_this()] {
+        runQueue()->asyncOrRunIdle([weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
                 self->tiles_.deliver([&](const auto& ready) {
                     if (const auto view = self->delegate()) {

@@ -2,6 +2,7 @@
 // the stream socket.
 #include "radio/VitaManager.h"
 
+#include "net/PosixError.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
 #include "radio/Radio.h"
@@ -11,7 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace vm {
 
@@ -30,6 +34,7 @@ std::shared_ptr<VitaManager> VitaManager::create(std::optional<std::string> bind
 
 VitaManager::~VitaManager() {
     log("VitaManager:dealloc");
+    stopReceiving();
     stopVitaPingTimer();
     vitaSocket_->setDelegate(std::weak_ptr<UdpSocketDelegate>());
     vitaSocket_->close();
@@ -80,16 +85,118 @@ bool VitaManager::handleRadio(const std::shared_ptr<Radio>& radio) {
         return false;
     }
     log("VitaManager:handleRadio:vitaSocket bound to host: {} on port: {} ", host_, port_);
-    vitaSocket_->performBlock([this] {
+    int fd = -1;
+    vitaSocket_->performBlock([this, &fd] {
+        fd = vitaSocket_->socket4FD();
         const int size = kReceiveBufferSize;
-        ::setsockopt(vitaSocket_->socket4FD(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     });
     if (!createTxSocket()) {
         return false;
     }
     vitaPort_ = port_;
-    vitaSocket_->beginReceiving();
-    return true;
+    return startReceiving(fd);
+}
+
+// Receiving: a thread of the manager's own waits for the stream socket and reads and routes what
+// came on `vitaRunQueue`, claiming the queue itself when it is free, so that a datagram passes
+// through one thread on its way to the stream's owner (the socket's own dispatch source would
+// hand it from the reactor's thread to the socket's queue and on to this one).
+bool VitaManager::startReceiving(int fd) {
+    receiveFd_ = fd;
+    // The thread is stopped before the manager goes (stopReceiving), so it may hold `this`.
+    return receiver_.start(fd, [this](short) { return datagramsWaiting(); });
+}
+
+// On the receiving thread. The watch resumes once the waiting datagrams have been read, so that
+// it never finds the same ones again; when the queue is busy, its next turn reads them.
+bool VitaManager::datagramsWaiting() {
+    auto read = std::make_shared<PendingRead>();
+    {
+        std::lock_guard lock(receiveMutex_);
+        if (receiveStopping_) {
+            return false;
+        }
+        pendingRead_ = read;
+    }
+    vitaRunQueue_->asyncOrRunIdle([this, weak = weak_from_this(), read] {
+        bool more = false;
+        if (std::this_thread::get_id() == read->waiter) {
+            // Run at once by the receiving thread, which the manager stops before it goes: no
+            // reference is taken, so the manager is never let go of (and stopped) from its own
+            // receiving thread.
+            more = readDatagrams();
+        } else if (const auto self = weak.lock()) {
+            more = self->readDatagrams();
+        }
+        std::lock_guard lock(read->mutex);
+        read->done = true;
+        read->more = more;
+        read->changed.notify_all();
+    });
+    bool more = false;
+    {
+        std::unique_lock lock(read->mutex);
+        read->changed.wait(lock, [&] { return read->done || read->stopped; });
+        more = read->done && read->more && !read->stopped;
+    }
+    std::lock_guard lock(receiveMutex_);
+    pendingRead_.reset();
+    return more;
+}
+
+// On `vitaRunQueue`: the datagrams waiting, several to a system call, at most kReceiveRounds
+// calls' worth before other work has a turn. False when the socket failed.
+bool VitaManager::readDatagrams() {
+    if (!receiveBuffers_) {
+        // Only the pages datagrams are written to become resident.
+        receiveBuffers_ = std::make_unique_for_overwrite<char[]>(kReceiveBatch * kMaxDatagram);
+    }
+    std::array<iovec, kReceiveBatch> parts{};
+    std::array<mmsghdr, kReceiveBatch> messages{};
+    for (std::size_t i = 0; i < kReceiveBatch; ++i) {
+        parts[i] = {receiveBuffers_.get() + i * kMaxDatagram, kMaxDatagram};
+        messages[i].msg_hdr.msg_iov = &parts[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    for (int round = 0; round < kReceiveRounds;) {
+        const int count =
+            ::recvmmsg(receiveFd_, messages.data(), kReceiveBatch, MSG_DONTWAIT, nullptr);
+        if (count < 0) {
+            const int code = errno;
+            if (code == EINTR) {
+                continue;
+            }
+            if (code == EAGAIN || code == EWOULDBLOCK) {
+                return true;
+            }
+            udpSocketDidClose(*vitaSocket_, posixError(code, "Error in recvfrom() function"));
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            datagram_.assign(receiveBuffers_.get() + std::size_t(i) * kMaxDatagram,
+                             messages[std::size_t(i)].msg_len);
+            receiveDatagram(datagram_);
+        }
+        if (std::size_t(count) < kReceiveBatch) {
+            return true;  // all that was waiting: the watch tells when more comes
+        }
+        ++round;
+    }
+    return true;  // more may be waiting: the watch looks again at once
+}
+
+void VitaManager::stopReceiving() {
+    {
+        std::lock_guard lock(receiveMutex_);
+        receiveStopping_ = true;
+        if (pendingRead_) {
+            std::lock_guard readLock(pendingRead_->mutex);
+            pendingRead_->stopped = true;
+            pendingRead_->changed.notify_all();
+        }
+    }
+    receiver_.stop();
 }
 
 // An unbound socket: packets leave from a port the system chooses, towards the port number bound
@@ -122,12 +229,6 @@ void VitaManager::setStreamTables(std::shared_ptr<const VitaStreamTables> tables
 std::string VitaManager::clientHandle() const {
     std::lock_guard lock(mutex_);
     return clientHandle_;
-}
-
-void VitaManager::udpSocketDidReceiveData(UdpSocket& /*sock*/, const Bytes& data,
-                                          const SocketAddress& /*address*/,
-                                          const std::any& /*context*/) {
-    receiveDatagram(data);
 }
 
 void VitaManager::udpSocketDidConnectToAddress(UdpSocket& /*sock*/, const SocketAddress& address) {

@@ -5,9 +5,10 @@
 // datagram and routes it by packet class code and stream id to the object that owns the stream,
 // and sends the audio streams' packets to the radio.
 //
-// Threads: socket reports, routing, meter parsing and the ping timer run on `vitaRunQueue`; the
-// registration loop on a low-priority global queue; txStreamPacket() on the caller's (audio)
-// thread. Meter values reach their meters on the main queue.
+// Threads: a receiving thread of its own waits for the stream socket; reading, routing, meter
+// parsing, socket reports and the ping timer run on `vitaRunQueue` (the receiving thread claims
+// it when it is free); the registration loop on a low-priority global queue; txStreamPacket() on
+// the caller's (audio) thread. Meter values reach their meters on the main queue.
 //
 // Split by concern: binding and receiving (VitaManager.cpp), routing (VitaManagerRouting.cpp),
 // the DoroLink registration, pings and sending (VitaManagerRemote.cpp).
@@ -17,6 +18,7 @@
 #include "platform/core/DispatchClock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSource.h"
+#include "platform/core/ReadableWatcher.h"
 #include "radio/MeterValueBatch.h"
 #include "radio/VITA.h"
 #include "radio/VitaRouteSnapshots.h"
@@ -24,11 +26,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace vm {
@@ -86,7 +90,7 @@ public:
     // An encoded packet of an audio stream, sent to the radio once its streams have reached us.
     void txStreamPacket(const Bytes& packet);
 
-    // The receive path of one datagram (the socket's report calls it).
+    // The receive path of one datagram, on `vitaRunQueue` (the receiving thread calls it).
     void receiveDatagram(const Bytes& data);
     static std::string vitaClassCodeToString(std::uint16_t code);
 
@@ -102,9 +106,7 @@ public:
     // Set by the first accepted packet: from then on transmit and pings are allowed.
     bool vitaPacketReceived() const { return vitaPacketReceived_.load(); }
 
-    // Socket reports, on `vitaRunQueue`.
-    void udpSocketDidReceiveData(UdpSocket& sock, const Bytes& data, const SocketAddress& address,
-                                 const std::any& filterContext) override;
+    // Socket reports, on `vitaRunQueue` (the datagrams are read by the manager's own thread).
     void udpSocketDidConnectToAddress(UdpSocket& sock, const SocketAddress& address) override;
     void udpSocketDidNotConnect(UdpSocket& sock, const Error& error) override;
     void udpSocketDidNotSendDataWithTag(UdpSocket& sock, long tag, const Error& error) override;
@@ -117,8 +119,25 @@ public:
     VitaManager(Private, std::optional<std::string> bindInterface);
 
 private:
+    // A read of the receiving thread, waited for until it ran or receiving stops.
+    struct PendingRead {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+        bool more = false;  // the socket may be watched again
+        bool stopped = false;
+        const std::thread::id waiter = std::this_thread::get_id();  // the receiving thread
+    };
+    static constexpr std::size_t kMaxDatagram = 65535;
+    static constexpr std::size_t kReceiveBatch = 16;  // datagrams read by one system call
+    static constexpr int kReceiveRounds = 16;  // full batches read before other work has a turn
+
     bool bindStreamSocket();
     bool createTxSocket();
+    bool startReceiving(int fd);
+    bool datagramsWaiting();
+    bool readDatagrams();
+    void stopReceiving();
     void routeStreamPacket(const VITA& packet);
     // After routeStreamPacket has brought routes_ up to date.
     void meterStreamHandler(const VITA& packet);
@@ -146,6 +165,15 @@ private:
     const std::shared_ptr<BatchHandOff<MeterValueBatch>> meterValues_ =
         std::make_shared<BatchHandOff<MeterValueBatch>>();
     std::atomic<bool> vitaPacketReceived_{false};
+    // Receiving: the thread, the socket it reads (owned by vitaSocket_), and on vitaRunQueue the
+    // buffer and the datagram handed to routing.
+    ReadableWatcher receiver_;
+    int receiveFd_ = -1;
+    std::unique_ptr<char[]> receiveBuffers_;  // kReceiveBatch datagrams' room
+    Bytes datagram_;
+    std::mutex receiveMutex_;  // guards the two below
+    bool receiveStopping_ = false;
+    std::shared_ptr<PendingRead> pendingRead_;
     mutable std::mutex mutex_;  // guards the handle and the timer
     std::string clientHandle_;
     DispatchSourcePtr vitaPingTimer_;

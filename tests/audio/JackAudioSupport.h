@@ -29,6 +29,14 @@ inline constexpr std::uint32_t kJackTxStream = 0x84000001;
 struct JackAudioRig {
     // Starts the server and the session; false with the reason in `error`.
     bool start() {
+        if (!startSoundSystem()) {
+            return false;
+        }
+        session = std::make_unique<AudioSession>(true);
+        return true;
+    }
+    // The server, PortAudio on it as the shared backend, and its devices chosen in `app`.
+    bool startSoundSystem() {
         if (!jack.start()) {
             error = jack.error();
             return false;
@@ -57,7 +65,6 @@ struct JackAudioRig {
             error = "PortAudio lists no JACK device";
             return false;
         }
-        session = std::make_unique<AudioSession>(true);
         return true;
     }
     void stop() {

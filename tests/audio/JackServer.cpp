@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -71,14 +72,22 @@ std::string JackServer::serverLog() const {
 }
 
 bool JackServer::start(int periodFrames) {
-    name_ = "velmora" + std::to_string(::getpid());
-    logPath_ = "/tmp/" + name_ + "-jackd.log";
+    // A name of this process and this start, and a log file no other process can have made.
+    static std::atomic<int> starts{0};
+    name_ = "velmora" + std::to_string(::getpid()) + "-" + std::to_string(starts++);
+    std::string logTemplate = "/tmp/" + name_ + "-jackd-XXXXXX";
+    const int logFd = ::mkstemp(logTemplate.data());
+    if (logFd < 0) {
+        error_ = "no log file for jackd";
+        return false;
+    }
+    ::close(logFd);
+    logPath_ = logTemplate;
     ::setenv("JACK_NO_START_SERVER", "1", 1);
     ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1, logPath_.c_str(), O_WRONLY | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     std::vector<std::string> args{
@@ -92,17 +101,18 @@ bool JackServer::start(int periodFrames) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         pid_ = -1;
+        ::unlink(logPath_.c_str());
         error_ = "jackd could not be started (is jackd2 installed? scripts/deps.sh installs it)";
         return false;
     }
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < end) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         const std::optional<bool> opened = probe(name_, std::max(left, 100ms));
         if (!opened) {
             error_ =
-                "a JACK client did not return from opening the server within 5 s (a stale "
+                "a JACK client did not return from opening the server within 30 s (a stale "
                 "lock in JACK's shared-memory registry?):\n" +
                 serverLog();
             stop();
@@ -114,11 +124,12 @@ bool JackServer::start(int periodFrames) {
         if (reaped(pid_, 0ms)) {
             pid_ = -1;
             error_ = "jackd ended at start:\n" + serverLog();
+            ::unlink(logPath_.c_str());
             return false;
         }
         std::this_thread::sleep_for(50ms);
     }
-    error_ = "jackd did not answer within 5 s:\n" + serverLog();
+    error_ = "jackd did not answer within 30 s:\n" + serverLog();
     stop();
     return false;
 }

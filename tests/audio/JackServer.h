@@ -18,9 +18,9 @@ public:
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
 
-    // Starts the server under a name of this process and waits (5 s at most) until a client can
-    // open it; then points this process's JACK clients at it. False with the reason in error():
-    // jackd missing, ended early (its output is quoted) or not answering in time.
+    // Starts the server under a name of this process and start, and waits (5 s at most) until a
+    // client can open it; then points this process's JACK clients at it. False with the reason in
+    // error(): jackd missing, ended early (its output is quoted) or not answering in time.
     bool start(int periodFrames = 480);
     void stop();
     const std::string& name() const { return name_; }

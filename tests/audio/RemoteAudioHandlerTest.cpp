@@ -4,14 +4,18 @@
 // packets a second that decode to it again, also across a change of microphone.
 #include "audio/RemoteAudio.h"
 #include "audio/VMRemoteAudioHandler.h"
+#include "support/LogCapture.h"
 #include "support/sim/SimAudio.h"
 
 #include "../platform/audio/AudioTestSupport.h"
 #include "AudioSessionSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -26,6 +30,23 @@ using test::kMicrophone;
 using test::kSpeaker;
 using test::kTxStream;
 constexpr AudioDeviceID kHeadset = 3;  // a stereo microphone at 44100 Hz
+
+// The first line of `log` that holds `prefix`, after checking the once-a-second limit: over a
+// capture that began at `started`, at most one such line a second after the first.
+std::string firstLineLimitedToOneASecond(const test::LogCapture& log, std::string_view prefix,
+                                         std::chrono::steady_clock::time_point started) {
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    std::vector<std::string> found;
+    for (const auto& line : log.lines()) {
+        if (line.find(prefix) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    EXPECT_LE(found.size(),
+              1 + std::size_t(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()))
+        << prefix << " logged more than once a second";
+    return found.empty() ? std::string() : found.front();
+}
 
 class RemoteAudioHandlerTest : public ::testing::Test {
 protected:
@@ -162,11 +183,11 @@ TEST_F(RemoteAudioHandlerTest, OpusToneFromTheRadioPlaysAsThatTone) {
     EXPECT_EQ(handler->overRuns(), 0u);
 }
 
-TEST_F(RemoteAudioHandlerTest, SkippedPacketCountsAreLostAndTheLatencyCapEmptiesTheRing) {
+TEST_F(RemoteAudioHandlerTest, SkippedPacketCountsAreLostAndPacketsPastTheLatencyCapAreLate) {
     setUpDevices(48000);
     startReceive("OPUS");
     sim::SimOpusEncoder encoder;
-    const auto packets = encoder.tone(440, 15, 0.5);
+    const auto packets = encoder.tone(440, 16, 0.5);
     // Counts 0, 1, 2, then 5 (two skipped): one loss, the packet itself still plays.
     for (int i = 0; i < 4; ++i) {
         auto header = sim::streamHeader(sim::kClassOpus, kRxStream, std::uint8_t(i < 3 ? i : 5));
@@ -175,16 +196,56 @@ TEST_F(RemoteAudioHandlerTest, SkippedPacketCountsAreLostAndTheLatencyCapEmpties
     const auto stream = handler->remoteAudioRxStream();
     ASSERT_TRUE(waitFor([&] { return stream->lostPacketCount() == 1; }));
 
-    // Without rendering, the ring passes 125 ms: the next render empties it and plays silence.
+    // Without rendering the ring fills up to 125 ms; the packets beyond are dropped as late. None
+    // of it has been heard: the first render skips what lies beyond itself and the cushion, and
+    // the tone plays on at its level.
+    const auto playback = handler->playback();
+    const test::LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
     for (std::size_t i = 4; i < packets.size(); ++i) {
+        const std::uint64_t before = playback->bytesWritten() + playback->lateDrops();
         auto header = sim::streamHeader(sim::kClassOpus, kRxStream, std::uint8_t(i + 2));
-        sendAndWait([&] { return session.sim->sendPacket(header, packets[i]); }, 960);
+        ASSERT_TRUE(session.sim->sendPacket(header, packets[i]));
+        ASSERT_TRUE(
+            waitFor([&] { return playback->bytesWritten() + playback->lateDrops() > before; }));
     }
-    EXPECT_GE(handler->playback()->fillCount(), RemoteAudioPlayback::kLatencyCap);
-    const auto slice = render(480);
-    EXPECT_EQ(handler->playback()->fillCount(), 0);
-    EXPECT_EQ(sim::rmsLevel(slice), 0);
+    EXPECT_EQ(playback->lateDrops(), 4u);
+    // The first drop is logged with the next packet; the three after it fall within the second.
+    EXPECT_THAT(
+        firstLineLimitedToOneASecond(log, "RemoteAudioPlayback:underRuns:", started),
+        ::testing::HasSubstr("RemoteAudioPlayback:underRuns:[0] overRuns:[0] lateDrops:[1]"));
+    EXPECT_EQ(playback->fillCount(), 12 * 960) << "120 ms held, below the cap";
+    render(480);
+    EXPECT_GE(playback->framesTrimmed(), 12u * 240 - 3 * 240) << "about 100 ms skipped";
+    EXPECT_NEAR(sim::rmsLevel(render(480)), 0.5 / std::sqrt(2.0), 0.05);
     EXPECT_EQ(handler->overRuns(), 0u);
+}
+
+// A radio on this machine also receives on the port the client listens on, so the client's own
+// microphone packets come back to it under the transmit stream's id: they are counted and
+// dropped, and only the receive stream's packets reach the decoder.
+TEST_F(RemoteAudioHandlerTest, PacketsOfTheTransmitStreamAreDroppedNotDecoded) {
+    setUpDevices(48000);
+    startReceive("OPUS");
+    session.sim->sendStatus(
+        fmt::format("stream 0x{:08X} type=remote_audio_tx compression=OPUS", kTxStream));
+    ASSERT_TRUE(waitFor([&] { return handler->remoteAudioTxStream() != nullptr; }));
+    const auto tx = handler->remoteAudioTxStream();
+    sim::SimOpusEncoder encoder;
+    const auto packets = encoder.tone(440, 4, 0.5);
+    const test::LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& packet : packets) {
+        ASSERT_TRUE(session.sim->sendOpus(kTxStream, packet));
+    }
+    ASSERT_TRUE(waitFor([&] { return tx->transmitPacketsDropped() == packets.size(); }));
+    EXPECT_THAT(firstLineLimitedToOneASecond(
+                    log, "RemoteAudio:streamHandler:packets of transmit stream", started),
+                ::testing::HasSubstr("dropped:[1]"));
+    sendAndWait([&] { return session.sim->sendOpus(kRxStream, packets[0]); }, 960);
+    test::queueBarrier(handler->remoteAudioRxStream()->runQueue());
+    EXPECT_EQ(handler->playback()->bytesWritten(), 960u) << "the receive packet alone";
+    EXPECT_EQ(tx->rxPackets(), 0);
 }
 
 TEST_F(RemoteAudioHandlerTest, UncompressedReceiveAudioPlaysTheSameWay) {
@@ -265,45 +326,158 @@ TEST_F(RemoteAudioHandlerTest, ALaterReceiveStreamStopsTheFirstOutputAndPlaysInI
     EXPECT_NEAR(sim::rmsLevel(steady), 0.5 / std::sqrt(2.0), 0.05);
 }
 
-// The playback on its own: the render waits until the ring holds its request and the 10 ms
-// cushion, then plays; running short plays what there is, counts one under-run and waits again.
-TEST_F(RemoteAudioHandlerTest, PlaybackWaitsForItsCushionAndAgainAfterRunningShort) {
+// The playback on its own, with packets of one constant sample each (1000, 2000, ...): the render
+// waits until the ring holds its request and the 5 ms cushion, skipping at the first start what
+// lies beyond; a ring that runs short is carried on by repeating the audio (one under-run) and
+// the late packet blends in; a ring that stays empty fades out, and playing waits for the cushion
+// again, this time skipping nothing.
+TEST_F(RemoteAudioHandlerTest, PlaybackStartsAtItsCushionAndCarriesOnThroughAShortRing) {
+    const test::LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
     const auto playback = RemoteAudioPlayback::create(true);
     ASSERT_TRUE(playback);
     const auto output = AudioOutput::output();
-    constexpr std::uint32_t kPacket = 960;  // 10 ms at 24000 Hz, 2 x 16 bits: also the cushion
-    char next = 1;
+    constexpr std::uint32_t kFrames = 240;  // 10 ms at 24000 Hz
+    std::int16_t next = 1000;
     const auto write = [&] {
-        const std::vector<char> packet(kPacket, next++);
-        playback->write(packet.data(), kPacket);
+        const std::vector<std::int16_t> packet(2 * kFrames, next);
+        next = std::int16_t(next + 1000);
+        playback->write(reinterpret_cast<const char*>(packet.data()), kFrames * 4);
     };
-    // What one render of `bytes` bytes plays.
-    const auto render = [&](std::uint32_t bytes) {
-        std::vector<char> data(bytes, 99);
-        AudioBufferList list{1, {AudioBuffer{2, bytes, data.data()}}};
-        EXPECT_EQ(0, playback->outputShouldFillAudioBufferList(*output, &list, bytes / 4, {}));
-        EXPECT_EQ(bytes, list.mBuffers[0].mDataByteSize);
-        return data;
+    // The left channel of one render of `frames` frames.
+    const auto render = [&](std::uint32_t frames) {
+        std::vector<std::int16_t> data(2 * frames, 99);
+        AudioBufferList list{1, {AudioBuffer{2, frames * 4, data.data()}}};
+        EXPECT_EQ(0, playback->outputShouldFillAudioBufferList(*output, &list, frames, {}));
+        std::vector<int> left;
+        for (std::uint32_t f = 0; f < frames; ++f) {
+            left.push_back(data[2 * f]);
+        }
+        return left;
+    };
+    const auto run = [](std::initializer_list<std::pair<int, std::size_t>> parts) {
+        std::vector<int> samples;
+        for (const auto& [value, count] : parts) {
+            samples.insert(samples.end(), count, value);
+        }
+        return samples;
     };
     write();
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 0)) << "request and cushion not there";
+    EXPECT_EQ(render(kFrames), run({{0, 240}})) << "request and cushion not there";
     write();
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 1));
+    EXPECT_EQ(render(kFrames), run({{1000, 120}, {2000, 120}})) << "5 ms skipped at the start";
+    EXPECT_EQ(playback->framesTrimmed(), 120u);
     write();
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 2));
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 3)) << "the cushion plays";
+    EXPECT_EQ(render(kFrames), run({{2000, 120}, {3000, 120}}));
     EXPECT_EQ(playback->underRuns(), 0u);
 
-    write();
-    std::vector<char> expected(kPacket, 4);
-    expected.resize(2 * kPacket, 0);
-    EXPECT_EQ(render(2 * kPacket), expected) << "what there is, then silence";
+    const auto carried = render(2 * kFrames);
+    EXPECT_EQ(carried, run({{3000, 480}})) << "what there is, then the same again";
     EXPECT_EQ(playback->underRuns(), 1u);
     write();
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 0)) << "waiting for the cushion again";
-    write();
-    EXPECT_EQ(render(kPacket), std::vector<char>(kPacket, 5));
+    const auto resumed = render(kFrames);
+    EXPECT_GT(resumed[0], 3000);
+    EXPECT_LT(resumed[0], 4000);
+    EXPECT_EQ(std::vector<int>(resumed.begin() + 48, resumed.end()), run({{4000, 192}}))
+        << "the late packet, blended in over 2 ms";
     EXPECT_EQ(playback->underRuns(), 1u);
+    write();
+    EXPECT_EQ(render(kFrames), run({{5000, 240}}));
+
+    // 120 ms with nothing: the repetition holds for 40 ms and fades out over 80.
+    std::vector<int> fading;
+    for (int r = 0; r < 12; ++r) {
+        const auto part = render(kFrames);
+        fading.insert(fading.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(playback->underRuns(), 2u);
+    EXPECT_EQ(fading[0], 5000);
+    EXPECT_EQ(fading[959], 5000);
+    EXPECT_NEAR(fading[1919], 2500, 10) << "halfway through the fade";
+    EXPECT_LE(fading.back(), 10);
+    EXPECT_TRUE(std::is_sorted(fading.rbegin(), fading.rend()));
+    write();
+    EXPECT_EQ(render(kFrames), run({{0, 240}})) << "waiting for the cushion again";
+    write();
+    const auto restarted = render(kFrames);
+    EXPECT_EQ(std::vector<int>(restarted.begin() + 48, restarted.end()), run({{6000, 192}}))
+        << "nothing skipped now";
+    EXPECT_EQ(playback->framesTrimmed(), 120u);
+    // The first under-run is logged with the packet after it, from the writer's side.
+    EXPECT_THAT(
+        firstLineLimitedToOneASecond(log, "RemoteAudioPlayback:underRuns:", started),
+        ::testing::HasSubstr("RemoteAudioPlayback:underRuns:[1] overRuns:[0] lateDrops:[0]"));
+}
+
+// The playback on its own, paced as a radio and a sound card are: a 440 Hz tone in 10 ms packets
+// that arrive up to 3 ms late, renders of 10 ms every 10 ms, 80 ms queued before the first render,
+// and at 3 s a stall that holds the packets back for 45 ms and then lets them through at once.
+// The start skips what was queued; the stall is carried over without a silent block and every
+// packet plays; once the stall has left the trim's memory (a second) the ring is back at a render
+// plus the jitter within a few hundred milliseconds, by cuts that keep the tone's pitch and level
+// and leave no click.
+TEST_F(RemoteAudioHandlerTest, PlaybackHoldsTheRingAtARenderPlusTheJitter) {
+    const auto playback = RemoteAudioPlayback::create(true);
+    ASSERT_TRUE(playback);
+    const auto output = AudioOutput::output();
+    constexpr int kFrames = 240;
+    std::size_t sentFrames = 0;
+    const auto send = [&] {
+        const auto pcm = sim::toInt16(sim::stereoTone(440, 24000, kFrames, 0.5, sentFrames));
+        sentFrames += kFrames;
+        playback->write(reinterpret_cast<const char*>(pcm.data()), kFrames * 4);
+    };
+    for (int p = 0; p < 8; ++p) {
+        send();
+    }
+    // Packet n (from 8 on) is due at 10 (n - 8) + 5 ms, halfway between renders, and comes a
+    // pseudo-random 0 to 3 ms later; those due in the stall come when it ends.
+    std::vector<int> arrivals;
+    std::uint32_t lateness = 1;
+    for (int due = 5; due < 5000; due += 10) {
+        const int at = due + int(lateness);
+        arrivals.push_back(at >= 3000 && at < 3045 ? 3045 : at);
+        lateness = (lateness * 7 + 3) % 4;
+    }
+    std::vector<float> played;
+    std::vector<double> fillMs;
+    std::size_t next = 0;
+    for (int ms = 0; ms < 5000; ++ms) {
+        if (ms % 10 == 0) {
+            fillMs.push_back(playback->fillCount() / 96.0);
+            std::vector<std::int16_t> out(kFrames * 2);
+            AudioBufferList list{1, {AudioBuffer{2, kFrames * 4, out.data()}}};
+            ASSERT_EQ(0, playback->outputShouldFillAudioBufferList(*output, &list, kFrames, {}));
+            for (std::size_t f = 0; f < out.size(); f += 2) {
+                played.push_back(out[f] / 32768.0f);
+            }
+        }
+        for (; next < arrivals.size() && arrivals[next] == ms; ++next) {
+            send();
+        }
+    }
+    EXPECT_EQ(playback->underRuns(), 1u) << "the stall";
+    EXPECT_EQ(playback->lateDrops(), 0u);
+    EXPECT_EQ(playback->bytesWritten(), sentFrames * 4) << "every packet went in";
+    const std::vector<double> end(fillMs.end() - 30, fillMs.end());
+    EXPECT_LE(*std::max_element(end.begin(), end.end()), 10 + 10 + 3 + 2 + 1)
+        << "a render, a packet, the jitter and the safety";
+    EXPECT_GE(*std::min_element(end.begin(), end.end()), 10);
+    const std::vector<float> steady(played.begin() + 2400, played.end());
+    double quietest = 1;
+    for (std::size_t b = 0; b + 120 <= steady.size(); b += 120) {
+        quietest =
+            std::min(quietest, sim::rmsLevel(std::vector<float>(steady.begin() + long(b),
+                                                                steady.begin() + long(b + 120))));
+    }
+    EXPECT_GT(quietest, 0.1) << "no 5 ms block silent (the repetition fades after 40 ms)";
+    EXPECT_NEAR(sim::toneFrequency(steady, 24000), 440, 1);
+    EXPECT_NEAR(sim::rmsLevel(steady), 0.5 / std::sqrt(2.0), 0.01);
+    float jump = 0;
+    for (std::size_t i = 1; i < steady.size(); ++i) {
+        jump = std::max(jump, std::fabs(steady[i] - steady[i - 1]));
+    }
+    EXPECT_LT(jump, 0.5 * 2 * M_PI * 440 / 24000 * 1.5) << "no click where audio was cut or joined";
 }
 
 struct MicCase {

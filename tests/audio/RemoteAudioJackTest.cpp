@@ -36,22 +36,40 @@ TEST_F(JackAudio, EveryBurstSentIsPlayedOnceThroughTheDevice) {
     constexpr int kPackets = 200;
     constexpr int kBurstEvery = 30;
     constexpr std::int32_t kPacketBytes = sim::kOpusFrames * 4;
-    const auto packets = test::burstPackets(kPackets, kBurstEvery);
+    // After a shortfall the ring plays again only once it holds its cushion, which the last
+    // packets alone may not fill: up to ten quiet packets (the next burst would be at 210) follow
+    // until the device has taken the whole stream.
+    constexpr int kQuietTail = 10;
+    const auto packets = test::burstPackets(kPackets + kQuietTail, kBurstEvery);
     const auto playback = rig.handler->playback();
-    for (int p = 0; p < kPackets; ++p) {
-        ASSERT_TRUE(waitFor([&] {
-            return playback->bytesWritten() >= std::uint64_t(p) * kPacketBytes &&
-                   playback->fillCount() < 3 * kPacketBytes;
-        }));
-        ASSERT_TRUE(rig.session->sim->sendOpus(kJackRxStream, packets[std::size_t(p)]));
+    const auto played = [&] {
+        return playback->bytesWritten() - std::uint64_t(std::max(0, playback->fillCount())) >=
+               std::uint64_t(kPackets) * kPacketBytes;
+    };
+    int sent = 0;
+    const auto ringTakesMore = [&] {
+        return playback->bytesWritten() >= std::uint64_t(sent) * kPacketBytes &&
+               playback->fillCount() < 3 * kPacketBytes;
+    };
+    for (; sent < kPackets; ++sent) {
+        ASSERT_TRUE(waitFor(ringTakesMore)) << "the ring did not take packet " << sent;
+        ASSERT_TRUE(rig.session->sim->sendOpus(kJackRxStream, packets[std::size_t(sent)]));
+    }
+    while (!played() && sent < kPackets + kQuietTail) {
+        ASSERT_TRUE(waitFor([&] { return played() || ringTakesMore(); }))
+            << "the ring did not take packet " << sent;
+        if (!played()) {
+            ASSERT_TRUE(rig.session->sim->sendOpus(kJackRxStream, packets[std::size_t(sent++)]));
+        }
     }
     const std::size_t bursts = (kPackets + kBurstEvery - 1) / kBurstEvery;
     ASSERT_TRUE(waitFor([&] { return probe->count.load() >= bursts; }))
         << probe->count.load() << " of " << bursts << " bursts heard";
     ASSERT_TRUE(waitFor([&] {
-        return playback->bytesWritten() == std::uint64_t(kPackets) * kPacketBytes &&
-               playback->fillCount() == 0;
-    }));
+        return playback->bytesWritten() == std::uint64_t(sent) * kPacketBytes && played();
+    })) << "the device did not take the whole stream: "
+        << playback->bytesWritten() << " bytes of " << sent << " packets written, "
+        << playback->fillCount() << " in the ring";
     EXPECT_EQ(probe->count.load(), bursts) << "each burst is heard once";
     EXPECT_EQ(rig.handler->overRuns(), 0u);
 }

@@ -20,6 +20,7 @@
 #include "PanSessionSupport.h"
 #include "objects/ObjectsTestSupport.h"
 #include "radio/SimSessionFixture.h"
+#include "support/QtEvents.h"
 
 #include <QApplication>
 #include <QTest>
@@ -62,7 +63,7 @@ protected:
         view.setMyPanafall(pan);
         view.setWaterFallView(&waterfall);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::kQtWaitMs));
         view.repaint();  // the first drawing sets the width of a slice's line
         start = sim->commandTexts().size();
     }
@@ -322,14 +323,16 @@ TEST_F(PanAdapterViewTuning, TheWheelTunesTheSliceUnderThePointerOneStepPerAxis)
                                         }));
 }
 
-// An "osascript" on the path that keeps the script of each run in a file of its own.
+// An "osascript" on the path that keeps the script of each run in a file of its own, put in place
+// whole once written.
 class ScriptRecorder {
 public:
     ScriptRecorder() {
         std::string pattern = (fs::temp_directory_path() / "pan-lookup-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
         const fs::path interpreter = dir_ / "osascript";
-        std::ofstream(interpreter) << "#!/bin/sh\nprintf '%s' \"$2\" > \"$0.run.$$\"\n";
+        std::ofstream(interpreter)
+            << "#!/bin/sh\nprintf '%s' \"$2\" > \"$0.part.$$\"\nmv \"$0.part.$$\" \"$0.run.$$\"\n";
         fs::permissions(interpreter, fs::perms::owner_all);
         const char* path = std::getenv("PATH");
         env_.set("PATH", (dir_.string() + ":" + (path ? path : "")).c_str());
@@ -338,7 +341,7 @@ public:
     std::vector<std::string> scripts() const {
         std::vector<std::string> out;
         for (const auto& entry : fs::directory_iterator(dir_)) {
-            if (entry.path().filename() != "osascript") {
+            if (entry.path().filename().string().starts_with("osascript.run.")) {
                 std::ifstream in(entry.path());
                 out.emplace_back(std::istreambuf_iterator<char>(in),
                                  std::istreambuf_iterator<char>());

@@ -15,6 +15,7 @@
 #include "PanSessionSupport.h"
 #include "objects/ObjectsTestSupport.h"
 #include "radio/SimSessionFixture.h"
+#include "support/QtEvents.h"
 
 #include <QApplication>
 #include <QTest>
@@ -56,7 +57,7 @@ protected:
         view.setMyPanafall(pan);
         view.setMyPanAdapterView(&view);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::kQtWaitMs));
         view.repaint();  // the first drawing sets the width of a slice's line
         start = sim->commandTexts().size();
     }

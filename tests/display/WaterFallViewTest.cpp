@@ -18,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -76,11 +78,10 @@ protected:
         });
         test::queueBarrier(waterfall->runQueue());
     }
-    // The RGB bytes of a pixel of the picture.
+    // The red, green and blue of a pixel of the picture.
     std::array<int, 3> pixel(int x, int y) const {
-        const Bitmap& bitmap = view->waterFallBitMapRep();
-        const std::uint8_t* p = bitmap.bytes() + y * bitmap.bytesPerRow() + x * 3;
-        return {p[0], p[1], p[2]};
+        const QRgb p = view->waterFallBitMapRep().pixel(x, y);
+        return {qRed(p), qGreen(p), qBlue(p)};
     }
     std::array<int, 3> mapColor(std::uint16_t value) const {
         std::uint8_t bytes[4];
@@ -128,6 +129,10 @@ TEST_F(WaterFallViewTest, RowsPushThePictureDownNewestOnTop) {
         const int quiet = (peak + kWaterfallWidth / 2) % kWaterfallWidth;
         EXPECT_EQ(pixel(quiet, y), mapColor(chirpRow(row)[quiet])) << "picture row " << y;
     }
+    // On the screen the picture is in row order, wherever its newest row lies in memory.
+    QImage shown(view->size(), QImage::Format_RGB32);
+    view->render(&shown);
+    EXPECT_EQ(shown, view->waterFallBitMapRep().toImage());
     test::saveScreenshot(*view, "waterfall_chirp.png");
 
     // A moved centre: a full repaint shifts every row by the move (10 kHz = 20 pixels).
@@ -137,6 +142,50 @@ TEST_F(WaterFallViewTest, RowsPushThePictureDownNewestOnTop) {
     const int peak = static_cast<int>(0.004 * newest * newest) % kWaterfallWidth;
     EXPECT_EQ(pixel(peak - 20, 0), kWhite);
     test::saveScreenshot(*view, "waterfall_chirp_recentred.png");
+}
+
+// On the screen a new row moves what is shown down by one and paints the top row alone; the
+// result is the whole picture as a full repaint draws it, also when the pointer's readout is over
+// it and after the pointer has left.
+TEST_F(WaterFallViewTest, TheScreenMovesDownARowForEachRow) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->setFocus();
+    QCoreApplication::processEvents();  // the platform's own enter and leave, if any
+    int row = 0;
+    const auto rowsShown = [&](int rows) {
+        for (int end = row + rows; row < end; ++row) {
+            deliver({tile(chirpRow(row), 3.2)});
+            if (row % 3 == 0) {
+                QCoreApplication::processEvents();  // a paint between some of the rows
+            }
+        }
+        QCoreApplication::processEvents();
+        return view->screen()
+            ->grabWindow(view->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto repainted = [&] {
+        return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QEvent leave(QEvent::Leave);  // wherever the platform put the pointer
+    QCoreApplication::sendEvent(view.get(), &leave);
+    const QImage shown = rowsShown(kWaterfallHeight + 40);
+    EXPECT_EQ(shown, view->waterFallBitMapRep().toImage());
+
+    view->setMouseMHz(14.1);
+    QEnterEvent enter(QPointF(100, 50), QPointF(100, 50), QPointF(100, 50));
+    QCoreApplication::sendEvent(view.get(), &enter);
+    const QImage withReadout = rowsShown(20);
+    EXPECT_EQ(withReadout, repainted());
+    EXPECT_NE(withReadout, view->waterFallBitMapRep().toImage()) << "the readout is drawn";
+
+    QCoreApplication::sendEvent(view.get(), &leave);
+    const QImage afterLeaving = rowsShown(20);
+    EXPECT_EQ(afterLeaving, view->waterFallBitMapRep().toImage()) << "no readout left behind";
 }
 
 TEST_F(WaterFallViewTest, ARowInThreeSegmentsIsDrawnOnceAndAnotherTimecodeIsDropped) {

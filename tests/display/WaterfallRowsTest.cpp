@@ -109,11 +109,12 @@ std::vector<std::uint32_t> greyMap() {
 std::vector<int> painted(const WaterfallRows& rows, int row, int pixels, double start,
                          double mhzPerPixel) {
     const auto map = greyMap();
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(pixels) * 3, 0xAA);
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(pixels), 0xAAAAAAAA);
     rows.paintRow(row, line.data(), pixels, start, mhzPerPixel, map.data(), 0xff0000);
     std::vector<int> out;
-    for (int x = 0; x < pixels; ++x) {
-        out.push_back(line[static_cast<std::size_t>(x) * 3]);
+    for (const std::uint32_t pixel : line) {
+        EXPECT_EQ(pixel >> 24, 0xffu) << "opaque";
+        out.push_back(static_cast<int>(pixel & 0xff));
     }
     return out;
 }
@@ -132,10 +133,15 @@ TEST(WaterfallRows, PaintingFollowsThePansStartAndSpan) {
     flat->binBandwidth = 0;
     rows.store(flat, 10);
     EXPECT_EQ(painted(rows, 0, 3, 14.0, 0.001), (std::vector<int>{0, 0, 0}));
-    const auto map = greyMap();
-    std::vector<std::uint8_t> line(6, 0xAA);
+    auto map = greyMap();
+    std::vector<std::uint32_t> line(2, 0xAAAAAAAA);
     rows.paintRow(5, line.data(), 2, 14.0, 0.001, map.data(), 0xff0000);
-    EXPECT_EQ(line, (std::vector<std::uint8_t>{0, 0, 255, 0, 0, 255}));
+    EXPECT_EQ(line, (std::vector<std::uint32_t>{0xff0000ff, 0xff0000ff}));
+
+    // The map's bytes red, green, blue become an opaque 0xffRRGGBB pixel.
+    map[0] = 0x332211;
+    rows.paintRow(0, line.data(), 1, 14.0, 0.001, map.data(), 0xff0000);
+    EXPECT_EQ(line[0], 0xff112233u);
 }
 
 }  // namespace

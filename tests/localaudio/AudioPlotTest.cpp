@@ -2,6 +2,7 @@
 #include "localaudio/AudioPlotGL.h"
 
 #include "platform/ui/Screenshot.h"
+#include "support/QtEvents.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,7 +89,7 @@ TEST(AudioDisplayLinkTest, ReachesTheDelegateOnlyWhileRunning) {
     // Running, it paces itself.
     QElapsedTimer timer;
     timer.start();
-    while (counter.displays < 3 && timer.elapsed() < 5000) {
+    while (counter.displays < 3 && timer.elapsed() < test::kQtWaitMs) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     EXPECT_GE(counter.displays, 3);
@@ -211,7 +212,7 @@ TEST(AudioPlotTest, BuffersFromAnotherThreadAreDrawnOnTheGuiThread) {
     audio.join();
     QElapsedTimer timer;
     timer.start();
-    while (plot.path().elementCount() != 10 && timer.elapsed() < 5000) {
+    while (plot.path().elementCount() != 10 && timer.elapsed() < test::kQtWaitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     EXPECT_EQ(10, plot.path().elementCount());

@@ -81,7 +81,7 @@ TEST(TcpConnect, RefusedRequestsAnswerAtOnceAndReportNothing) {
         EXPECT_EQ(error.code, c.code);
         EXPECT_EQ(error.description, c.description);
         EXPECT_TRUE(sock->isDisconnected());
-        settle(20ms);
+        socketBarrier(*sock);
         EXPECT_TRUE(delegate->disconnects.empty());
     }
 }
@@ -143,11 +143,11 @@ struct LocalhostListener {
 TEST(TcpConnect, LocalhostGivesExactlyOneConnect) {
     LocalhostListener listener;
     auto delegate = std::make_shared<RecordingDelegate>();
-    auto sock = TcpSocket::create(delegate, DispatchQueue::main());
+    const auto queue = DispatchQueue::serial("TcpSocket");
+    auto sock = TcpSocket::create(delegate, DispatchQueue::main(), queue);
     ASSERT_TRUE(sock->connectToHost("localhost", listener.port, 30));
     ASSERT_TRUE(waitFor([&] { return !delegate->connects.empty(); }));
-    DispatchClock::advance(1s);  // well past the second family's turn
-    settle(300ms);
+    advanceBarrier(queue, 1s);  // well past the second family's turn
     ASSERT_EQ(delegate->connects.size(), 1u);
     EXPECT_EQ(delegate->connects[0],
               (std::pair<std::string, std::uint16_t>{"127.0.0.1", listener.port}));
@@ -161,13 +161,22 @@ TEST(TcpConnect, SecondFamilyWinsWhenThePreferredOneIsRefused) {
     auto delegate = std::make_shared<RecordingDelegate>();
     auto sock = TcpSocket::create(delegate, DispatchQueue::main());
     ASSERT_TRUE(sock->connectToHost("localhost", listener.port, 30));
-    settle(100ms);
+    // The IPv4 attempt has ended once its descriptor is closed while the IPv6 one stays (or the
+    // socket closed altogether).
+    ASSERT_TRUE(waitFor([&] {
+        bool ended = false;
+        sock->performBlock([&] {
+            ended = sock->socket4FD() == -1 && (sock->socket6FD() != -1 || sock->isDisconnected());
+        });
+        return ended;
+    })) << "the IPv4 attempt did not end";
+    mainQueueBarrier();
     EXPECT_TRUE(delegate->disconnects.empty());  // the IPv4 failure alone is silent
     DispatchClock::advance(1s);
     ASSERT_TRUE(waitFor([&] { return !delegate->connects.empty(); }));
     EXPECT_EQ(delegate->connects[0].first, "::1");
     EXPECT_TRUE(sock->isIPv6());
-    settle(100ms);
+    socketBarrier(*sock);
     EXPECT_EQ(delegate->connects.size(), 1u);
     EXPECT_TRUE(delegate->disconnects.empty());
 }
@@ -175,13 +184,13 @@ TEST(TcpConnect, SecondFamilyWinsWhenThePreferredOneIsRefused) {
 TEST(TcpConnect, DisabledFamilyIsNotTried) {
     LocalhostListener listener("::1");
     auto delegate = std::make_shared<RecordingDelegate>();
-    auto sock = TcpSocket::create(delegate, DispatchQueue::main());
+    const auto queue = DispatchQueue::serial("TcpSocket");
+    auto sock = TcpSocket::create(delegate, DispatchQueue::main(), queue);
     sock->setIPv6Enabled(false);  // as the radio session does
     ASSERT_TRUE(sock->connectToHost("localhost", listener.port, 30));
     ASSERT_TRUE(waitFor([&] { return !delegate->disconnects.empty(); }));
     EXPECT_EQ(delegate->disconnects[0]->code, ECONNREFUSED);
-    DispatchClock::advance(1s);
-    settle(100ms);
+    advanceBarrier(queue, 1s);
     EXPECT_TRUE(delegate->connects.empty());
     EXPECT_TRUE(listener.delegate->accepted.empty());
 }
@@ -191,16 +200,17 @@ TEST(TcpConnect, ConnectTimeoutAgainstASilentHost) {
     PlainListener listener(AF_INET, 0);
     Fd queued = plainConnect(listener.port());
     auto delegate = std::make_shared<RecordingDelegate>();
-    auto sock = TcpSocket::create(delegate, DispatchQueue::main());
+    const auto queue = DispatchQueue::serial("TcpSocket");
+    auto sock = TcpSocket::create(delegate, DispatchQueue::main(), queue);
     ASSERT_TRUE(sock->connectToAddress(loopbackAddress(AF_INET, listener.port()), 30));
-    settle(100ms);
+    advanceBarrier(queue, 29s);
     EXPECT_TRUE(delegate->disconnects.empty());
     DispatchClock::advance(31s);
     ASSERT_TRUE(waitFor([&] { return !delegate->disconnects.empty(); }));
     EXPECT_EQ(delegate->disconnects[0]->code, 3);
     EXPECT_EQ(delegate->disconnects[0]->description, "Attempt to connect to host timed out");
     listener.accept();  // room in the queue: a late answer must change nothing
-    settle(300ms);
+    socketBarrier(*sock);
     EXPECT_TRUE(delegate->connects.empty());
     EXPECT_EQ(delegate->disconnects.size(), 1u);
     EXPECT_TRUE(sock->isDisconnected());

@@ -146,7 +146,15 @@ TEST(TcpReadWrite, BytesBufferedBeforePeerCloseAreStillRead) {
     ConnectedPair pair;
     sendAll(pair.peer.get(), "one\ntwo\n");
     pair.peer.reset();
-    settle(100ms);  // the peer is gone before any read is queued
+    // The peer is gone before any read is queued: its end of stream has reached the socket.
+    ASSERT_TRUE(waitFor([&] {
+        bool ended = false;
+        pair.sock->performBlock([&] {
+            pollfd end{pair.sock->socketFD(), POLLRDHUP, 0};
+            ended = ::poll(&end, 1, 0) == 1 && (end.revents & POLLRDHUP) != 0;
+        });
+        return ended;
+    })) << "the peer's end of stream did not reach the socket";
     pair.delegate->afterRead = [](const TcpSocketPtr& sock, long tag) {
         sock->readDataToData(sockaddr::LFData(), -1, tag + 1);
     };
@@ -233,7 +241,8 @@ TEST(TcpReadWrite, DisconnectReportsOnceAndOnlyWhenStarted) {
     pair.sock->disconnect();
     pair.sock->disconnect();
     EXPECT_TRUE(peerClosed(pair.peer.get()));
-    settle();
+    socketBarrier(*idle);
+    socketBarrier(*pair.sock);
     ASSERT_EQ(pair.delegate->disconnects.size(), 1u);
     EXPECT_FALSE(pair.delegate->disconnects[0].has_value());
     EXPECT_TRUE(delegate->disconnects.empty());

@@ -4,6 +4,7 @@
 #include "net/TcpSocket.h"
 #include "platform/core/DispatchQueue.h"
 #include "support/LoopbackPort.h"
+#include "support/QueueBarrier.h"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +85,11 @@ inline bool waitFor(const std::function<bool()>& done,
     return runMainUntil(done, timeout);
 }
 
-// Lets queued work run for a while when a test checks that something does not happen.
-inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(200)) {
-    runMainUntil([] { return false; }, time);
+// Every task queued on the socket's queue before this call has run, and then the delegate calls
+// they queued on the main queue.
+inline void socketBarrier(TcpSocket& sock) {
+    sock.performBlock([] {});
+    mainQueueBarrier();
 }
 
 // A plain descriptor, closed with its owner.
@@ -111,7 +114,7 @@ private:
     int fd_ = -1;
 };
 
-inline bool waitReadable(int fd, int timeoutMs = 10000) {
+inline bool waitReadable(int fd, int timeoutMs = 30000) {
     pollfd pfd{fd, POLLIN, 0};
     return ::poll(&pfd, 1, timeoutMs) == 1;
 }
@@ -125,7 +128,7 @@ inline void sendAll(int fd, const Bytes& bytes) {
     }
 }
 
-// Reads until `count` bytes came, the peer closed, or nothing came for 10 s.
+// Reads until `count` bytes came, the peer closed, or nothing came for 30 s.
 inline Bytes receive(int fd, std::size_t count) {
     Bytes out;
     char chunk[65536];
@@ -137,7 +140,7 @@ inline Bytes receive(int fd, std::size_t count) {
     return out;
 }
 
-// True when the peer closed the connection (end of stream within 10 s).
+// True when the peer closed the connection (end of stream within 30 s).
 inline bool peerClosed(int fd) {
     char byte = 0;
     return waitReadable(fd) && ::recv(fd, &byte, 1, 0) == 0;

@@ -48,10 +48,9 @@ protected:
 TEST_F(UdpSendTimeoutTest, TimeOutFailsTheWaitingDatagramAndTheNextGoesOn) {
     udp->sendData("stuck", peer.address(), 5.0, 1);
     udp->sendData("behind", peer.address(), -1, 2);
-    settle();
+    queueBarrier(socketQueue);  // the first send was turned back and set its time-out
     EXPECT_EQ(recorder->sendResults(), 0u);
-    DispatchClock::advance(4s);
-    settle();
+    advanceBarrier(socketQueue, 4s);
     EXPECT_EQ(recorder->sendResults(), 0u);
     DispatchClock::advance(2s);
     ASSERT_TRUE(runMainUntil([&] { return !recorder->notSent.empty(); }));
@@ -67,9 +66,8 @@ TEST_F(UdpSendTimeoutTest, TimeOutFailsTheWaitingDatagramAndTheNextGoesOn) {
 
 TEST_F(UdpSendTimeoutTest, NoTimeOutWaitsAsLongAsItTakes) {
     udp->sendData("patient", peer.address(), -1.0, 7);
-    settle();
-    DispatchClock::advance(std::chrono::hours(1));
-    settle();
+    queueBarrier(socketQueue);
+    advanceBarrier(socketQueue, std::chrono::hours(1));
     EXPECT_EQ(recorder->sendResults(), 0u);
     gStalledPort = 0;
     ASSERT_TRUE(runMainUntil([&] { return !recorder->sent.empty(); }));
@@ -80,11 +78,10 @@ TEST_F(UdpSendTimeoutTest, NoTimeOutWaitsAsLongAsItTakes) {
 TEST_F(UdpSendTimeoutTest, ClosingDropsTheWaitingDatagramWithoutACallback) {
     udp->sendData("stuck", peer.address(), 5.0, 1);
     udp->sendData("queued", peer.address(), 5.0, 2);
-    settle();
+    queueBarrier(socketQueue);
     udp->close();
-    DispatchClock::advance(10s);
+    advanceBarrier(socketQueue, 10s);
     ASSERT_TRUE(runMainUntil([&] { return !recorder->closed.empty(); }));
-    settle();
     EXPECT_EQ(recorder->sendResults(), 0u);
 }
 

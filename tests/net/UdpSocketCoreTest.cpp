@@ -244,7 +244,7 @@ TEST_F(UdpSocketTest, CloseNotifiesOnlyWhenSocketsExistAndKeepsTheConfiguration)
     udp->setIPv6Enabled(false);
     udp->setPreferIPv4();
     udp->close();
-    settle();
+    queueBarrier(socketQueue);
     EXPECT_TRUE(recorder->closed.empty());
 
     ASSERT_TRUE(udp->bindToPort(0));

@@ -2,10 +2,35 @@
 // burst larger than the kernel's buffer.
 #include "UdpTestSupport.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdarg>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+
+namespace {
+// Each time a read source reports its descriptor readable, it asks the kernel how many bytes wait
+// there (FIONREAD). This program counts the questions about the socket under test: they mark the
+// socket's looks at datagrams that must stay with the kernel, which no later datagram can show.
+std::atomic<int> gLookedAtFd{-1};
+std::atomic<int> gLooks{0};
+}  // namespace
+
+extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
+    va_list rest;
+    va_start(rest, request);
+    void* argument = va_arg(rest, void*);
+    va_end(rest);
+    if (request == FIONREAD && fd == gLookedAtFd.load()) {
+        ++gLooks;
+    }
+    return static_cast<int>(::syscall(SYS_ioctl, fd, request, argument));
+}
 
 namespace vm::test {
 namespace {
@@ -18,6 +43,12 @@ protected:
         udp->setIPv6Enabled(false);
         ASSERT_TRUE(udp->bindToPort(0, std::string("127.0.0.1")));
         to = loopback4(udp->localPort());
+        udp->performBlock([&] { gLookedAtFd = udp->socketFD(); });
+        gLooks = 0;
+    }
+    void TearDown() override {
+        gLookedAtFd = -1;
+        UdpSocketTest::TearDown();
     }
     bool waitForReceived(std::size_t n) {
         return runMainUntil([&] { return recorder->received.size() >= n; });
@@ -27,6 +58,19 @@ protected:
         for (const auto& r : recorder->received)
             data.push_back(r.data);
         return data;
+    }
+    // Whether a datagram waits for the socket in the kernel, within `timeoutMs`. Call on the
+    // socket queue, where the socket reads.
+    bool datagramWaiting(int timeoutMs) {
+        pollfd ready{udp->socketFD(), POLLIN, 0};
+        return ::poll(&ready, 1, timeoutMs) == 1;
+    }
+    // Waits until the socket has looked at its descriptor `looks` times since the test began, and
+    // has acted on the last look.
+    void looked(int looks) {
+        EXPECT_TRUE(runMainUntil([&] { return gLooks.load() >= looks; }))
+            << "the socket looked at its descriptor " << gLooks.load() << " times, not " << looks;
+        queueBarrier(socketQueue);
     }
 
     UdpPeer peer;
@@ -51,13 +95,22 @@ TEST_F(UdpReceiveTest, EmptyDatagramNeitherClosesNorIsDelivered) {
     peer.sendTo(to, "");
     peer.sendTo(to, "after");
     ASSERT_TRUE(waitForReceived(1));
-    settle();
+    queueBarrier(socketQueue);
     EXPECT_EQ(receivedData(), std::vector<Bytes>{"after"});
     EXPECT_TRUE(recorder->closed.empty());
     EXPECT_FALSE(udp->isClosed());
     // An empty datagram alone, with nothing behind it, is read and dropped too.
-    peer.sendTo(to, "");
-    settle();
+    bool arrived = false;
+    udp->performBlock([&] {  // the socket reads nothing until it has arrived
+        peer.sendTo(to, "");
+        arrived = datagramWaiting(10000);
+    });
+    ASSERT_TRUE(arrived) << "the empty datagram did not reach the socket";
+    ASSERT_TRUE(runMainUntil([&] {
+        bool waiting = true;
+        udp->performBlock([&] { waiting = datagramWaiting(0); });
+        return !waiting;
+    })) << "the socket did not read the empty datagram";
     peer.sendTo(to, "again");
     ASSERT_TRUE(waitForReceived(2));
     EXPECT_EQ(recorder->received[1].data, "again");
@@ -89,7 +142,7 @@ TEST_F(UdpReceiveTest, ReceiveOnceDeliversOneDatagramAtATime) {
     peer.sendTo(to, "two");
     ASSERT_TRUE(udp->receiveOnce());
     ASSERT_TRUE(waitForReceived(1));
-    settle();
+    looked(2);  // the look that brought "one", then the next, which finds "two" and leaves it
     EXPECT_EQ(receivedData(), std::vector<Bytes>{"one"});
     ASSERT_TRUE(udp->receiveOnce());
     ASSERT_TRUE(waitForReceived(2));
@@ -103,13 +156,14 @@ TEST_F(UdpReceiveTest, PausedDatagramsWaitInTheKernelUntilResumed) {
     ASSERT_TRUE(waitForReceived(1));
     udp->pauseReceiving();
     udp->performBlock([] {});  // the pause is posted: let it take effect before sending more
+    const int looks = gLooks;
     for (const char* d : {"p1", "p2", "p3"})
         peer.sendTo(to, d);
-    settle();
+    looked(looks + 1);
     EXPECT_EQ(recorder->received.size(), 1u);
     ASSERT_TRUE(udp->beginReceiving());
     ASSERT_TRUE(waitForReceived(4));
-    settle();
+    queueBarrier(socketQueue);
     EXPECT_EQ(receivedData(), (std::vector<Bytes>{"before", "p1", "p2", "p3"}));
 }
 
@@ -118,19 +172,21 @@ TEST_F(UdpReceiveTest, FilterDropsOrDeliversWithItsContext) {
         SCOPED_TRACE(async);
         recorder->received.clear();
         std::atomic<int> calls{0};
+        const auto filterQueue = DispatchQueue::serial("filter");
         udp->setReceiveFilter(
             [&calls](const Bytes& data, const SocketAddress&, std::any* context) {
                 ++calls;
                 *context = "seen " + data;
                 return data.rfind("keep", 0) == 0;
             },
-            DispatchQueue::serial("filter"), async);
+            filterQueue, async);
         ASSERT_TRUE(udp->beginReceiving());
         for (const char* d : {"keep 1", "drop", "keep 2"})
             peer.sendTo(to, d);
         ASSERT_TRUE(waitForReceived(2));
         ASSERT_TRUE(runMainUntil([&] { return calls == 3; }));
-        settle();
+        filterQueue->sync([] {});  // the filter's answers are on their way to the socket queue
+        queueBarrier(socketQueue);
         ASSERT_EQ(receivedData(), (std::vector<Bytes>{"keep 1", "keep 2"}));
         EXPECT_EQ(std::any_cast<std::string>(recorder->received[1].context), "seen keep 2");
         udp->pauseReceiving();
@@ -145,15 +201,18 @@ TEST_F(UdpReceiveTest, FilterDropsOrDeliversWithItsContext) {
 }
 
 TEST_F(UdpReceiveTest, FilteredReceiveOnceWaitsForAnAllowedDatagram) {
+    const auto filterQueue = DispatchQueue::serial("filter");
     udp->setReceiveFilter(
         [](const Bytes& data, const SocketAddress&, std::any*) { return data != "skip"; },
-        DispatchQueue::serial("filter"));
+        filterQueue);
     peer.sendTo(to, "skip");
     peer.sendTo(to, "take");
     peer.sendTo(to, "later");
     ASSERT_TRUE(udp->receiveOnce());
     ASSERT_TRUE(waitForReceived(1));
-    settle();
+    looked(2);  // the look that read "skip", then the next, which reads nothing
+    filterQueue->sync([] {});
+    queueBarrier(socketQueue);
     EXPECT_EQ(receivedData(), std::vector<Bytes>{"take"});
 }
 

@@ -105,8 +105,9 @@ TEST_F(UdpSendTest, FilterDecidesAndADroppedDatagramCountsAsSent) {
         ASSERT_TRUE(waitForSendResults(2));
         EXPECT_EQ(recorder->sent, (std::vector<long>{1, 2}));
         EXPECT_EQ(calls, 2);
+        // A loopback datagram is with its receiver once sent, and "drop" would have come first.
         EXPECT_EQ(peer.receive()->first, "keep");
-        EXPECT_FALSE(peer.receive(50ms).has_value());
+        EXPECT_FALSE(peer.receive(0ms).has_value());
     }
     udp->setSendFilter(nullptr, nullptr);
     udp->sendData("drop", peer.address(), -1, 3);
@@ -165,8 +166,9 @@ TEST_F(UdpSendTest, ConnectedSocketTalksOnlyWithItsPeer) {
     UdpPeer stranger;
     stranger.sendTo(loopback4(udp->localPort()), "not for you");
     peer.sendTo(loopback4(udp->localPort()), "from the peer");
+    // The peer's datagram came after the stranger's: once it is in, the stranger's was dealt with.
     ASSERT_TRUE(runMainUntil([&] { return !recorder->received.empty(); }));
-    settle();
+    queueBarrier(socketQueue);
     ASSERT_EQ(recorder->received.size(), 1u);
     EXPECT_EQ(recorder->received[0].data, "from the peer");
 

@@ -111,8 +111,4 @@ void UdpSocketTest::TearDown() {
     runMainUntil([] { return DispatchQueue::drainMain() == 0; }, std::chrono::milliseconds(200));
 }
 
-void UdpSocketTest::settle() {
-    runMainUntil([] { return false; }, std::chrono::milliseconds(50));
-}
-
 }  // namespace vm::test

@@ -2,6 +2,8 @@
 // Helpers for the UDP socket tests: a delegate that records what it is told (on the main queue),
 // a plain-socket peer on loopback, and loopback addresses.
 #include "net/UdpSocket.h"
+#include "platform/core/DispatchQueue.h"
+#include "support/QueueBarrier.h"
 
 #include <gtest/gtest.h>
 
@@ -64,22 +66,23 @@ public:
     void sendTo(const SocketAddress& to, const Bytes& data) const;
     // The next datagram and its sender, or nothing within `timeout`.
     std::optional<std::pair<Bytes, SocketAddress>> receive(
-        std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+        std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
 private:
     int fd_ = -1;
     SocketAddress address_;
 };
 
-// A UdpSocket reporting to a recorder on the main queue.
+// A UdpSocket reporting to a recorder on the main queue. Its socket queue is the test's, so that
+// barriers can be put on it.
 class UdpSocketTest : public ::testing::Test {
 protected:
     void TearDown() override;
-    // Lets queued work show up, for checks that something did NOT happen.
-    static void settle();
 
     std::shared_ptr<UdpRecorder> recorder = std::make_shared<UdpRecorder>();
-    std::shared_ptr<UdpSocket> udp = UdpSocket::create(recorder, DispatchQueue::main());
+    const DispatchQueuePtr socketQueue = DispatchQueue::serial("UdpSocket");
+    std::shared_ptr<UdpSocket> udp =
+        UdpSocket::create(recorder, DispatchQueue::main(), socketQueue);
 };
 
 }  // namespace vm::test

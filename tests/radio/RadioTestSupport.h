@@ -66,11 +66,6 @@ C contents(const std::shared_ptr<Guarded<C>>& collection) {
     return collection->with([](const C& items) { return items; });
 }
 
-// Lets queued work run for a while when a test checks that something does not happen.
-inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(200)) {
-    runMainUntil([] { return false; }, time);
-}
-
 // Notifications of the given names, in the order the main queue delivered them.
 class NotificationRecorder {
 public:

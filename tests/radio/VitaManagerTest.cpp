@@ -28,7 +28,6 @@ using test::FakeMeter;
 using test::FakeStreamHandler;
 using test::FakeStreamTables;
 using test::LogCapture;
-using test::settle;
 using test::waitFor;
 
 std::shared_ptr<Radio> radioFor(const std::function<void(RadioInstance&)>& edit) {
@@ -108,6 +107,29 @@ TEST_F(VitaStreams, EachClassCodeReachesTheHandlerOfItsStream) {
             << "the fifth of its stream";
         const auto audio = (v3 ? remote : opus)->packets().front();
         EXPECT_EQ(audio.payload, "opus-bytes");
+    }
+}
+
+// A burst longer than the receive path reads before letting other work have a turn arrives
+// whole and in order.
+TEST_F(VitaStreams, ABurstArrivesWholeAndInOrder) {
+    const auto manager = lanManager(true);
+    const auto pan = FakeStreamTables::add(tables.routes->panafalls, 0x40000001,
+                                           std::make_shared<FakeStreamHandler>());
+    constexpr std::uint32_t kFrames = 300;
+    std::vector<std::string> sent;
+    for (std::uint32_t i = 0; i < kFrames; ++i) {
+        sim::FftFrame frame;
+        frame.bins = {static_cast<std::uint16_t>(i)};
+        frame.frameIndex = i;
+        ASSERT_TRUE(sim->sendFft(0x40000001, frame));
+        sent.push_back(sim::fftPayload(frame));
+    }
+    ASSERT_TRUE(waitFor([&] { return pan->count() == kFrames; }))
+        << pan->count() << " of " << kFrames << " packets routed";
+    const auto packets = pan->packets();
+    for (std::uint32_t i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(packets[i].payload, sent[i]) << "packet " << i;
     }
 }
 
@@ -308,12 +330,26 @@ protected:
         ASSERT_EQ(manager->vitaPort(), sim->udpPort());
         manager->setStreamTables(tables.views());
     }
+    // Every datagram the manager sent before this call has reached the radio: a marker sent after
+    // them through the same socket has arrived.
+    void datagramBarrier() {
+        const std::string marker = "marker " + std::to_string(++markers_);
+        manager->sendUdp(marker);
+        ASSERT_TRUE(waitFor([&] {
+            const auto all = sim->datagrams();
+            return std::any_of(all.begin(), all.end(),
+                               [&](const auto& d) { return d.bytes == marker; });
+        })) << "the radio did not receive "
+            << marker;
+    }
+    std::size_t registrations() const { return datagramsStartingWith(*sim, "client udp_register"); }
 
     std::unique_ptr<sim::SimRadio> sim;
     std::shared_ptr<Radio> radio;
     std::shared_ptr<VitaManager> manager;
     FakeStreamTables tables;
     const std::string handle = "0x5A3C1F07";
+    int markers_ = 0;
 };
 
 TEST_F(RemoteStreams, RegistersThenPingsAndTransmitsOnceStreamsArrive) {
@@ -325,8 +361,8 @@ TEST_F(RemoteStreams, RegistersThenPingsAndTransmitsOnceStreamsArrive) {
     ASSERT_TRUE(sim->waitForStreamDestination());
     EXPECT_EQ(sim->datagrams().front().bytes, "client udp_register handle=" + handle);
     EXPECT_EQ(*sim->streamDestination(), (sim::Endpoint{"127.0.0.1", sim->udpPort()}));
-    DispatchClock::advance(6s);
-    settle(50ms);
+    test::advanceBarrier(manager->vitaRunQueue(), 6s);  // the ping timer fell due
+    datagramBarrier();
     EXPECT_EQ(datagramsStartingWith(*sim, "client ping"), 0u) << "no ping before the first packet";
 
     const auto meter =
@@ -334,12 +370,12 @@ TEST_F(RemoteStreams, RegistersThenPingsAndTransmitsOnceStreamsArrive) {
     ASSERT_TRUE(sim->sendMeters({{1, 42}}));
     ASSERT_TRUE(waitFor([&] { return !meter->values.empty(); }));
     EXPECT_TRUE(manager->vitaPacketReceived());
-    settle(100ms);
-    const std::size_t registrations = datagramsStartingWith(*sim, "client udp_register");
-    DispatchClock::advance(1s);
-    settle(100ms);
-    EXPECT_EQ(datagramsStartingWith(*sim, "client udp_register"), registrations)
-        << "registration ended";
+    datagramBarrier();
+    const std::size_t sent = registrations();
+    // The registration's steps that fell due have started on their queue.
+    test::advanceBarrier(DispatchQueue::global(DispatchQueue::Priority::Low), 1s);
+    datagramBarrier();
+    EXPECT_EQ(registrations(), sent) << "registration ended";
 
     DispatchClock::advance(5s);
     ASSERT_TRUE(
@@ -348,8 +384,8 @@ TEST_F(RemoteStreams, RegistersThenPingsAndTransmitsOnceStreamsArrive) {
     ASSERT_TRUE(waitFor([&] { return datagramsStartingWith(*sim, opus) == 1; }));
 
     manager->stopVitaPingTimer();
-    DispatchClock::advance(5s);
-    settle(100ms);
+    test::advanceBarrier(manager->vitaRunQueue(), 5s);
+    datagramBarrier();
     EXPECT_EQ(datagramsStartingWith(*sim, "client ping"), 1u);
 
     // The next session starts unregistered.
@@ -365,9 +401,9 @@ TEST_F(RemoteStreams, RegistrationGivesUpAfterAHundredSends) {
         DispatchClock::advance(VitaManager::kRegisterInterval);
     }
     ASSERT_TRUE(waitFor([&] { return capture.contains("VitaManager:registerRemoteUDP: failed"); }));
-    DispatchClock::advance(1s);
-    settle(100ms);
-    EXPECT_EQ(sim->datagrams().size(), static_cast<std::size_t>(VitaManager::kRegisterAttempts));
+    test::advanceBarrier(DispatchQueue::global(DispatchQueue::Priority::Low), 1s);
+    datagramBarrier();
+    EXPECT_EQ(registrations(), static_cast<std::size_t>(VitaManager::kRegisterAttempts));
 }
 
 // A DoroLink radio's stream path leads to its public address: at the UPnP-mapped port when the

@@ -9,6 +9,10 @@
 
 namespace vm::test {
 
+// What a wait for a Qt event allows a loaded machine, in milliseconds (QTest's waits count in
+// int); the wait ends as soon as its event comes.
+inline constexpr int kQtWaitMs = 30000;
+
 inline bool runQtUntil(const std::function<bool()>& done,
                        std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     const auto end = std::chrono::steady_clock::now() + timeout;

@@ -64,6 +64,11 @@ void RemoteAudioController::connectPage() {
                              self->audioOutputDevicesPopupChanged(title);
                          }
                      });
+    QObject::connect(page_, &AudioPrefsPage::shown, page_, [weak] {
+        if (const auto self = weak.lock()) {
+            self->startAudioSystem();
+        }
+    });
     QObject::connect(page_, &AudioPrefsPage::remoteAudioCheckBoxChanged, page_, [weak](bool on) {
         if (const auto self = weak.lock()) {
             self->remoteAudioCheckBoxChanged(on);
@@ -93,6 +98,7 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
     log("turnRemoteAudioOn:[{}] micList:[{}]", on ? 1 : 0, fmt::join(radio->micList(), ","));
     if (on) {
         if (!audioSystemReady()) {
+            startAudioSystem();
             log("turnRemoteAudioOn: the sound system has not answered; remote audio starts once "
                 "it does");
             waitingForAudioSystem_ = true;
@@ -109,6 +115,9 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
         radio->setMicSelection(stored("mac_mic_source", "PC"));
         audioHandler->micAudioOnOff(true);
         const int volume = storedVolume("remote_audio_volume");
+        // The engine plays at the stored volume from its first packet on, not at full volume
+        // until the controls are set.
+        audioHandler->setOutputVolume(float(volume / 100.0));
         std::weak_ptr<RemoteAudioController> weak = weak_from_this();
         DispatchQueue::main()->after(std::chrono::milliseconds(100), [weak, volume] {
             const auto self = weak.lock();
@@ -166,9 +175,19 @@ void RemoteAudioController::remoteAudioCheckBoxChanged(bool on) {
     Defaults::standard().set("remote_audio", PlistValue(std::int64_t{on ? 1 : 0}));
 }
 
-void RemoteAudioController::restoreRemoteAudio() {
+bool RemoteAudioController::remoteAudioSaved() const {
     const auto saved = Defaults::standard().boolForKey("remote_audio");
-    if (!saved || !*saved || !page_) {
+    return saved && *saved;
+}
+
+void RemoteAudioController::startAudioSystemForSavedRemoteAudio() {
+    if (remoteAudioSaved()) {
+        startAudioSystem();
+    }
+}
+
+void RemoteAudioController::restoreRemoteAudio() {
+    if (!remoteAudioSaved() || !page_) {
         return;
     }
     page_->setRemoteAudio(true);

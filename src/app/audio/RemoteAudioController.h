@@ -4,12 +4,12 @@
 // remote-audio engine (`audioHandler`), made when remote audio is switched on for the open radio
 // and let go when it is switched off or the session ends.
 //
-// The sound system is started on the room's own queue ("com.velmorasoftware.vmsdr.audio_system"):
-// making it may take long, or never return when a sound server is stuck. The window opens all the
-// same; after the time limit the log says that the sound system has not answered, and whatever
-// needs it (the device pop-ups, remote audio switched on) waits until it does. Device reports
-// arrive on the sound system's thread, are read there, and reach the pop-ups and the engine only
-// through the main queue.
+// The sound system is started, when first needed, on the room's own queue
+// ("com.velmorasoftware.vmsdr.audio_system"): making it may take long, or never return when a sound
+// server is stuck. The window opens all the same; after the time limit the log says that the sound
+// system has not answered, and whatever needs it (the device pop-ups, remote audio switched on)
+// waits until it does. Device reports arrive on the sound system's thread, are read there, and
+// reach the pop-ups and the engine only through the main queue.
 //
 // Threads: everything here runs on the main thread, except `radioStartupComplete`, which the
 // engine reads on its streams' queues.
@@ -46,10 +46,18 @@ public:
     RemoteAudioController(const RemoteAudioController&) = delete;
     RemoteAudioController& operator=(const RemoteAudioController&) = delete;
 
-    // --- The sound system. Starts it off the main thread; after `limit` without an answer the
-    // log says so. Once it answers, the device pop-ups are filled and remote audio waiting for it
-    // starts.
+    // --- The sound system. Joined when first needed: when remote audio is switched on (or saved
+    // on, at launch) or the Audio tab is shown (its device pop-ups), not with the program, so that
+    // a sound server is not connected to (nor its memory mapped) while nothing plays. Starts it off
+    // the main thread, once; after `limit` without an answer the log says so. Once it answers, the
+    // device pop-ups are filled and remote audio waiting for it starts.
     void startAudioSystem(std::chrono::milliseconds limit = std::chrono::seconds(5));
+    // At launch: started when remote audio is saved on ("remote_audio"), which the session's
+    // start switches on.
+    void startAudioSystemForSavedRemoteAudio();
+    bool audioSystemStarted() const {
+        return audioSystemStarted_;
+    }  // asked for, maybe not yet ready
     bool audioSystemReady() const { return state_.has_value(); }
     // A report of the sound system, read on its thread: the default devices and the list compared
     // with the last report.
@@ -114,6 +122,7 @@ private:
     std::optional<AudioDeviceChoice> choice(AudioPrefsPage::Side side) const;
     // Off, then on: the engine takes the devices chosen now.
     void restartRemoteAudio();
+    bool remoteAudioSaved() const;
 
     QPointer<AudioPrefsPage> page_;
     const std::shared_ptr<const ClientSession> session_;
@@ -121,6 +130,7 @@ private:
     const DispatchQueuePtr audio_system_queue_;
     std::optional<AudioSystemState> state_;  // none until the sound system answered
     bool waitingForAudioSystem_ = false;     // remote audio asked for before it answered
+    bool audioSystemStarted_ = false;
     std::atomic<bool> startupComplete_{false};
     std::weak_ptr<AudioBackend> backend_;
     std::uint64_t listener_ = 0;

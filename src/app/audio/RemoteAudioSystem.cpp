@@ -1,13 +1,19 @@
-// The sound system seen from the application: started off the main thread with a time limit, its
-// reports read on its own thread and handed to the main queue, and the two device pop-ups filled
-// from what it reported last.
+// The sound system seen from the application: started when first needed (remote audio switched
+// on, the Audio tab shown), off the main thread with a time limit, its reports read on its own
+// thread and handed to the main queue, and the two device pop-ups filled from what it reported
+// last.
 #include "app/audio/RemoteAudioController.h"
 
 #include "platform/core/Log.h"
 
+#include <utility>
+
 namespace vm {
 
 void RemoteAudioController::startAudioSystem(std::chrono::milliseconds limit) {
+    if (std::exchange(audioSystemStarted_, true)) {
+        return;
+    }
     std::weak_ptr<RemoteAudioController> weak = weak_from_this();
     audio_system_queue_->async([weak] {
         // Making the backend starts the sound system: this is the call that may not come back.

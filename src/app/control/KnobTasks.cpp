@@ -2,6 +2,7 @@
 
 #include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
+#include "app/control/MasterVolume.h"
 #include "objects/Slice.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
@@ -49,24 +50,6 @@ void stepOffset(const std::shared_ptr<Slice>& slice, Observed<Flag> Slice::*enab
     ((*slice).*setOffset)(stepped(hertz, step * 10.0, -10000, 10000));
 }
 
-void masterVolume(const ClientSession& session, DoroControlHost& host, double step) {
-    if (host.remoteAudioOn()) {
-        if (const auto volume = host.remoteAudioVolume()) {
-            host.setRemoteAudioVolume(std::clamp(*volume + step, 0.0, 100.0));
-        }
-        return;
-    }
-    if (!session.isOpen()) {
-        return;
-    }
-    if (const auto speaker = host.radioSpeakerVolume()) {
-        host.setRadioSpeakerVolume(int(stepped(*speaker, step, 0, 100)));
-    }
-    if (const auto headset = host.radioHeadsetVolume()) {
-        host.setRadioHeadsetVolume(int(stepped(*headset, step, 0, 100)));
-    }
-}
-
 }  // namespace
 
 void switchTasks(const ClientSession& session, DoroControlHost& host, int task, double step) {
@@ -90,7 +73,7 @@ void switchTasks(const ClientSession& session, DoroControlHost& host, int task, 
             stepLevel(session.alternateSlice(), &Slice::sliceAudioLevel, &Slice::setSliceAudioLevel,
                       step);
             break;
-        case KnobTask::masterVolume: masterVolume(session, host, step); break;
+        case KnobTask::masterVolume: stepMasterVolume(host, step); break;
         case KnobTask::activeSliceRitLevel:
             stepOffset(session.activeSlice(), &Slice::sliceRitEnabled, &Slice::setSliceRitEnabled,
                        &Slice::sliceRitOffset, &Slice::setSliceRitOffset, step);

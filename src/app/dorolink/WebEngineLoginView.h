@@ -1,25 +1,21 @@
 #pragma once
-// The login window on Qt WebEngine: one web view, pages that would open a window of their own
-// open in it, and a profile of its own that keeps nothing on disk. When a page has loaded, its
-// text is read and handed to the login controller with the page's address. The window and the
-// web engine are made on first use.
+// The login window the program shows: the web engine's window (WebLoginWindow), loaded with the
+// first login. When a page has loaded, its text is handed to the login controller with the
+// page's address. When the web engine's module cannot be loaded, the user is told once and the
+// login shows nothing.
 #include "app/dorolink/LoginView.h"
+#include "app/dorolink/WebLoginWindow.h"
 
-#include <QNetworkCookie>
-#include <QObject>
+#include <QString>
 
 #include <memory>
-#include <vector>
-
-class QWebEngineProfile;
-class QWebEngineView;
-class QWidget;
 
 namespace vm {
 
-class WebEngineLoginView : public QObject, public LoginView {
+class WebEngineLoginView : public LoginView {
 public:
-    WebEngineLoginView();
+    // `modulePath`: the web engine's module; empty for where the program finds it.
+    explicit WebEngineLoginView(QString modulePath = {});
     ~WebEngineLoginView() override;
 
     void show() override;
@@ -29,12 +25,12 @@ public:
     void removeAuthProviderCookies() override;
 
 private:
-    void makeWindow();
+    // The window, made on first use; false when the module cannot be loaded.
+    bool makeWindow();
 
-    std::unique_ptr<QWidget> window_;
-    QWebEngineProfile* profile_ = nullptr;  // owned by the window
-    QWebEngineView* authView_ = nullptr;    // owned by the window
-    std::vector<QNetworkCookie> cookies_;   // as the profile's store reports them
+    const QString modulePath_;
+    std::unique_ptr<WebLoginWindow> window_;
+    bool unavailable_ = false;
 };
 
 }  // namespace vm

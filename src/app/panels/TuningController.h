@@ -80,9 +80,14 @@ public:
     // The span stepper: the panadapter under the heads-up display widens or narrows by 10 kHz
     // a click.
     void panBandwidthStepperPressed();
-    // The volume stepper: remote audio's volume while it is on, else the radio's speaker and
-    // headset levels whose switches are on; each kept within 0 to 100.
+    // The volume stepper shows the level the master volume stands for (remote audio's volume
+    // while it is on, else the radio's speaker or headphone level, see MasterVolume.h); a click
+    // moves it by its step: remote audio's volume, or the radio's speaker and headphone levels
+    // whose boxes are on, each kept within 0 to 100.
     void volumeStepperChanged();
+    // Shows the master volume's level again; called whenever a control that shows one changes.
+    // Without a level the stepper shows the last one it had.
+    void showVolume();
     // The heads-up RIT and XIT buttons switch the active slice's RIT or XIT; switched off, the
     // offset goes back to 0.
     void hudRitButtonChanged();
@@ -107,6 +112,8 @@ private:
     const std::shared_ptr<const ClientSession> session_;
     const std::weak_ptr<TuningHost> host_;
     bool mhzInput_ = false;
+    // The level the volume stepper showed before its click.
+    double shownVolume_ = 0;
     // The band whose button is lit ("" for none).
     std::string litBand_;
 };

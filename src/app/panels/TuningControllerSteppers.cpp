@@ -1,6 +1,7 @@
 // The main window's slice pop-up, band button lights and editor, the steppers and the heads-up
 // RIT and XIT buttons.
 #include "app/control/ClientSession.h"
+#include "app/control/MasterVolume.h"
 #include "app/control/SliceLookups.h"
 #include "app/panels/TuningController.h"
 #include "app/panels/TuningHost.h"
@@ -28,8 +29,6 @@ double takeClick(Stepper& stepper) {
     return step;
 }
 
-int clampVolume(double volume) { return int(std::clamp(volume, 0.0, 100.0)); }
-
 }  // namespace
 
 void TuningController::bandButtonEdit(const std::string& band) {
@@ -53,6 +52,7 @@ void TuningController::adjustTuningControls(bool radioOpen) {
         hud_->hudRitButton->setEnabled(radioOpen);
         hud_->hudXitButton->setEnabled(radioOpen);
     }
+    showVolume();
 }
 
 void TuningController::adjustBandButtons(const std::string& band) {
@@ -133,28 +133,33 @@ void TuningController::panBandwidthStepperPressed() {
 }
 
 void TuningController::volumeStepperChanged() {
-    const double step = std::trunc(takeClick(*controls_.volumeStepper));
-    DispatchQueue::main()->async([weak = host_, session = session_, step] {
-        const auto host = weak.lock();
-        if (!host || step == 0) {
+    // The click has moved the stepper from the level it showed: that difference is the step.
+    const double step = std::trunc(controls_.volumeStepper->doubleValue() - shownVolume_);
+    shownVolume_ += step;
+    DispatchQueue::main()->async([weak = weak_from_this(), step] {
+        const auto self = weak.lock();
+        const auto host = self ? self->host_.lock() : nullptr;
+        if (!host) {
             return;
         }
-        if (host->remoteAudioOn()) {
-            if (const auto volume = host->remoteAudioVolume()) {
-                host->setRemoteAudioVolume(clampVolume(*volume + step));
-            }
+        if (const auto level = step != 0 ? stepMasterVolume(*host, step) : std::nullopt) {
+            // The radio's levels reach their controls when the radio reports them; the stepper
+            // shows the new level now.
+            self->shownVolume_ = std::round(*level);
+            self->controls_.volumeStepper->setDoubleValue(self->shownVolume_);
             return;
         }
-        if (!session->radio) {
-            return;
-        }
-        if (const auto speaker = host->radioSpeakerVolume()) {
-            host->setRadioSpeakerVolume(clampVolume(std::trunc(*speaker) + step));
-        }
-        if (const auto headset = host->radioHeadsetVolume()) {
-            host->setRadioHeadsetVolume(clampVolume(std::trunc(*headset) + step));
-        }
+        self->shownVolume_ -= step;  // nothing changed
+        self->showVolume();
     });
+}
+
+void TuningController::showVolume() {
+    const auto host = host_.lock();
+    if (const auto level = host ? masterVolumeLevel(*host) : std::nullopt) {
+        shownVolume_ = std::round(*level);
+    }
+    controls_.volumeStepper->setDoubleValue(shownVolume_);
 }
 
 void TuningController::hudRitButtonChanged() {

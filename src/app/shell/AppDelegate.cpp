@@ -15,6 +15,7 @@
 #include "app/shell/AppStationMemory.h"
 #include "app/shell/IdentityPicture.h"
 #include "app/shell/ReleaseVersion.h"
+#include "app/windows/AudioPrefsPage.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
@@ -28,6 +29,7 @@
 #include "app/windows/StatusImages.h"
 #include "app/windows/TnfPanel.h"
 #include "display/views/PanAdapterView.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/SleepWatcher.h"
 #include "platform/ui/UserNotifications.h"
@@ -104,6 +106,16 @@ void AppDelegate::createWindows() {
     radioControls = RadioControlsController::create(
         RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus), weak_from_this());
     tuning = TuningController::create(*mainControls, session, weak_from_this(), splitWindow, hud);
+    QObject::connect(&prefsWindow->audioPage(), &AudioPrefsPage::volumesShown, mainControls,
+                     [weak = std::weak_ptr<TuningController>(tuning)] {
+                         // Once the change has gone through: a slider's value is shown before
+                         // its action sets the level it stands for.
+                         DispatchQueue::main()->async([weak] {
+                             if (const auto room = weak.lock()) {
+                                 room->showVolume();
+                             }
+                         });
+                     });
     sliceMenu = SliceMenuActions::create(*menus, session);
     for (const auto& panadapter : panadapters) {
         panadapter->panAdapterView->setContextMenu(menus->panContextMenu.get());

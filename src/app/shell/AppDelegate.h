@@ -306,6 +306,7 @@ public:
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
     bool isQuitting() const override { return quitting; }
     bool isSleeping() const override { return sleeping; }
+    bool radioIsOpen() const override { return session->isOpen(); }
     std::string soundFilesFolder() const override { return soundFilesPath; }
     // --- The CWX window's room and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;

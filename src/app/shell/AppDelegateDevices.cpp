@@ -35,8 +35,11 @@ void AppDelegate::portsChanged(bool added) {
 }
 
 // The sound system starts off the main thread; its reports reach the Audio tab through the main
-// queue (RemoteAudioController).
-void AppDelegate::startAudioDeviceListeners() { remoteAudio->startAudioSystem(); }
+// queue (RemoteAudioController). At launch only when remote audio is saved on: the session's
+// start switches it on.
+void AppDelegate::startAudioDeviceListeners() {
+    remoteAudio->startAudioSystemForSavedRemoteAudio();
+}
 
 void AppDelegate::startSleepWatcher() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();

@@ -123,6 +123,13 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
             [this] { emit audioOutputDevicesPopupChanged(audioOutputDevicesPopup->title()); });
     connect(remoteAudioCheckBox, &CheckBox::action, this,
             [this] { emit remoteAudioCheckBoxChanged(remoteAudioCheckBox->state()); });
+    for (Slider* level : {radioSpeakerVolumeSlider, radioHeadsetVolumeSlider}) {
+        connect(level, &QSlider::valueChanged, this, &AudioPrefsPage::volumesShown);
+    }
+    for (CheckBox* box :
+         {radioSpeakerMuteCheckBox, radioHeadsetMuteCheckBox, remoteAudioCheckBox}) {
+        connect(box, &QCheckBox::toggled, this, &AudioPrefsPage::volumesShown);
+    }
     connect(daxDevicesCheckBox, &CheckBox::action, this,
             [this] { emit daxDevicesCheckBoxChanged(daxDevicesCheckBox->state()); });
     connect(recordStopButton, &QPushButton::clicked, this, &AudioPrefsPage::recordSoundFile);
@@ -228,6 +235,11 @@ void AudioPrefsPage::showMicLevel(double dbfs) {
 void AudioPrefsPage::showMicPeakLevel(double dbfs) {
     micPeakLevelIndicator->setDoubleValue(dbfs);
     micPeakLevelText->setStringValue(QStringLiteral("%1 dBfs").arg(dbfs, 0, 'f', 0).toStdString());
+}
+
+void AudioPrefsPage::showEvent(QShowEvent* event) {
+    PreferencesPage::showEvent(event);
+    emit shown();
 }
 
 }  // namespace vm

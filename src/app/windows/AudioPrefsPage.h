@@ -80,7 +80,16 @@ signals:
     void remoteAudioCheckBoxChanged(bool on);
     void recordSoundFile(bool on);
     void transmitSoundFile(const std::string& title);
+    // A level the master volume may stand for, or a box that chooses which, changed: the speaker
+    // and headphone levels and their boxes, and the remote-audio box (set by the operator or
+    // from code alike).
+    void volumesShown();
     void daxDevicesCheckBoxChanged(bool on);
+    // The tab came into sight: its device pop-ups are wanted.
+    void shown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The radio's own controls reach the widgets they set by these members.

@@ -315,8 +315,8 @@ void PanAdapterView::setOfflineReason(const QString& reason) {
 }
 
 void PanAdapterView::drawRect(QPainter& painter) {
-    painter.fillRect(rect(), backgroundColor());
     if (!myPanafall_) {
+        painter.fillRect(rect(), backgroundColor());
         return;
     }
     const double center = myPanafall_->center().value_or(0);
@@ -325,9 +325,7 @@ void PanAdapterView::drawRect(QPainter& painter) {
     const double endMHz = center + bandwidth / 2;
     vfoLineSkirt_ = bandwidth / 80;
 
-    drawfft(painter);
-    gridLayer_.paint(painter, gridInputs(painter),
-                     [this](QPainter& grid, std::vector<QRectF>& ink) { drawGrids(grid, ink); });
+    drawfft(painter);  // with the grid over it
     drawMouseMhz(painter);
     drawTNFs(painter, startMHz, endMHz);
     drawBandEdges(painter, startMHz, endMHz);

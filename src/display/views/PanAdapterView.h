@@ -18,6 +18,7 @@
 // else runs on the main thread.
 #include "display/views/PanAdapterControls.h"
 #include "display/views/PanadapterGridLayer.h"
+#include "display/views/PanadapterTraceFrame.h"
 #include "display/views/PanafallFrameInbox.h"
 #include "display/views/WaterFallView.h"
 #include "platform/core/DispatchClock.h"
@@ -28,7 +29,6 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QPointer>
-#include <QPolygonF>
 #include <QRectF>
 #include <QWidget>
 
@@ -197,6 +197,7 @@ private:
 
     // --- Drawing (PanAdapterViewTrace.cpp, PanAdapterViewSlices.cpp,
     // PanAdapterViewOverlays.cpp). Overlays take the span's ends in MHz.
+    // The background, the trace with the area under it and the grid, as one picture.
     void drawfft(QPainter& painter);
     // The grid and its labels, adding the widget rectangles it painted in to `ink`.
     void drawGrids(QPainter& painter, std::vector<QRectF>& ink);
@@ -252,12 +253,12 @@ private:
     std::shared_ptr<TNF> mouseOverTNF_;
 
     // Reusable figures: filled during a pass, stroked or filled once, then emptied.
-    QPolygonF fft_path;
     QPainterPath grid_path, alt_vfo_path, main_vfo_path, xit_path, rit_path, alt_xit_path,
         alt_rit_path, filter_path, spot_path, mem_path, older_spot_path, oldest_spot_path,
         edge_path, tnf_marker_path, tnf_bandwidth_path;
     std::vector<std::shared_ptr<PanSpotObject>> thisBandSpots_;
     PanadapterGridLayer gridLayer_;
+    PanadapterTraceFrame traceFrame_;
     std::vector<QRectF> sliceLabeRects;  // view coordinates
     QPointF dropShadowOffsetSize{2.0, -2.0};
 

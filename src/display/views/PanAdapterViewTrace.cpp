@@ -15,38 +15,26 @@
 namespace vm {
 
 void PanAdapterView::drawfft(QPainter& painter) {
-    if (numFrameBins_ == 0) {
-        return;
-    }
-    const double center = myPanafall_->center().value_or(0);
-    const double bandwidth = myPanafall_->bandwidth().value_or(0);
-    fft_path.clear();
-    if (center != 0 && bandwidth != 0) {
+    const PanadapterGridLayer::Inputs inputs = gridInputs(painter);
+    gridLayer_.update(inputs,
+                      [this](QPainter& grid, std::vector<QRectF>& ink) { drawGrids(grid, ink); });
+    std::uint32_t count = 0;
+    if (numFrameBins_ != 0 && myPanafall_->center().value_or(0) != 0 &&
+        myPanafall_->bandwidth().value_or(0) != 0) {
         // Bin i is column i: columns right of the view are not drawn (one past its edge is, so the
         // trace reaches it), and no more bins than the array holds are read.
         const auto columns = static_cast<std::uint32_t>(std::max(0, width())) + 1;
-        const std::uint32_t count = std::min({numFrameBins_, PanafallFFTFrame::kMaxBins, columns});
+        count = std::min({numFrameBins_, PanafallFFTFrame::kMaxBins, columns});
         inbox_->copyBins(bins_->data(), count);
-        const std::uint16_t* bins = bins_->data();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            fft_path.append(QPointF(i, bins[i]));  // height - bin, in view coordinates
-        }
-        const QColor fill = wellColor(controls_.fftColorWell, defaultFftColor());
-        if (fill.alphaF() > 0.01) {
-            const double w = width();
-            const double h = height();
-            const qsizetype traceLength = fft_path.size();
-            fft_path << QPointF(w + 1, fft_path.back().y()) << QPointF(w + 1, h + 1)
-                     << QPointF(-1, h + 1) << QPointF(-1, 0);
-            QPainterPath area;
-            area.addPolygon(fft_path);
-            fillPath(painter, area, fill);
-            fft_path.resize(traceLength);  // the closing edges lie outside the view
-        }
     }
-    painter.setPen(QPen(QColor::fromRgbF(0, 1, 0), 0.75));
-    painter.drawPolyline(fft_path);
-    fft_path.clear();
+    const QColor fill = wellColor(controls_.fftColorWell, defaultFftColor());
+    traceFrame_.render({.size = size(),
+                        .pixelRatio = inputs.pixelRatio,
+                        .background = backgroundColor(),
+                        .fill = fill.alphaF() > 0.01 ? fill : QColor(),
+                        .gridRedraws = gridLayer_.redraws()},
+                       gridLayer_, bins_->data(), count);
+    painter.drawImage(QPointF(0, 0), traceFrame_.picture());
 }
 
 void PanAdapterView::drawGrids(QPainter& painter, std::vector<QRectF>& ink) {

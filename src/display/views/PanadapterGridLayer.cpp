@@ -6,14 +6,25 @@
 
 namespace vm {
 
+void PanadapterGridLayer::update(const Inputs& inputs, const Draw& draw) {
+    if (!inputs.size.isEmpty() && drawn_ != inputs) {
+        redraw(inputs, draw);
+    }
+}
+
 void PanadapterGridLayer::paint(QPainter& painter, const Inputs& inputs, const Draw& draw) {
     if (inputs.size.isEmpty()) {
         return;
     }
-    if (drawn_ != inputs) {
-        redraw(inputs, draw);
+    update(inputs, draw);
+    paint(painter);
+}
+
+void PanadapterGridLayer::paint(QPainter& painter) const {
+    if (!drawn_) {
+        return;
     }
-    const double ratio = inputs.pixelRatio;
+    const double ratio = drawn_->pixelRatio;
     for (const QRect& pixels : ink_) {
         painter.drawImage(QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
                                  pixels.height() / ratio),

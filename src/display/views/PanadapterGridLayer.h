@@ -42,13 +42,19 @@ public:
     // widget rectangles that hold every pixel it touched.
     using Draw = std::function<void(QPainter& painter, std::vector<QRectF>& ink)>;
 
-    // Puts the picture for `inputs` over what `painter` holds, at its origin; first has `draw`
-    // paint a new picture when `inputs` differ from those of the last one.
+    // Has `draw` paint a new picture when `inputs` differ from those of the last one.
+    void update(const Inputs& inputs, const Draw& draw);
+    // Puts the picture over what `painter` holds, at its origin.
+    void paint(QPainter& painter) const;
+    // update(), then paint().
     void paint(QPainter& painter, const Inputs& inputs, const Draw& draw);
 
-    // Pictures drawn so far, and the last one.
+    // Pictures drawn so far, and the last one (premultiplied ARGB, as large as the view in device
+    // pixels; null before the first).
     int redraws() const { return redraws_; }
     const QImage& picture() const { return picture_; }
+    // The picture's pixels that the last grid may have drawn in (device pixels).
+    const QRegion& ink() const { return ink_; }
 
 private:
     void redraw(const Inputs& inputs, const Draw& draw);

@@ -181,10 +181,21 @@ void WaterFallView::scrollAndRedraw() {
     double mhzPerPixel = 0;
     panGeometry(startMHz, mhzPerPixel);
     if (blitScanLine(0, startMHz, mhzPerPixel)) {
-        update();
+        showNewRow();
     } else {
         log("scrollAndRedraw:blitScanLine:no bitmapData");
     }
+}
+
+void WaterFallView::showNewRow() {
+    // What is on the screen moves down a row and only the new row is painted, unless something
+    // drawn over the picture (the pointer's readout, the offline veil) would move with it.
+    if (mouseInWaterfall_ || !offlineReason_.isEmpty() || bitmap_.width() != width() ||
+        bitmap_.height() != height()) {
+        update();
+        return;
+    }
+    scroll(0, 1);
 }
 
 void WaterFallView::drawFullWaterfall() {
@@ -206,9 +217,8 @@ bool WaterFallView::blitScanLine(int row, double startMHz, double mhzPerPixel) {
     if (row < rows_.size() && !colorMap_.exists()) {
         return false;
     }
-    rows_.paintRow(row, bitmap_.bytes() + static_cast<std::ptrdiff_t>(bitmap_.bytesPerRow()) * row,
-                   std::min(rowWidth_, bitmap_.width()), startMHz, mhzPerPixel, colorMap_.entries(),
-                   kBackground);
+    rows_.paintRow(row, bitmap_.row(row), std::min(rowWidth_, bitmap_.width()), startMHz,
+                   mhzPerPixel, colorMap_.entries(), kBackground);
     return true;
 }
 
@@ -218,9 +228,8 @@ void WaterFallView::adjustBitMap() {
     if (bitmap_.hasData() && bitmap_.width() == rowWidth_ && bitmap_.height() == rowCount_) {
         return;
     }
-    bitmap_ = Bitmap(rowWidth_, rowCount_, 3);
+    bitmap_ = WaterfallPicture(rowWidth_, rowCount_, WaterfallRows::opaquePixel(kBackground));
     rows_.clear();
-    bitmap_.clearTo24Bit(kBackground);
 }
 
 void WaterFallView::setupColorGradient() {
@@ -248,7 +257,7 @@ bool WaterFallView::heartBeatTimer(bool transmitting, bool connected) {
     if (!connected || !myPanafall_) {
         if (rows_.size() > 0) {
             rows_.clear();
-            bitmap_ = Bitmap();
+            bitmap_ = WaterfallPicture();
             adjustBitMap();
         }
         update();
@@ -388,7 +397,7 @@ void WaterFallView::paintEvent(QPaintEvent*) {
     vfoLineSkirt_ = myPanafall_ ? myPanafall_->bandwidth().value_or(0) / 80.0 : 0;
     QPainter painter(this);
     if (bitmap_.hasData()) {
-        painter.drawImage(QRectF(rect()), bitmap_.image());
+        bitmap_.draw(painter, QRectF(rect()));
     } else {
         painter.fillRect(rect(), QColor(0, 0, 255));
     }
@@ -462,6 +471,7 @@ void WaterFallView::enterEvent(QEnterEvent* event) {
 
 void WaterFallView::leaveEvent(QEvent*) {
     mouseInWaterfall_ = false;
+    update();  // without the readout
     setCursor(Qt::ArrowCursor);
     update();
 }

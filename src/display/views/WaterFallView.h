@@ -16,9 +16,9 @@
 #include "display/WaterfallColorMap.h"
 #include "display/WaterfallRows.h"
 #include "display/views/WaterfallControls.h"
+#include "display/views/WaterfallPicture.h"
 #include "platform/core/DispatchClock.h"
 #include "platform/core/Observable.h"
-#include "platform/ui/Bitmap.h"
 #include "radio/ClientLimits.h"
 #include "util/VMMegahertzFormatter.h"
 
@@ -92,7 +92,7 @@ public:
     // The colour map, rebuilt from the black level and gain.
     void setupColorGradient();
     const WaterfallColorMap& colorMap() const { return colorMap_; }
-    const Bitmap& waterFallBitMapRep() const { return bitmap_; }
+    const WaterfallPicture& waterFallBitMapRep() const { return bitmap_; }
     const WaterfallRows& rows() const { return rows_; }
     std::uint64_t frameCount() const { return frameCount_; }
 
@@ -132,6 +132,7 @@ private:
     void waterfallTiles(std::vector<std::shared_ptr<WaterfallTile>>& tiles);
     void waterfallTile(const std::shared_ptr<WaterfallTile>& tile);
     void scrollAndRedraw();
+    void showNewRow();
     bool blitScanLine(int row, double startMHz, double mhzPerPixel);
     // Start frequency and megahertz per pixel of the pan as the radio renders it.
     bool panGeometry(double& startMHz, double& mhzPerPixel) const;
@@ -155,7 +156,7 @@ private:
     TextField* frameStatus_ = nullptr;
     int panIndex_ = 0;
 
-    Bitmap bitmap_;
+    WaterfallPicture bitmap_;
     WaterfallRows rows_;
     WaterfallColorMap colorMap_;
     int rowWidth_ = 0;  // the view's size when the picture was last sized

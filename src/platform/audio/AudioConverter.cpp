@@ -29,7 +29,12 @@ OSStatus AudioConverter::create(const AudioStreamBasicDescription& source,
     made->in_ = in;
     made->out_ = out;
     made->ratio_ = destination.mSampleRate / source.mSampleRate;
-    if (made->ratio_ != 1) {
+    if (made->ratio_ == 2 || made->ratio_ == 0.5) {
+        made->halfBand_ = std::make_unique<HalfBandResampler>(
+            made->ratio_ == 2 ? HalfBandResampler::Direction::Up
+                              : HalfBandResampler::Direction::Down,
+            out.channels);
+    } else if (made->ratio_ != 1) {
         int error = 0;
         made->resampler_ = src_new(SRC_SINC_MEDIUM_QUALITY, int(out.channels), &error);
         if (!made->resampler_ || src_is_valid_ratio(made->ratio_) == 0) {
@@ -56,6 +61,10 @@ void AudioConverter::reset() {
     if (resampler_) {
         src_reset(resampler_);
     }
+    if (halfBand_) {
+        halfBand_->reset();
+    }
+    pendingOffset_ = pendingFrames_ = 0;
 }
 
 OSStatus AudioConverter::maximumOutputPacketSize(std::uint32_t* size) const {
@@ -133,6 +142,36 @@ void AudioConverter::write(const float* frames, std::uint32_t count, AudioBuffer
     }
 }
 
+// Asks the input for just what the rest of the output needs (the filter takes in exactly what it
+// is given); an output frame that does not fit this call is written first by the next.
+OSStatus AudioConverter::fillHalfBand(AudioConverterInputProc input, std::uint32_t capacity,
+                                      AudioBufferList* outData, std::uint32_t* written) {
+    const bool up = halfBand_->direction() == HalfBandResampler::Direction::Up;
+    while (*written < capacity) {
+        if (pendingFrames_ == 0) {
+            const std::uint32_t rest = capacity - *written;
+            const std::uint32_t want =
+                up ? std::min((rest + 1) / 2, kChunk / 2) : std::min(2 * rest, kChunk);
+            std::uint32_t got = 0;
+            if (OSStatus status = pull(input, want, mapped_.data(), &got)) {
+                return status;
+            }
+            if (got == 0) {
+                return 0;
+            }
+            pendingOffset_ = 0;
+            pendingFrames_ = halfBand_->process(mapped_.data(), got, resampled_.data());
+        }
+        const std::uint32_t n = std::min(pendingFrames_, capacity - *written);
+        write(resampled_.data() + std::size_t(pendingOffset_) * out_.channels, n, outData,
+              *written);
+        *written += n;
+        pendingOffset_ += n;
+        pendingFrames_ -= n;
+    }
+    return 0;
+}
+
 OSStatus AudioConverter::fillComplexBuffer(
     AudioConverterInputProc input, std::uint32_t* ioOutputDataPackets, AudioBufferList* outData,
     AudioStreamPacketDescription* /*outPacketDescriptions*/) {
@@ -146,7 +185,9 @@ OSStatus AudioConverter::fillComplexBuffer(
     }
     std::uint32_t written = 0;
     OSStatus status = 0;
-    if (!resampler_) {
+    if (halfBand_) {
+        status = fillHalfBand(input, capacity, outData, &written);
+    } else if (!resampler_) {
         while (written < capacity) {
             std::uint32_t got = 0;
             status = pull(input, std::min(capacity - written, kChunk), mapped_.data(), &got);

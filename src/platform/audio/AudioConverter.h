@@ -1,10 +1,12 @@
 #pragma once
 // Converts linear PCM from one format to another: sample type and byte order, interleaved or
 // one buffer per channel, mono to many channels (copied) or many to mono (averaged), and sample
-// rate (libsamplerate). Input is pulled through an input procedure as output is asked for, so a
+// rate: by exactly 2 or 1/2 with a half-band filter (HalfBandResampler), any other ratio with
+// libsamplerate. Input is pulled through an input procedure as output is asked for, so a
 // resampling converter can be fed by a source that renders on demand. Nothing is allocated after
 // creation. One thread at a time.
 #include "platform/audio/AudioTypes.h"
+#include "platform/audio/HalfBandResampler.h"
 #include "platform/audio/SampleFormat.h"
 
 #include <cstdint>
@@ -81,6 +83,8 @@ private:
                   std::uint32_t* got);
     void write(const float* frames, std::uint32_t count, AudioBufferList* out,
                std::uint32_t at) const;
+    OSStatus fillHalfBand(AudioConverterInputProc input, std::uint32_t capacity,
+                          AudioBufferList* outData, std::uint32_t* written);
 
     AudioStreamBasicDescription sourceFormat_{};
     AudioStreamBasicDescription destinationFormat_{};
@@ -88,6 +92,9 @@ private:
     PcmLayout out_;
     double ratio_ = 1;  // output rate / input rate
     SRC_STATE* resampler_ = nullptr;
+    std::unique_ptr<HalfBandResampler> halfBand_;
+    std::uint32_t pendingOffset_ = 0;  // half-band output of the last call not yet written
+    std::uint32_t pendingFrames_ = 0;
     std::vector<std::uint8_t> inputList_;  // the list handed to the input procedure
     std::vector<float> decoded_;           // one chunk, input channels, interleaved
     std::vector<float> mapped_;            // one chunk, output channels, interleaved

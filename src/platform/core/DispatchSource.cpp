@@ -16,6 +16,11 @@ namespace vm {
 namespace detail {
 struct DispatchSourceIo {
     std::optional<DispatchTimerType> timer;
+    // The source's own duplicate of the descriptor, handed to the reactor the first time the
+    // source waits: a source that never waits (a socket's write source while writes go through,
+    // a receive source nobody resumes) never wakes the reactor, which watches every descriptor it
+    // holds for every event.
+    int unwatched = -1;
     std::optional<asio::posix::stream_descriptor> descriptor;
 };
 }  // namespace detail
@@ -51,7 +56,7 @@ std::shared_ptr<DispatchSource> DispatchSource::makeDescriptor(Type type, int fd
         return nullptr;
     }
     std::shared_ptr<DispatchSource> source(new DispatchSource(type, fd, std::move(queue)));
-    source->io_->descriptor.emplace(detail::Executor::shared().io(), copy);
+    source->io_->unwatched = copy;
     return source;
 }
 
@@ -67,6 +72,9 @@ DispatchSource::~DispatchSource() {
     std::error_code ignored;
     if (io_->descriptor) {
         io_->descriptor->close(ignored);
+    }
+    if (io_->unwatched >= 0) {
+        ::close(io_->unwatched);
     }
     if (io_->timer) {
         io_->timer->cancel();
@@ -128,6 +136,10 @@ void DispatchSource::cancel() {
     if (io_->descriptor) {
         io_->descriptor->close(ignored);
     }
+    if (io_->unwatched >= 0) {
+        ::close(io_->unwatched);
+        io_->unwatched = -1;
+    }
     if (io_->timer) {
         io_->timer->cancel();
     }
@@ -148,6 +160,10 @@ void DispatchSource::cancel() {
 // Descriptor sources --------------------------------------------------------------------------
 
 void DispatchSource::armWait() {
+    if (!io_->descriptor) {
+        io_->descriptor.emplace(detail::Executor::shared().io(), io_->unwatched);
+        io_->unwatched = -1;
+    }
     waiting_ = true;
     const auto what = type_ == Type::Read ? asio::posix::stream_descriptor::wait_read
                                           : asio::posix::stream_descriptor::wait_write;
@@ -162,13 +178,17 @@ void DispatchSource::armWait() {
 }
 
 void DispatchSource::onReady() {
-    std::lock_guard lock(mutex_);
-    waiting_ = false;
-    if (cancelled_ || suspended_) {
-        return;  // resume() looks at the descriptor again
+    {
+        std::lock_guard lock(mutex_);
+        waiting_ = false;
+        if (cancelled_ || suspended_) {
+            return;  // resume() looks at the descriptor again
+        }
+        eventQueued_ = true;
     }
-    eventQueued_ = true;
-    queue_->async([self = shared_from_this()] { self->deliverDescriptorEvent(); });
+    // The reactor's thread delivers the event itself when the queue is free, rather than waking
+    // another thread to do it.
+    queue_->asyncOrRunIdle([self = shared_from_this()] { self->deliverDescriptorEvent(); });
 }
 
 void DispatchSource::deliverDescriptorEvent() {

@@ -131,7 +131,7 @@ protected:
             0, "in_use=1 RF_frequency=14.074000 mode=DIGU active=1 tx=1 dax=0 client_handle=0x" +
                    sim->identity().handle)));
         ASSERT_TRUE(sim->sendStatus("transmit dax=1"));
-        ASSERT_TRUE(runEventsUntil([&] { return controller->activeVFO() != nullptr; }));
+        ASSERT_TRUE(runEventsUntil([&] { return controller->session->activeSlice() != nullptr; }));
         PopUpButton* dax = controller->slicePanelControllers[0]->panel().daxPopup;
         dax->selectItemWithTitle("1");
         dax->sendAction();

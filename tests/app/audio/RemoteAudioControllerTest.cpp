@@ -21,6 +21,7 @@
 #include "../../audio/AudioSessionSupport.h"
 #include "../../localaudio/SoundFileFixture.h"
 #include "../../platform/audio/AudioTestSupport.h"
+#include "../../radio/SimSessionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -162,9 +163,10 @@ TEST_F(RemoteAudioRoom, CheckBoxSwitchesTheEngineTheStreamsAndTheMicrophoneSourc
     ASSERT_TRUE(session.sim->waitForCommand("mic input PC"));
     ASSERT_TRUE(session.sim->waitForCommand("remote_audio rx_on 1"));
     answerStreams();
-    // The stored volume reaches the control and the engine a moment later.
-    ASSERT_TRUE(waitFor([&] { return room->audioHandler->outputVolume() == 0.35f; }));
-    EXPECT_EQ(control<Slider>("radioSpeakerVolumeSlider").doubleValue(), 35);
+    // The engine plays at the stored volume at once; the control shows it a moment later.
+    EXPECT_EQ(room->audioHandler->outputVolume(), 0.35f);
+    ASSERT_TRUE(
+        waitFor([&] { return control<Slider>("radioSpeakerVolumeSlider").doubleValue() == 35; }));
     EXPECT_EQ(backend->runningStream(kSpeaker, AudioDirection::Output).has_value(), true);
     EXPECT_EQ(host->switched, std::vector<bool>{true});
 
@@ -219,7 +221,8 @@ TEST_F(RemoteAudioRoom, DefaultDeviceChangeRestartsOnlyARunningEngine) {
     startAnswered();
     const auto devices = backend->TestAudioBackend::devices();
     backend->setDevices(devices, kMicrophone, kHeadset);
-    test::settle();
+    test::mainQueueBarrier();  // the report was acted on
+    test::commandBarrier(*session.radio, *session.sim);
     EXPECT_EQ(count("stream create type=remote_audio_tx"), 0u);
 
     clickRemoteAudio(true);
@@ -238,7 +241,7 @@ TEST_F(RemoteAudioRoom, DefaultDeviceChangeRestartsOnlyARunningEngine) {
 TEST_F(RemoteAudioRoom, SessionRestoresAndEndsRemoteAudio) {
     startAnswered();
     room->restoreRemoteAudio();
-    test::settle();
+    test::mainQueueBarrier();
     EXPECT_EQ(room->audioHandler, nullptr);
     EXPECT_FALSE(page.remoteAudio());
 

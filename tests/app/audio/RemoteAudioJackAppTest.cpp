@@ -1,21 +1,30 @@
 // The application with remote audio saved as on, connected to the simulated radio, on the real
 // PortAudio backend over a JACK server with its dummy driver: the sound system starts on the
-// remote-audio room's queue, the receive stream is created at the end of the start-up chain, and
-// the radio's tone leaves the JACK device's render callback as that tone.
+// remote-audio room's queue, the receive and transmit streams are made at the end of the start-up
+// chain, and a JACK client of the test records the application's output ports and plays a tone
+// into its input ports. Once with the radio on loopback, where the radio's stream port is the one
+// the application listens on (so the application's own microphone packets come back to it), and
+// once with the radio in a network namespace of its own, as a radio on the network.
+//
+// The radio's packets follow the server's cycles: after each, the radio is topped up to 80 ms
+// ahead of what has been played, so that what is checked does not depend on how busy the machine
+// is (the ring's trim cuts some of that lead, as it should); the latency, which does depend on
+// it, is measured by bench_remote_audio_jack.
 #include "../program/ConnectingFixture.h"
 
 #include "app/audio/RemoteAudioController.h"
+#include "app/windows/PreferencesWindow.h"
 #include "audio/RemoteAudio.h"
 #include "audio/VMRemoteAudioHandler.h"
+#include "support/sim/RadioNamespace.h"
 #include "support/sim/SimAudio.h"
 
+#include "../../audio/JackListener.h"
 #include "../../audio/JackServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cmath>
 
 namespace vm {
@@ -23,92 +32,280 @@ namespace {
 
 using test::runEventsUntil;
 
-// Keeps the left channel of what the device played from its first loud sample on, on the
-// render thread.
-class PlayedAudio : public AudioOutputDelegate {
-public:
-    bool takesPlayedAudio() const override { return true; }
-    void outputPlayedAudio(AudioOutput&, float** buffers, std::uint32_t frames,
-                           std::uint32_t) override {
-        std::size_t n = count.load();
-        for (std::uint32_t f = 0; f < frames && n < samples.size(); ++f) {
-            if (n > 0 || std::fabs(buffers[0][f]) > 0.1f) {
-                samples[n++] = buffers[0][f];
-            }
-        }
-        count.store(n);
-    }
-    std::array<float, 48000> samples{};
-    std::atomic<std::size_t> count{0};
-};
+constexpr std::uint32_t kRxStream = 0x04000009;
+constexpr std::uint32_t kTxStream = 0x84000001;
+constexpr std::uint32_t kPacketBytes = sim::kOpusFrames * 4;
+// The level the application plays at without a saved volume: 80 %.
+constexpr double kVolumeDb = -1.9382;
 
-class AppJackAudio : public test::ConnectingFixture {
+double decibels(double rms) { return 20 * std::log10(std::max(rms, 1e-12)); }
+
+std::size_t firstLoud(const std::vector<float>& x, float above) {
+    const auto it = std::find_if(x.begin(), x.end(), [&](float s) { return std::fabs(s) > above; });
+    return std::size_t(it - x.begin());
+}
+
+struct Placement {
+    const char* name;
+    bool ownNamespace;
+};
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
+
+class AppJackAudio : public test::ConnectingFixture,
+                     public ::testing::WithParamInterface<Placement> {
 protected:
     void SetUp() override {
         ConnectingFixture::SetUp();
+        if (GetParam().ownNamespace) {
+            std::string why;
+            radioNamespace = sim::RadioNamespace::make(&why);
+            if (!radioNamespace) {
+                GTEST_SKIP() << "no network namespace for the radio here: " << why;
+            }
+            // The radio binds the stream port the application binds too: it is another host.
+            sim::SimRadioOptions options;
+            options.address = sim::RadioNamespace::kRadioAddress;
+            options.udpPort = 4991;
+            sim.reset();
+            radioNamespace->inside([&] { sim = sim::SimRadio::start(options); });
+            ASSERT_TRUE(sim);
+            sim->scriptStartupReplies();
+        }
         ASSERT_TRUE(jack.start()) << jack.error();
         AudioBackend::setShared(nullptr);  // the application makes PortAudio itself
     }
     void TearDown() override {
+        listener.stop();
         ConnectingFixture::TearDown();
         controller.reset();
+        // PortAudio's shut-down may outlast the program's own limit on a busy machine; the server
+        // stops only once it is over, since PortAudio aborts when its client cannot close.
+        const std::weak_ptr<AudioBackend> backend = AudioBackend::sharedIfStarted();
         AudioBackend::shutdownShared();
+        EXPECT_TRUE(runEventsUntil([&] { return backend.expired(); }))
+            << "PortAudio still open; the server stops under it";
         jack.stop();
+        sim.reset();
+        radioNamespace.reset();
     }
+
+    // The JACK device chosen in one of the Audio tab's pop-ups, as the operator does.
+    void chooseJack(const char* popUp) {
+        auto& devices = prefsControl<PopUpButton>(popUp);
+        for (int i = 0; i < devices.count(); ++i) {
+            if (devices.itemData(i).toString().startsWith("JACK")) {
+                devices.selectItemAtIndex(i);
+                emit devices.action();
+                return;
+            }
+        }
+        FAIL() << "PortAudio lists no JACK device in " << popUp;
+    }
+
+    // Launches with remote audio on and the JACK devices chosen, opens the radio, answers the
+    // engine's two stream requests and starts the listener; the engine, playing.
+    std::shared_ptr<VMRemoteAudioHandler> startRemoteAudio(double toneHz = 0,
+                                                           float toneAmplitude = 0) {
+        Defaults::standard().set("remote_audio", PlistValue(1));
+        launch();
+        // The Audio tab joins the sound system, as when the operator opens it to choose devices.
+        controller->prefsWindow->selectTab(PreferencesWindow::audioTab);
+        controller->prefsWindow->show();
+        EXPECT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
+        chooseJack("audioOutputDevicesPopup");
+        chooseJack("audioInputDevicesPopup");
+        const std::string clientSide =
+            GetParam().ownNamespace ? sim::RadioNamespace::kClientAddress : "127.0.0.1";
+        EXPECT_TRUE(sim->announce({clientSide, controller->radioFactory->localPort()}));
+        EXPECT_TRUE(runEventsUntil(
+            [&] { return !controller->radioFactory->availableRadioInstances().empty(); }));
+        const auto record = controller->radioFactory->availableRadioInstances().front();
+        EXPECT_TRUE(
+            controller->connectToDoroRadio(record, sim->address(), sim->commandPort(), false));
+        EXPECT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
+        EXPECT_TRUE(runEventsUntil([&] {
+            return sent("stream create type=remote_audio_rx compression=opus") &&
+                   sent("stream create type=remote_audio_tx");
+        }));
+        sim->sendStatus(
+            fmt::format("stream 0x{:08X} type=remote_audio_rx compression=opus", kRxStream));
+        sim->sendStatus(
+            fmt::format("stream 0x{:08X} type=remote_audio_tx compression=opus", kTxStream));
+        // A first stream packet: the application sends nothing to the radio before one came.
+        sim->sendMeters({{1, 0}});
+        std::shared_ptr<VMRemoteAudioHandler> engine;
+        EXPECT_TRUE(runEventsUntil([&] {
+            engine = controller->remoteAudio->audioHandler;
+            return engine && engine->playback() && engine->output() &&
+                   engine->output()->isPlaying() && engine->remoteAudioTxStream() &&
+                   engine->microphone();
+        }));
+        // The volume saved (80 % when nothing is) reaches the engine shortly after switching on.
+        EXPECT_TRUE(runEventsUntil([&] { return engine && engine->outputVolume() == 0.8f; }));
+        EXPECT_TRUE(listener.start(toneHz, toneAmplitude)) << listener.error;
+        return engine;
+    }
+
+    // Sends the packets one server cycle after another, keeping the radio 80 ms ahead of what
+    // has been played, while the listener records.
+    // Returns the under-runs counted while packets came (the end of the stream makes one more).
+    std::uint64_t play(VMRemoteAudioHandler& engine, const std::vector<std::string>& packets) {
+        const auto playback = engine.playback();
+        std::uint64_t sentBytes = 0;
+        listener.record(true);
+        for (std::size_t next = 0; next < packets.size();) {
+            EXPECT_TRUE(listener.waitCycle(std::chrono::seconds(5))) << "the server's cycles";
+            const std::uint64_t played = playback->bytesWritten() - playback->fillCount();
+            while (next < packets.size() && sentBytes < played + 8 * kPacketBytes) {
+                EXPECT_TRUE(sim->sendOpus(kRxStream, packets[next++]));
+                sentBytes += kPacketBytes;
+            }
+        }
+        const std::uint64_t underRuns = playback->underRuns();
+        // The last packets' audio leaves the ports.
+        for (int cycle = 0; cycle < 20; ++cycle) {
+            EXPECT_TRUE(listener.waitCycle(std::chrono::seconds(5)));
+        }
+        listener.record(false);
+        return underRuns;
+    }
+
+    std::unique_ptr<sim::RadioNamespace> radioNamespace;
     test::JackServer jack;
+    test::JackListener listener;
 };
 
-TEST_F(AppJackAudio, TheRadiosToneReachesTheJackDevice) {
-    Defaults::standard().set("remote_audio", PlistValue(1));
-    launch();
-    ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
-    // The JACK output chosen in the Audio tab, as the operator does.
-    auto& outputs = prefsControl<PopUpButton>("audioOutputDevicesPopup");
-    int jackItem = -1;
-    for (int i = 0; i < outputs.count(); ++i) {
-        if (outputs.itemData(i).toString().startsWith("JACK")) {
-            jackItem = i;
-            break;
+// A 440 Hz tone of amplitude 0.25 (-15 dBFS) leaves both ports at that level less the volume's
+// 80 %, within 1 dB, at 440 Hz, and no 5 ms block of it after the first second is silent.
+TEST_P(AppJackAudio, TheRadiosToneLeavesTheOutputPortsAsSent) {
+    const auto engine = startRemoteAudio();
+    ASSERT_TRUE(engine);
+    sim::SimOpusEncoder encoder;
+    const std::uint64_t underRuns = play(*engine, encoder.tone(440, 400, 0.25));
+    const double rate = listener.sampleRate();
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c == 0 ? "left" : "right");
+        const auto recorded = listener.channel(c);
+        const std::size_t start = firstLoud(recorded, 0.05f) + std::size_t(rate);
+        ASSERT_LT(start + std::size_t(2 * rate), recorded.size())
+            << "2 s of tone after the first; first loud at " << firstLoud(recorded, 0.05f)
+            << ", under-runs " << engine->playback()->underRuns() << ", trimmed "
+            << engine->playback()->framesTrimmed() << ", late " << engine->playback()->lateDrops();
+        const std::vector<float> tone(recorded.begin() + std::ptrdiff_t(start),
+                                      recorded.begin() + std::ptrdiff_t(start + 2 * rate));
+        EXPECT_NEAR(decibels(sim::rmsLevel(tone)), decibels(0.25 / std::sqrt(2.0)) + kVolumeDb,
+                    1.0);
+        EXPECT_NEAR(sim::medianToneFrequency(tone, rate), 440, 1);
+        const std::size_t block = std::size_t(rate * 0.005);
+        for (std::size_t b = 0; b + block <= tone.size(); b += block) {
+            const std::vector<float> five(tone.begin() + std::ptrdiff_t(b),
+                                          tone.begin() + std::ptrdiff_t(b + block));
+            ASSERT_GT(decibels(sim::rmsLevel(five)), -40.0)
+                << "silent 5 ms block at " << double(b) / rate << " s; under-runs " << underRuns
+                << ", trimmed " << engine->playback()->framesTrimmed() << ", late "
+                << engine->playback()->lateDrops() << ", server xruns " << listener.xruns();
         }
     }
-    ASSERT_GE(jackItem, 0) << "PortAudio lists no JACK output";
-    outputs.selectItemAtIndex(jackItem);
-    emit outputs.action();
-
-    connectAsGui();
-    ASSERT_TRUE(runEventsUntil(
-        [&] { return sent("stream create type=remote_audio_rx compression=opus"); }));
-    sim->sendStatus("stream 0x04000009 type=remote_audio_rx compression=opus ip=127.0.0.1");
-    std::shared_ptr<VMRemoteAudioHandler> engine;
-    ASSERT_TRUE(runEventsUntil([&] {
-        engine = controller->remoteAudio->audioHandler;
-        return engine && engine->playback() && engine->output() && engine->output()->isPlaying();
-    }));
-    const auto played = std::make_shared<PlayedAudio>();
-    engine->output()->setDelegate(std::weak_ptr<AudioOutputDelegate>(played));
-
-    // 1 s of a 1 kHz tone; each packet leaves once the one before is in the ring and the ring
-    // holds less than 30 ms, so the check does not depend on how busy the machine is.
-    sim::SimOpusEncoder encoder;
-    const auto packets = encoder.tone(1000, 100, 0.5);
-    const auto playback = engine->playback();
-    constexpr std::uint64_t kPacketBytes = sim::kOpusFrames * 4;
-    for (std::size_t p = 0; p < packets.size(); ++p) {
-        ASSERT_TRUE(runEventsUntil([&] {
-            return playback->bytesWritten() >= p * kPacketBytes &&
-                   playback->fillCount() < std::int32_t(3 * kPacketBytes);
-        }));
-        ASSERT_TRUE(sim->sendOpus(0x04000009, packets[p]));
-    }
-    ASSERT_TRUE(runEventsUntil([&] { return played->count.load() >= 24000; }));
-    // The tone as the output handed it to the device, past its start, at the output's own rate
-    // (the device converts it to the server's).
-    const std::vector<float> left(played->samples.begin() + 2400, played->samples.begin() + 24000);
-    const double rate = engine->output()->clientFormat().mSampleRate;
-    EXPECT_NEAR(sim::medianToneFrequency(left, rate), 1000, 10);
-    EXPECT_GT(sim::rmsLevel(left), 0.2);
+    // A busy machine may hold the decoding back past the ring's small margin (an under-run, which
+    // the concealment carries over): only the silent blocks above are the test's to count.
     EXPECT_EQ(engine->overRuns(), 0u);
+    if (!GetParam().ownNamespace) {
+        // The application's own microphone packets came back on the radio's port, and were
+        // dropped rather than decoded.
+        EXPECT_GT(engine->remoteAudioTxStream()->transmitPacketsDropped(), 0u);
+    }
 }
+
+// Bursts of 10 ms of a 1 kHz tone every 150 ms: each leaves the port once, about 10 ms long.
+TEST_P(AppJackAudio, EachBurstLeavesThePortOnceAboutItsOwnLength) {
+    const auto engine = startRemoteAudio();
+    ASSERT_TRUE(engine);
+    constexpr int kBursts = 20;
+    constexpr int kEvery = 15;
+    sim::SimOpusEncoder encoder;
+    const std::vector<std::int16_t> silence(sim::kOpusFrames * 2, 0);
+    const auto burst = sim::toInt16(sim::stereoTone(1000, sim::kOpusRate, sim::kOpusFrames, 0.5));
+    std::vector<std::string> packets;
+    for (int p = 0; p < kBursts * kEvery + kEvery; ++p) {
+        const bool loud = p % kEvery == kEvery - 1 && p / kEvery < kBursts;
+        packets.push_back(encoder.encode(loud ? burst.data() : silence.data()));
+    }
+    play(*engine, packets);
+    const auto left = listener.channel(0);
+    const double rate = listener.sampleRate();
+    // A burst is a run of loud samples whose gaps (the tone's zero crossings) are under 2 ms.
+    std::vector<double> lengthsMs;
+    std::string bursts;
+    const auto gap = std::size_t(0.002 * rate);
+    for (std::size_t i = 0; i < left.size();) {
+        if (std::fabs(left[i]) <= 0.05f) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        for (std::size_t j = i; j < left.size() && j <= end + gap; ++j) {
+            if (std::fabs(left[j]) > 0.05f) {
+                end = j;
+            }
+        }
+        lengthsMs.push_back(double(end + 1 - i) * 1000 / rate);
+        bursts += fmt::format(" {:.3f} s ({:.1f} ms)", double(i) / rate, lengthsMs.back());
+        i = end + 1;
+    }
+    const auto playback = engine->playback();
+    EXPECT_EQ(lengthsMs.size(), std::size_t(kBursts))
+        << "each burst heard once; heard at" << bursts << "; under-runs " << playback->underRuns()
+        << ", late " << playback->lateDrops() << ", over-runs " << playback->overRuns()
+        << ", trimmed " << playback->framesTrimmed() << ", server xruns " << listener.xruns();
+    for (const double ms : lengthsMs) {
+        EXPECT_NEAR(ms, 10, 3) << "heard at" << bursts << "; server xruns " << listener.xruns();
+    }
+}
+
+// The computer's microphone reaches the radio: a 1 kHz tone of amplitude 0.25 played into the
+// application's input ports is what the radio decodes from 100 transmit packets a second, none
+// lost. The radio must have its own stream port for that (on loopback the application's packets
+// come back to itself), so only in its own namespace.
+class AppJackMicrophone : public AppJackAudio {};
+
+TEST_P(AppJackMicrophone, TheMicrophoneReachesTheRadio) {
+    const auto engine = startRemoteAudio(1000, 0.25f);
+    ASSERT_TRUE(engine);
+    // 3 s of transmit audio at 24000 Hz stereo, decoded by the radio.
+    const auto transmitted = [&] { return sim->transmitAudio(kTxStream); };
+    ASSERT_TRUE(sim->waitForDatagramCount(350, std::chrono::seconds(20)));
+    std::vector<std::uint8_t> counts;
+    for (const auto& datagram : sim->datagrams()) {
+        const auto packet = sim::readStreamPacket(datagram.bytes);
+        if (packet && packet->streamId == kTxStream) {
+            counts.push_back(packet->packetCount);
+        }
+    }
+    ASSERT_GE(counts.size(), 300u);
+    for (std::size_t i = 1; i < counts.size(); ++i) {
+        ASSERT_EQ(counts[i], (counts[i - 1] + 1) % 16)
+            << "packet " << i << " follows its forerunner";
+    }
+    const auto pcm = transmitted();
+    std::vector<float> left;
+    for (std::size_t i = 0; i < pcm.size(); i += 2) {
+        left.push_back(float(pcm[i]) / 32768.0f);
+    }
+    const std::size_t start = firstLoud(left, 0.05f) + sim::kOpusRate / 2;
+    ASSERT_LT(start + 2 * sim::kOpusRate, left.size());
+    const std::vector<float> tone(left.begin() + std::ptrdiff_t(start),
+                                  left.begin() + std::ptrdiff_t(start + 2 * sim::kOpusRate));
+    EXPECT_NEAR(decibels(sim::rmsLevel(tone)), decibels(0.25 / std::sqrt(2.0)), 1.0);
+    EXPECT_NEAR(sim::medianToneFrequency(tone, sim::kOpusRate), 1000, 2);
+}
+
+const auto placementName = [](const auto& param) { return std::string(param.param.name); };
+INSTANTIATE_TEST_SUITE_P(Radio, AppJackAudio,
+                         ::testing::Values(Placement{"OnLoopback", false},
+                                           Placement{"InItsOwnNamespace", true}),
+                         placementName);
+INSTANTIATE_TEST_SUITE_P(Radio, AppJackMicrophone,
+                         ::testing::Values(Placement{"InItsOwnNamespace", true}), placementName);
 
 }  // namespace
 }  // namespace vm

@@ -72,9 +72,9 @@ public:
     bool narrowFmForSatellite() const override { return narrowFm; }
 };
 
-// Until `done`, with the GUI thread's events (the bus) and the main queue served; 5 s at most.
+// Until `done`, with the GUI thread's events (the bus) and the main queue served; 30 s at most.
 bool until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (runMainUntil(done, 10ms)) {

@@ -3,7 +3,9 @@
 // registration on the DoroLink server that follows.
 #include "app/dorolink/DoroLinkAuthFixture.h"
 
+#include "app/dorolink/WebEngineLoginView.h"
 #include "platform/core/Defaults.h"
+#include "platform/ui/Alert.h"
 #include "support/QueueBarrier.h"
 
 namespace vm::test {
@@ -225,6 +227,31 @@ TEST_F(DoroLinkAuthTest, ServerLightFlashesWhileTheLinkIsUp) {
     controller->displaySmartServerStatus(false);
     EXPECT_EQ(host.serverToolTip, "DoroLink secure server is not connected");
     EXPECT_EQ(host.serverImage, statusImageNamed("gray_ball"));
+}
+
+// Without the web engine's module (an installation that lost it) the user is told once what is
+// missing, and the login shows nothing and shows it safely.
+TEST(WebEngineLoginView, WithoutItsModuleTheUserIsToldOnce) {
+    LogCapture log;
+    std::vector<std::string> told;
+    const auto previous = Alert::setTestResponder([&](Alert& alert) {
+        told.push_back(alert.informativeText());
+        return 0;
+    });
+    WebEngineLoginView view(QStringLiteral("/nonexistent/velmorasdr-web-login.so"));
+    view.show();
+    view.load("https://example.invalid/login");
+    view.removeAuthProviderCookies();
+    view.show();
+    view.hide();
+    Alert::setTestResponder(previous);
+    EXPECT_EQ(view.currentUrl(), "");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("/nonexistent/velmorasdr-web-login.so: no such file"),
+              std::string::npos);
+    EXPECT_TRUE(
+        log.contains("WebEngineLoginView:login window not loaded:[/nonexistent/"
+                     "velmorasdr-web-login.so: no such file]"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The application's login window on the web engine: a loaded page reaches the login controller's
-// hook with its address and its text. Runs offscreen; the engine's sandbox is off because test
-// machines may run the tests as root, where the engine refuses to start with it.
+// The application's login window on the web engine, loaded from its module after the application
+// has started, as the program loads it at the first login: a loaded page reaches the login
+// controller's hook with its address and its text. Runs offscreen; the engine's sandbox is off
+// because test machines may run the tests as root, where the engine refuses to start with it.
 #include "app/dorolink/WebEngineLoginView.h"
 #include "platform/ui/Application.h"
 
@@ -24,7 +25,6 @@ public:
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
         ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         static int argc = 1;
         static char name[] = "test_app_dorolink_webengine";
         static char* argv[] = {name, nullptr};
@@ -40,7 +40,7 @@ private:
     ::testing::AddGlobalTestEnvironment(new WebEngineEnvironment);
 
 TEST(WebEngineLoginViewTest, LoadedPageReachesTheHookWithItsText) {
-    WebEngineLoginView view;
+    WebEngineLoginView view(QStringLiteral(VM_WEB_LOGIN_MODULE));
     EXPECT_EQ(view.currentUrl(), "");
     std::string url, text;
     bool finished = false;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace vm {
 namespace {
@@ -47,6 +48,7 @@ public:
     }
     double getFrequencyKeyModifier() const override { return 100; }
     bool remoteAudioOn() const override { return remoteOn; }
+    bool radioIsOpen() const override { return slices_.radio != nullptr; }
     std::optional<double> remoteAudioVolume() const override { return remoteVolume; }
     void setRemoteAudioVolume(double volume) override { remoteVolume = volume; }
     std::optional<double> radioSpeakerVolume() const override { return speaker; }
@@ -205,26 +207,6 @@ TEST_F(TuningActions, SteppersHeadsUpButtonsAndTheSplitWindowSendTheirCommands) 
          [&] { hud.hudRitButton->sendAction(); },
          {"slice set 0 rit_freq=0", "slice set 0 rit_on=0"}},
         {"XIT on", [&] { hud.hudXitButton->sendAction(); }, {"slice set 0 xit_on=1"}},
-        {"volume down on both outputs, the headset kept at 0",
-         [&] {
-             tuningHost->speaker = 100;
-             tuningHost->headset = 0;
-             controls.volumeStepper->stepBy(-1);
-         },
-         {"mixer headphone gain 0", "mixer lineout gain 99"}},
-        {"volume up kept at 100, the headset switched off",
-         [&] {
-             tuningHost->headset.reset();
-             controls.volumeStepper->stepBy(1);
-         },
-         {"mixer lineout gain 100"}},
-        {"volume of remote audio",
-         [&] {
-             tuningHost->remoteOn = true;
-             tuningHost->remoteVolume = 99.5;
-             controls.volumeStepper->stepBy(1);
-         },
-         {}},
         {"split window shown for Other",
          [&] {
              controls.split_popup->selectItemAtIndex(7);
@@ -251,9 +233,7 @@ TEST_F(TuningActions, SteppersHeadsUpButtonsAndTheSplitWindowSendTheirCommands) 
         mark();
         c.act();
         EXPECT_EQ(receivedSorted(), c.commands);
-        EXPECT_EQ(controls.volumeStepper->doubleValue(), 0);
     }
-    EXPECT_EQ(tuningHost->remoteVolume, 100.0);
     EXPECT_FALSE(splitWindow.isVisible());
 
     // The frequency steppers tune the active and the alternate slice by the click's step.
@@ -263,6 +243,64 @@ TEST_F(TuningActions, SteppersHeadsUpButtonsAndTheSplitWindowSendTheirCommands) 
     EXPECT_EQ(tuningHost->fineTunes,
               (std::vector<std::pair<double, int>>{{100.0, 0}, {-100.0, 1}}));
     EXPECT_EQ(controls.vfoSteppir->doubleValue(), 0);
+}
+
+// The volume stepper shows the level the master volume stands for and a click moves it: remote
+// audio's volume while it is on, else the radio's speaker and headphone levels whose boxes are on
+// (the speaker's shown while its box is on). No level goes past 0 or 100, and a click that
+// changes nothing leaves the level shown.
+TEST_F(TuningActions, TheVolumeStepperShowsTheLevelItStandsForAndStepsIt) {
+    ASSERT_TRUE(addSlice(0, "mode=USB active=1 tx=1 RF_frequency=14.100000"));
+    using Level = std::optional<double>;
+    const struct {
+        const char* name;
+        bool remoteOn;
+        Level remote, speaker, headset;
+        int click;
+        double shownBefore, shownAfter;
+        Strings commands;  // sorted
+        Level remoteAfter;
+    } cases[] = {
+        {"speaker and headphones down, the headphones kept at 0",
+         false,
+         {},
+         100,
+         0,
+         -1,
+         100,
+         99,
+         {"mixer headphone gain 0", "mixer lineout gain 99"},
+         {}},
+        {"speaker at 100 stays there", false, {}, 100, {}, 1, 100, 100, {}, {}},
+        {"headphones alone", false, {}, {}, 30, 1, 30, 31, {"mixer headphone gain 31"}, {}},
+        {"remote audio's volume, the radio told nothing", true, 60.4, 20, 20, 1, 60, 61, {}, 61.4},
+        {"remote audio without its engine keeps the level shown",
+         true,
+         {},
+         20,
+         20,
+         1,
+         61,
+         61,
+         {},
+         {}},
+        {"nothing switched on keeps the level shown", false, {}, {}, {}, -1, 61, 61, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tuningHost->remoteOn = c.remoteOn;
+        tuningHost->remoteVolume = c.remote;
+        tuningHost->speaker = c.speaker;
+        tuningHost->headset = c.headset;
+        room->showVolume();
+        EXPECT_EQ(controls.volumeStepper->doubleValue(), c.shownBefore);
+        mark();
+        controls.volumeStepper->stepBy(c.click);
+        settle();
+        EXPECT_EQ(receivedSorted(), c.commands);
+        EXPECT_EQ(controls.volumeStepper->doubleValue(), c.shownAfter);
+        EXPECT_EQ(tuningHost->remoteVolume, c.remoteAfter);
+    }
 }
 
 // The slice pop-up lists the slices by title and makes the chosen one active and transmitting;

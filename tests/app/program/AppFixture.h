@@ -108,6 +108,8 @@ private:
     // stays.
     static void startAsAFreshUser() {
         namespace fs = std::filesystem;
+        // A save the tests before queued has ended before its folder goes.
+        Defaults::standard().flush();
         const fs::path home = std::getenv("HOME");
         // A write of the test before may still be landing in these folders (a log line, a
         // delayed save): each is first moved aside whole, so that it is gone from its place at

@@ -240,6 +240,11 @@ TEST_F(AppFixture, HoldingTheResetFlagAsksAndResetRemovesEveryPreference) {
 
 TEST_F(AppFixture, AudioDeviceReportsReachThePopupsOnlyThroughTheMainQueue) {
     launch();
+    // The sound system is joined when first needed: not by the launch, but by the Audio tab.
+    EXPECT_FALSE(controller->remoteAudio->audioSystemStarted());
+    controller->prefsWindow->selectTab(PreferencesWindow::audioTab);
+    controller->prefsWindow->show();
+    EXPECT_TRUE(controller->remoteAudio->audioSystemStarted());
     // The sound system answers off the main thread; its first answer fills the pop-ups.
     ASSERT_TRUE(runMainUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
     auto backend = std::dynamic_pointer_cast<TestAudioBackend>(AudioBackend::shared());

@@ -18,6 +18,7 @@
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/MenuItem.h"
 #include "support/LogCapture.h"
+#include "support/QtEvents.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -136,7 +137,7 @@ protected:
     }
     void showOnScreen(Window& window, const std::string& what) {
         window.makeKeyAndOrderFront();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << what;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kQtWaitMs)) << what;
         QApplication::processEvents();
         expectOnScreen(window, what);
     }
@@ -197,7 +198,7 @@ TEST_F(WindowsOnScreenRestored, ASavedFrameLargerThanTheScreenComesBackInsideIt)
     launch();
     PanadapterWindow& main = *panadapter(0).velmoraSDRWindow;
     main.makeKeyAndOrderFront();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, test::kQtWaitMs));
     expectOnScreen(main, "the restored main window");
     const QRect area = main.screen()->availableGeometry();
     EXPECT_GE(main.width(), area.width() - 10);
@@ -215,7 +216,7 @@ TEST_F(AppFixture, TurningDarkWindowsOnRepaintsEveryOpenWindow) {
                               controller->tnfPanel, controller->cwxWindow, &prefs};
     for (Window* window : open) {
         window->makeKeyAndOrderFront();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kQtWaitMs));
     }
     auto& tabs = prefsControl<QTabWidget>("prefsTabView");
     for (int tab = 0; tab < tabs.count(); ++tab) {
@@ -294,16 +295,16 @@ TEST_F(AppFixture, HidingEveryWindowOccludesTheApplicationAndShowingOneMakesItVi
     launch();
     PanadapterWindow& main = *controller->panadapters[0]->velmoraSDRWindow;
     main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isOccluded(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isOccluded(); }, test::kQtWaitMs));
     ASSERT_FALSE(controller->applicationOccluded);
     test::LogCapture capture;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->hide();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->applicationOccluded; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->applicationOccluded; }, test::kQtWaitMs));
     EXPECT_TRUE(capture.contains("applicationDidChangeOcclusionState: Occluded"));
     main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->applicationOccluded; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->applicationOccluded; }, test::kQtWaitMs));
     EXPECT_TRUE(capture.contains("applicationDidChangeOcclusionState: Visible"));
 }
 

@@ -119,7 +119,8 @@ TEST_F(CatServerOnScreen, RigctlTunesTheActiveSliceAndSetsItsModeAndFilter) {
     ASSERT_TRUE(rigctl({"F", "14076000"}));
     ASSERT_TRUE(sim->waitForCommand("slice tune 0 14.076000"));
     EXPECT_EQ(rigctl({"f"}), "14076000\n");
-    EXPECT_EQ(controller->getSliceA()->sliceFrequency(), Text("14.076000")) << "as a click does";
+    EXPECT_EQ(controller->session->slice(0)->sliceFrequency(), Text("14.076000"))
+        << "as a click does";
 
     mark = sim->commandTexts().size();
     ASSERT_TRUE(rigctl({"M", "PKTUSB", "3000"}));
@@ -147,7 +148,7 @@ TEST_F(CatServerOnScreen, RigctlReadsTheLevelMeterAsDecibelsOverS9) {
     ASSERT_TRUE(sim->waitForStreamDestination());
     for (const auto& [dbm, over] : {std::pair{-63.0, "10"}, std::pair{-93.0, "-20"}}) {
         ASSERT_TRUE(sim->sendMeters({{kLevelMeter, std::int16_t(dbm * 128)}}));
-        const auto level = controller->getSliceA()->meters()->with(
+        const auto level = controller->session->slice(0)->meters()->with(
             [](const auto& byName) { return byName.at("LEVEL"); });
         ASSERT_TRUE(runEventsUntil([&] { return level->value() == float(dbm); }));
         EXPECT_EQ(rigctl({"l", "STRENGTH"}), std::string(over) + "\n");

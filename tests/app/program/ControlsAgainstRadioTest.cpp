@@ -241,6 +241,8 @@ TEST_F(ControlsAgainstRadio, TheHeadphoneControlsNeedARadioWithoutRemoteAudio) {
         remote.setState(on);
         emit remote.action();
     };
+    // The sound system is joined when first needed: here as the Audio tab joins it when shown.
+    controller->remoteAudio->startAudioSystem();
     ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
     const struct {
         const char* moment;

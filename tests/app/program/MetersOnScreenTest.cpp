@@ -78,8 +78,9 @@ protected:
         showPan(kPan, "center=14.100000 bandwidth=0.200000 band=20");
         ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
             0, "in_use=1 RF_frequency=14.074000 mode=USB active=1 pan=0x40000000 " + ours())));
-        ASSERT_TRUE(runEventsUntil(
-            [&] { return panadapter(0).panafall && controller->activeVFO() != nullptr; }));
+        ASSERT_TRUE(runEventsUntil([&] {
+            return panadapter(0).panafall && controller->session->activeSlice() != nullptr;
+        }));
     }
     // A panadapter of this client with its waterfall, as the radio reports a new one.
     void showPan(std::uint32_t pan, const std::string& pairs) {
@@ -178,7 +179,7 @@ TEST_F(MetersOnScreen, TheQuickRecorderCountsThePlaybackDownAndTheRecordingUp) {
     controller->appTimers.reset();  // the heartbeat shows the times of the wall clock
     SlicePanelController& panelA = *controller->slicePanelControllers[0];
     SlicePanel& controls = panelA.panel();
-    const std::shared_ptr<Slice> slice = controller->getSliceA();
+    const std::shared_ptr<Slice> slice = controller->session->slice(0);
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "record_time=12.0")));
     ASSERT_TRUE(runEventsUntil([&] { return controls.qrLengthText->intValue() == 12; }));
     const QImage& green = controller->play_button_green;

@@ -318,7 +318,7 @@ TEST_F(RadioOnScreen, FineTuningStepsTheSliceAndCarriesThePanWhenTheSliceLeavesI
     launch();
     connectAsGui();
     reportSession();
-    const std::shared_ptr<Slice> slice = controller->getSliceA();
+    const std::shared_ptr<Slice> slice = controller->session->slice(0);
     ASSERT_TRUE(slice);
 
     controller->fineTuneHz(100, slice);

@@ -44,7 +44,7 @@ protected:
             "filter_lo=100 filter_hi=2900 pan=0x40000000 index_letter=A " +
                 ours())));
         ASSERT_TRUE(runEventsUntil([&] {
-            return panadapter(0).panafall && controller->activeVFO() != nullptr;
+            return panadapter(0).panafall && controller->session->activeSlice() != nullptr;
         })) << logText();
     }
     // The tuning commands the radio received, in order.

@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMenu.h"
 #include "radio/RadioInstance.h"
+#include "support/QtEvents.h"
 #include "support/QueueBarrier.h"
 
 #include <QTest>
@@ -125,7 +126,7 @@ TEST_F(WindowDelegatesTest, ThePreferencesFloatOnlyWhollyInsideAVisibleMainWindo
     prefs.setWindowTitle(QStringLiteral("Preferences"));
     prefs.setGeometry(100, 100, 400, 300);
     prefs.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prefs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prefs, test::kQtWaitMs));
     for (const bool dark : {false, true}) {
         host->appearance = desiredAppearanceObject(dark);
         delegates->adjustPrefsWindow();
@@ -179,20 +180,20 @@ TEST_F(WindowDelegatesTest, ThePreferencesFloatOnlyWhileTheApplicationIsActive) 
 TEST_F(WindowDelegatesTest, TheApplicationIsOccludedWhileNoWindowIsExposed) {
     main().show();
     cwx.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cwx));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main(), test::kQtWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cwx, test::kQtWaitMs));
     EXPECT_TRUE(delegates->applicationVisible());
     main().hide();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main().isOccluded(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main().isOccluded(); }, test::kQtWaitMs));
     EXPECT_TRUE(host->occlusion.empty()) << "the CWX window is still there";
     cwx.hide();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host->occlusion.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->occlusion.size() == 1; }, test::kQtWaitMs));
     EXPECT_FALSE(host->occlusion[0]);
     cwx.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host->occlusion.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->occlusion.size() == 2; }, test::kQtWaitMs));
     EXPECT_TRUE(host->occlusion[1]);
     main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main(), test::kQtWaitMs));
     EXPECT_EQ(host->occlusion.size(), 2u);
 }
 

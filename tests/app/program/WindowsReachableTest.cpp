@@ -51,8 +51,9 @@ protected:
             "in_use=1 RF_frequency=14.074000 mode=USB filter_lo=100 filter_hi=2900 active=1 "
             "tx=1 rxant=ANT1 pan=0x40000000 index_letter=A " +
                 ours())));
-        ASSERT_TRUE(waitUntil([&] { return panadapter(0).panafall && controller->activeVFO(); },
-                              "the panadapter and slice 0"));
+        ASSERT_TRUE(
+            waitUntil([&] { return panadapter(0).panafall && controller->session->activeSlice(); },
+                      "the panadapter and slice 0"));
     }
 
     std::string ours() const { return "client_handle=0x" + sim->identity().handle; }
@@ -186,7 +187,9 @@ TEST_F(WindowsReachable, TheMemoryWindowOpensFromItsMenuItemAddsTheSliceAndRecal
     // The slice moves elsewhere; the memory brings it back.
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "RF_frequency=7.100000 " + ours())));
     ASSERT_TRUE(waitUntil(
-        [&] { return controller->activeVFO()->sliceFrequency().value_or("") == "7.100000"; },
+        [&] {
+            return controller->session->activeSlice()->sliceFrequency().value_or("") == "7.100000";
+        },
         "slice 0 on 7.1 MHz"));
     const std::size_t before = sim->commandTexts().size();
     const QRect row = table.visualRect(table.model()->index(0, freqColumn));

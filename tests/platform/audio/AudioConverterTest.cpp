@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace vm {
@@ -165,6 +166,80 @@ TEST(AudioConverterTest, ResamplingPullsOnlyWhatEachOutputNeeds) {
         }
     }
 }
+
+// What a 2:1 converter makes of one tone: the output level at the tone's own frequency and at
+// the image (up) or alias (down) it must not leave, both in dB of the input's level.
+struct HalfBandCase {
+    const char* name;
+    double inRate, outRate;
+    double tone;      // Hz, in the input
+    bool passes;      // the tone lies in the band both rates carry
+    double unwanted;  // Hz, the image or alias in the output (0: none to check)
+};
+void PrintTo(const HalfBandCase& c, std::ostream* os) { *os << c.name; }
+
+// The level of `hz` in `x` (dB of full-scale sine), through a Blackman-Harris window, whose
+// sidelobes lie below what is measured here.
+double levelDb(const std::vector<float>& x, double rate, double hz) {
+    const std::size_t n = x.size();
+    double re = 0, im = 0, gain = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = 2 * M_PI * double(i) / double(n - 1);
+        const double w =
+            0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        re += w * x[i] * std::cos(2 * M_PI * hz * double(i) / rate);
+        im -= w * x[i] * std::sin(2 * M_PI * hz * double(i) / rate);
+        gain += w;
+    }
+    return 20 * std::log10(2 * std::hypot(re, im) / gain + 1e-300);
+}
+
+class HalfBand : public ::testing::TestWithParam<HalfBandCase> {};
+
+// Flat to 45 % of the lower rate's band, and images and aliases from 55 % of it on at least
+// 95 dB down: what the general resampler (libsamplerate's medium converter) offers. The output is
+// taken in device-sized pieces, as a render asks for it.
+TEST_P(HalfBand, PassesTheBandFlatAndKeepsImagesAndAliasesOut) {
+    const HalfBandCase& c = GetParam();
+    std::unique_ptr<AudioConverter> converter;
+    ASSERT_EQ(0, AudioConverter::create(test::floatNonInterleaved(c.inRate, 1),
+                                        test::floatNonInterleaved(c.outRate, 1), &converter));
+    const auto inFrames = std::uint32_t(c.inRate / 2);
+    OwnedBufferList in(1, inFrames * 4);
+    for (std::uint32_t i = 0; i < inFrames; ++i) {
+        in.samples<float>(0)[i] = float(0.5 * std::sin(2 * M_PI * c.tone * i / c.inRate));
+    }
+    OneShot source{in.list(), inFrames, 4};
+    std::vector<float> output;
+    for (;;) {
+        OwnedBufferList out(1, 480 * 4);
+        std::uint32_t frames = 480;
+        ASSERT_EQ(0, converter->fillComplexBuffer(std::ref(source), &frames, out.list(), nullptr));
+        output.insert(output.end(), out.samples<float>(0), out.samples<float>(0) + frames);
+        if (frames < 480) {
+            break;
+        }
+    }
+    ASSERT_EQ(output.size(), std::size_t(c.outRate / 2)) << "every frame, none held back";
+    const std::vector<float> steady(output.begin() + 1000, output.end() - 1000);
+    const double input = 20 * std::log10(0.5);
+    if (c.passes) {
+        EXPECT_NEAR(levelDb(steady, c.outRate, c.tone) - input, 0.0, 0.01);
+    }
+    if (c.unwanted > 0) {
+        EXPECT_LT(levelDb(steady, c.outRate, c.unwanted) - input, -95.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoToOne, HalfBand,
+    ::testing::Values(HalfBandCase{"UpLowTone", 24000, 48000, 1000, true, 23000},
+                      HalfBandCase{"UpBandEdge", 24000, 48000, 10800, true, 13200},
+                      HalfBandCase{"DownLowTone", 48000, 24000, 1000, true, 0},
+                      HalfBandCase{"DownBandEdge", 48000, 24000, 10800, true, 0},
+                      HalfBandCase{"DownAliasFromAbove", 48000, 24000, 13200, false, 10800},
+                      HalfBandCase{"DownAliasFromTheTop", 48000, 24000, 20000, false, 4000}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace vm

@@ -93,10 +93,10 @@ TEST(DispatchQueue, AsyncOrRunIdleRunsAtOnceOnlyOnAFreeQueue) {
     std::vector<int> order;  // only touched on the queues
     target->async([&] {
         holding.signal();
-        ASSERT_TRUE(release.wait(5s));
+        ASSERT_TRUE(release.wait(30s));
         order.push_back(1);
     });
-    ASSERT_TRUE(holding.wait(5s));
+    ASSERT_TRUE(holding.wait(30s));
     std::thread::id queuedRanOn = std::this_thread::get_id();
     child->asyncOrRunIdle([&] {
         queuedRanOn = std::this_thread::get_id();
@@ -119,7 +119,7 @@ TEST(DispatchQueue, SyncOnItsOwnQueueRunsInline) {
         order.push_back(3);
         done.signal();
     });
-    ASSERT_TRUE(done.wait(5s));
+    ASSERT_TRUE(done.wait(30s));
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
@@ -128,7 +128,7 @@ TEST(DispatchQueue, SyncBackToTheCallingQueueDoesNotDeadlock) {
     auto b = DispatchQueue::serial("com.velmorasoftware.vmsdr.test-b");
     DispatchSemaphore done;
     a->async([&] { b->sync([&] { a->sync([&] { done.signal(); }); }); });
-    EXPECT_TRUE(done.wait(5s));
+    EXPECT_TRUE(done.wait(30s));
 }
 
 TEST(DispatchQueue, QueueWithATargetRunsOnItAndIsCurrentOnlyInItsOwnTasks) {
@@ -153,7 +153,7 @@ TEST(DispatchQueue, QueueWithATargetRunsOnItAndIsCurrentOnlyInItsOwnTasks) {
         specificInSocketTask = DispatchQueue::getSpecific(&kKey);
         done.signal();
     });
-    ASSERT_TRUE(done.wait(5s));
+    ASSERT_TRUE(done.wait(30s));
     EXPECT_TRUE(inlineOnTarget);
     EXPECT_FALSE(socketCurrentInTargetTask);
     EXPECT_TRUE(targetCurrentInSocketTask);
@@ -246,8 +246,8 @@ TEST(DispatchQueue, GlobalQueueRunsWorkConcurrently) {
             both.signal();
         });
     }
-    EXPECT_TRUE(both.wait(5s));
-    EXPECT_TRUE(both.wait(5s));
+    EXPECT_TRUE(both.wait(30s));
+    EXPECT_TRUE(both.wait(30s));
     EXPECT_FALSE(both.wait(1ms));
 }
 

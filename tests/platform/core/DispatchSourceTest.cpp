@@ -17,12 +17,39 @@ namespace {
 // Timers here use long periods and move the dispatch clock forward, so no test waits them out.
 constexpr auto kPeriod = std::chrono::seconds(100);
 
-// Gives a pipe's readiness a moment to show up (for checks that something did NOT happen): the
-// reactor's notice of a file descriptor has no marker a test could wait for. Timer checks use
-// advanceBarrier instead.
-void settle() {
-    runMainUntil([] { return false; }, 50ms);
-}
+// Readiness has no marker of its own. A test that shows a source did nothing with bytes written
+// to its pipe writes to a pipe of this marker's afterwards and waits for that notice: the reactor
+// takes readiness in the order the writes came, so this is the nearest event after the first
+// notice that a test can wait for.
+class LaterWrite {
+public:
+    LaterWrite() {
+        EXPECT_EQ(::pipe(fds_), 0);
+        source_ = DispatchSource::makeRead(fds_[0], DispatchQueue::main());
+        source_->setEventHandler([this] {
+            seen_ = true;
+            source_->suspend();
+        });
+        source_->resume();
+    }
+    ~LaterWrite() {
+        source_->cancel();
+        test::mainQueueBarrier();  // the cancel task dropped the handler, which refers to this
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    // Writes to the marker's pipe, then waits for its notice and for the main queue.
+    void mark() {
+        EXPECT_EQ(::write(fds_[1], "x", 1), 1);
+        EXPECT_TRUE(runMainUntil([this] { return seen_; })) << "the marker's write had no notice";
+        test::mainQueueBarrier();
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+    std::shared_ptr<DispatchSource> source_;
+    bool seen_ = false;
+};
 
 struct TimerProbe {
     std::shared_ptr<DispatchSource> timer = DispatchSource::makeTimer(DispatchQueue::main());
@@ -150,15 +177,16 @@ TEST_F(PipeReadSource, ReportsPendingBytesAndSuspendResumeDoNotNest) {
 
     // The handler suspended the source; a second suspend must not need a second resume.
     source_->suspend();
+    LaterWrite later;
     write("abc");
-    settle();
+    later.mark();
     EXPECT_EQ(pending_.size(), 1u);
 
     drain_ = true;
     source_->resume();
     ASSERT_TRUE(runMainUntil([&] { return pending_.size() == 2; }));
     EXPECT_EQ(pending_[1], 8u);
-    settle();
+    test::mainQueueBarrier();
     EXPECT_EQ(pending_.size(), 2u);  // drained: no further events
 }
 
@@ -173,7 +201,7 @@ TEST_F(PipeReadSource, CancelHandlerRunsOnceAndEndOfStreamReadsZero) {
     source_->cancel();
     EXPECT_TRUE(runMainUntil([&] { return cancels_ == 1; }));
     const auto events = pending_.size();
-    settle();
+    LaterWrite().mark();  // the end of stream stays readable
     EXPECT_EQ(cancels_, 1);
     EXPECT_EQ(pending_.size(), events);
     EXPECT_TRUE(source_->isCancelled());

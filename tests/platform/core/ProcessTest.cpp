@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
-#include <fstream>
 #include <string>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace vm {
@@ -48,17 +49,17 @@ TEST(ProcessTest, OutputLargerThanAPipeIsDrainedWhileRunning) {
     EXPECT_EQ(r.output.size(), 3145728u);
 }
 
-// True once the process is gone or a zombie (killed, waiting for its reaper).
+// True once the process is gone or has ended (a zombie waiting for its reaper): its descriptor
+// turns readable when it ends. Waits up to 30 s.
 bool processEnded(const std::string& pid) {
-    for (int i = 0; i < 200; ++i) {
-        std::ifstream stat("/proc/" + pid + "/stat");
-        std::string line;
-        if (!std::getline(stat, line) || line.find(") Z") != std::string::npos) {
-            return true;
-        }
-        ::usleep(10000);
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, std::stoi(pid), 0));
+    if (fd < 0) {
+        return errno == ESRCH;
     }
-    return false;
+    pollfd ended{fd, POLLIN, 0};
+    const bool done = ::poll(&ended, 1, 30000) == 1;
+    ::close(fd);
+    return done;
 }
 
 TEST(ProcessTest, TimeOutKillsTheWholeGroupAndReaps) {
@@ -70,7 +71,7 @@ TEST(ProcessTest, TimeOutKillsTheWholeGroupAndReaps) {
     EXPECT_LT(r.elapsed.count(), 5.0);
     const std::string grandchild = r.output.substr(0, r.output.find('\n'));
     ASSERT_FALSE(grandchild.empty());
-    EXPECT_TRUE(processEnded(grandchild));
+    EXPECT_TRUE(processEnded(grandchild)) << "process " << grandchild << " did not end";
 }
 
 TEST(ProcessTest, NegativeOrNanTimeOutIsAlreadyOver) {

@@ -14,7 +14,6 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -85,13 +84,11 @@ TEST_F(PrivateBusTest, ItemsRoundTripThroughARunningSecretService) {
     ASSERT_EQ(keyring.exitCode, 0) << keyring.output;
 
     // The daemon's parent returns before the daemon has taken its name on the bus.
-    std::shared_ptr<SecretServiceStore> store;
-    for (int i = 0; i < 200 && !store; ++i) {
-        store = SecretServiceStore::connect();
-        if (!store) {
-            ::usleep(25000);
-        }
-    }
+    const auto named = runProcess(
+        "gdbus", {"wait", "--session", "--timeout", "30", "org.freedesktop.secrets"}, Seconds(40));
+    ASSERT_EQ(named.exitCode, 0) << "the keyring daemon did not take its name on the bus: "
+                                 << named.output << " keyring:" << keyring.output;
+    const std::shared_ptr<SecretServiceStore> store = SecretServiceStore::connect();
     ASSERT_TRUE(store) << runProcess("gdbus",
                                      {"call", "--session", "--dest", "org.freedesktop.secrets",
                                       "--object-path", "/org/freedesktop/secrets", "--method",

@@ -5,6 +5,7 @@
 #include "platform/ui/DistributedNotificationCenter.h"
 #include "platform/ui/UserNotifications.h"
 #include "support/PrivateBus.h"
+#include "support/QtEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -91,14 +92,14 @@ TEST_F(BusNotificationsTest, ADistributedNotificationArrivesWithItsDictionaryAtA
         {"raw", PlistData{0, 1, 254, 255}},
     };
     ASSERT_TRUE(poster.post("com.velmorasoftware.new_dx_spot", "string object", spot));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.empty(); }, test::kQtWaitMs));
     EXPECT_EQ(heard[0].name, "com.velmorasoftware.new_dx_spot");
     EXPECT_EQ(heard[0].object, "string object");
     EXPECT_EQ(PlistValue(heard[0].userInfo), PlistValue(spot));
     // A second notice of an empty dictionary, as "request_update" sends, after which the first has
     // surely gone everywhere it would go.
     ASSERT_TRUE(poster.post("com.velmorasoftware.new_dx_spot", "string object", {}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }, test::kQtWaitMs));
     EXPECT_TRUE(heard[1].userInfo.empty());
     EXPECT_EQ(otherNames, 0);
     EXPECT_EQ(removed, 0);
@@ -115,7 +116,7 @@ TEST_F(BusNotificationsTest, AUserNotificationReachesTheNotificationServer) {
         notifications.show("Radio Connected", "Connected to DORO-6600 (K1ABC)", image);
     }).join();
     notifications.show("Radio Disconnected", "");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notices.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notices.size() == 2; }, test::kQtWaitMs));
 
     const auto& first = server.notices[0];
     EXPECT_EQ(first.summary.toStdString(), "Radio Connected");
@@ -163,17 +164,17 @@ TEST_F(BusNotificationsTest, TheUsersAnswerToOneOfOurNoticesReachesTheReplyHandl
 
     notifications.show("Radio disconnected", "DORO-6600 has disconnected");  // number 1
     notifications.show("Radio timed out", "DORO-6600 has timed out");        // number 2
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notices.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notices.size() == 2; }, test::kQtWaitMs));
     // The server's answers (the numbers) and the reports after them travel in order on one bus.
     report("NotificationReplied", {7u, QStringLiteral("not ours")});
     report("NotificationClosed", {2u, 2u});
     report("NotificationReplied", {2u, QStringLiteral("closed before")});
     report("NotificationReplied", {1u, QStringLiteral("on my way")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !replies.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !replies.empty(); }, test::kQtWaitMs));
     notifications.show("Connection failed", "last");  // a barrier: its answer comes after
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notices.size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.notices.size() == 3; }, test::kQtWaitMs));
     report("NotificationReplied", {3u, QStringLiteral("done")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return replies.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replies.size() == 2; }, test::kQtWaitMs));
     EXPECT_EQ(replies, (std::vector<std::string>{"on my way", "done"}));
 }
 

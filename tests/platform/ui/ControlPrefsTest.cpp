@@ -5,6 +5,7 @@
 #include "platform/ui/KeyModifiers.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Slider.h"
+#include "support/QtEvents.h"
 
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -117,7 +118,7 @@ TEST(FrequencyKeyModifier, FirstHeldModifierChoosesTheStep) {
 TEST(FrequencyKeyModifier, ReadsTheModifiersOfTheLastInputEvent) {
     QWidget window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kQtWaitMs));
     QTest::keyPress(window.windowHandle(), Qt::Key_Control, Qt::ControlModifier);
     EXPECT_EQ(getFrequencyKeyModifier(), 1000.0);
     QTest::keyRelease(window.windowHandle(), Qt::Key_Control, Qt::NoModifier);

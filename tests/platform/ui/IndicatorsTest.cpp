@@ -3,6 +3,7 @@
 #include "platform/ui/LevelIndicator.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/TextField.h"
+#include "support/QtEvents.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -50,7 +51,7 @@ protected:
         field.setFormatter(kilohertz());
         field.setDoubleValue(5.25);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::kQtWaitMs));
         field.setFocus();
         previousBeep = setBeepHandler([this] { ++beeps; });
     }
@@ -103,7 +104,7 @@ TEST_F(TextFieldTest, LeavingTheFieldEndsAnEditEvenWhenTheTextCameBack) {
     QTest::keyClick(&field, Qt::Key_Backspace);
     EXPECT_EQ(field.stringValue(), "5.2");
     next.setFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return end.count() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return end.count() == 1; }, test::kQtWaitMs));
     EXPECT_EQ(action.count(), 0);
     EXPECT_EQ(beeps, 0);
     EXPECT_FALSE(field.isEditing());

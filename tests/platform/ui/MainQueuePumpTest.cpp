@@ -1,4 +1,5 @@
 #include "platform/core/DispatchQueue.h"
+#include "support/QtEvents.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,7 +18,7 @@ namespace {
 
 // Runs the Qt loop until `loop` quits, with a guard that ends a test that hangs.
 void runLoop(QEventLoop& loop) {
-    QTimer::singleShot(10000, &loop, [&loop] {
+    QTimer::singleShot(test::kQtWaitMs, &loop, [&loop] {
         ADD_FAILURE() << "the event loop was not quit";
         loop.quit();
     });
@@ -63,7 +64,7 @@ TEST(MainQueuePump, TasksRunInsideAModalDialogsLoop) {
         });
         worker.join();
     });
-    QTimer::singleShot(10000, &dialog, &QDialog::reject);
+    QTimer::singleShot(test::kQtWaitMs, &dialog, &QDialog::reject);
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_TRUE(ranInDialog);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMenu.h"
+#include "support/QtEvents.h"
 
 #include <QPointer>
 #include <QTest>
@@ -103,7 +104,7 @@ TEST(WindowMenu, OneEntryPerWindowThatBringsItToTheFront) {
 
     menu.itemForWindow(*prefs)->trigger();
     EXPECT_TRUE(prefs->isVisible());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(prefs.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(prefs.get(), test::kQtWaitMs));
 
     prefs.reset();
     EXPECT_EQ(menu.numberOfItems(), 1);

@@ -5,6 +5,7 @@
 #include "support/FakeLogind.h"
 #include "support/LogCapture.h"
 #include "support/PrivateBus.h"
+#include "support/QtEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -37,31 +38,31 @@ TEST_F(SleepWatcherTest, SleepAndWakeAreReportedAndTheInhibitorIsReleased) {
             held = std::move(lock);  // the radio is still closing
         },
         [&] { ++wakes; }, QDBusConnection::connectToBus(address, "watcher"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.watching(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.watching(); }, test::kQtWaitMs));
     ASSERT_EQ(logind.inhibitions.size(), 1u);
     EXPECT_EQ(logind.inhibitions[0][0], "sleep");
     EXPECT_EQ(logind.inhibitions[0][3], "delay");
     EXPECT_FALSE(logind.ended(0, 0));
 
     ASSERT_TRUE(logind.prepareForSleep(true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sleeps == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sleeps == 1; }, test::kQtWaitMs));
     EXPECT_TRUE(held);
     EXPECT_FALSE(logind.ended(0, 0));  // held while the radio closes
     held.reset();                      // closed: the system may sleep
-    EXPECT_TRUE(logind.ended(0, 5000));
+    EXPECT_TRUE(logind.ended(0, test::kQtWaitMs));
     EXPECT_EQ(wakes, 0);
 
     ASSERT_TRUE(logind.prepareForSleep(false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wakes == 1; }, test::kQtWaitMs));
     EXPECT_EQ(sleeps, 1);
     // Ready for the next sleep with a new inhibitor, handed over and released in turn.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.inhibitions.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logind.inhibitions.size() == 2; }, test::kQtWaitMs));
     ASSERT_TRUE(logind.prepareForSleep(true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sleeps == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sleeps == 2; }, test::kQtWaitMs));
     EXPECT_TRUE(held);
     EXPECT_FALSE(logind.ended(1, 0));
     held.reset();
-    EXPECT_TRUE(logind.ended(1, 5000));
+    EXPECT_TRUE(logind.ended(1, test::kQtWaitMs));
 }
 
 TEST_F(SleepWatcherTest, WithoutLogindOrASystemBusItIsLoggedOnceAndNothingElse) {
@@ -71,7 +72,7 @@ TEST_F(SleepWatcherTest, WithoutLogindOrASystemBusItIsLoggedOnceAndNothingElse) 
     SleepWatcher noLogind(
         [&](SleepWatcher::SleepLock) { ++calls; }, [&] { ++calls; },
         QDBusConnection::connectToBus(QString::fromStdString(systemBus_.address()), "watcher"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines().empty(); }, test::kQtWaitMs));
     SleepWatcher noBus([&](SleepWatcher::SleepLock) { ++calls; }, [&] { ++calls; },
                        QDBusConnection("not connected"));
     const auto lines = log.lines();

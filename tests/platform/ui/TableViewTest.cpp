@@ -1,5 +1,6 @@
 #include "platform/core/Defaults.h"
 #include "platform/ui/TableView.h"
+#include "support/QtEvents.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
@@ -122,7 +123,7 @@ protected:
         table->setDataSource(source);
         table->resize(420, 200);
         table->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get(), test::kQtWaitMs));
     }
 
     QPoint cellCentre(int row, int column) const {
@@ -240,7 +241,7 @@ TEST_F(TableViewTest, EditsReachTheSourceAndTheEndOfEditingIsReported) {
     EXPECT_EQ(editor->text(), "Alpha");
     editor->setText("Alpha Bravo");
     QTest::keyClick(editor, Qt::Key_Return);  // commits on the next turn of the event loop
-    EXPECT_TRUE(QTest::qWaitFor([&] { return source->editingEnded == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source->editingEnded == 1; }, test::kQtWaitMs));
     ASSERT_EQ(source->edits.size(), 1u);
     EXPECT_EQ(std::get<0>(source->edits[0]).toString(), "Alpha Bravo");
     EXPECT_EQ(std::get<2>(source->edits[0]), 1);

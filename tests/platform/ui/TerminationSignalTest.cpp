@@ -1,6 +1,7 @@
 // SIGTERM reaches the GUI thread as a call instead of ending the process, once per signal; with
 // the watcher gone the signal's own handling is back.
 #include "platform/ui/TerminationSignal.h"
+#include "support/QtEvents.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -18,9 +19,9 @@ TEST(TerminationSignal, EachSigtermBecomesOneCallOnTheGuiThread) {
         const TerminationSignal watcher([&] { ++calls; });
         ASSERT_TRUE(watcher.installed());
         ASSERT_EQ(::raise(SIGTERM), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, test::kQtWaitMs));
         ASSERT_EQ(::raise(SIGTERM), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 2; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 2; }, test::kQtWaitMs));
         const TerminationSignal second([] {});
         EXPECT_FALSE(second.installed()) << "one watcher per process";
     }

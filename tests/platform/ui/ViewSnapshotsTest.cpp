@@ -6,6 +6,7 @@
 #include "platform/ui/Stepper.h"
 #include "platform/ui/ViewSnapshots.h"
 #include "support/LogCapture.h"
+#include "support/QtEvents.h"
 
 #include <QFile>
 #include <QFormLayout>
@@ -55,7 +56,7 @@ public:
 TEST(ViewSnapshots, TestWindowSnapshotIsSavedAsPng) {
     TestWindow window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kQtWaitMs));
 
     const QImage drawn = views::imageDrawn(window);
     ASSERT_EQ(drawn.size(), QSize(320, 240));

@@ -15,6 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowMenu.h"
+#include "support/QtEvents.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -206,7 +207,7 @@ TEST(WindowPicture, OneOfEachControlLightAndDark) {
         ControlsWindow window;
         window.setPalette(desiredAppearanceObject(dark));
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kQtWaitMs));
         window.table->selectRowIndexes({1}, false);
         test::saveScreenshot(
             window, dark ? "platform_ui_controls_dark.png" : "platform_ui_controls_light.png");

@@ -1,6 +1,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/ui/ScreenPlacement.h"
 #include "platform/ui/Window.h"
+#include "support/QtEvents.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,7 +23,7 @@ TEST(Window, FrameIsRestoredFromTheDefaults) {
         window.setFrameAutosaveName("velmoraSDR_window_test");
         window.setGeometry(frame);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kQtWaitMs));
         window.close();  // closing writes the frame at once
     }
     EXPECT_EQ(Defaults::standard().arrayForKey("Window Frame velmoraSDR_window_test"),
@@ -33,7 +34,7 @@ TEST(Window, FrameIsRestoredFromTheDefaults) {
     restarted.setFrameAutosaveName("velmoraSDR_window_test");
     EXPECT_EQ(restarted.geometry(), frame);
     restarted.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&restarted));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&restarted, test::kQtWaitMs));
     EXPECT_EQ(restarted.geometry(), frame);
 }
 
@@ -42,14 +43,17 @@ TEST(Window, MovesAreSavedShortlyAfterwards) {
     window.setGeometry(40, 40, 300, 200);
     window.setFrameAutosaveName("velmoraSDR_window_moves");
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kQtWaitMs));
     window.move(60, 70);  // the outer frame; the content follows
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry().topLeft() != QPoint(40, 40); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry().topLeft() != QPoint(40, 40); },
+                                test::kQtWaitMs));
     const QRect moved = window.geometry();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return Defaults::standard().arrayForKey("Window Frame velmoraSDR_window_moves") ==
-               PlistArray{double(moved.x()), double(moved.y()), 300.0, 200.0};
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Defaults::standard().arrayForKey("Window Frame velmoraSDR_window_moves") ==
+                   PlistArray{double(moved.x()), double(moved.y()), 300.0, 200.0};
+        },
+        test::kQtWaitMs));
 }
 
 TEST(Window, AFrameOffEveryScreenComesBackOntoTheScreen) {
@@ -93,7 +97,7 @@ TEST(Window, ASavedFrameLargerThanTheScreenComesBackInsideIt) {
     Window window;
     window.setFrameAutosaveName("velmoraSDR_window_large");
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kQtWaitMs));
     const QRect area = window.screen()->availableGeometry();
     EXPECT_TRUE(area.contains(window.frameGeometry()));
     EXPECT_GT(window.width(), area.width() / 2) << "as large as the screen allows";
@@ -103,7 +107,7 @@ TEST(Window, AWindowNeverPlacedOpensInTheMiddleOfTheScreen) {
     Window window;
     window.resize(300, 200);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kQtWaitMs));
     const QPoint middle = window.screen()->availableGeometry().center();
     EXPECT_LE((window.geometry().center() - middle).manhattanLength(), 4);
 }
@@ -129,7 +133,7 @@ TEST(Window, StoredFramesThatAreNotFramesAreIgnored) {
 TEST(Window, FloatingLevelKeepsAShownWindowShownAndItsExposureFollowed) {
     Window window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kQtWaitMs));
     window.setFloating(true);
     EXPECT_TRUE(window.isFloating());
     EXPECT_TRUE(window.isVisible());
@@ -142,7 +146,7 @@ TEST(Window, FloatingLevelKeepsAShownWindowShownAndItsExposureFollowed) {
     window.hide();
     EXPECT_TRUE(window.isOccluded());
     window.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isOccluded(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isOccluded(); }, test::kQtWaitMs));
     EXPECT_GE(occlusion.count(), 2);
 }
 
@@ -158,30 +162,30 @@ TEST(Window, ReportsKeyMoveOcclusionAndClose) {
     QSignalSpy closing(&window, &Window::willClose);
 
     window.makeKeyAndOrderFront();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return key.count() == 1; }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::kQtWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return key.count() == 1; }, test::kQtWaitMs));
     ASSERT_EQ(occlusion.count(), 1);
     EXPECT_TRUE(occlusion.takeFirst().at(0).toBool());
     EXPECT_FALSE(window.isOccluded());
 
     const int movesBefore = int(moved.count());
     window.move(80, 90);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return moved.count() > movesBefore; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return moved.count() > movesBefore; }, test::kQtWaitMs));
     window.resize(320, 220);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return resized.count() > 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return resized.count() > 0; }, test::kQtWaitMs));
 
     Window other;
     other.makeKeyAndOrderFront();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return resigned.count() == 1; }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, test::kQtWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return resigned.count() == 1; }, test::kQtWaitMs));
 
     window.hide();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return occlusion.count() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return occlusion.count() == 1; }, test::kQtWaitMs));
     EXPECT_FALSE(occlusion.takeFirst().at(0).toBool());
     EXPECT_TRUE(window.isOccluded());
 
     window.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return occlusion.count() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return occlusion.count() == 1; }, test::kQtWaitMs));
     bool mayClose = false;
     window.setShouldClose([&] { return mayClose; });
     EXPECT_FALSE(window.close()) << "a no keeps the window";

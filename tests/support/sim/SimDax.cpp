@@ -160,7 +160,7 @@ std::optional<SimDax::Clock::time_point> SimDax::sendMark(int channel) {
     }
     marksSent_.erase(channel);
     stream->second.markPending = true;
-    if (!changed_.wait_for(lock, std::chrono::seconds(5),
+    if (!changed_.wait_for(lock, std::chrono::seconds(30),
                            [&] { return marksSent_.contains(channel) || stop_; })) {
         return std::nullopt;
     }

@@ -64,7 +64,7 @@ public:
     // The radio's clock runs this many parts per million fast (negative: slow) from now on.
     void setClockOffsetPpm(double ppm);
     // The channel's next packet carries a mark (every sample at 0.9) instead of the tone; answers
-    // when it left, none when it did not within 5 s (no such stream, or nowhere to send).
+    // when it left, none when it did not within 30 s (no such stream, or nowhere to send).
     std::optional<Clock::time_point> sendMark(int channel);
 
 private:

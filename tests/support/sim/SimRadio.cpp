@@ -558,7 +558,7 @@ std::optional<Endpoint> SimRadio::streamDestination() const {
 }
 
 bool SimRadio::setStreamDestination(const Endpoint& to) {
-    if (!isLoopback(to.address)) {
+    if (!isAllowedAddress(to.address)) {
         return false;
     }
     {
@@ -643,7 +643,7 @@ bool SimRadio::sendDatagram(std::string_view bytes) {
 
 bool SimRadio::sendTo(const Endpoint& to, std::string_view bytes) {
     sockaddr_in address{};
-    if (!loopbackSockaddr(to, address, nullptr)) {
+    if (!allowedSockaddr(to, address, nullptr)) {
         return false;
     }
     const ssize_t n = ::sendto(udpFd_.get(), bytes.data(), bytes.size(), 0,

@@ -1,8 +1,9 @@
 #pragma once
-// A simulated radio for tests, on loopback only. It accepts command sessions on a TCP port, greets
-// each with its V and H lines, records every command in arrival order and answers it ("R<seq>|0|"
-// unless scripted otherwise), sends status and message lines when the test asks, announces itself
-// by discovery, and sends VITA-49 streams to the client's UDP stream port.
+// A simulated radio for tests, on loopback only (or, in a network namespace a test made for it,
+// on an address of its own there: see SimSocket.h). It accepts command sessions on a TCP port,
+// greets each with its V and H lines, records every command in arrival order and answers it
+// ("R<seq>|0|" unless scripted otherwise), sends status and message lines when the test asks,
+// announces itself by discovery, and sends VITA-49 streams to the client's UDP stream port.
 //
 // The radio runs its own thread; every public operation may be called from any thread. Blocking
 // waits take a real-time bound and return false (or nothing) when it passes.
@@ -52,7 +53,7 @@ struct SimReply {
 };
 
 struct SimRadioOptions {
-    std::string address = "127.0.0.1";  // both sockets bind here; must be loopback
+    std::string address = "127.0.0.1";  // both sockets bind here; loopback (SimSocket.h)
     uint16_t commandPort = 0;           // 0: any free port
     uint16_t udpPort = 0;               // 0: any free port
     RadioIdentity identity;

@@ -3,16 +3,37 @@
 // and DAX streams (a DAX channel's stream sends its tone), announces itself by discovery to a
 // loopback port once per interval, and prints every command and datagram it receives until
 // interrupted. With --slice it gives each client that binds as a GUI client a panadapter and slice
-// A at that frequency, as a radio does from its saved state.
+// A at that frequency, as a radio does from its saved state; --pans gives it more panadapters (up
+// to four, each with its waterfall), and --fps streams a noisy spectrum with a few carriers and a
+// waterfall line to each of them that many times a second, as wide and as tall as the client last
+// set the panadapter ("xpixels", "ypixels"). With --audio-bursts it answers the remote-audio
+// stream requests and sends receive audio in real time, a 10 ms Opus packet every 10 ms, each up
+// to the given milliseconds late: a quiet 440 Hz tone (-43 dBFS) with a 10 ms burst of 1 kHz at
+// -9 dBFS every 300 ms, printing "burst <n> <monotonic ns>" as each burst leaves (for a benchmark
+// at the other end). A radio sends on its own clock whatever its host computer does, so the
+// sender asks for real-time scheduling: without it, a busy machine delays packets by tens of
+// milliseconds, far past the jitter asked for. Where it is refused, a line on standard error says
+// so and it sends anyway.
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,9 +47,10 @@ void usage() {
         "usage: simradio [--address A] [--port N] [--udp-port N]\n"
         "                [--discovery-address A] [--discovery-port N] [--interval SECONDS]\n"
         "                [--serial S] [--nickname N] [--model M] [--version V] [--callsign C]\n"
-        "                [--slice MHZ]\n"
-        "Every address must be IPv4 loopback (127.0.0.0/8). Defaults: address 127.0.0.1,\n"
-        "any free ports, discovery to 127.0.0.1:4992 every second.\n");
+        "                [--slice MHZ [--pans N] [--fps F]] [--audio-bursts JITTER_MS]\n"
+        "Every address must be IPv4 loopback (127.0.0.0/8), unless simradio runs in a network\n"
+        "namespace of its own (see SimSocket.h). Defaults: address 127.0.0.1, any free ports,\n"
+        "discovery to 127.0.0.1:4992 every second, one panadapter, no streams.\n");
 }
 
 bool parsePort(const char* text, uint16_t& port) {
@@ -54,23 +76,104 @@ bool parseMegahertz(const char* text, std::string& megahertz) {
     return true;
 }
 
-// The panadapter, its waterfall and slice A that a client finds on binding, centred on `mhz`.
-void giveStation(vm::sim::SimRadio& radio, const std::string& mhz) {
+constexpr std::uint32_t kFirstPan = 0x40000000;
+constexpr std::uint32_t kFirstWaterfall = 0x42000000;
+constexpr double kSpanMhz = 0.2;
+
+// The panadapters with their waterfalls, and slice A on the first, that a client finds on binding,
+// centred on `mhz`.
+void giveStation(vm::sim::SimRadio& radio, const std::string& mhz, int pans) {
     using namespace vm::sim;
-    constexpr uint32_t kPan = 0x40000000;
-    constexpr uint32_t kWaterfall = 0x42000000;
     const std::string ours = "client_handle=0x" + radio.identity().handle;
-    radio.sendStatus(panStatus(kPan, "center=" + mhz +
-                                         " bandwidth=0.200000 min_dbm=-130.00 max_dbm=-40.00 "
-                                         "fps=25 average=40 waterfall=" +
-                                         streamIdText(kWaterfall) + " " + ours));
-    radio.sendStatus(
-        waterfallStatus(kWaterfall, "line_duration=80 color_gain=60 auto_black=1 " + ours));
+    for (int n = 0; n < pans; ++n) {
+        const std::uint32_t pan = kFirstPan + std::uint32_t(n);
+        const std::uint32_t waterfall = kFirstWaterfall + std::uint32_t(n);
+        radio.sendStatus(panStatus(pan, "center=" + mhz +
+                                            " bandwidth=0.200000 min_dbm=-130.00 max_dbm=-40.00 "
+                                            "fps=25 average=40 waterfall=" +
+                                            streamIdText(waterfall) + " " + ours));
+        radio.sendStatus(
+            waterfallStatus(waterfall, "line_duration=80 color_gain=60 auto_black=1 " + ours));
+    }
     radio.sendStatus(sliceStatus(0, "in_use=1 RF_frequency=" + mhz +
                                         " mode=USB mode_list=LSB,USB,CW,AM,FM,DIGU,DIGL,RTTY "
                                         "filter_lo=100 filter_hi=2900 active=1 tx=1 "
                                         "audio_level=50 rxant=ANT1 txant=ANT1 pan=" +
-                                        streamIdText(kPan) + " index_letter=A " + ours));
+                                        streamIdText(kFirstPan) + " index_letter=A " + ours));
+}
+
+// The pixel sizes the client gave its panadapters
+// ("display panafall set <id> xpixels=W ypixels=H").
+class PanSizes {
+public:
+    struct Size {
+        int width = 1024;
+        int height = 400;
+    };
+    void read(const std::string& command) {
+        unsigned id = 0;
+        const auto x = command.find(" xpixels=");
+        const auto y = command.find(" ypixels=");
+        if (std::sscanf(command.c_str(), "display panafall set %x", &id) != 1 ||
+            x == std::string::npos || y == std::string::npos || id < kFirstPan ||
+            id >= kFirstPan + sizes_.size()) {
+            return;
+        }
+        const int width = std::atoi(command.c_str() + x + 9);
+        const int height = std::atoi(command.c_str() + y + 9);
+        if (width < 1 || height < 1) {
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        sizes_[id - kFirstPan] = {std::min(width, 8192), std::min(height, 4096)};
+    }
+    Size at(int pan) const {
+        std::lock_guard lock(mutex_);
+        return sizes_[std::size_t(pan)];
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::array<Size, 4> sizes_{};
+};
+
+// `fps` frames a second to each of `pans` panadapters until `stop`: a spectrum as tall as the pan
+// (a noise floor with a few carriers, new noise every frame) in packets of at most 700 bins, and a
+// waterfall line of as many bins in two tiles.
+void stream(vm::sim::SimRadio& radio, const PanSizes& sizes, int pans, double fps, double centerMhz,
+            const std::atomic<bool>& stop) {
+    using Clock = std::chrono::steady_clock;
+    std::minstd_rand noise(1);
+    std::vector<std::uint16_t> bins;
+    vm::sim::WaterfallTile line;
+    line.height = 1;
+    line.lineDuration = 80;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / fps));
+    auto next = Clock::now();
+    for (std::uint32_t frame = 0; !stop; ++frame) {
+        for (int n = 0; n < pans; ++n) {
+            const PanSizes::Size size = sizes.at(n);
+            bins.resize(std::size_t(size.width));
+            line.data.resize(bins.size());
+            const int floor = size.height * 3 / 4;
+            for (std::size_t i = 0; i < bins.size(); ++i) {
+                const bool carrier = (i + 37 * std::size_t(n)) % 257 < 3;
+                const int level = carrier ? size.height / 4 : floor + int(noise() % 17) - 8;
+                bins[i] = std::uint16_t(std::clamp(level, 0, size.height - 1));
+                line.data[i] = std::uint16_t(carrier ? 9000 : 2000 + noise() % 800);
+            }
+            radio.sendFftFrame(kFirstPan + std::uint32_t(n), bins, frame,
+                               (bins.size() + 699) / 700);
+            line.width = std::uint16_t(bins.size());
+            line.timecode = frame;
+            line.firstPixelFreq = vm::sim::tileFrequency(centerMhz - kSpanMhz / 2);
+            line.binBandwidth = vm::sim::tileFrequency(kSpanMhz / double(bins.size()));
+            radio.sendWaterfallLine(kFirstWaterfall + std::uint32_t(n), line, 2);
+        }
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
 }
 
 // Text as it is when printable, else its length and first bytes in hexadecimal.
@@ -91,6 +194,47 @@ std::string printable(const std::string& bytes) {
     return out + (bytes.size() > 32 ? " ..." : "");
 }
 
+constexpr uint32_t kRxStream = 0x04000009;
+constexpr uint32_t kTxStream = 0x84000001;
+
+// Receive audio in real time until stopped: see the file's comment.
+void sendAudioBursts(vm::sim::SimRadio& radio, int jitterMs, const std::atomic<bool>& streaming) {
+    using namespace vm::sim;
+    using Clock = std::chrono::steady_clock;
+    sched_param realTime{};
+    realTime.sched_priority = 1;  // above every ordinary thread, below the sound server's
+    if (const int refused = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &realTime)) {
+        std::fprintf(stderr, "simradio: audio sender without real-time scheduling: %s\n",
+                     std::strerror(refused));
+    }
+    SimOpusEncoder encoder;
+    std::mt19937 random(53);
+    std::uniform_int_distribution<int> late(0, jitterMs * 1000);
+    auto due = Clock::now();
+    for (long packet = 0; !gStop; ++packet) {
+        due += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(due + std::chrono::microseconds(late(random)));
+        if (!streaming.load()) {
+            due = Clock::now();
+            packet = -1;
+            continue;
+        }
+        const bool burst = packet % 30 == 0;
+        auto pcm = stereoTone(440, kOpusRate, kOpusFrames, 0.01, std::size_t(packet) * kOpusFrames);
+        if (burst) {
+            pcm = stereoTone(1000, kOpusRate, kOpusFrames, 0.5);
+        }
+        radio.sendOpus(kRxStream, encoder.encode(toInt16(pcm).data()));
+        if (burst) {
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("burst %ld %lld\n", packet / 30,
+                        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +243,9 @@ int main(int argc, char** argv) {
     vm::sim::Endpoint discovery{"127.0.0.1", 4992};
     unsigned interval = 1;
     std::string sliceMegahertz;
+    int pans = 1;
+    double fps = 0;
+    int burstJitterMs = -1;
     for (int i = 1; i < argc; i += 2) {  // every option takes a value
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -128,6 +275,15 @@ int main(int argc, char** argv) {
             options.identity.callsign = value;
         } else if (option == "--slice" && ok) {
             ok = parseMegahertz(value, sliceMegahertz);
+        } else if (option == "--pans" && ok) {
+            pans = std::atoi(value);
+            ok = pans >= 1 && pans <= 4;
+        } else if (option == "--fps" && ok) {
+            fps = std::strtod(value, nullptr);
+            ok = fps > 0 && fps <= 1000;
+        } else if (option == "--audio-bursts" && ok) {
+            burstJitterMs = std::atoi(value);
+            ok = burstJitterMs >= 0 && burstJitterMs <= 9;
         } else {
             ok = false;
         }
@@ -136,7 +292,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!vm::sim::isLoopback(discovery.address)) {
+    if ((pans > 1 || fps > 0) && sliceMegahertz.empty()) {
+        usage();
+        return 2;
+    }
+    if (!vm::sim::isAllowedAddress(discovery.address)) {
         std::fprintf(stderr, "simradio: discovery address %s is not loopback\n",
                      discovery.address.c_str());
         return 2;
@@ -152,9 +312,23 @@ int main(int argc, char** argv) {
     radio->answerObjectCommands();
     radio->answerDaxCommands();
     std::atomic<int> boundSessions{0};
-    radio->setCommandObserver([&boundSessions](const vm::sim::SimCommand& command) {
+    PanSizes panSizes;
+    std::atomic<bool> streaming{false};
+    vm::sim::SimRadio* const sim = radio.get();
+    radio->setCommandObserver([&boundSessions, &panSizes, &streaming, sim,
+                               burstJitterMs](const vm::sim::SimCommand& command) {
         if (command.text.starts_with("client gui")) {
             ++boundSessions;
+        }
+        panSizes.read(command.text);
+        if (burstJitterMs >= 0 && command.text.starts_with("stream create type=remote_audio_")) {
+            const bool rx = command.text.starts_with("stream create type=remote_audio_rx");
+            char status[96];
+            std::snprintf(status, sizeof status,
+                          "stream 0x%08X type=remote_audio_%s compression=OPUS",
+                          rx ? kRxStream : kTxStream, rx ? "rx" : "tx");
+            sim->sendStatus(status);
+            streaming = streaming || rx;
         }
         const std::string seq = command.seq ? std::to_string(*command.seq) : "-";
         std::printf("session %d <- c%s|%s\n", command.session, seq.c_str(),
@@ -178,11 +352,22 @@ int main(int argc, char** argv) {
         interval);
     std::fflush(stdout);
 
+    std::thread audio;
+    if (burstJitterMs >= 0) {
+        audio = std::thread([&] { sendAudioBursts(*radio, burstJitterMs, streaming); });
+    }
     int stationsGiven = 0;
+    std::atomic<bool> stopStreams{false};
+    std::thread streamer;
     while (!gStop) {
         if (!sliceMegahertz.empty() && stationsGiven < boundSessions) {
             stationsGiven = boundSessions;
-            giveStation(*radio, sliceMegahertz);
+            giveStation(*radio, sliceMegahertz, pans);
+            if (fps > 0 && !streamer.joinable()) {
+                streamer = std::thread(stream, std::ref(*radio), std::cref(panSizes), pans, fps,
+                                       std::strtod(sliceMegahertz.c_str(), nullptr),
+                                       std::cref(stopStreams));
+            }
         }
         if (!radio->announce(discovery)) {
             std::fprintf(stderr, "simradio: discovery to %s:%u failed\n", discovery.address.c_str(),
@@ -192,6 +377,13 @@ int main(int argc, char** argv) {
              ++tick) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+    }
+    stopStreams = true;
+    if (streamer.joinable()) {
+        streamer.join();
+    }
+    if (audio.joinable()) {
+        audio.join();
     }
     std::printf("simradio: stopped\n");
     return 0;

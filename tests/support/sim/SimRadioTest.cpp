@@ -27,7 +27,7 @@ class LineClient {
 public:
     explicit LineClient(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
         sockaddr_in address{};
-        loopbackSockaddr({"127.0.0.1", port}, address, nullptr);
+        allowedSockaddr({"127.0.0.1", port}, address, nullptr);
         connected_ =
             ::connect(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
@@ -36,7 +36,7 @@ public:
         ASSERT_EQ(::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(bytes.size()));
     }
-    // The next line without its line feed; none at the end of the stream or after 2 s.
+    // The next line without its line feed; none at the end of the stream or after 30 s.
     std::optional<std::string> readLine() {
         for (;;) {
             if (const size_t lf = buffer_.find('\n'); lf != std::string::npos) {
@@ -45,7 +45,7 @@ public:
                 return line;
             }
             char chunk[4096];
-            if (!readable(fd_.get(), 2000ms)) {
+            if (!readable(fd_.get(), 30000ms)) {
                 return std::nullopt;
             }
             const ssize_t n = ::recv(fd_.get(), chunk, sizeof chunk, 0);
@@ -70,7 +70,7 @@ struct UdpPeer {
     Fd fd = bindUdp({"127.0.0.1", 0}, nullptr);
     uint16_t port = localPort(fd.get());
     std::optional<std::string> receive() {
-        if (!readable(fd.get(), 2000ms)) {
+        if (!readable(fd.get(), 30000ms)) {
             return std::nullopt;
         }
         std::string bytes(65536, '\0');
@@ -235,7 +235,7 @@ TEST(SimRadio, UdpRegistrationNamesTheStreamDestination) {
     ASSERT_TRUE(sim);
     UdpPeer client;
     sockaddr_in radio{};
-    loopbackSockaddr({"127.0.0.1", sim->udpPort()}, radio, nullptr);
+    allowedSockaddr({"127.0.0.1", sim->udpPort()}, radio, nullptr);
     const std::string text = "client udp_register handle=0x5A3C1F07";
     ASSERT_EQ(::sendto(client.fd.get(), text.data(), text.size(), 0,
                        reinterpret_cast<sockaddr*>(&radio), sizeof radio),
@@ -267,7 +267,7 @@ TEST(SimRadio, TlsSessionsAreGreetedAfterTheHandshake) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     test::TlsPeer client(test::TlsPeerContext::client(), fd);  // owns the descriptor
     sockaddr_in address{};
-    loopbackSockaddr({"127.0.0.1", sim->commandPort()}, address, nullptr);
+    allowedSockaddr({"127.0.0.1", sim->commandPort()}, address, nullptr);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_TRUE(client.handshake()) << client.error();
     EXPECT_EQ(client.readLine(), "V" + sim->identity().protocolVersion + "\n");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace vm::sim {
@@ -33,10 +34,24 @@ bool isLoopback(const std::string& address) {
     return (ntohl(parsed.s_addr) >> 24) == 127;
 }
 
-bool loopbackSockaddr(const Endpoint& endpoint, sockaddr_in& out, std::string* error) {
-    if (!isLoopback(endpoint.address)) {
+bool inPrivateNetwork() {
+    const char* machine = std::getenv("VM_MACHINE_NETNS");
+    char own[64] = {};
+    const ssize_t n = ::readlink("/proc/thread-self/ns/net", own, sizeof own - 1);
+    return machine && *machine && n > 0 && std::string(own, std::size_t(n)) != machine;
+}
+
+bool isAllowedAddress(const std::string& address) {
+    in_addr parsed{};
+    return isLoopback(address) ||
+           (::inet_pton(AF_INET, address.c_str(), &parsed) == 1 && inPrivateNetwork());
+}
+
+bool allowedSockaddr(const Endpoint& endpoint, sockaddr_in& out, std::string* error) {
+    if (!isAllowedAddress(endpoint.address)) {
         if (error) {
-            *error = "not an IPv4 loopback address: " + endpoint.address;
+            *error = "not an IPv4 loopback address (nor in a private network namespace): " +
+                     endpoint.address;
         }
         return false;
     }
@@ -57,7 +72,7 @@ namespace {
 
 Fd boundSocket(int type, const Endpoint& endpoint, std::string* error) {
     sockaddr_in address{};
-    if (!loopbackSockaddr(endpoint, address, error)) {
+    if (!allowedSockaddr(endpoint, address, error)) {
         return {};
     }
     Fd fd(::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));

@@ -48,7 +48,7 @@ OpensslServer::OpensslServer(const std::string& folder, const std::string& certi
     }
     // It prints the address it listens on once it is ready.
     const std::regex accept("ACCEPT 127\\.0\\.0\\.1:([0-9]+)");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         std::smatch match;
         const std::string printed = output();

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The whole program as an operator runs it, against the simulated radio on a network of their own
+# and an Xvfb screen: the program opens the radio it last used, which gives it four panadapters
+# with their waterfalls (1920 pixels wide) and streams 25 frames a second to each. Reports, for
+# one run:
+# - event_loop_s: launch to the event loop's first task ("applicationDidFinishLaunching" logged);
+# - first_spectrum_s: launch to the first spectrum taken ("fftFrame: first fft" logged);
+# - cpu_percent: the program's CPU (user + system, all threads, from /proc) over the measured
+#   seconds, in percent of one core, and the threads that used most of it;
+# - rss_mb at the end.
+# Usage: whole_program.sh <build folder> [measured seconds, default 60] [frames a second, 25]
+#        [panadapters, 4]
+# Extra program environment: VM_PROGRAM_ENV="NAME=value ..." (for example a JACK server's).
+# VM_PERF=<file>: a perf profile of the measured seconds (VM_PERF_OPTIONS: more perf options).
+# VM_PROGRAM=<path>: another build of the program (to compare two in the same conditions).
+# VM_KEEP=1: the work folder (logs, the radio's transcript) is kept and named.
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+seconds="${2:-60}"
+fps="${3:-25}"
+pans="${4:-4}"
+for tool in Xvfb xdotool unshare ip; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps.sh installs it)"; exit 1; }
+done
+
+work="$(mktemp -d)"
+[ -n "${VM_KEEP:-}" ] && echo "work folder: $work" || trap 'rm -rf "$work"' EXIT
+home="$work/home"
+mkdir -p "$home/.config/velmoraSDR" "$work/run"
+chmod 700 "$work/run"
+cat >"$home/.config/velmoraSDR/preferences.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>check_for_updates</key><integer>0</integer>
+<key>dororadio_radio_name</key><string>SimRadio</string>
+</dict></plist>
+PLIST
+
+cat >"$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+build="$1" work="$2" seconds="$3" fps="$4" pans="$5"
+ip link set lo up
+exec 3< <(Xvfb -displayfd 4 -screen 0 3840x2160x24 -nolisten tcp 4>&1 >/dev/null 2>&1)
+read -r -t 30 display <&3 || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$display"
+"$build/tests/support/simradio" --slice 14.1 --pans "$pans" --fps "$fps" >"$work/radio.txt" 2>&1 &
+radio=$!
+ticks=$(getconf CLK_TCK)
+start=$(date +%s.%N)
+env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+  XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" ${VM_PROGRAM_ENV:-} \
+  "${VM_PROGRAM:-$build/src/app/velmorasdr}" >"$work/app.txt" 2>&1 &
+app=$!
+finish() { kill "$app" "$radio" 2>/dev/null || true; wait "$app" "$radio" 2>/dev/null || true; }
+trap finish EXIT
+logs() { cat "$work"/home/Documents/velmoraSDR_Files/debug_log_files/*.txt 2>/dev/null || true; }
+stamp() {  # seconds from launch to the first log line holding $1
+  local line
+  line="$(logs | grep -m1 -F "$1" || true)"
+  [ -n "$line" ] || { echo "none"; return; }
+  echo "$(date -d "${line:0:23}" +%s.%N) - $start" | bc
+}
+for _ in $(seq 600); do
+  logs | grep -qF 'fftFrame: first fft' && break
+  kill -0 "$app" 2>/dev/null || { echo "velmorasdr ended"; cat "$work/app.txt"; exit 1; }
+  sleep 0.1
+done
+echo "event_loop_s $(stamp 'applicationDidFinishLaunching')"
+echo "first_spectrum_s $(stamp 'fftFrame: first fft')"
+# Every panadapter window (the program's windows at least 1000 pixels wide) 1920 pixels wide.
+panWindows() {
+  for id in $(xdotool search --onlyvisible --name '^velmoraSDR' 2>/dev/null); do
+    width="$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {split($2, g, "x"); print g[1]}')"
+    [ "${width:-0}" -ge 1000 ] && echo "$id"
+  done
+}
+for _ in $(seq 100); do
+  [ "$(panWindows | wc -l)" -ge "$pans" ] && break
+  sleep 0.1
+done
+for id in $(panWindows); do xdotool windowsize "$id" 1920 1000; done
+sleep 5  # the new sizes reach the radio, the streams settle
+cpu() {  # the process's user + system ticks
+  awk '{print $14 + $15}' "/proc/$app/stat"
+}
+threads() {  # ticks and name of every thread, the main thread named "main"
+  for t in /proc/"$app"/task/*; do
+    name="$(cat "$t/comm")"
+    [ "${t##*/}" = "$app" ] && name=main
+    echo "$(awk '{print $14 + $15}' "$t/stat") $name"
+  done
+}
+threads >"$work/threads.0"
+before=$(cpu)
+if [ -n "${VM_PERF:-}" ]; then  # a profile of the measured seconds into the file named
+  perf record -F 499 ${VM_PERF_OPTIONS:-} -p "$app" -o "$VM_PERF" -- sleep "$seconds" 2>/dev/null
+else
+  sleep "$seconds"
+fi
+after=$(cpu)
+threads >"$work/threads.1"
+echo "cpu_percent $(echo "scale=1; 100 * ($after - $before) / $ticks / $seconds" | bc)"
+echo "threads (percent of one core, summed by name):"
+join -1 2 -2 2 <(awk '{a[$2]+=$1} END {for (n in a) print a[n], n}' "$work/threads.0" | sort -k2) \
+  <(awk '{a[$2]+=$1} END {for (n in a) print a[n], n}' "$work/threads.1" | sort -k2) |
+  awk -v t="$ticks" -v s="$seconds" '{printf "  %6.2f %s\n", 100 * ($3 - $2) / t / s, $1}' |
+  sort -rn | head -8
+echo "rss_mb $(awk '/VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$app/status")"
+if [ -n "${VM_KEEP:-}" ]; then  # where the memory is: resident kB by mapping
+  awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6 == "" ? "[anonymous]" : $6}
+       /^Rss:/ {rss[name] += $2}
+       END {for (n in rss) print rss[n], n}' "/proc/$app/smaps" | sort -rn | head -25 >"$work/rss.txt"
+fi
+echo "sizes the program gave its panadapters: $(grep -o 'display panafall set [^ ]* xpixels=[0-9]* ypixels=[0-9]*' "$work/radio.txt" | tail -n "$pans" | sed 's/display panafall set //' | tr '\n' ' ')"
+INSIDE
+unshare --net bash "$work/inside.sh" "$build" "$work" "$seconds" "$fps" "$pans"

@@ -1,0 +1,202 @@
+// The panadapter's spectrum picture: a trace that runs as a one-pixel line through the bins, the
+// fill under it, the grid over both as the raster engine blends it, and a picture brought up to
+// date frame by frame that is the one painted whole from the last frame.
+#include "display/views/PanAdapterView.h"
+#include "display/views/PanadapterTraceFrame.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace vm {
+namespace {
+
+constexpr int kTraceWidth = 300;
+constexpr int kTraceHeight = 120;
+const QColor kTraceFill = QColor::fromRgbF(0.0f, 0.0f, 1.0f, 0.25f);
+
+// A grid of two vertical lines, one horizontal line at row 60 and a label.
+struct Grid {
+    explicit Grid(double ratio = 1) {
+        const auto draw = [](QPainter& painter, std::vector<QRectF>& ink) {
+            QPainterPath lines;
+            for (const double x : {40.3, 150.0}) {
+                lines.moveTo(x, kTraceHeight);
+                lines.lineTo(x, 0);
+                ink.push_back(QRectF(x - 1, 0, 2, kTraceHeight));
+            }
+            lines.moveTo(0, 60);
+            lines.lineTo(kTraceWidth, 60);
+            ink.push_back(QRectF(0, 59, kTraceWidth, 2));
+            painter.strokePath(lines, QPen(QColor::fromRgbF(0.9f, 0.9f, 1.0f), 0.5));
+            QFont font(QStringLiteral("Helvetica"));
+            font.setPixelSize(12);
+            painter.setFont(font);
+            painter.setPen(QColor::fromRgbF(2 / 3.0f, 2 / 3.0f, 2 / 3.0f));
+            painter.drawText(QPointF(200, 100), QStringLiteral("14.025"));
+            ink.push_back(QRectF(199, 85, 50, 20));
+        };
+        PanadapterGridLayer::Inputs inputs;
+        inputs.size = QSize(kTraceWidth, kTraceHeight);
+        inputs.pixelRatio = ratio;
+        layer.update(inputs, draw);
+    }
+    PanadapterGridLayer layer;
+};
+
+PanadapterTraceFrame::Look look(double ratio, bool fill, int gridRedraws) {
+    return {.size = QSize(kTraceWidth, kTraceHeight),
+            .pixelRatio = ratio,
+            .background = PanAdapterView::backgroundColor(),
+            .fill = fill ? kTraceFill : QColor(),
+            .gridRedraws = gridRedraws};
+}
+
+// A noisy floor near `floor` with a carrier at `carrier` (bins up to row 10), the last rows of
+// some frames off the bottom of the view.
+std::vector<std::uint16_t> spectrum(std::minstd_rand& random, int floor, int carrier) {
+    std::vector<std::uint16_t> bins(kTraceWidth + 1);
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        bins[i] = static_cast<std::uint16_t>(floor + int(random() % 25) - 12);
+    }
+    for (int i = carrier; i < carrier + 4 && i < int(bins.size()); ++i) {
+        bins[std::size_t(i)] = 10;
+    }
+    return bins;
+}
+
+struct UpdateCase {
+    const char* name;
+    double ratio;
+    bool fill;
+};
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
+
+class TraceFrameUpdates : public ::testing::TestWithParam<UpdateCase> {};
+
+// Frame after frame (noise, a carrier that moves, fewer bins than columns, no bins at all, bins
+// below the view), the picture kept up to date equals one painted whole from the same frame.
+TEST_P(TraceFrameUpdates, EqualTheFramePaintedWhole) {
+    const UpdateCase& c = GetParam();
+    const Grid grid(c.ratio);
+    PanadapterTraceFrame kept;
+    std::minstd_rand random(7);
+    for (int frame = 0; frame < 24; ++frame) {
+        SCOPED_TRACE(frame);
+        auto bins =
+            spectrum(random, frame % 6 == 5 ? kTraceHeight + 20 : 70, (frame * 37) % kTraceWidth);
+        std::uint32_t count = static_cast<std::uint32_t>(bins.size());
+        if (frame % 4 == 3) {
+            count = kTraceWidth / 2 + std::uint32_t(frame);
+        } else if (frame % 7 == 6) {
+            count = 0;
+        }
+        const auto lookNow = look(c.ratio, c.fill, grid.layer.redraws());
+        kept.render(lookNow, grid.layer, bins.data(), count);
+        PanadapterTraceFrame whole;
+        whole.render(lookNow, grid.layer, bins.data(), count);
+        ASSERT_EQ(kept.picture(), whole.picture());
+    }
+    EXPECT_EQ(kept.rebuilds(), 1) << "one whole picture, then only changes";
+}
+
+INSTANTIATE_TEST_SUITE_P(PanadapterTraceFrame, TraceFrameUpdates,
+                         ::testing::Values(UpdateCase{"Line", 1, false},
+                                           UpdateCase{"Filled", 1, true},
+                                           UpdateCase{"LineAtPixelRatio2", 2, false},
+                                           UpdateCase{"FilledAtPixelRatio2", 2, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The trace's rows in column x of a picture without grid (-1, -1 when it has none).
+std::pair<int, int> traceRows(const QImage& picture, int x) {
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        if (picture.pixel(x, y) == PanadapterTraceFrame::kTraceColor) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    return {top, bottom};
+}
+
+// Every bin's own pixel is drawn; each column's run is unbroken, reaches its neighbours' runs
+// and goes no further than their values; past the last bin the fill goes on below its value.
+TEST(PanadapterTraceFrame, TheTraceIsALineThroughTheBins) {
+    const std::vector<std::uint16_t> bins{50, 50, 51, 49, 90, 10, 11, 60, 60, 61, 100, 3, 40};
+    PanadapterGridLayer noGrid;
+    PanadapterTraceFrame frame;
+    frame.render(look(1, true, 0), noGrid, bins.data(), std::uint32_t(bins.size()));
+    const QImage& picture = frame.picture();
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int x = int(i);
+        const auto [top, bottom] = traceRows(picture, x);
+        ASSERT_GE(top, 0);
+        EXPECT_LE(top, bins[i]);
+        EXPECT_GE(bottom, bins[i]);
+        for (int y = top; y <= bottom; ++y) {
+            EXPECT_EQ(picture.pixel(x, y), PanadapterTraceFrame::kTraceColor)
+                << "unbroken at " << y;
+        }
+        const int low = std::min(bins[i], bins[std::max<std::size_t>(i, 1) - 1]);
+        const int high = std::max(bins[i], bins[std::max<std::size_t>(i, 1) - 1]);
+        const int next = bins[std::min(i + 1, bins.size() - 1)];
+        EXPECT_GE(top, std::min(low, next));
+        EXPECT_LE(bottom, std::max(high, next));
+        if (i + 1 < bins.size()) {
+            const auto [nextTop, nextBottom] = traceRows(picture, x + 1);
+            EXPECT_TRUE(nextTop <= bottom + 1 && top <= nextBottom + 1) << "joins the next run";
+        }
+        EXPECT_NE(picture.pixel(x, bottom + 1), PanAdapterView::backgroundColor().rgb())
+            << "filled below";
+        if (top > 0) {
+            EXPECT_EQ(picture.pixel(x, top - 1), PanAdapterView::backgroundColor().rgb());
+        }
+    }
+    const int past = int(bins.size()) + 5;
+    EXPECT_EQ(picture.pixel(past, bins.back() - 1), PanAdapterView::backgroundColor().rgb());
+    EXPECT_NE(picture.pixel(past, bins.back()), PanAdapterView::backgroundColor().rgb());
+}
+
+// Where the grid crosses the trace and the fill, its pixels lie over them as the raster engine
+// blends the grid's picture over those colours.
+TEST(PanadapterTraceFrame, TheGridLiesOverTraceAndFillAsTheRasterEngineBlendsIt) {
+    const Grid grid;
+    const std::vector<std::uint16_t> bins(kTraceWidth + 1, 60);  // along the horizontal line
+    PanadapterTraceFrame frame;
+    frame.render(look(1, true, grid.layer.redraws()), grid.layer, bins.data(),
+                 std::uint32_t(bins.size()));
+    const auto under = [&](const QColor& color, bool overBackground) {
+        QImage expected(kTraceWidth, kTraceHeight, QImage::Format_RGB32);
+        expected.fill(overBackground ? PanAdapterView::backgroundColor() : color);
+        QPainter painter(&expected);
+        if (overBackground) {
+            painter.fillRect(expected.rect(), color);
+        }
+        painter.drawImage(QPointF(0, 0), grid.layer.picture());
+        return expected;
+    };
+    // Background above the trace's row, the trace on it, the fill below.
+    const QImage layers[] = {under(PanAdapterView::backgroundColor(), false),
+                             under(QColor::fromRgb(PanadapterTraceFrame::kTraceColor), false),
+                             under(kTraceFill, true)};
+    const QImage& picture = frame.picture();
+    int inked = 0;
+    for (int y = 0; y < kTraceHeight; ++y) {
+        const QImage& expected = layers[y < 60 ? 0 : y == 60 ? 1 : 2];
+        for (int x = 0; x < kTraceWidth; ++x) {
+            ASSERT_EQ(picture.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
+            inked += qAlpha(grid.layer.picture().pixel(x, y)) != 0 && y >= 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 100) << "the grid crosses the trace and the fill";
+}
+
+}  // namespace
+}  // namespace vm
