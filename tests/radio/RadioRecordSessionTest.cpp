@@ -156,6 +156,11 @@ TEST_F(RadioRecordSession, AnotherGuiClientReachesTheClientListAndItsNotificatio
                                     sim::objectStatus("client", "0x1B2C3D4E disconnected", "")));
     ASSERT_TRUE(waitFor([&] { return clients().size() == 1; }));
     EXPECT_EQ(radio->findGuiClientByClientHandle(other), nullptr);
+    // The notice of a change comes after the list has changed.
+    EXPECT_TRUE(waitFor([&] {
+        std::lock_guard lock(mutex);
+        return sizes.size() >= 3;
+    })) << "the third notification";
     NotificationCenter::defaultCenter().removeObserver(token);
     std::lock_guard lock(mutex);
     EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 2, 1}));
