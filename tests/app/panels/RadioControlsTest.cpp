@@ -113,7 +113,10 @@ TEST_F(RadioControlsTest, AtuStatusDrivesTheTuneLamp) {
     }
 
     // In progress: the automatic tune flag, no new lamp. The flag's clearing after the earlier
-    // reports has run first.
+    // reports has run first: every earlier report reached the controls (the lamp's observer may
+    // run after the tool tip's), and then the clearing's delay passed.
+    settle();
+    mainQueueBarrier();
     advanceBarrier(DispatchQueue::main(), std::chrono::milliseconds(200));
     EXPECT_FALSE(controller->doroAutoTuning());
     ASSERT_TRUE(

@@ -107,9 +107,16 @@ protected:
         controller->adjustHudTitle();
         mark();
         controller->mainControls->bandButtons[5]->click();  // 20
-        // The band follows half a second later; on a slow machine that half second can pass
-        // while the first commands are still on their way, so all are taken together.
+        // The band follows half a second after the press has been handled (settle); on a slow
+        // machine that half second can pass while the first commands are still on their way, so
+        // all are taken together.
+        settle();
         advance(std::chrono::milliseconds(500));
+        const std::string band = "display pan set 0x40000000 band=20";
+        EXPECT_TRUE(runEventsUntil([&] {
+            const Strings texts = sim->commandTexts();
+            return std::find(texts.begin(), texts.end(), band) != texts.end();
+        })) << band;
         Strings sent = receivedWithoutSizes();
         std::sort(sent.begin(), sent.end());  // the pan's and the slice's queues, in either order
         EXPECT_EQ(sent, (Strings{"display pan set 0x40000000 band=20",
