@@ -3,6 +3,7 @@
 #include "app/audio/RemoteAudioController.h"
 
 #include "app/audio/RemoteAudioHost.h"
+#include "app/control/ClientSession.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "platform/core/Log.h"
 #include "platform/ui/SavePanel.h"

@@ -22,6 +22,7 @@ namespace vm {
 
 class ClientSession;
 class MenuItem;
+class Radio;
 class TransverterPrefsPage;
 class Xvtr;
 
