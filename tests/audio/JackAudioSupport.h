@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <string>
@@ -71,6 +72,10 @@ struct JackAudioRig {
         handler.reset();
         session.reset();
         AudioBackend::setShared(nullptr);
+        // PortAudio aborts when the server goes away under its client while that closes.
+        if (!jack.waitForClientToLeave("PortAudio", std::chrono::seconds(30))) {
+            std::fprintf(stderr, "%s\n", jack.error().c_str());
+        }
         jack.stop();
     }
 

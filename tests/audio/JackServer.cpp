@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -132,6 +134,57 @@ bool JackServer::start(int periodFrames) {
     error_ = "jackd did not answer within 30 s:\n" + serverLog();
     stop();
     return false;
+}
+
+bool JackServer::waitForClientToLeave(const std::string& client, std::chrono::seconds limit) {
+    jack_status_t status{};
+    jack_client_t* watcher =
+        jack_client_open("velmora-watch", jack_options_t(JackNoStartServer | JackServerName),
+                         &status, name_.c_str());
+    if (!watcher) {
+        error_ = "the server could not be asked for its clients";
+        return false;
+    }
+    // Every client that leaves wakes the wait, which then asks the server again.
+    struct Left {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int count = 0;
+    } left;
+    jack_set_client_registration_callback(
+        watcher,
+        [](const char*, int registered, void* arg) {
+            auto* self = static_cast<Left*>(arg);
+            if (!registered) {
+                std::lock_guard lock(self->mutex);
+                ++self->count;
+                self->changed.notify_all();
+            }
+        },
+        &left);
+    jack_activate(watcher);
+    const auto present = [&] {
+        char* uuid = jack_get_uuid_for_client_name(watcher, client.c_str());
+        jack_free(uuid);
+        return uuid != nullptr;
+    };
+    const auto end = std::chrono::steady_clock::now() + limit;
+    bool gone = false;
+    while (!(gone = !present())) {
+        std::unique_lock lock(left.mutex);
+        const int seen = left.count;
+        if (!left.changed.wait_until(lock, end, [&] { return left.count != seen; })) {
+            gone = !present();
+            break;
+        }
+    }
+    jack_deactivate(watcher);
+    jack_client_close(watcher);
+    if (!gone) {
+        error_ = "client " + client + " still on the server after " +
+                 std::to_string(limit.count()) + " s";
+    }
+    return gone;
 }
 
 void JackServer::stop() {

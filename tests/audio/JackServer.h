@@ -7,6 +7,7 @@
 // The programs that use it run in namespaces of their own (private_jack_namespace.sh), so that the
 // server's shared-memory registry is theirs alone; every wait on the server is bounded.
 #include <sys/types.h>
+#include <chrono>
 #include <string>
 
 namespace vm::test {
@@ -23,6 +24,10 @@ public:
     // error(): jackd missing, ended early (its output is quoted) or not answering in time.
     bool start(int periodFrames = 480);
     void stop();
+    // Waits until no client of that name is left on the server (a program's client closes on
+    // a thread of its own, after the program has let go of it); true when none is, false with
+    // the reason in error() when `limit` passed first or the server could not be asked.
+    bool waitForClientToLeave(const std::string& client, std::chrono::seconds limit);
     const std::string& name() const { return name_; }
     const std::string& error() const { return error_; }
 

@@ -78,12 +78,15 @@ protected:
         listener.stop();
         ConnectingFixture::TearDown();
         controller.reset();
-        // PortAudio's shut-down may outlast the program's own limit on a busy machine; the server
-        // stops only once it is over, since PortAudio aborts when its client cannot close.
+        // PortAudio lets go of the server when its last stream has closed, which may be after the
+        // backend and on another thread; the server stops only once PortAudio's client has left,
+        // since PortAudio aborts when the server goes away under a client that is closing.
         const std::weak_ptr<AudioBackend> backend = AudioBackend::sharedIfStarted();
         AudioBackend::shutdownShared();
         EXPECT_TRUE(runEventsUntil([&] { return backend.expired(); }))
-            << "PortAudio still open; the server stops under it";
+            << "the audio backend still held after the program ended";
+        EXPECT_TRUE(jack.waitForClientToLeave("PortAudio", std::chrono::seconds(30)))
+            << jack.error();
         jack.stop();
         sim.reset();
         radioNamespace.reset();
