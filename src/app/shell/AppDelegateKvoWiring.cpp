@@ -272,12 +272,12 @@ void AppDelegate::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan) {
     if (listed != session->pans.rend()) {
         session->pans.erase(std::next(listed).base());
         if (debugEnabled()) {
-            log("cancelPanafalKVO:removed Panafall streamId:[{}] from session->pans",
+            log("cancelPanafalKVO:removed Panafall streamId:[{}] from doroPanafalls",
                 pan->streamId());
         }
     } else {
         log("cancelPanafalKVO:could not remove Panafall with streamId:[{}] from this clients "
-            "session->pans",
+            "doroPanafalls",
             pan->streamId());
     }
     for (const auto& panadapter : panadapters) {

@@ -57,7 +57,7 @@ void AppDelegate::clientListChangedNotification(const Notification&) {
         if (handle.empty() || handle != own || station.empty()) {
             continue;
         }
-        log("clientListChangedNotification:us:session->radio.clientHandle:[{}] clientHandle:[{}] "
+        log("clientListChangedNotification:us:openRadio.clientHandle:[{}] clientHandle:[{}] "
             "clientStatus:[{}] "
             "clientId:[{}] program:[{}] station:[{}] [{} {} {} {}]",
             own, handle, client->clientStatus.value_or(""), client->clientId.value_or(""),
