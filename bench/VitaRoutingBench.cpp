@@ -8,7 +8,7 @@
 // - FftFrameIntake / TileLineIntake: one 4096-bin spectrum frame in three packets, one 3072-bin
 //   waterfall line in three tiles, each against the copy of its own bytes;
 // - FftFrameIntoIdleProgram: one frame at a time through the stream socket on loopback into a
-//   program whose threads are all asleep, until the main thread has taken the frame, as a view
+//   program whose queues are all idle, until the main thread has taken the frame, as a view
 //   asks for it; its counter x_copy is the ratio to copying the frame's bytes, measured in the
 //   same run.
 // The times of the cases with manual time are CPU time, not wall time: the process's for the
@@ -36,7 +36,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -270,15 +269,22 @@ void BM_FftFrameIntoIdleProgram(benchmark::State& state) {
                      sizeof to);
         }
     };
+    // Until the queues the frame passes through have finished with it: the barriers run on this
+    // (the main) thread once each queue is free, so the program's threads do nothing for them.
+    const auto queuesDone = [&] {
+        router.manager->vitaRunQueue()->sync([] {});
+        pan->runQueue()->sync([] {});
+    };
     // A warm-up frame: the sockets, queues and threads made and running.
     sendFrame();
     runMainUntil([&] { return view->taken == packets.size(); }, std::chrono::seconds(30));
+    queuesDone();
     double programSeconds = 0;
     double copySeconds = 0;
     std::uint64_t frames = 0;
     for (auto _ : state) {
-        // The program's threads asleep before the frame, as between the radio's frames.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // The program's queues are idle before the frame (the last iteration waited for them), as
+        // between the radio's frames.
         const std::uint64_t wanted = view->packets.load() + packets.size();
         const double start = processCpu();
         const double sending = threadCpu();
@@ -288,13 +294,13 @@ void BM_FftFrameIntoIdleProgram(benchmark::State& state) {
             state.SkipWithError("the frame did not reach the main thread within 30 s");
             break;
         }
-        // While the main thread copies and then sleeps, the other threads finish with the frame;
-        // the main thread's own CPU from here on is the bench's, not the program's.
+        // While the main thread copies and then waits for the queues, the other threads finish
+        // with the frame; the main thread's own CPU from here on is the bench's, not the program's.
         const double taken = threadCpu();
         copyPackets(packets, 1000);
         const double copied = threadCpu();
         copySeconds += (copied - taken) / 1000;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        queuesDone();
         const double benchOwn = threadCpu() - taken + (sent - sending);  // the radio's sending too
         const double program = processCpu() - start - benchOwn;
         state.SetIterationTime(program);

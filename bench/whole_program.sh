@@ -78,8 +78,25 @@ for _ in $(seq 100); do
   [ "$(panWindows | wc -l)" -ge "$pans" ] && break
   sleep 0.1
 done
-for id in $(panWindows); do xdotool windowsize "$id" 1920 1000; done
-sleep 5  # the new sizes reach the radio, the streams settle
+# Each window whose size changes tells the radio its pan's new size once the resize has settled:
+# the measure starts when the radio has a size from as many pans as windows changed.
+mark=$(wc -l <"$work/radio.txt")
+resized=0
+for id in $(panWindows); do
+  [ "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {print $2}')" = 1920x1000 ] && continue
+  xdotool windowsize "$id" 1920 1000
+  resized=$((resized + 1))
+done
+newSizes() {  # pans whose size reached the radio after the resize
+  tail -n +"$((mark + 1))" "$work/radio.txt" | grep -o 'display panafall set [^ ]* xpixels=' |
+    sort -u | wc -l
+}
+for _ in $(seq 300); do
+  [ "$(newSizes)" -ge "$resized" ] && break
+  sleep 0.1
+done
+[ "$(newSizes)" -ge "$resized" ] ||
+  { echo "the radio was told the size of $(newSizes) of the $resized panadapters resized"; exit 1; }
 cpu() {  # the process's user + system ticks
   awk '{print $14 + $15}' "/proc/$app/stat"
 }

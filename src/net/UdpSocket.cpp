@@ -220,6 +220,10 @@ void UdpSocket::close() {
     onSocketQueue([&] { closeWithError(std::nullopt); });
 }
 
+void UdpSocket::closeWithReceiveError(const Error& error) {
+    onSocketQueue([&] { closeWithError(error); });
+}
+
 void UdpSocket::closeAfterSending() {
     postToSocketQueue([](UdpSocket& s) {
         s.flags_ |= kCloseAfterSends;

@@ -120,6 +120,9 @@ public:
     // Closing.
     void close();
     void closeAfterSending();
+    // Closes as a failed receive does, telling the delegate of the close with `error`: for an
+    // owner that reads the descriptor itself and finds it failing.
+    void closeWithReceiveError(const Error& error);
 
     // State and addresses (empty address or host, port 0 when there is none).
     bool isConnected();

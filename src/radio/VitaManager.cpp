@@ -170,7 +170,10 @@ bool VitaManager::readDatagrams() {
             if (code == EAGAIN || code == EWOULDBLOCK) {
                 return true;
             }
-            udpSocketDidClose(*vitaSocket_, posixError(code, "Error in recvfrom() function"));
+            // The stream socket is closed and its delegate (this manager) told why, as the
+            // socket's own receiving does; the receiving thread then ends.
+            receiveFd_ = -1;
+            vitaSocket_->closeWithReceiveError(posixError(code, "Error in recvfrom() function"));
             return false;
         }
         for (int i = 0; i < count; ++i) {

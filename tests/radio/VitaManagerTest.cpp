@@ -250,6 +250,30 @@ TEST_F(VitaStreams, MalformedAndForeignPacketsAreDroppedAndLogged) {
     EXPECT_EQ(count("silent"), 0);
 }
 
+// A read that fails closes the stream socket and says why, rather than leaving the streams
+// stopped behind an open socket. The failure: the socket asks for the network's errors and sends
+// to a port where nothing listens; the refusal comes back as the socket's error, which the next
+// read reports.
+TEST_F(VitaStreams, AFailingReadClosesTheStreamSocketAndSaysWhy) {
+    LogCapture capture;
+    const auto manager = lanManager(true);
+    const std::uint16_t nobody = test::unusedLoopbackPort(SOCK_DGRAM);
+    manager->vitaSocket()->performBlock([&] {
+        const int fd = manager->vitaSocket()->socket4FD();
+        const int on = 1;
+        ASSERT_EQ(::setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on), 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(nobody);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::sendto(fd, "x", 1, 0, reinterpret_cast<const ::sockaddr*>(&to), sizeof to), 1);
+    });
+    ASSERT_TRUE(waitFor([&] {
+        return capture.contains("VitaManager:udpSocketDidClose:withError:[Connection refused]");
+    })) << "no close reported for the failing read";
+    EXPECT_TRUE(manager->vitaSocket()->isClosed());
+}
+
 TEST_F(VitaStreams, BusyPortsAreSkippedAndNeverShared) {
     LogCapture capture;
     // Hold 4991 (another test program may hold it for a while instead).

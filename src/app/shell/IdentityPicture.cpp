@@ -14,7 +14,7 @@
 namespace vm {
 
 IdentityPicture::IdentityPicture(IdentityPictureOptions options)
-    : options_(std::move(options)), network_(std::make_unique<QNetworkAccessManager>()) {}
+    : options_(std::move(options)) {}
 
 IdentityPicture::~IdentityPicture() { cancel(); }
 
@@ -43,6 +43,9 @@ void IdentityPicture::fetch(const QUrl& url, std::function<void(const QPixmap&)>
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setCaCertificates(options_.trustedAuthorities);
         request.setSslConfiguration(tls);
+    }
+    if (!network_) {  // made with the first fetch: most starts never fetch a picture
+        network_ = std::make_unique<QNetworkAccessManager>();
     }
     QNetworkReply* reply = network_->get(request);
     current_ = reply;
