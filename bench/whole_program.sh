@@ -14,6 +14,9 @@
 # VM_PERF=<file>: a perf profile of the measured seconds (VM_PERF_OPTIONS: more perf options).
 # VM_PROGRAM=<path>: another build of the program (to compare two in the same conditions).
 # VM_KEEP=1: the work folder (logs, the radio's transcript) is kept and named.
+# VM_AUDIO=1: remote audio on as well, through a JACK server of the run's own (dummy driver, in a
+# private /dev/shm): the radio sends stereo Opus receive audio in real time, the program plays it
+# and sends its microphone.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 seconds="${2:-60}"
@@ -28,11 +31,14 @@ work="$(mktemp -d)"
 home="$work/home"
 mkdir -p "$home/.config/velmoraSDR" "$work/run"
 chmod 700 "$work/run"
-cat >"$home/.config/velmoraSDR/preferences.plist" <<'PLIST'
+cat >"$home/.config/velmoraSDR/preferences.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>check_for_updates</key><integer>0</integer>
 <key>dororadio_radio_name</key><string>SimRadio</string>
+$([ -n "${VM_AUDIO:-}" ] && echo '<key>remote_audio</key><integer>1</integer>
+<key>audio_out_device_01</key><string>system</string>
+<key>audio_input_device_01</key><string>system</string>')
 </dict></plist>
 PLIST
 
@@ -40,15 +46,23 @@ cat >"$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 build="$1" work="$2" seconds="$3" fps="$4" pans="$5"
 ip link set lo up
+audioProgramEnv=() radioAudio=()
+if [ -n "${VM_AUDIO:-}" ]; then
+  mount -t tmpfs -o mode=1777 bench-shm /dev/shm
+  jackd -n velmora-bench -d dummy -r 48000 -p 480 >"$work/jackd.txt" 2>&1 &
+  jack_wait -w -s velmora-bench -t 30 >/dev/null || { echo "jackd did not start"; exit 1; }
+  audioProgramEnv=(JACK_DEFAULT_SERVER=velmora-bench)
+  radioAudio=(--audio-bursts 0)
+fi
 exec 3< <(Xvfb -displayfd 4 -screen 0 3840x2160x24 -nolisten tcp 4>&1 >/dev/null 2>&1)
 read -r -t 30 display <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$display"
-"$build/tests/support/simradio" --slice 14.1 --pans "$pans" --fps "$fps" >"$work/radio.txt" 2>&1 &
+"$build/tests/support/simradio" --slice 14.1 --pans "$pans" --fps "$fps" "${radioAudio[@]}" >"$work/radio.txt" 2>&1 &
 radio=$!
 ticks=$(getconf CLK_TCK)
 start=$(date +%s.%N)
 env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-  XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" ${VM_PROGRAM_ENV:-} \
+  XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" "${audioProgramEnv[@]}" ${VM_PROGRAM_ENV:-} \
   "${VM_PROGRAM:-$build/src/app/velmorasdr}" >"$work/app.txt" 2>&1 &
 app=$!
 finish() { kill "$app" "$radio" 2>/dev/null || true; wait "$app" "$radio" 2>/dev/null || true; }
@@ -130,4 +144,6 @@ if [ -n "${VM_KEEP:-}" ]; then  # where the memory is: resident kB by mapping
 fi
 echo "sizes the program gave its panadapters: $(grep -o 'display panafall set [^ ]* xpixels=[0-9]* ypixels=[0-9]*' "$work/radio.txt" | tail -n "$pans" | sed 's/display panafall set //' | tr '\n' ' ')"
 INSIDE
-unshare --net bash "$work/inside.sh" "$build" "$work" "$seconds" "$fps" "$pans"
+namespaces=(--net)
+[ -n "${VM_AUDIO:-}" ] && namespaces+=(--mount --ipc --propagation private)
+VM_AUDIO="${VM_AUDIO:-}" unshare "${namespaces[@]}" bash "$work/inside.sh" "$build" "$work" "$seconds" "$fps" "$pans"

@@ -1,6 +1,6 @@
 #include "localaudio/SoundFileReader.h"
 
-#include "localaudio/M4AFileReader.h"
+#include "localaudio/M4AModule.h"
 #include "localaudio/SndfileReader.h"
 #include "localaudio/SoundFileFormat.h"
 
@@ -17,7 +17,7 @@ std::unique_ptr<SoundFileReader> openSoundFileReader(const std::string& path, OS
     }
     OSStatus m4aStatus = 0;
     std::string m4aReason;
-    if (auto reader = M4AFileReader::open(path, &m4aStatus, &m4aReason)) {
+    if (auto reader = m4a::openReader(path, &m4aStatus, &m4aReason)) {
         return reader;
     }
     // A file that is not MPEG-4 either keeps libsndfile's answer.

@@ -1,6 +1,6 @@
 #include "localaudio/SoundFileWriter.h"
 
-#include "localaudio/M4AFileWriter.h"
+#include "localaudio/M4AModule.h"
 #include "localaudio/SndfileWriter.h"
 
 namespace vm {
@@ -21,7 +21,7 @@ std::unique_ptr<SoundFileWriter> makeSoundFileWriter(int descriptor, AudioFileTy
                                                      const AudioStreamBasicDescription& format,
                                                      OSStatus* status, std::string* reason) {
     if (isM4A(type, format)) {
-        return M4AFileWriter::create(descriptor, format, status, reason);
+        return m4a::createWriter(descriptor, format, status, reason);
     }
     return SndfileWriter::create(descriptor, soundFileFormatFor(type, format), format, status,
                                  reason);

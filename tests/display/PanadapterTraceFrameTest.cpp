@@ -79,13 +79,41 @@ void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
 
 class TraceFrameUpdates : public ::testing::TestWithParam<UpdateCase> {};
 
+int areaOf(const QRegion& region) {
+    int area = 0;
+    for (const QRect& r : region) {
+        area += r.width() * r.height();
+    }
+    return area;
+}
+
+// Every pixel that differs between two pictures lies in `changed` (device-independent pixels).
+void expectChangesWithin(const QImage& before, const QImage& after, const QRegion& changed,
+                         double ratio) {
+    ASSERT_EQ(before.size(), after.size());
+    int outside = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y) &&
+                !changed.contains(QPoint(int(x / ratio), int(y / ratio)))) {
+                ++outside;
+            }
+        }
+    }
+    EXPECT_EQ(outside, 0) << "changed pixels outside the area the render answered";
+}
+
 // Frame after frame (noise, a carrier that moves, fewer bins than columns, no bins at all, bins
-// below the view), the picture kept up to date equals one painted whole from the same frame.
+// below the view), the picture kept up to date equals one painted whole from the same frame, and
+// the area each render answers holds every pixel it changed: the screen is painted again there
+// alone. The same frame again changes nothing; new noise under the same carrier changes a band
+// along the floor, not the view.
 TEST_P(TraceFrameUpdates, EqualTheFramePaintedWhole) {
     const UpdateCase& c = GetParam();
     const Grid grid(c.ratio);
     PanadapterTraceFrame kept;
     std::minstd_rand random(7);
+    const QRegion wholeView(0, 0, kTraceWidth, kTraceHeight);
     for (int frame = 0; frame < 24; ++frame) {
         SCOPED_TRACE(frame);
         auto bins =
@@ -97,12 +125,27 @@ TEST_P(TraceFrameUpdates, EqualTheFramePaintedWhole) {
             count = 0;
         }
         const auto lookNow = look(c.ratio, c.fill, grid.layer.redraws());
-        kept.render(lookNow, grid.layer, bins.data(), count);
+        const QImage before = kept.picture().copy();
+        const QRegion changed = kept.render(lookNow, grid.layer, bins.data(), count);
+        if (frame == 0) {
+            EXPECT_EQ(changed, wholeView);
+        } else {
+            expectChangesWithin(before, kept.picture(), changed, c.ratio);
+        }
         PanadapterTraceFrame whole;
         whole.render(lookNow, grid.layer, bins.data(), count);
         ASSERT_EQ(kept.picture(), whole.picture());
     }
     EXPECT_EQ(kept.rebuilds(), 1) << "one whole picture, then only changes";
+
+    const auto lookNow = look(c.ratio, c.fill, grid.layer.redraws());
+    auto bins = spectrum(random, 70, 100);
+    kept.render(lookNow, grid.layer, bins.data(), std::uint32_t(bins.size()));
+    EXPECT_TRUE(kept.render(lookNow, grid.layer, bins.data(), std::uint32_t(bins.size())).isEmpty())
+        << "the same frame again";
+    bins = spectrum(random, 70, 100);
+    const QRegion noise = kept.render(lookNow, grid.layer, bins.data(), std::uint32_t(bins.size()));
+    EXPECT_LT(areaOf(noise), areaOf(wholeView) / 3) << "new noise under the same carrier";
 }
 
 INSTANTIATE_TEST_SUITE_P(PanadapterTraceFrame, TraceFrameUpdates,

@@ -21,6 +21,7 @@
 #include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace vm {
 namespace {
@@ -298,15 +299,33 @@ void PanAdapterView::framesArrived() {
             myPanafall_ ? myPanafall_->runQueue()->label() : "");
     }
     numFrameBins_ = inbox_->frameBins();
-    update();
+    frameWaiting_ = true;
+    if (myPanafall_ && onScreen()) {
+        update(renderTrace(devicePixelRatioF()));
+    }
+}
+
+bool PanAdapterView::onScreen() const {
+    const QWindow* const handle = window()->windowHandle();
+    return isVisible() && handle && handle->isExposed();
 }
 
 // --- Drawing.
 
-void PanAdapterView::paintEvent(QPaintEvent*) {
+void PanAdapterView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    paintChanges_ = QRegion();
+    paintArea_ = event->region();
     drawRect(painter);
     drawOfflineVeil(painter, rect(), offlineReason_);
+    // A picture that changed beyond this paint (a new look while only part of the view was
+    // asked for) is shown whole by the next one.
+    const QRegion rest = paintChanges_.subtracted(paintArea_);
+    paintChanges_ = QRegion();
+    paintArea_ = QRegion();
+    if (!rest.isEmpty()) {
+        update(rest);
+    }
 }
 
 void PanAdapterView::setOfflineReason(const QString& reason) {

@@ -193,16 +193,22 @@ private:
     void setScrollingBoth(bool on);
 
     // --- Frames (PanAdapterView.cpp).
+    // A new frame is drawn into the trace's picture at once, and only where the picture changed
+    // is painted again; a view not on the screen takes its frame when it is next painted.
     void framesArrived();
+    bool onScreen() const;
 
     // --- Drawing (PanAdapterViewTrace.cpp, PanAdapterViewSlices.cpp,
     // PanAdapterViewOverlays.cpp). Overlays take the span's ends in MHz.
     // The background, the trace with the area under it and the grid, as one picture.
     void drawfft(QPainter& painter);
+    // Brings the grid and the trace's picture up to date at `pixelRatio` (taking the newest
+    // frame's bins when one came since); the area of the view whose picture changed.
+    QRegion renderTrace(double pixelRatio);
     // The grid and its labels, adding the widget rectangles it painted in to `ink`.
     void drawGrids(QPainter& painter, std::vector<QRectF>& ink);
-    // What the grid's picture shows, for a paint with `painter`.
-    PanadapterGridLayer::Inputs gridInputs(const QPainter& painter) const;
+    // What the grid's picture shows, at `pixelRatio`.
+    PanadapterGridLayer::Inputs gridInputs(double pixelRatio) const;
     void drawMouseMhz(QPainter& painter);
     void drawTNFs(QPainter& painter, double startMHz, double endMHz);
     void drawBandEdges(QPainter& painter, double startMHz, double endMHz);
@@ -236,6 +242,12 @@ private:
     // The spectrum as last taken from the inbox, and how many of its bins the trace draws.
     std::unique_ptr<PanafallFrameInbox::Bins> bins_;
     std::uint32_t numFrameBins_ = 0;
+    std::uint32_t binsTaken_ = 0;  // bins copied into bins_
+    bool frameWaiting_ = false;    // a frame came that bins_ does not hold yet
+    // The area of the paint under way (none outside paintEvent: the whole view), and what the
+    // trace's picture changed during it (drawfft), which that area may not cover.
+    QRegion paintArea_;
+    QRegion paintChanges_;
     bool firstFftReceived_ = false;
     DispatchClock::time_point lastCalc_;
 

@@ -15,26 +15,52 @@
 namespace vm {
 
 void PanAdapterView::drawfft(QPainter& painter) {
-    const PanadapterGridLayer::Inputs inputs = gridInputs(painter);
+    // The device painted on: a widget's paint may be redirected to an image of another ratio.
+    const QPaintDevice* device =
+        painter.paintEngine() ? painter.paintEngine()->paintDevice() : painter.device();
+    const double ratio = device ? device->devicePixelRatioF() : 1.0;
+    paintChanges_ += renderTrace(ratio);
+    if (paintArea_.isEmpty() || paintArea_.rectCount() == 1) {
+        painter.drawImage(QPointF(0, 0), traceFrame_.picture());
+        return;
+    }
+    // A copy per rectangle of the paint, each clipped to its rectangle alone: a copy under the
+    // paint's whole area as clip goes span by span, and a tall one through the raster engine's
+    // thread pool.
+    painter.save();
+    for (const QRect& part : paintArea_) {
+        painter.setClipRect(part);
+        painter.drawImage(QRectF(part), traceFrame_.picture(),
+                          QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio,
+                                 part.height() * ratio));
+    }
+    painter.restore();
+}
+
+QRegion PanAdapterView::renderTrace(double pixelRatio) {
+    const PanadapterGridLayer::Inputs inputs = gridInputs(pixelRatio);
     gridLayer_.update(inputs,
                       [this](QPainter& grid, std::vector<QRectF>& ink) { drawGrids(grid, ink); });
     std::uint32_t count = 0;
-    if (numFrameBins_ != 0 && myPanafall_->center().value_or(0) != 0 &&
+    if (myPanafall_ && numFrameBins_ != 0 && myPanafall_->center().value_or(0) != 0 &&
         myPanafall_->bandwidth().value_or(0) != 0) {
         // Bin i is column i: columns right of the view are not drawn (one past its edge is, so the
         // trace reaches it), and no more bins than the array holds are read.
         const auto columns = static_cast<std::uint32_t>(std::max(0, width())) + 1;
         count = std::min({numFrameBins_, PanafallFFTFrame::kMaxBins, columns});
-        inbox_->copyBins(bins_->data(), count);
+        if (frameWaiting_ || count != binsTaken_) {
+            inbox_->copyBins(bins_->data(), count);
+            binsTaken_ = count;
+            frameWaiting_ = false;
+        }
     }
     const QColor fill = wellColor(controls_.fftColorWell, defaultFftColor());
-    traceFrame_.render({.size = size(),
-                        .pixelRatio = inputs.pixelRatio,
-                        .background = backgroundColor(),
-                        .fill = fill.alphaF() > 0.01 ? fill : QColor(),
-                        .gridRedraws = gridLayer_.redraws()},
-                       gridLayer_, bins_->data(), count);
-    painter.drawImage(QPointF(0, 0), traceFrame_.picture());
+    return traceFrame_.render({.size = size(),
+                               .pixelRatio = inputs.pixelRatio,
+                               .background = backgroundColor(),
+                               .fill = fill.alphaF() > 0.01 ? fill : QColor(),
+                               .gridRedraws = gridLayer_.redraws()},
+                              gridLayer_, bins_->data(), count);
 }
 
 void PanAdapterView::drawGrids(QPainter& painter, std::vector<QRectF>& ink) {
@@ -68,12 +94,9 @@ void PanAdapterView::drawGrids(QPainter& painter, std::vector<QRectF>& ink) {
     strokePath(painter, grid_path, 0.5, QColor::fromRgbF(0.9f, 0.9f, 1.0f));
 }
 
-PanadapterGridLayer::Inputs PanAdapterView::gridInputs(const QPainter& painter) const {
-    // The device painted on: a widget's paint may be redirected to an image of another ratio.
-    const QPaintDevice* device =
-        painter.paintEngine() ? painter.paintEngine()->paintDevice() : painter.device();
+PanadapterGridLayer::Inputs PanAdapterView::gridInputs(double pixelRatio) const {
     return {.size = size(),
-            .pixelRatio = device ? device->devicePixelRatioF() : 1.0,
+            .pixelRatio = pixelRatio,
             .center = myPanafall_->center().value_or(0),
             .span = myPanafall_->bandwidth().value_or(0),
             .minDbm = myPanafall_->minDbm().value_or(0),

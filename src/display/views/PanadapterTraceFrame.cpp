@@ -44,24 +44,53 @@ int deviceRow(double row, double ratio, int height) {
 
 }  // namespace
 
-void PanadapterTraceFrame::render(const Look& look, const PanadapterGridLayer& grid,
-                                  const std::uint16_t* bins, std::uint32_t count) {
+QRegion PanadapterTraceFrame::render(const Look& look, const PanadapterGridLayer& grid,
+                                     const std::uint16_t* bins, std::uint32_t count) {
     const QSize pixels(static_cast<int>(std::ceil(look.size.width() * look.pixelRatio)),
                        static_cast<int>(std::ceil(look.size.height() * look.pixelRatio)));
     if (pixels.isEmpty()) {
         picture_ = QImage();
         look_.reset();
-        return;
+        return {};
     }
+    bool whole = false;
     if (look_ != look || picture_.size() != pixels) {
         if (picture_.size() != pixels) {
             picture_ = QImage(pixels, QImage::Format_RGB32);
         }
         rebuild(look, grid);
+        whole = true;
     }
     columnRows(bins, count, look.fill.isValid());
+    bands_.assign(std::size_t((pixels.width() + kBandColumns - 1) / kBandColumns), BandRows{});
     paintChanges(grid.picture().size() == pixels ? &grid.picture() : nullptr);
     rows_.swap(next_);
+    return whole ? QRegion(QRect(QPoint(0, 0), look.size)) : changedArea();
+}
+
+QRegion PanadapterTraceFrame::changedArea() const {
+    const double ratio = look_->pixelRatio;
+    const int width = picture_.width();
+    QRegion area;
+    // Neighbouring bands with the same rows are one rectangle.
+    for (std::size_t band = 0; band < bands_.size();) {
+        const BandRows rows = bands_[band];
+        std::size_t end = band + 1;
+        while (end < bands_.size() && bands_[end].first == rows.first &&
+               bands_[end].end == rows.end) {
+            ++end;
+        }
+        if (rows.first < rows.end) {
+            const int left = int(band) * kBandColumns;
+            const int right = std::min(width, int(end) * kBandColumns);
+            const auto down = [ratio](int device) { return int(std::floor(device / ratio)); };
+            const auto up = [ratio](int device) { return int(std::ceil(device / ratio)); };
+            area += QRect(QPoint(down(left), down(rows.first)),
+                          QPoint(up(right) - 1, up(rows.end) - 1));
+        }
+        band = end;
+    }
+    return area;
 }
 
 void PanadapterTraceFrame::rebuild(const Look& look, const PanadapterGridLayer& grid) {
@@ -147,6 +176,7 @@ void PanadapterTraceFrame::columnRows(const std::uint16_t* bins, std::uint32_t c
 }
 
 void PanadapterTraceFrame::paintChanges(const QImage* grid) {
+    pixels_ = picture_.bits();  // once: each call asks whether the picture must be detached
     const int width = picture_.width();
     const int height = picture_.height();
     const QRgb trace = kTraceColor;
@@ -189,8 +219,17 @@ void PanadapterTraceFrame::paintChanges(const QImage* grid) {
 }
 
 void PanadapterTraceFrame::paintRows(int x, int from, int to, QRgb color, const QImage* grid) {
+    if (from >= to) {
+        return;
+    }
+    BandRows& band = bands_[std::size_t(x / kBandColumns)];
+    if (band.first >= band.end) {
+        band = {from, to};
+    } else {
+        band = {std::min(band.first, from), std::max(band.end, to)};
+    }
     const qsizetype stride = picture_.bytesPerLine();
-    uchar* pixel = picture_.bits() + from * stride + x * qsizetype(sizeof(QRgb));
+    uchar* pixel = pixels_ + from * stride + x * qsizetype(sizeof(QRgb));
     const std::uint64_t bit = std::uint64_t{1} << (x % 64);
     const std::uint64_t* ink = ink_.data() + std::size_t(x / 64);
     for (int y = from; y < to; ++y, pixel += stride) {

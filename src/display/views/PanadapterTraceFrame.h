@@ -7,13 +7,15 @@
 // fill takes the rows below it. Every pixel is the grid's picture over one of three plain colours
 // (background, trace, fill over background), so a new frame repaints only the rows whose colour
 // changed in each column, and the grid is blended in those rows alone. A new size, pixel ratio,
-// colour or grid paints the whole picture again.
+// colour or grid paints the whole picture again. Each render tells where the picture changed, in
+// bands a few columns wide, so that only that part of the screen need be painted again.
 //
 // Main thread only, as the view that owns it.
 #include "display/views/PanadapterGridLayer.h"
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QSize>
 
 #include <cstdint>
@@ -35,11 +37,16 @@ public:
     };
     static constexpr QRgb kTraceColor = 0xff00ff00;
 
+    // Device columns of one band of the changed area.
+    static constexpr int kBandColumns = 64;
+
     // Brings the picture up to date with `count` columns of `bins` (pixels down from the view's
     // top edge, column i at x = i); 0 columns: neither trace nor fill. `grid` must be up to date
-    // for the look's size and pixel ratio.
-    void render(const Look& look, const PanadapterGridLayer& grid, const std::uint16_t* bins,
-                std::uint32_t count);
+    // for the look's size and pixel ratio. Answers the area (in device-independent pixels) that
+    // holds every pixel that changed: the whole view when the picture was painted whole, else a
+    // rectangle per band of columns that changed.
+    QRegion render(const Look& look, const PanadapterGridLayer& grid, const std::uint16_t* bins,
+                   std::uint32_t count);
 
     // RGB32, the view's size times the pixel ratio (null for an empty view).
     const QImage& picture() const { return picture_; }
@@ -62,15 +69,25 @@ private:
     void paintChanges(const QImage* grid);
     // Rows [from, to) of column x in the colour under the grid (nothing when from >= to).
     void paintRows(int x, int from, int to, QRgb color, const QImage* grid);
+    // The bands' changed rows as an area of the view.
+    QRegion changedArea() const;
 
     std::optional<Look> look_;
     QImage picture_;
+    uchar* pixels_ = nullptr;  // picture_'s, while paintChanges() runs
     QRgb background_ = 0;
     QRgb filled_ = 0;                 // the fill over the background
     std::vector<std::uint64_t> ink_;  // a bit per pixel the grid drew in, row by row
     int inkWords_ = 0;                // words of a row of ink_
     std::vector<Rows> rows_;
     std::vector<Rows> next_;
+    // Per band of kBandColumns device columns: the first changed row and the one past the last
+    // (first >= end: none).
+    struct BandRows {
+        int first = 0;
+        int end = 0;
+    };
+    std::vector<BandRows> bands_;
     std::vector<int> top_;  // per bin: its run of rows, in device-independent pixels
     std::vector<int> bottom_;
     int rebuilds_ = 0;

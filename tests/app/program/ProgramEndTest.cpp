@@ -2,8 +2,9 @@
 // reach the server." alert waits for an answer (the alert of every start on a machine without
 // internet) ends the process as the Quit menu does, the alert declined. Run as root with DoroLink
 // on, the start first passes the login's web engine by (it would end the program at once) and
-// says why.
+// says why. The launch has not loaded FFmpeg's libraries, which join with the first MPEG-4 file.
 #include "ProgramRun.h"
+#include "platform/core/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <string>
 
 namespace vm {
 namespace {
@@ -31,6 +33,11 @@ TEST(ProgramEnd, SigtermWithAnAlertOpenEndsTheProgramWithinFiveSeconds) {
     // Logged just before the alert opens; the signal is read by the alert's own event loop.
     ASSERT_TRUE(run.waitForLog("checkForUpdates:error:[")) << run.log();
     ASSERT_EQ(run.program().state(), QProcess::Running);
+    const auto maps =
+        readWholeFile("/proc/" + std::to_string(run.program().processId()) + "/maps");
+    ASSERT_TRUE(maps);
+    EXPECT_EQ(maps->find("libavcodec"), std::string::npos);
+    EXPECT_EQ(maps->find("velmorasdr-m4a"), std::string::npos);
 
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(static_cast<pid_t>(run.program().processId()), SIGTERM), 0);
