@@ -49,7 +49,8 @@ WaterFallView::WaterFallView(DisplayController& controller, QWidget* parent)
     if (const auto linear = Defaults::standard().boolForKey("linear_waterfall_color_sliders")) {
         useLogSliders_ = !*linear;
     }
-    adjustBitMap();
+    // The picture is made at the view's size when the view is first laid out, painted or given a
+    // tile, not for the size a widget has before it is placed.
 }
 
 WaterFallView::~WaterFallView() { inbox_->disconnect(); }
@@ -100,6 +101,9 @@ void WaterFallView::waterfallTiles(std::vector<std::shared_ptr<WaterfallTile>>& 
 void WaterFallView::waterfallTile(const std::shared_ptr<WaterfallTile>& tile) {
     if (!controller_.radioStartupComplete()) {
         return;
+    }
+    if (!bitmap_.hasData()) {
+        adjustBitMap();
     }
     if (!bitmap_.hasData()) {
         // Once per spell without a picture: every tile of a waterfall with no room would log.
@@ -395,6 +399,9 @@ void WaterFallView::resizeEvent(QResizeEvent*) { adjustBitMap(); }
 
 void WaterFallView::paintEvent(QPaintEvent*) {
     vfoLineSkirt_ = myPanafall_ ? myPanafall_->bandwidth().value_or(0) / 80.0 : 0;
+    if (!bitmap_.hasData()) {
+        adjustBitMap();
+    }
     QPainter painter(this);
     if (bitmap_.hasData()) {
         bitmap_.draw(painter, QRectF(rect()));
