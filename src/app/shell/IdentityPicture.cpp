@@ -13,8 +13,7 @@
 
 namespace vm {
 
-IdentityPicture::IdentityPicture(IdentityPictureOptions options)
-    : options_(std::move(options)) {}
+IdentityPicture::IdentityPicture(IdentityPictureOptions options) : options_(std::move(options)) {}
 
 IdentityPicture::~IdentityPicture() { cancel(); }
 

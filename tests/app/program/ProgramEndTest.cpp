@@ -33,8 +33,7 @@ TEST(ProgramEnd, SigtermWithAnAlertOpenEndsTheProgramWithinFiveSeconds) {
     // Logged just before the alert opens; the signal is read by the alert's own event loop.
     ASSERT_TRUE(run.waitForLog("checkForUpdates:error:[")) << run.log();
     ASSERT_EQ(run.program().state(), QProcess::Running);
-    const auto maps =
-        readWholeFile("/proc/" + std::to_string(run.program().processId()) + "/maps");
+    const auto maps = readWholeFile("/proc/" + std::to_string(run.program().processId()) + "/maps");
     ASSERT_TRUE(maps);
     EXPECT_EQ(maps->find("libavcodec"), std::string::npos);
     EXPECT_EQ(maps->find("velmorasdr-m4a"), std::string::npos);
