@@ -379,7 +379,6 @@ private:
     // context mode menus, the heads-up RIT and XIT switches and the memory window's antenna
     // pop-ups (src/app/shell/AppDelegateSlicePanels.cpp) ---
     std::string panNameForFrequency(double mhz) const override;
-    void setTxState(bool transmit) override;
     void sliceTuned(const std::shared_ptr<Slice>& slice) override;
     void showModeMenus(int panel, const std::string& mode, bool active) override;
     void showActiveMode() override;

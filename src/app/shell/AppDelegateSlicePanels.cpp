@@ -1,7 +1,7 @@
 // The slice panels' host: what lies outside the four panels and follows their slices (the main
 // window's VFO controls and context mode menus, the heads-up RIT and XIT switches, the memory
-// window's antenna pop-ups) and the open radio's transmitter for a quick-record transmit; with
-// "mute alternate audio" on, a change of the active slice mutes the others (SliceMuting.h).
+// window's antenna pop-ups); with "mute alternate audio" on, a change of the active slice mutes the
+// others (SliceMuting.h).
 #include "app/shell/AppDelegate.h"
 
 #include "app/control/SliceLookups.h"
@@ -30,12 +30,6 @@ SlicePanelController* AppDelegate::slicePanelFor(const Slice& slice) const {
 
 std::string AppDelegate::panNameForFrequency(double mhz) const {
     return panNameForPan(session->panForFrequency(mhz));
-}
-
-void AppDelegate::setTxState(bool transmit) {
-    if (session->radio) {
-        session->radio->setTxState(transmit ? 1 : 0);
-    }
 }
 
 void AppDelegate::sliceTuned(const std::shared_ptr<Slice>& slice) {
