@@ -139,6 +139,9 @@ public:
     std::optional<std::uint32_t> commandToRadio(const std::string& command,
                                                 ResponseCallback notifySel);
     std::shared_ptr<RadioInstance> radioRecord() const override { return radioInstance(); }
+    // The session's record replaced by an edited copy: whoever holds the old one, on any queue,
+    // keeps reading it unchanged. Nothing happens without a record.
+    void editRecord(const RadioRecordEdit& edit);
     int logLevel() const override { return debugLogLevel(); }
     // --- Audio streams (RadioAudioStreams.cpp).
     void txStreamPacket(const Bytes& packet) override;
@@ -320,10 +323,9 @@ public:
     // Local only: stored and announced later on the main queue, never sent.
     void setSyncActiveSlice(Number value);
 
-    // --- Stream ids: any written form of an id becomes the canonical key "0x%08X".
+    // --- Stream ids and their canonical key "0x%08X".
     static std::uint32_t intFromHexString(std::string_view text);
     static std::string hexStringFormatFromInt(std::uint32_t value);
-    static std::string reformatStreamId(std::string_view text);
     // The key of a stream id the radio wrote: "0x" (optional) and one to eight hexadecimal
     // digits, nothing before or after; nullopt for any other text, which names no stream.
     static std::optional<std::string> wholeStreamId(std::string_view text);

@@ -83,6 +83,12 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
         return refusal;
     }
 
+    // The user's answer to one of the program's notices, where the desktop reports one. The
+    // rooms made with the windows tell the user through it.
+    userNotifications_ = std::make_shared<UserNotifications>(
+        QDBusConnection::sessionBus(), [](const std::string& reply) {
+            log("userNotificationCenter:didActivateNotification:[{}]", reply);
+        });
     createWindows();
 
     const Date now = std::chrono::system_clock::now();
@@ -124,11 +130,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     startupTime = sessionStart = lastTuningChange = std::chrono::system_clock::now();
     startupClock_ = DispatchClock::now();
 
-    // The user's answer to one of the program's notices, where the desktop reports one.
-    userNotifications_ = std::make_unique<UserNotifications>(
-        QDBusConnection::sessionBus(), [](const std::string& reply) {
-            log("userNotificationCenter:didActivateNotification:[{}]", reply);
-        });
     tellPreferencesKeptAside();
 
     createQueues();
@@ -146,7 +147,8 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
                                           QDBusConnection::sessionBus(), kbrx_zenithor_queue,
                                           session, weak_from_this());
     siblingBridge->registerDistributedNotifications();
-    preferenceChoices = PreferenceChoices::create(prefsWindow->radioPage(), weak_from_this());
+    preferenceChoices =
+        PreferenceChoices::create(prefsWindow->radioPage(), session, weak_from_this());
     catStation = std::make_shared<RadioCatStation>();
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
     catServer->setDebug(debugEnabled());
