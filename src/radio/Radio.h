@@ -323,9 +323,12 @@ public:
     // Local only: stored and announced later on the main queue, never sent.
     void setSyncActiveSlice(Number value);
 
-    // --- Stream ids and their canonical key "0x%08X".
+    // --- Stream ids and their canonical key "0x%08X". reformatStreamId takes any written form
+    // (what a lenient reader of a stream id makes of it); what the radio writes is read with
+    // wholeStreamId, which refuses what names no stream.
     static std::uint32_t intFromHexString(std::string_view text);
     static std::string hexStringFormatFromInt(std::uint32_t value);
+    static std::string reformatStreamId(std::string_view text);
     // The key of a stream id the radio wrote: "0x" (optional) and one to eight hexadecimal
     // digits, nothing before or after; nullopt for any other text, which names no stream.
     static std::optional<std::string> wholeStreamId(std::string_view text);

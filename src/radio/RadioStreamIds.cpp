@@ -24,6 +24,10 @@ std::string Radio::hexStringFormatFromInt(std::uint32_t value) {
     return fmt::format("0x{:08X}", value);
 }
 
+std::string Radio::reformatStreamId(std::string_view text) {
+    return hexStringFormatFromInt(intFromHexString(text));
+}
+
 std::optional<std::string> Radio::wholeStreamId(std::string_view text) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2);

@@ -261,6 +261,18 @@ TEST(RadioLines, ReceivedBytesBecomeOneLine) {
     }
 }
 
+TEST(RadioStreamIds, AnyWrittenFormBecomesTheCanonicalKey) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"40000000", "0x40000000"},  {"0x40000000", "0x40000000"}, {"#40000000", "0x40000000"},
+        {"a", "0x0000000A"},         {"0X4000000a", "0x4000000A"}, {"##0x1f", "0x0000001F"},
+        {"1fz9", "0x0000001F"},      {"zz", "0x00000000"},         {"", "0x00000000"},
+        {"123456789", "0xFFFFFFFF"}, {"ffffffff", "0xFFFFFFFF"},
+    };
+    for (const auto& [text, key] : cases) {
+        EXPECT_EQ(Radio::reformatStreamId(text), key) << text;
+    }
+}
+
 TEST(RadioStreamIds, AWrittenIdBecomesTheCanonicalKeyAndOtherTextNone) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
         {"40000000", "0x40000000"},   {"0x40000000", "0x40000000"}, {"a", "0x0000000A"},
