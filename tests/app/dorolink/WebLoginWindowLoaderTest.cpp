@@ -18,12 +18,12 @@ TEST(WebLoginWindowLoader, AModuleThatMakesNoWindowIsReportedAndTheNextPlaceKeep
     EXPECT_EQ(loadWebLoginWindow({}, &error, {kNoWindow}), nullptr);
     EXPECT_EQ(error, (kNoWindow + ": entry point returned no window").toStdString());
 
-    QString finishedUrl;
+    std::string finishedUrl;
     const auto window = loadWebLoginWindow(
         [&](bool ok, const QString& url, const QString& text) {
             EXPECT_TRUE(ok);
-            EXPECT_EQ(text, "loaded");
-            finishedUrl = url;
+            EXPECT_EQ(text.toStdString(), "loaded");
+            finishedUrl = url.toStdString();
         },
         &error, {kNoWindow, kReporting});
     ASSERT_NE(window, nullptr) << error;
