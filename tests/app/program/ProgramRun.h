@@ -94,7 +94,8 @@ public:
     // Waits until the debug log holds `text`; false, saying what it waited for, when the program
     // ended first or the wait's limit passed.
     bool waitForLog(const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQtWaitMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kQtWaitMs);
         while (log().find(text) == std::string::npos) {
             if (program_.state() != QProcess::Running) {
                 ADD_FAILURE() << "velmorasdr ended before its log said \"" << text << "\"";
