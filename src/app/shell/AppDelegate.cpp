@@ -57,6 +57,16 @@ AppDelegate::~AppDelegate() {
             NotificationCenter::defaultCenter().removeObserver(token);
         }
     }
+    // Nothing the controller queued runs after it: what is on its queues (the system report, the
+    // problem report's copy of the log) ends first. Work queued for later holds the controller
+    // weakly and finds it gone.
+    for (const auto& queue : {kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
+                              kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue,
+                              vmsdr_maintenance_queue, problem_report_queue}) {
+        if (queue) {
+            queue->sync([] {});
+        }
+    }
 }
 
 std::string AppDelegate::versionTitleString() const {

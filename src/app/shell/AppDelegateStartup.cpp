@@ -13,6 +13,7 @@
 #include "app/panels/PanadapterController.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/shell/DebugLogFiles.h"
+#include "app/shell/FailureAlerts.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/MachineFacts.h"
 #include "app/shell/PreferenceChoices.h"
@@ -223,14 +224,11 @@ bool AppDelegate::claimSingleInstance(Start* refusal) {
         // the way rather than claim that the program is running.
         log("velmoraSDR cannot tell whether it is already running: {}. This instance will quit",
             singleInstance_->failure());
-        Alert alert;
-        alert.setAlertStyle(Alert::Style::warning);
-        alert.setMessageText("velmoraSDR cannot tell whether it is already running.");
-        alert.setInformativeText("It " + singleInstance_->failure() +
-                                 ". Remove what stands at that path and start velmoraSDR again. "
-                                 "This instance will quit.");
-        alert.addButtonWithTitle("OK");
-        alert.runModal();
+        warn("velmoraSDR cannot tell whether it is already running.",
+             "It " + singleInstance_->failure() +
+                 ". Remove what stands at that path and start velmoraSDR again. "
+                 "This instance will quit.",
+             std::nullopt);
         *refusal = Start::instanceCheckFailed;
         return false;
     }
