@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     const int status = application.exec();
     quitRequests.reset();
     vm::Defaults::standard().flush();
-    // The sound system's device watch stops while the dispatch threads still run.
-    vm::AudioBackend::shutdownShared();
+    // The sound system's device watch stops while the dispatch threads still run; one that does
+    // not stop ends the process here.
+    vm::AudioBackend::shutdownSharedOrEnd(status);
     return status;
 }

@@ -193,10 +193,6 @@ OSStatus RemoteAudioPlayback::outputShouldFillAudioBufferList(AudioOutput& /*out
         // came at once beyond the render and the cushion (the packets a stall held back) is
         // delay, cut out as fast as the trim cuts.
         trim_.restart();
-        if (!startFresh_) {
-            trim_.owe((fill - cushionBytes_ - pull) / bytesPerFrame_);
-            restarted_ = true;
-        }
         if (startFresh_) {
             // Nothing of this audio has been heard yet: what piled up before the first render
             // beyond the render and the cushion is delay for nothing, and goes.
@@ -208,6 +204,9 @@ OSStatus RemoteAudioPlayback::outputShouldFillAudioBufferList(AudioOutput& /*out
                 framesTrimmed_.fetch_add(std::uint64_t(skip / bytesPerFrame_));
                 fill -= skip;
             }
+        } else {
+            trim_.owe((fill - cushionBytes_ - pull) / bytesPerFrame_);
+            restarted_ = true;
         }
     }
     const std::uint32_t frames = pull / bytesPerFrame_;

@@ -9,24 +9,6 @@
 
 namespace vm {
 
-namespace {
-
-// This client's slices of the radio, in ascending slice number.
-std::vector<std::shared_ptr<Slice>> ourSlices(const Radio& radio) {
-    std::vector<std::shared_ptr<Slice>> slices;
-    radio.slices()->with([&](const auto& slots) {
-        for (const auto& slice : slots) {
-            if (slice) {
-                slices.push_back(slice);
-            }
-        }
-    });
-    std::erase_if(slices, [&](const auto& slice) { return !ourSlice(radio, *slice); });
-    return slices;
-}
-
-}  // namespace
-
 void RadioCatStation::setRadio(std::shared_ptr<Radio> radio) {
     std::lock_guard lock(mutex_);
     radio_ = std::move(radio);

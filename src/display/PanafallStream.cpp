@@ -13,6 +13,7 @@
 // size says.
 #include "display/BigEndian.h"
 #include "display/Panafall.h"
+#include "display/StreamLayout.h"
 #include "platform/core/Log.h"
 #include "radio/VITA.h"
 
@@ -30,7 +31,6 @@ struct FftLayout {
 
 constexpr FftLayout kLayout33{2, 4, 6, 8, 12};
 constexpr FftLayout kOlderLayout{6, 10, 0, 12, 16};
-constexpr double kFftLayout33Version = 3.3;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void Panafall::streamHandler(const VITA& packet) {
     if (!delegate_.isSet()) {
         return;
     }
-    const FftLayout& layout = packet.fversion >= kFftLayout33Version ? kLayout33 : kOlderLayout;
+    const FftLayout& layout = packet.fversion >= kDisplayLayout33Version ? kLayout33 : kOlderLayout;
     if (!packet.payload || packet.payloadLength < layout.headerSize) {
         log("pan:streamHandler:discard short packet: payload:[{}] header:[{}]",
             packet.payloadLength, layout.headerSize);

@@ -10,6 +10,7 @@
 // Nothing is read before the payload is known to hold its whole header; the tile's size is
 // computed in 64 bits, and a tile that does not fit its datagram is dropped, never partly read.
 #include "display/BigEndian.h"
+#include "display/StreamLayout.h"
 #include "display/Waterfall.h"
 #include "platform/core/Log.h"
 #include "radio/VITA.h"
@@ -18,7 +19,6 @@ namespace vm {
 
 namespace {
 
-constexpr double kTileLayout33Version = 3.3;
 constexpr std::uint32_t kHeader33 = 36;
 constexpr std::uint32_t kOlderHeader = 32;
 constexpr double kFrequencyScale = 1.048576e12;  // 2^20 x 10^6 per MHz
@@ -26,7 +26,7 @@ constexpr double kFrequencyScale = 1.048576e12;  // 2^20 x 10^6 per MHz
 }  // namespace
 
 void Waterfall::streamHandler(const VITA& packet) {
-    const bool layout33 = packet.fversion >= kTileLayout33Version;
+    const bool layout33 = packet.fversion >= kDisplayLayout33Version;
     const std::uint32_t headerSize = layout33 ? kHeader33 : kOlderHeader;
     if (!packet.payload || packet.payloadLength < headerSize) {
         log("Waterfall:streamHandler:discard short tile: payload:[{}] header:[{}]",

@@ -148,9 +148,7 @@ bool WanServer::editRemoteRadio(const std::string& serial, const RadioRecordEdit
     bool edited = false;
     for (auto& radio : remoteRadios_) {
         if (!serial.empty() && radio->serialNum == serial) {
-            auto copy = std::make_shared<RadioInstance>(*radio);
-            edit(*copy);
-            radio = std::move(copy);
+            radio = editedCopy(*radio, edit);
             edited = true;
         }
     }

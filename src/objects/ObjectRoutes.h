@@ -3,6 +3,9 @@
 // its status lines, and its stream table or closing step if it has one, before the session reads
 // its first line. A new object type adds its own attach function here and a call of it to
 // attachRadioObjects (attach/RadioObjects.cpp).
+#include <memory>
+#include <vector>
+
 namespace vm {
 
 class Radio;
@@ -22,5 +25,7 @@ void attachEqualizers(Radio& radio);
 // Whether the slice is this client's: always on radios without several GUI clients and until the
 // session is a GUI client; otherwise when the client handles match.
 bool ourSlice(const Radio& radio, const Slice& slice);
+// This client's slices of the radio (as `ourSlice` judges them), in ascending slice number.
+std::vector<std::shared_ptr<Slice>> ourSlices(const Radio& radio);
 
 }  // namespace vm

@@ -127,4 +127,18 @@ bool ourSlice(const Radio& radio, const Slice& slice) {
     return *own == *theirs;
 }
 
+std::vector<std::shared_ptr<Slice>> ourSlices(const Radio& radio) {
+    std::vector<std::shared_ptr<Slice>> slices;
+    radio.slices()->with([&](const auto& slots) {
+        for (const auto& slice : slots) {
+            if (slice) {
+                slices.push_back(slice);
+            }
+        }
+    });
+    // Judged outside the list's lock: the judgement reads the radio's own properties.
+    std::erase_if(slices, [&](const auto& slice) { return !ourSlice(radio, *slice); });
+    return slices;
+}
+
 }  // namespace vm

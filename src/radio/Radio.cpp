@@ -52,6 +52,12 @@ Radio::Radio(Private, std::shared_ptr<RadioInstance> record, std::weak_ptr<Radio
     routeRadioWideStatus();
 }
 
+void Radio::editRecord(const RadioRecordEdit& edit) {
+    if (const auto held = radioInstance()) {
+        radioInstance.store(editedCopy(*held, edit));
+    }
+}
+
 std::shared_ptr<Radio> Radio::createDetached(std::shared_ptr<RadioInstance> record,
                                              std::weak_ptr<RadioDelegate> owner,
                                              std::string programName, int logLevel, Attach attach) {

@@ -139,6 +139,9 @@ public:
     std::optional<std::uint32_t> commandToRadio(const std::string& command,
                                                 ResponseCallback notifySel);
     std::shared_ptr<RadioInstance> radioRecord() const override { return radioInstance(); }
+    // The session's record replaced by an edited copy: whoever holds the old one, on any queue,
+    // keeps reading it unchanged. Nothing happens without a record.
+    void editRecord(const RadioRecordEdit& edit);
     int logLevel() const override { return debugLogLevel(); }
     // --- Audio streams (RadioAudioStreams.cpp).
     void txStreamPacket(const Bytes& packet) override;
@@ -320,7 +323,9 @@ public:
     // Local only: stored and announced later on the main queue, never sent.
     void setSyncActiveSlice(Number value);
 
-    // --- Stream ids: any written form of an id becomes the canonical key "0x%08X".
+    // --- Stream ids and their canonical key "0x%08X". reformatStreamId takes any written form
+    // (what a lenient reader of a stream id makes of it); what the radio writes is read with
+    // wholeStreamId, which refuses what names no stream.
     static std::uint32_t intFromHexString(std::string_view text);
     static std::string hexStringFormatFromInt(std::uint32_t value);
     static std::string reformatStreamId(std::string_view text);

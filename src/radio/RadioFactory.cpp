@@ -80,9 +80,7 @@ bool RadioFactory::editRecord(const std::string& serial, const RadioRecordEdit& 
     if (found == discoveredRadios_.end()) {
         return false;
     }
-    auto edited = std::make_shared<RadioInstance>(*found->second);
-    edit(*edited);
-    found->second = std::move(edited);
+    found->second = editedCopy(*found->second, edit);
     return true;
 }
 

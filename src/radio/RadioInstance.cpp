@@ -42,4 +42,17 @@ bool RadioInstance::isEqual(const RadioInstance& other) const {
            callsign == other.callsign;
 }
 
+std::shared_ptr<RadioInstance> editedCopy(const RadioInstance& record,
+                                          const RadioRecordEdit& edit) {
+    auto copy = std::make_shared<RadioInstance>(record);
+    edit(*copy);
+    return copy;
+}
+
+RadioRecordEdit nameOrCallsignEdit(bool name, std::string text) {
+    return [name, text = std::move(text)](RadioInstance& record) {
+        (name ? record.name : record.callsign) = text;
+    };
+}
+
 }  // namespace vm

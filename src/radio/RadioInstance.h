@@ -5,6 +5,7 @@
 #include "platform/core/DispatchClock.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ struct RadioInstance {
 // A change to a record. A record may be held by a session that reads it on its own queues, so
 // whoever keeps one applies an edit to a copy and keeps the copy, never writing in place.
 using RadioRecordEdit = std::function<void(RadioInstance&)>;
+// The record with the edit applied, as a new copy; the record given stays as it was.
+std::shared_ptr<RadioInstance> editedCopy(const RadioInstance& record, const RadioRecordEdit& edit);
+// The edit that sets the radio's name (`name` true) or its call sign to the text.
+RadioRecordEdit nameOrCallsignEdit(bool name, std::string text);
 
 // A field's text, or "" when the radio did not give it.
 inline std::string textOf(const RadioInstance::Text& value) { return value.value_or(""); }

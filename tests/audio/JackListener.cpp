@@ -50,7 +50,12 @@ bool JackListener::start(double toneHz, float toneAmplitude) {
     jack_set_xrun_callback(
         client_,
         [](void* arg) {
-            static_cast<JackListener*>(arg)->xruns_.fetch_add(1);
+            auto* self = static_cast<JackListener*>(arg);
+            self->xruns_.fetch_add(1);
+            if (self->recording_.load()) {
+                std::lock_guard lock(self->xrunMutex_);
+                self->xrunFrames_.push_back(self->frames_.load());
+            }
             return 0;
         },
         this);
@@ -105,6 +110,8 @@ void JackListener::record(bool on) {
         recording_.store(false);
         frames_.store(0);
         cycles_.store(0);
+        std::lock_guard lock(xrunMutex_);
+        xrunFrames_.clear();
     }
     recording_.store(on);
 }
@@ -142,6 +149,11 @@ int JackListener::process(jack_nframes_t frames, void* arg) {
 
 std::vector<float> JackListener::channel(int c) const {
     return {samples_[c].begin(), samples_[c].begin() + std::ptrdiff_t(frames_.load())};
+}
+
+std::vector<std::size_t> JackListener::xrunFrames() const {
+    std::lock_guard lock(xrunMutex_);
+    return xrunFrames_;
 }
 
 double JackListener::frameTimeMs(std::size_t frame) const {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     // Cycles the server reported late (an xrun: some client, the application's or this one, did
     // not finish in time, and the ports carried what was there), since the start.
     std::size_t xruns() const { return xruns_.load(); }
+    // Where in the recording the server reported each xrun of the recording's time: the frame
+    // count then, a few periods after the cycle it lost, since the report comes later.
+    std::vector<std::size_t> xrunFrames() const;
 
     std::string error;
 
@@ -60,6 +64,8 @@ private:
     std::atomic<std::size_t> frames_{0};
     std::atomic<std::size_t> cycles_{0};
     std::atomic<std::size_t> xruns_{0};
+    mutable std::mutex xrunMutex_;
+    std::vector<std::size_t> xrunFrames_;
     std::atomic<bool> recording_{false};
     sem_t cycle_;
 };

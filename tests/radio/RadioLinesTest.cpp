@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -269,6 +270,18 @@ TEST(RadioStreamIds, AnyWrittenFormBecomesTheCanonicalKey) {
     };
     for (const auto& [text, key] : cases) {
         EXPECT_EQ(Radio::reformatStreamId(text), key) << text;
+    }
+}
+
+TEST(RadioStreamIds, AWrittenIdBecomesTheCanonicalKeyAndOtherTextNone) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"40000000", "0x40000000"},   {"0x40000000", "0x40000000"}, {"a", "0x0000000A"},
+        {"0X4000000a", "0x4000000A"}, {"ffffffff", "0xFFFFFFFF"},   {"#40000000", std::nullopt},
+        {"##0x1f", std::nullopt},     {"1fz9", std::nullopt},       {"zz", std::nullopt},
+        {"", std::nullopt},           {"0x", std::nullopt},         {"123456789", std::nullopt},
+    };
+    for (const auto& [text, key] : cases) {
+        EXPECT_EQ(Radio::wholeStreamId(text), key) << text;
     }
     EXPECT_EQ(Radio::intFromHexString("#0x40000000"), 0x40000000u);
     EXPECT_EQ(Radio::hexStringFormatFromInt(0x2a), "0x0000002A");

@@ -1,13 +1,15 @@
 #include "support/WindowManager.h"
 
-#include "platform/core/Process.h"
-
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
@@ -17,17 +19,77 @@ namespace {
 
 // A loaded machine gives the manager tens of seconds to take the screen.
 constexpr auto kTakeOverTimeout = std::chrono::seconds(30);
+// How long a map of the probe window is given before it is asked for again.
+constexpr int kMapAnswerMs = 200;
 
-// The manager has taken the screen once the root window names its check window.
-bool managing() {
-    const ProcessResult result =
-        runProcess("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, Seconds(10));
-    return result.exitCode == 0 && result.output.find("window id #") != std::string::npos;
-}
+// A window of the test's own on the server, to learn when the manager manages new windows: the
+// manager names its check window on the root before it answers maps, and a map asked for while
+// it is still starting may never be answered, so the probe is mapped again until the manager has
+// taken it (given it WM_STATE).
+class Probe {
+public:
+    Probe() : connection_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection_)) {
+            return;
+        }
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        window_ = xcb_generate_id(connection_);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
+                          &events);
+        const char name[] = "WM_STATE";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
+        if (atom) {
+            wmState_ = atom->atom;
+            std::free(atom);
+        }
+    }
+    ~Probe() {
+        if (window_) {
+            xcb_destroy_window(connection_, window_);
+            xcb_flush(connection_);
+        }
+        xcb_disconnect(connection_);
+    }
+    Probe(const Probe&) = delete;
+    Probe& operator=(const Probe&) = delete;
+
+    bool usable() const { return window_ && wmState_; }
+
+    // Maps the probe (again) and waits a while for the manager's answer; true once it is managed.
+    bool managed() {
+        xcb_map_window(connection_, window_);
+        xcb_flush(connection_);
+        pollfd wait{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        ::poll(&wait, 1, kMapAnswerMs);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            std::free(event);
+        }
+        xcb_get_property_reply_t* state = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window_, wmState_, XCB_GET_PROPERTY_TYPE_ANY, 0, 2),
+            nullptr);
+        const bool has = state && state->type != XCB_NONE;
+        std::free(state);
+        return has;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t window_ = 0;
+    xcb_atom_t wmState_ = 0;
+};
 
 }  // namespace
 
 WindowManager::WindowManager() {
+    Probe probe;
+    if (!probe.usable()) {
+        failure_ = "no X server to manage at DISPLAY";
+        return;
+    }
     char program[] = "openbox";
     char* argv[] = {program, nullptr};
     posix_spawn_file_actions_t actions;
@@ -43,7 +105,7 @@ WindowManager::WindowManager() {
     }
     pid_ = pid;
     const auto deadline = std::chrono::steady_clock::now() + kTakeOverTimeout;
-    while (!managing()) {
+    while (!probe.managed()) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = 0;
@@ -51,7 +113,7 @@ WindowManager::WindowManager() {
             return;
         }
         if (std::chrono::steady_clock::now() > deadline) {
-            failure_ = "openbox did not take the screen within 30 s";
+            failure_ = "openbox did not manage a new window within 30 s";
             return;
         }
     }

@@ -141,21 +141,6 @@ void DaxDevices::scheduleReconcile() {
     });
 }
 
-std::vector<std::shared_ptr<Slice>> DaxDevices::ourSlices() const {
-    std::vector<std::shared_ptr<Slice>> slices;
-    if (!radio_) {
-        return slices;
-    }
-    radio_->slices()->with([&](const auto& slots) {
-        for (const auto& slice : slots) {
-            if (slice && ourSlice(*radio_, *slice)) {
-                slices.push_back(slice);
-            }
-        }
-    });
-    return slices;
-}
-
 void DaxDevices::watchSlices(const std::vector<std::shared_ptr<Slice>>& slices) {
     for (auto it = watchedSlices_.begin(); it != watchedSlices_.end();) {
         if (std::find(slices.begin(), slices.end(), it->first) == slices.end()) {
@@ -186,7 +171,7 @@ void DaxDevices::watchSlices(const std::vector<std::shared_ptr<Slice>>& slices) 
 void DaxDevices::reconcile() {
     const bool serverReady = serverStatus_ && serverStatus_->connected;
     const bool active = enabled_ && radio_ && server_;
-    const auto slices = active ? ourSlices() : std::vector<std::shared_ptr<Slice>>();
+    const auto slices = active ? ourSlices(*radio_) : std::vector<std::shared_ptr<Slice>>();
     watchSlices(slices);
     std::set<int> wanted;
     for (const auto& slice : slices) {

@@ -80,7 +80,6 @@ private:
     // Brings the streams and devices in line with the slices, the radio and the server.
     void reconcile();
     void reconcileTransmit(const std::vector<std::shared_ptr<Slice>>& slices);
-    std::vector<std::shared_ptr<Slice>> ourSlices() const;
     void watchSlices(const std::vector<std::shared_ptr<Slice>>& slices);
     void streamCreated(const std::shared_ptr<DAXAudio>& stream);
     void adopt(const std::shared_ptr<DAXAudio>& stream);

@@ -32,8 +32,12 @@ bool ClientSession::connectedAsGui() const {
     return radio && connectionState == kStateConnectedAsGui;
 }
 
+std::shared_ptr<RadioInstance> ClientSession::record() const {
+    return radio ? radio->radioInstance() : nullptr;
+}
+
 bool ClientSession::isRemote() const {
-    const auto instance = radio ? radio->radioInstance() : nullptr;
+    const auto instance = record();
     return instance && instance->wanRadio.value_or(false);
 }
 

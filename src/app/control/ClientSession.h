@@ -13,6 +13,7 @@ namespace vm {
 class Panafall;
 class Radio;
 class Slice;
+struct RadioInstance;
 
 class ClientSession {
 public:
@@ -27,6 +28,8 @@ public:
     std::shared_ptr<Panafall> panUnderHud;
 
     bool isOpen() const { return radio != nullptr; }
+    // The open radio's record, as its session holds it now; none without an open radio.
+    std::shared_ptr<RadioInstance> record() const;
     // The radio is open and its connection is up, as a client or as the GUI client.
     bool sessionUp() const;
     // The radio is open and this client is bound as its GUI client.

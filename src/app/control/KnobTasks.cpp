@@ -4,6 +4,7 @@
 #include "app/control/DoroControlHost.h"
 #include "app/control/MasterVolume.h"
 #include "objects/Slice.h"
+#include "objects/SliceSettings.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 
@@ -23,31 +24,34 @@ std::int64_t stepped(double value, double step, double lowest, double highest) {
     return std::int64_t(std::trunc(std::clamp(value + step, lowest, highest)));
 }
 
-// A level of the slice moved by the step within 0 to 100. A slice that has not reported the
+// A slice's audio level runs from 0 to 100.
+constexpr SettingLimits kAudioLevelRange{0, 100};
+
+// A level of the slice moved by the step within its range. A slice that has not reported the
 // level yet is left alone, rather than set from an assumed value.
 void stepLevel(const std::shared_ptr<Slice>& slice, Observed<Integer> Slice::*level,
-               void (Slice::*setLevel)(std::int64_t), double step) {
+               void (Slice::*setLevel)(std::int64_t), SettingLimits range, double step) {
     if (!slice) {
         return;
     }
     if (const Integer value = ((*slice).*level)()) {
-        ((*slice).*setLevel)(stepped(double(*value), step, 0, 100));
+        ((*slice).*setLevel)(stepped(double(*value), step, range.minimum, range.maximum));
     }
 }
 
 // The receiver (RIT) or transmitter (XIT) offset of the active slice moved by ten hertz a step,
-// within 10 kHz either way; the offset is switched on first when it is off.
-void stepOffset(const std::shared_ptr<Slice>& slice, Observed<Flag> Slice::*enabled,
-                void (Slice::*setEnabled)(bool), Observed<Integer> Slice::*offset,
-                void (Slice::*setOffset)(std::int64_t), double step) {
+// within the offset's range; the offset is switched on first when it is off.
+void stepOffset(const std::shared_ptr<Slice>& slice, const Setting<Slice, Flag>& enabled,
+                const Setting<Slice, Integer>& offset, double step) {
     if (!slice) {
         return;
     }
-    if (!((*slice).*enabled)().value_or(false)) {
-        ((*slice).*setEnabled)(true);
+    if (!((*slice).*enabled.property)().value_or(false)) {
+        slice->set(enabled, Flag(true));
     }
-    const double hertz = double(((*slice).*offset)().value_or(0));
-    ((*slice).*setOffset)(stepped(hertz, step * 10.0, -10000, 10000));
+    const double hertz = double(((*slice).*offset.property)().value_or(0));
+    slice->set(offset,
+               Integer(stepped(hertz, step * 10.0, offset.limits.minimum, offset.limits.maximum)));
 }
 
 }  // namespace
@@ -67,28 +71,28 @@ void switchTasks(const ClientSession& session, DoroControlHost& host, int task, 
             break;
         case KnobTask::volumeActiveSlice:
             stepLevel(session.activeSlice(), &Slice::sliceAudioLevel, &Slice::setSliceAudioLevel,
-                      step);
+                      kAudioLevelRange, step);
             break;
         case KnobTask::volumeAlternateSlice:
             stepLevel(session.alternateSlice(), &Slice::sliceAudioLevel, &Slice::setSliceAudioLevel,
-                      step);
+                      kAudioLevelRange, step);
             break;
-        case KnobTask::masterVolume: stepMasterVolume(host, step); break;
+        case KnobTask::masterVolume: stepMasterVolume(session, host, step); break;
         case KnobTask::activeSliceRitLevel:
-            stepOffset(session.activeSlice(), &Slice::sliceRitEnabled, &Slice::setSliceRitEnabled,
-                       &Slice::sliceRitOffset, &Slice::setSliceRitOffset, step);
+            stepOffset(session.activeSlice(), sliceSetting::sliceRitEnabled,
+                       sliceSetting::sliceRitOffset, step);
             break;
         case KnobTask::activeSliceXitLevel:
-            stepOffset(session.activeSlice(), &Slice::sliceXitEnabled, &Slice::setSliceXitEnabled,
-                       &Slice::sliceXitOffset, &Slice::setSliceXitOffset, step);
+            stepOffset(session.activeSlice(), sliceSetting::sliceXitEnabled,
+                       sliceSetting::sliceXitOffset, step);
             break;
         case KnobTask::activeSliceAgcTLevel:
             stepLevel(session.activeSlice(), &Slice::sliceAgcThreshold,
-                      &Slice::setSliceAgcThreshold, step);
+                      &Slice::setSliceAgcThreshold, sliceSetting::sliceAgcThreshold.limits, step);
             break;
         case KnobTask::alternateSliceAgcTLevel:
             stepLevel(session.alternateSlice(), &Slice::sliceAgcThreshold,
-                      &Slice::setSliceAgcThreshold, step);
+                      &Slice::setSliceAgcThreshold, sliceSetting::sliceAgcThreshold.limits, step);
             break;
         case KnobTask::nothing:
         case KnobTask::mox:

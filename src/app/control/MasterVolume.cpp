@@ -1,5 +1,6 @@
 #include "app/control/MasterVolume.h"
 
+#include "app/control/ClientSession.h"
 #include "app/control/MasterVolumeHost.h"
 
 #include <algorithm>
@@ -13,11 +14,12 @@ double limited(double level) { return std::clamp(level, 0.0, 100.0); }
 
 }  // namespace
 
-std::optional<double> masterVolumeLevel(const MasterVolumeHost& host) {
+std::optional<double> masterVolumeLevel(const ClientSession& session,
+                                        const MasterVolumeHost& host) {
     if (host.remoteAudioOn()) {
         return host.remoteAudioVolume();
     }
-    if (!host.radioIsOpen()) {
+    if (!session.isOpen()) {
         return std::nullopt;
     }
     if (const auto speaker = host.radioSpeakerVolume()) {
@@ -26,7 +28,8 @@ std::optional<double> masterVolumeLevel(const MasterVolumeHost& host) {
     return host.radioHeadsetVolume();
 }
 
-std::optional<double> stepMasterVolume(MasterVolumeHost& host, double step) {
+std::optional<double> stepMasterVolume(const ClientSession& session, MasterVolumeHost& host,
+                                       double step) {
     if (host.remoteAudioOn()) {
         const auto volume = host.remoteAudioVolume();
         if (!volume) {
@@ -36,7 +39,7 @@ std::optional<double> stepMasterVolume(MasterVolumeHost& host, double step) {
         host.setRemoteAudioVolume(level);
         return level;
     }
-    if (!host.radioIsOpen()) {
+    if (!session.isOpen()) {
         return std::nullopt;
     }
     std::optional<double> shown;

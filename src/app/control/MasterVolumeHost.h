@@ -14,8 +14,6 @@ public:
     virtual ~MasterVolumeHost() = default;
 
     virtual bool remoteAudioOn() const = 0;
-    // A radio is open.
-    virtual bool radioIsOpen() const = 0;
     virtual std::optional<double> remoteAudioVolume() const = 0;
     virtual void setRemoteAudioVolume(double volume) = 0;
     virtual std::optional<double> radioSpeakerVolume() const = 0;

@@ -1,9 +1,10 @@
 #pragma once
 // What the DoroLink login controller and its network test window need from the application's
 // controller: the identity and the server light on the Radio preferences, the DoroLink check box,
-// alerts and notices, the progress indicator, and the radios (the open one, which it may
-// rename or close, the local ones and the rows chosen in the two radio tables). The application's
-// controller implements it; tests implement it in a few lines. Called on the main thread only.
+// alerts, the progress indicator, and the radios (the open one, which it may rename or close, the
+// local ones and the rows chosen in the two radio tables); the open radio's record is the client
+// session's. The application's controller implements it; tests implement it in a few lines.
+// Called on the main thread only.
 #include "radio/RadioInstance.h"
 
 #include <QImage>
@@ -27,19 +28,15 @@ public:
     // The DoroLink check box goes off.
     virtual void uncheckDoroLinkButton() = 0;
     virtual void setNetworkTestEnabled(bool enabled) = 0;
-    // A warning alert with one "OK" button, run modally; a user notification.
+    // A warning alert with one "OK" button, run modally.
     virtual void showWarning(const QString& message, const QString& informative) = 0;
-    virtual void tellUser(const std::string& title, const std::string& text) = 0;
     // The DoroLink progress indicator runs while a request is out.
     virtual void setDoroLinkBusy(bool busy) = 0;
 
-    // The record of the radio open now (none without one), and the forwarded ports stored in that
-    // radio ("wan set ..."). The radios of the local network, and the selected rows of the local
-    // and DoroLink radio tables (-1 without a selection).
-    virtual std::shared_ptr<RadioInstance> openRadioInstance() const = 0;
+    // The forwarded ports stored in the open radio ("wan set ..."). The radios of the local
+    // network, and the selected rows of the local and DoroLink radio tables (-1 without a
+    // selection).
     virtual void wanSetForwardedPorts(bool portForwardingOn, int tcpPort, int udpPort) = 0;
-    // The open radio's session takes an edited copy of its record.
-    virtual void editOpenRadioRecord(const RadioRecordEdit& edit) = 0;
     // The open radio's name and call sign sent to it ("radio name ...", "radio callsign ...").
     virtual void cmdSetRadioName(const std::string& name) = 0;
     virtual void cmdSetRadioCallSign(const std::string& callsign) = 0;

@@ -17,17 +17,22 @@
 namespace vm {
 
 std::shared_ptr<DoroLinkAuthWebController> DoroLinkAuthWebController::create(
-    DoroLinkAuthHost& host, std::unique_ptr<LoginView> view, std::shared_ptr<DoroLinkTokens> tokens,
+    DoroLinkAuthHost& host, std::shared_ptr<const ClientSession> session, UserNotice& notice,
+    std::unique_ptr<LoginView> view, std::shared_ptr<DoroLinkTokens> tokens,
     DoroLinkAuthOptions options) {
     return std::shared_ptr<DoroLinkAuthWebController>(new DoroLinkAuthWebController(
-        host, std::move(view), std::move(tokens), std::move(options)));
+        host, std::move(session), notice, std::move(view), std::move(tokens), std::move(options)));
 }
 
 DoroLinkAuthWebController::DoroLinkAuthWebController(DoroLinkAuthHost& host,
+                                                     std::shared_ptr<const ClientSession> session,
+                                                     UserNotice& notice,
                                                      std::unique_ptr<LoginView> view,
                                                      std::shared_ptr<DoroLinkTokens> tokens,
                                                      DoroLinkAuthOptions options)
     : host_(host),
+      session_(std::move(session)),
+      notice_(notice),
       authView_(std::move(view)),
       tokens_(std::move(tokens)),
       options_(std::move(options)),
@@ -49,8 +54,8 @@ void DoroLinkAuthWebController::startAuthWithDelegate() {
         }
     });
     wanServer_ = WanServer::create(weak, options_.server);
-    netTest_ = std::make_unique<NetTestController>(host_, wanServer_);
-    remoteTable_ = std::make_shared<RemoteRadioTable>(host_, wanServer_);
+    netTest_ = std::make_unique<NetTestController>(host_, session_, wanServer_);
+    remoteTable_ = std::make_shared<RemoteRadioTable>(host_, session_, notice_, wanServer_);
     log("AuthWebController:WanServer loaded");
     const std::string claims = tokens_->load(kIdTokenItem);
     if (!claims.empty()) {

@@ -26,8 +26,10 @@ class QNetworkAccessManager;
 
 namespace vm {
 
+class ClientSession;
 class NetTestController;
 class RemoteRadioTable;
+class UserNotice;
 
 struct DoroLinkAuthOptions {
     WanServerOptions server;   // the DoroLink server
@@ -43,10 +45,11 @@ public:
     static constexpr std::chrono::seconds kCaptureDelay{2};
     static constexpr std::chrono::seconds kRefreshTimeout{15};
 
-    static std::shared_ptr<DoroLinkAuthWebController> create(DoroLinkAuthHost& host,
-                                                             std::unique_ptr<LoginView> view,
-                                                             std::shared_ptr<DoroLinkTokens> tokens,
-                                                             DoroLinkAuthOptions options = {});
+    // The session gives the open radio's record; `notice` tells the user of a session asked for.
+    static std::shared_ptr<DoroLinkAuthWebController> create(
+        DoroLinkAuthHost& host, std::shared_ptr<const ClientSession> session, UserNotice& notice,
+        std::unique_ptr<LoginView> view, std::shared_ptr<DoroLinkTokens> tokens,
+        DoroLinkAuthOptions options = {});
     ~DoroLinkAuthWebController() override;
     DoroLinkAuthWebController(const DoroLinkAuthWebController&) = delete;
     DoroLinkAuthWebController& operator=(const DoroLinkAuthWebController&) = delete;
@@ -79,13 +82,16 @@ public:
     void refreshNetWindow() override;
 
 private:
-    DoroLinkAuthWebController(DoroLinkAuthHost& host, std::unique_ptr<LoginView> view,
+    DoroLinkAuthWebController(DoroLinkAuthHost& host, std::shared_ptr<const ClientSession> session,
+                              UserNotice& notice, std::unique_ptr<LoginView> view,
                               std::shared_ptr<DoroLinkTokens> tokens, DoroLinkAuthOptions options);
     // A new identity token: its claims shown and kept, then the server connected or registered.
     bool takeIdToken(const std::string& token);
     void refreshFinished(const std::string& body);
 
     DoroLinkAuthHost& host_;
+    const std::shared_ptr<const ClientSession> session_;
+    UserNotice& notice_;
     const std::unique_ptr<LoginView> authView_;
     const std::shared_ptr<DoroLinkTokens> tokens_;
     const DoroLinkAuthOptions options_;

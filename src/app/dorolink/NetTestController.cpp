@@ -1,5 +1,6 @@
 #include "app/dorolink/NetTestController.h"
 
+#include "app/control/ClientSession.h"
 #include "app/windows/StatusImages.h"
 #include "dorolink/WanServer.h"
 #include "platform/core/DispatchQueue.h"
@@ -30,8 +31,13 @@ bool resultOn(const wan::MessagePairs& results, const char* key) {
 
 }  // namespace
 
-NetTestController::NetTestController(DoroLinkAuthHost& host, std::shared_ptr<WanServer> server)
-    : host_(host), server_(std::move(server)), netWindow_(std::make_unique<NetTestWindow>()) {
+NetTestController::NetTestController(DoroLinkAuthHost& host,
+                                     std::shared_ptr<const ClientSession> session,
+                                     std::shared_ptr<WanServer> server)
+    : host_(host),
+      session_(std::move(session)),
+      server_(std::move(server)),
+      netWindow_(std::make_unique<NetTestWindow>()) {
     QObject::connect(netWindow_.get(), &NetTestWindow::netTestButtonPressed,
                      [this] { netTestButtonPressed(); });
     QObject::connect(netWindow_.get(), &NetTestWindow::saveButtonPressed,
@@ -78,7 +84,7 @@ void NetTestController::refreshNetWindow() {
         radio = selectedLocalRadio();
     }
 
-    const std::shared_ptr<RadioInstance> open = host_.openRadioInstance();
+    const std::shared_ptr<RadioInstance> open = session_->record();
     if (!open || open->wanRadio.value_or(false)) {
         window.setSaveEnabled(false,
                               QStringLiteral("Radio must be connected on local network to change "
@@ -151,7 +157,7 @@ void NetTestController::refreshNetWindow() {
 
 void NetTestController::saveButtonPressed() {
     NetTestWindow& window = *netWindow_;
-    const std::shared_ptr<RadioInstance> open = host_.openRadioInstance();
+    const std::shared_ptr<RadioInstance> open = session_->record();
     if (!open) {
         window.setStatusText(QStringLiteral("Radio must be connected to change settings"));
         return;

@@ -10,6 +10,7 @@
 
 namespace vm {
 
+class ClientSession;
 class WanServer;
 
 class NetTestController {
@@ -17,7 +18,8 @@ public:
     static constexpr std::chrono::milliseconds kTestDelay{100};
     static constexpr std::chrono::seconds kTestPatience{60};
 
-    NetTestController(DoroLinkAuthHost& host, std::shared_ptr<WanServer> server);
+    NetTestController(DoroLinkAuthHost& host, std::shared_ptr<const ClientSession> session,
+                      std::shared_ptr<WanServer> server);
     ~NetTestController();
     NetTestController(const NetTestController&) = delete;
     NetTestController& operator=(const NetTestController&) = delete;
@@ -40,6 +42,7 @@ private:
     void greyLights();
 
     DoroLinkAuthHost& host_;
+    const std::shared_ptr<const ClientSession> session_;
     const std::shared_ptr<WanServer> server_;
     std::unique_ptr<NetTestWindow> netWindow_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the delayed steps

@@ -1,14 +1,19 @@
 #include "app/dorolink/RemoteRadioTable.h"
 
+#include "app/control/ClientSession.h"
 #include "app/dorolink/RadioTableCells.h"
 #include "dorolink/WanServer.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/UserNotice.h"
+#include "radio/Radio.h"
 
 namespace vm {
 
-RemoteRadioTable::RemoteRadioTable(DoroLinkAuthHost& host, std::shared_ptr<WanServer> server)
-    : host_(host), server_(std::move(server)) {}
+RemoteRadioTable::RemoteRadioTable(DoroLinkAuthHost& host,
+                                   std::shared_ptr<const ClientSession> session, UserNotice& notice,
+                                   std::shared_ptr<WanServer> server)
+    : host_(host), session_(std::move(session)), notice_(notice), server_(std::move(server)) {}
 
 std::shared_ptr<RadioInstance> RemoteRadioTable::radioAt(int row) const {
     const auto radios = server_->remoteRadios();
@@ -19,7 +24,7 @@ std::shared_ptr<RadioInstance> RemoteRadioTable::radioAt(int row) const {
 }
 
 bool RemoteRadioTable::isOpen(const RadioInstance& radio) const {
-    const auto open = host_.openRadioInstance();
+    const auto open = session_->record();
     return open && open->serialNum.value_or("") == radio.serialNum.value_or("");
 }
 
@@ -36,7 +41,7 @@ QVariant RemoteRadioTable::objectValue(TableView&, const std::string& column, in
 }
 
 bool RemoteRadioTable::shouldEdit(TableView&, const std::string&, int) {
-    return host_.openRadioInstance() != nullptr;
+    return session_->record() != nullptr;
 }
 
 void RemoteRadioTable::setObjectValue(TableView&, const QVariant& value, const std::string& column,
@@ -49,11 +54,9 @@ void RemoteRadioTable::setObjectValue(TableView&, const QVariant& value, const s
     const bool name = column == "name";
     // The session may be reading the record on its own queue: the list and the session each
     // take an edited copy.
-    const RadioRecordEdit edit = [name, typed](RadioInstance& record) {
-        (name ? record.name : record.callsign) = typed;
-    };
+    const RadioRecordEdit edit = nameOrCallsignEdit(name, typed);
     server_->editRemoteRadio(radio->serialNum.value_or(""), edit);
-    host_.editOpenRadioRecord(edit);
+    session_->radio->editRecord(edit);
     if (name) {
         host_.cmdSetRadioName(typed);
     } else {
@@ -79,7 +82,7 @@ void RemoteRadioTable::remoteRadioTableDoubleClick(int row) {
         if (!self) {
             return;
         }
-        self->host_.tellUser("Connecting", "Connecting to " + radio->name.value_or(""));
+        self->notice_.show("Connecting", "Connecting to " + radio->name.value_or(""));
         self->server_->sendConnectMessageToRadio(radio->serialNum.value_or(""));
     });
 }

@@ -11,6 +11,8 @@
 
 namespace vm {
 
+class ClientSession;
+class UserNotice;
 class WanServer;
 
 class RemoteRadioTable : public TableDataSource,
@@ -20,7 +22,8 @@ public:
     // A radio just closed gets this long before the next session is asked for.
     static constexpr std::chrono::seconds kConnectAfterClose{5};
 
-    RemoteRadioTable(DoroLinkAuthHost& host, std::shared_ptr<WanServer> server);
+    RemoteRadioTable(DoroLinkAuthHost& host, std::shared_ptr<const ClientSession> session,
+                     UserNotice& notice, std::shared_ptr<WanServer> server);
 
     int numberOfRows(TableView& table) override;
     QVariant objectValue(TableView& table, const std::string& column, int row) override;
@@ -36,6 +39,8 @@ private:
     bool isOpen(const RadioInstance& radio) const;
 
     DoroLinkAuthHost& host_;
+    const std::shared_ptr<const ClientSession> session_;
+    UserNotice& notice_;
     const std::shared_ptr<WanServer> server_;
 };
 

@@ -26,7 +26,7 @@ bool WebEngineLoginView::makeWindow() {
             }
             pageFinished(url.toStdString(), text.toStdString());
         },
-        &error, modulePath_);
+        &error, modulePath_.isEmpty() ? QStringList{} : QStringList{modulePath_});
     if (window_) {
         ScreenPlacement::keep(*window_->widget());  // inside the screen, also a small one
         return true;

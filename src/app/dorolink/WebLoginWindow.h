@@ -37,11 +37,11 @@ public:
 using CreateWebLoginWindow = WebLoginWindow* (*)(WebLoginWindow::Finished finished);
 inline constexpr char kCreateWebLoginWindow[] = "vmCreateWebLoginWindow";
 
-// Loads the module (once) and makes a window; null with `error` set when the module cannot be
-// loaded. Without a path the module is looked for beside the program, then where it is
-// installed.
-std::unique_ptr<WebLoginWindow> loadWebLoginWindow(WebLoginWindow::Finished finished,
+// Loads the module (once) and makes a window: from the first of `modulePaths` that gives one,
+// without paths from beside the program, then from where it is installed. Null when none gives a
+// window, with `error` saying what each path lacked.
+std::unique_ptr<WebLoginWindow> loadWebLoginWindow(const WebLoginWindow::Finished& finished,
                                                    std::string* error,
-                                                   const QString& modulePath = {});
+                                                   const QStringList& modulePaths = {});
 
 }  // namespace vm

@@ -37,13 +37,14 @@ void withoutLateStartNotices(QtMsgType type, const QMessageLogContext& context,
 
 }  // namespace
 
-std::unique_ptr<WebLoginWindow> loadWebLoginWindow(WebLoginWindow::Finished finished,
-                                                   std::string* error, const QString& modulePath) {
-    const QStringList places = modulePath.isEmpty() ? modulePlaces() : QStringList{modulePath};
-    QString problem;
+std::unique_ptr<WebLoginWindow> loadWebLoginWindow(const WebLoginWindow::Finished& finished,
+                                                   std::string* error,
+                                                   const QStringList& modulePaths) {
+    const QStringList places = modulePaths.isEmpty() ? modulePlaces() : modulePaths;
+    QStringList problems;
     for (const QString& place : places) {
         if (!QFileInfo::exists(place)) {
-            problem = place + QStringLiteral(": no such file");
+            problems << place + QStringLiteral(": no such file");
             continue;
         }
         // Loaded once and kept for the rest of the run: the web engine cannot be unloaded.
@@ -51,16 +52,16 @@ std::unique_ptr<WebLoginWindow> loadWebLoginWindow(WebLoginWindow::Finished fini
         gPreviousHandler = qInstallMessageHandler(withoutLateStartNotices);
         const auto create =
             reinterpret_cast<CreateWebLoginWindow>(module.resolve(kCreateWebLoginWindow));
-        std::unique_ptr<WebLoginWindow> window(create ? create(std::move(finished)) : nullptr);
+        std::unique_ptr<WebLoginWindow> window(create ? create(finished) : nullptr);
         qInstallMessageHandler(gPreviousHandler);
-        if (!window) {
-            problem = module.errorString();
-            continue;
+        if (window) {
+            return window;
         }
-        return window;
+        problems << (create ? place + QStringLiteral(": entry point returned no window")
+                            : module.errorString());
     }
     if (error) {
-        *error = problem.toStdString();
+        *error = problems.join(QStringLiteral("; ")).toStdString();
     }
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/UserNotice.h"
 #include "util/StringAdditions.h"
 
 #include <filesystem>
@@ -22,8 +23,12 @@ std::filesystem::path bandStackPath(const std::string& dataFilesPath) {
 
 BandStackController::BandStackController(std::shared_ptr<StackSortController> editor,
                                          std::shared_ptr<const ClientSession> session,
-                                         std::weak_ptr<BandStackHost> host)
-    : stackSortController(std::move(editor)), session_(std::move(session)), host_(std::move(host)) {
+                                         std::weak_ptr<BandStackHost> host,
+                                         std::weak_ptr<UserNotice> notice)
+    : stackSortController(std::move(editor)),
+      session_(std::move(session)),
+      host_(std::move(host)),
+      notice_(std::move(notice)) {
     bandStacks.setChanged([this] { stacksChanged(); });
 }
 
@@ -66,10 +71,10 @@ void BandStackController::loadBandStacks() {
     }
     const BandStacks::ReadResult read = bandStacks.readStackDictionary(
         bandStackPath(host->dataFilesFolder()), host->debugEnabled());
-    if (read.setAside) {
-        host->notifyUser("Band stacks reset",
-                         "The band stack file could not be read and was kept as " +
-                             read.setAside->filename().string());
+    const auto notice = notice_.lock();
+    if (read.setAside && notice) {
+        notice->show("Band stacks reset", "The band stack file could not be read and was kept as " +
+                                              read.setAside->filename().string());
     }
     bandStacks.createBandStackDictionaryWithDefaults();
     saveStackDictionary();
@@ -82,9 +87,10 @@ void BandStackController::saveStackDictionary() {
     }
     unsaved_ = false;
     Error error;
-    if (!bandStacks.saveStackDictionary(bandStackPath(host->dataFilesFolder()), &error)) {
-        host->notifyUser("Band stacks not saved",
-                         "The band stack file could not be written: " + error.description);
+    const auto notice = notice_.lock();
+    if (!bandStacks.saveStackDictionary(bandStackPath(host->dataFilesFolder()), &error) && notice) {
+        notice->show("Band stacks not saved",
+                     "The band stack file could not be written: " + error.description);
     }
 }
 

@@ -2,7 +2,8 @@
 // The band stacks of the station: loaded at launch, grown from the active slice, written a short
 // while after every change (kSaveDelay after the last of a burst, so a press after press on a
 // band button writes once), and edited in the band-stack editor. What lies outside it (the data
-// folder, telling the user) comes through BandStackHost; the active slice is the client session's.
+// folder) comes through BandStackHost, the user is told through a UserNotice; the active slice is
+// the client session's.
 // Main thread only.
 #include "app/memory/BandStacks.h"
 #include "platform/core/DispatchClock.h"
@@ -16,6 +17,7 @@ namespace vm {
 class BandStackHost;
 class ClientSession;
 class StackSortController;
+class UserNotice;
 
 class BandStackController : public std::enable_shared_from_this<BandStackController> {
 public:
@@ -24,7 +26,7 @@ public:
     // The room that edits with `stackSortController`, which it keeps.
     BandStackController(std::shared_ptr<StackSortController> stackSortController,
                         std::shared_ptr<const ClientSession> session,
-                        std::weak_ptr<BandStackHost> host);
+                        std::weak_ptr<BandStackHost> host, std::weak_ptr<UserNotice> notice);
 
     // At launch: the file read (an undecodable one set aside, and the user told), the missing
     // default stacks added, and the file written.
@@ -51,6 +53,7 @@ private:
 
     const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<BandStackHost> host_;
+    std::weak_ptr<UserNotice> notice_;
     bool unsaved_ = false;        // changed since the last write
     bool saveScheduled_ = false;  // a delayed save is on the main queue
     DispatchClock::time_point lastChange_{};

@@ -1,6 +1,6 @@
 #pragma once
-// What the band-stack room needs of the application's controller: the folder of the data files,
-// the debug switch and a way to tell the user. Main thread only.
+// What the band-stack room needs of the application's controller: the folder of the data files
+// and the debug switch. Main thread only.
 #include <string>
 
 namespace vm {
@@ -11,7 +11,6 @@ public:
 
     virtual std::string dataFilesFolder() const = 0;
     virtual bool debugEnabled() const = 0;
-    virtual void notifyUser(const std::string& title, const std::string& text) = 0;
 };
 
 }  // namespace vm

@@ -1,7 +1,9 @@
 #include "app/memory/TnfWindowController.h"
 
+#include "app/control/ClientSession.h"
 #include "app/memory/TnfHost.h"
 #include "app/windows/TnfPanel.h"
+#include "display/Panafall.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Beep.h"
@@ -18,10 +20,10 @@ namespace {
 constexpr double kTnfFallbackMHz = 14.1;
 }  // namespace
 
-std::shared_ptr<TnfWindowController> TnfWindowController::create(TnfPanel& panel,
-                                                                 std::weak_ptr<TnfHost> host) {
+std::shared_ptr<TnfWindowController> TnfWindowController::create(
+    TnfPanel& panel, std::shared_ptr<const ClientSession> session, std::weak_ptr<TnfHost> host) {
     std::shared_ptr<TnfWindowController> controller(
-        new TnfWindowController(panel, std::move(host)));
+        new TnfWindowController(panel, std::move(session), std::move(host)));
     std::weak_ptr<TnfWindowController> weak = controller;
     QObject::connect(panel.radioTnfEnabledCheckBox, &CheckBox::action,
                      panel.radioTnfEnabledCheckBox, [weak, box = panel.radioTnfEnabledCheckBox] {
@@ -51,8 +53,15 @@ std::shared_ptr<TnfWindowController> TnfWindowController::create(TnfPanel& panel
     return controller;
 }
 
-TnfWindowController::TnfWindowController(TnfPanel& panel, std::weak_ptr<TnfHost> host)
-    : panel_(panel), host_(std::move(host)) {}
+TnfWindowController::TnfWindowController(TnfPanel& panel,
+                                         std::shared_ptr<const ClientSession> session,
+                                         std::weak_ptr<TnfHost> host)
+    : panel_(panel), session_(std::move(session)), host_(std::move(host)) {}
+
+std::optional<double> TnfWindowController::centerOfHudPan() const {
+    const auto pan = session_->panUnderHud;
+    return pan ? std::optional<double>(pan->center().value_or(0)) : std::nullopt;
+}
 
 TnfWindowController::~TnfWindowController() {
     NotificationCenter::defaultCenter().removeObserver(created_);
@@ -63,8 +72,7 @@ bool TnfWindowController::isTnfTable(const TableView& table) const {
 }
 
 std::shared_ptr<TNF> TnfWindowController::tnfAtRow(int row) const {
-    const auto host = host_.lock();
-    const auto radio = host ? host->openRadio() : nullptr;
+    const auto radio = session_->radio;
     if (!radio || row < 0) {
         return nullptr;
     }
@@ -97,8 +105,7 @@ QVariant tnfValue(const TNF& tnf, const std::string& key) {
 }  // namespace
 
 void TnfWindowController::sortTnfs() {
-    const auto host = host_.lock();
-    const auto radio = host ? host->openRadio() : nullptr;
+    const auto radio = session_->radio;
     if (!radio) {
         return;
     }
@@ -111,8 +118,7 @@ void TnfWindowController::sortTnfs() {
 }
 
 void TnfWindowController::openTnfWindow() {
-    const auto host = host_.lock();
-    if (!host || !host->openRadio()) {
+    if (!session_->radio) {
         beep();
         return;
     }
@@ -122,16 +128,14 @@ void TnfWindowController::openTnfWindow() {
 }
 
 void TnfWindowController::radioTnfCheckBoxChanged(bool on) {
-    const auto host = host_.lock();
-    if (const auto radio = host ? host->openRadio() : nullptr) {
+    if (const auto radio = session_->radio) {
         radio->setTnfEnabled(on ? 1 : 0);
     }
 }
 
 void TnfWindowController::tnfAddButtonPressed(AddedFrom from) {
     panel_.makeKeyAndOrderFront();
-    const auto host = host_.lock();
-    const auto radio = host ? host->openRadio() : nullptr;
+    const auto radio = session_->radio;
     std::weak_ptr<TnfWindowController> weak = weak_from_this();
     auto pick = [weak, from] {
         const auto self = weak.lock();
@@ -139,9 +143,8 @@ void TnfWindowController::tnfAddButtonPressed(AddedFrom from) {
         if (!later) {
             return;
         }
-        const std::optional<double> picked = from == AddedFrom::menu
-                                                 ? later->mouseMHzOfLastPanEntered()
-                                                 : later->centerOfHudPanafall();
+        const std::optional<double> picked =
+            from == AddedFrom::menu ? later->mouseMHzOfLastPanEntered() : self->centerOfHudPan();
         self->createUserTnf(picked.value_or(kTnfFallbackMHz));
     };
     if (radio && radio->tnfEnabled().value_or(0) == 0) {
@@ -155,8 +158,7 @@ void TnfWindowController::tnfAddButtonPressed(AddedFrom from) {
 }
 
 void TnfWindowController::createUserTnf(double megahertz) {
-    const auto host = host_.lock();
-    if (const auto radio = host ? host->openRadio() : nullptr) {
+    if (const auto radio = session_->radio) {
         radio->createTNF(megahertz);
     }
 }
@@ -167,7 +169,7 @@ void TnfWindowController::deleteUserTnf() {
                          host ? host->windowAppearance() : std::nullopt)) {
         return;
     }
-    const auto radio = host ? host->openRadio() : nullptr;
+    const auto radio = session_->radio;
     const std::shared_ptr<TNF> tnf = tnfAtRow(panel_.tnfTable->selectedRow());
     if (!radio || !tnf) {
         return;
@@ -178,8 +180,7 @@ void TnfWindowController::deleteUserTnf() {
 }
 
 void TnfWindowController::tnfCreatedNotification(const std::shared_ptr<TNF>& tnf) {
-    const auto host = host_.lock();
-    if (!tnf || !host || !host->openRadio()) {
+    if (!tnf || !session_->radio) {
         return;
     }
     sortTnfs();
@@ -188,8 +189,7 @@ void TnfWindowController::tnfCreatedNotification(const std::shared_ptr<TNF>& tnf
 }
 
 void TnfWindowController::highlightTnf(const TNF& tnf, bool openPanel) {
-    const auto host = host_.lock();
-    const auto radio = host ? host->openRadio() : nullptr;
+    const auto radio = session_->radio;
     if (!radio) {
         return;
     }
@@ -207,8 +207,7 @@ void TnfWindowController::highlightTnf(const TNF& tnf, bool openPanel) {
 }
 
 int TnfWindowController::numberOfRows(TableView& table) {
-    const auto host = host_.lock();
-    const auto radio = host ? host->openRadio() : nullptr;
+    const auto radio = session_->radio;
     if (!isTnfTable(table) || !radio) {
         return 0;
     }
@@ -223,8 +222,7 @@ QVariant TnfWindowController::objectValue(TableView& table, const std::string& c
 void TnfWindowController::setObjectValue(TableView& table, const QVariant& value,
                                          const std::string& column, int row) {
     const std::shared_ptr<TNF> tnf = isTnfTable(table) ? tnfAtRow(row) : nullptr;
-    const auto host = host_.lock();
-    const auto radio = host ? host->openRadio() : nullptr;
+    const auto radio = session_->radio;
     if (!tnf || !radio) {
         return;
     }
@@ -272,8 +270,7 @@ void TnfWindowController::sortDescriptorsDidChange(TableView& table,
     if (!isTnfTable(table)) {
         return;
     }
-    const auto host = host_.lock();
-    if (!host || !host->openRadio()) {
+    if (!session_->radio) {
         return;
     }
     const std::shared_ptr<TNF> selected = tnfAtRow(table.selectedRow());

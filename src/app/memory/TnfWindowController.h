@@ -3,14 +3,17 @@
 // the radio's TNF switch, adding a filter (from the window's button at the centre of the
 // panadapter under the heads-up display, from a panadapter's menu under the mouse), deleting the
 // selected one after asking, and selecting a filter that the panadapter or the radio names.
-// What lies outside the window comes through TnfHost. Main thread only.
+// It reads the open radio and the panadapter under the heads-up display from the client session;
+// what else lies outside the window comes through TnfHost. Main thread only.
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableDataSource.h"
 
 #include <memory>
+#include <optional>
 
 namespace vm {
 
+class ClientSession;
 class TNF;
 class TnfHost;
 class TnfPanel;
@@ -20,6 +23,7 @@ class TnfWindowController : public TableDataSource,
 public:
     // Connects the window's controls and table, and listens for the radio's new filters.
     static std::shared_ptr<TnfWindowController> create(TnfPanel& panel,
+                                                       std::shared_ptr<const ClientSession> session,
                                                        std::weak_ptr<TnfHost> host);
     ~TnfWindowController() override;
     TnfWindowController(const TnfWindowController&) = delete;
@@ -50,12 +54,16 @@ public:
                                   const std::vector<SortDescriptor>& old) override;
 
 private:
-    TnfWindowController(TnfPanel& panel, std::weak_ptr<TnfHost> host);
+    TnfWindowController(TnfPanel& panel, std::shared_ptr<const ClientSession> session,
+                        std::weak_ptr<TnfHost> host);
+    // The centre (MHz) of the panadapter under the heads-up display; none without one.
+    std::optional<double> centerOfHudPan() const;
     std::shared_ptr<TNF> tnfAtRow(int row) const;
     void sortTnfs();
     bool isTnfTable(const TableView& table) const;
 
     TnfPanel& panel_;
+    const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<TnfHost> host_;
     NotificationCenter::Token created_{};
 };

@@ -1,5 +1,6 @@
 #include "app/memory/UserMemoryController.h"
 
+#include "app/control/ClientSession.h"
 #include "app/memory/UserMemoryHost.h"
 #include "app/memory/UserMemorySlice.h"
 #include "app/windows/MemoryPanel.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/UserNotice.h"
 #include "util/StringAdditions.h"
 
 #include <QApplication>
@@ -34,9 +36,11 @@ int rfPowerOf(const MemorySlot& memory) {
 }  // namespace
 
 std::shared_ptr<UserMemoryController> UserMemoryController::create(
-    MemoryPanel& panel, std::filesystem::path dataFilesPath, std::weak_ptr<UserMemoryHost> host) {
-    std::shared_ptr<UserMemoryController> controller(
-        new UserMemoryController(panel, std::move(dataFilesPath), std::move(host)));
+    MemoryPanel& panel, std::filesystem::path dataFilesPath,
+    std::shared_ptr<const ClientSession> session, std::weak_ptr<UserNotice> notice,
+    std::weak_ptr<UserMemoryHost> host) {
+    std::shared_ptr<UserMemoryController> controller(new UserMemoryController(
+        panel, std::move(dataFilesPath), std::move(session), std::move(notice), std::move(host)));
     std::weak_ptr<UserMemoryController> weak = controller;
     const auto run = [weak](void (UserMemoryController::*action)()) {
         return [weak, action] {
@@ -74,8 +78,14 @@ std::shared_ptr<UserMemoryController> UserMemoryController::create(
 }
 
 UserMemoryController::UserMemoryController(MemoryPanel& panel, std::filesystem::path dataFilesPath,
+                                           std::shared_ptr<const ClientSession> session,
+                                           std::weak_ptr<UserNotice> notice,
                                            std::weak_ptr<UserMemoryHost> host)
-    : panel_(panel), dataFilesPath_(std::move(dataFilesPath)), host_(std::move(host)) {}
+    : panel_(panel),
+      dataFilesPath_(std::move(dataFilesPath)),
+      session_(std::move(session)),
+      notice_(std::move(notice)),
+      host_(std::move(host)) {}
 
 std::filesystem::path UserMemoryController::memoriesPath() const {
     return dataFilesPath_ / kUserMemoriesFileName;
@@ -122,8 +132,8 @@ void UserMemoryController::keepRefusedFileAside(const std::string& reason) {
     const std::optional<std::filesystem::path> aside = renameAside(memoriesPath(), "unreadable");
     log("loadUserMemories:not read: {}; kept as:[{}]", reason,
         aside ? aside->string() : std::string("(not renamed)"));
-    if (const auto host = host_.lock()) {
-        host->showNotification(
+    if (const auto notice = notice_.lock()) {
+        notice->show(
             "Memories not read",
             reason + (aside ? "; it was kept as " + aside->filename().string() : std::string()));
     }
@@ -135,16 +145,16 @@ bool UserMemoryController::saveUserMemories() {
         return true;
     }
     log("saveUserMemories:{} not written: {}", memoriesPath().string(), error.description);
-    if (auto host = host_.lock()) {
-        host->showNotification("Memories not saved",
-                               "The memories file could not be written: " + error.description);
+    if (const auto notice = notice_.lock()) {
+        notice->show("Memories not saved",
+                     "The memories file could not be written: " + error.description);
     }
     return false;
 }
 
 void UserMemoryController::addUserMemory() {
     auto host = host_.lock();
-    const std::shared_ptr<Slice> slice = host ? host->activeVFO() : nullptr;
+    const std::shared_ptr<Slice> slice = host ? session_->activeSlice() : nullptr;
     if (!slice) {
         log("addUserMemory:No Active Slice");
         return;
@@ -181,17 +191,17 @@ void UserMemoryController::setUserMemory() {
     }
     const std::shared_ptr<MemorySlot> memory = userMemories[std::size_t(row)];
     log("setUserMemory:{:g} MHz, Mode:{}", memoryMegahertz(*memory), memory->mode.value_or(""));
-    auto host = host_.lock();
-    const std::shared_ptr<Slice> slice = host ? host->activeVFO() : nullptr;
+    const std::shared_ptr<Slice> slice = session_->activeSlice();
     if (!slice) {
         log("setUserMemory:No Active Slice");
         return;
     }
     applyMemoryModeAndFrequency(*memory, *slice);
-    std::weak_ptr<UserMemoryHost> weakHost = host_;
-    DispatchQueue::main()->after(kRecallRestDelay, [weakHost, memory] {
-        const auto later = weakHost.lock();
-        const std::shared_ptr<Slice> active = later ? later->activeVFO() : nullptr;
+    std::weak_ptr<UserMemoryController> weak = weak_from_this();
+    DispatchQueue::main()->after(kRecallRestDelay, [weak, memory] {
+        const auto self = weak.lock();
+        const auto later = self ? self->host_.lock() : nullptr;
+        const std::shared_ptr<Slice> active = later ? self->session_->activeSlice() : nullptr;
         if (!active) {
             return;
         }
@@ -203,8 +213,7 @@ void UserMemoryController::setUserMemory() {
 }
 
 void UserMemoryController::openMemoryWindow() {
-    auto host = host_.lock();
-    if (!host || !host->radioIsOpen()) {
+    if (!session_->isOpen()) {
         beep();
         return;
     }
@@ -222,8 +231,7 @@ std::string lowerCase(std::string text) {
 }  // namespace
 
 void UserMemoryController::memRxAntPopupChanged(int panel) {
-    const auto host = host_.lock();
-    const auto slice = host ? host->sliceWithNumber(panel) : nullptr;
+    const auto slice = session_->slice(panel);
     const std::string title = panel_.rxAntPopups.at(std::size_t(panel))->title();
     if (slice && !title.empty()) {
         slice->setSliceRxAnt(lowerCase(title));
@@ -231,8 +239,7 @@ void UserMemoryController::memRxAntPopupChanged(int panel) {
 }
 
 void UserMemoryController::memTxAntPopupChanged(int panel) {
-    const auto host = host_.lock();
-    const auto slice = host ? host->sliceWithNumber(panel) : nullptr;
+    const auto slice = session_->slice(panel);
     const std::string title = panel_.txAntPopups.at(std::size_t(panel))->title();
     if (slice && !title.empty()) {
         slice->setSliceTxAnt(lowerCase(title));

@@ -2,8 +2,9 @@
 // The user memories and their window: the list (the master copy; the file follows it), loading
 // and saving the file, adding a memory of the active slice, deleting the selected one after
 // asking, recalling it onto the active slice, and the memory table's rows, edits and sorting.
-// What lies outside it comes through UserMemoryHost. Main thread only; the delayed part of a
-// recall holds the memory and the controller weakly.
+// It reads the radio and the slices from the client session, tells the user through a UserNotice,
+// and what else lies outside it comes through UserMemoryHost. Main thread only; the delayed part
+// of a recall holds the memory and the controller weakly.
 #include "app/memory/UserMemoryFile.h"
 #include "platform/ui/TableDataSource.h"
 
@@ -12,16 +13,19 @@
 
 namespace vm {
 
+class ClientSession;
 class MemoryPanel;
 class UserMemoryHost;
+class UserNotice;
 
 class UserMemoryController : public TableDataSource,
                              public std::enable_shared_from_this<UserMemoryController> {
 public:
     // The controller of the window, which outlives it; connects its buttons and table.
-    static std::shared_ptr<UserMemoryController> create(MemoryPanel& panel,
-                                                        std::filesystem::path dataFilesPath,
-                                                        std::weak_ptr<UserMemoryHost> host);
+    static std::shared_ptr<UserMemoryController> create(
+        MemoryPanel& panel, std::filesystem::path dataFilesPath,
+        std::shared_ptr<const ClientSession> session, std::weak_ptr<UserNotice> notice,
+        std::weak_ptr<UserMemoryHost> host);
 
     MemoryList userMemories;
     int memoryRowBeingEdited = -1;
@@ -53,13 +57,16 @@ public:
 
 private:
     UserMemoryController(MemoryPanel& panel, std::filesystem::path dataFilesPath,
-                         std::weak_ptr<UserMemoryHost> host);
+                         std::shared_ptr<const ClientSession> session,
+                         std::weak_ptr<UserNotice> notice, std::weak_ptr<UserMemoryHost> host);
     void sortMemories();
     void keepRefusedFileAside(const std::string& reason);
     bool isMemoryTable(const TableView& table) const;
 
     MemoryPanel& panel_;
     std::filesystem::path dataFilesPath_;
+    const std::shared_ptr<const ClientSession> session_;
+    std::weak_ptr<UserNotice> notice_;
     std::weak_ptr<UserMemoryHost> host_;
 };
 

@@ -22,18 +22,6 @@ namespace vm {
 
 namespace {
 
-// Positions in the slice menu of the items that need slices A and B, and of those that need
-// either.
-constexpr std::array<int, 3> kItemsForAandB{6, 7, 8};
-constexpr std::array<int, 3> kItemsForAorB{14, 15, 16};
-constexpr int kCentreItem = 4;
-
-void setEnabledAt(Menu& menu, int index, bool enabled) {
-    if (MenuItem* item = menu.itemAtIndex(index)) {
-        item->setEnabled(enabled);
-    }
-}
-
 // Marks the slice's item of a sub-menu; a slice without an item there is skipped.
 void markSlice(MenuItem* holder, const Slice& slice, bool on) {
     Menu* menu = holder ? holder->submenu() : nullptr;
@@ -117,18 +105,18 @@ void SliceMenuActions::adjustVFOMenu() {
     menus_.vfoAddMenuItem->setEnabled(radio && radio->availableSlices().value_or(0) > 0);
     const bool a = session_->slice(0) != nullptr;
     const bool b = session_->slice(1) != nullptr;
-    Menu& menu = *menus_.shortcutsMenu;
-    for (const int index : kItemsForAandB) {
-        setEnabledAt(menu, index, a && b);
+    // Swapping and copying need slices A and B; the slice sub-menus either.
+    for (MenuItem* item : {menus_.swapVFOsMenuItem, menus_.setVFOBequalsVFOAMenuItem,
+                           menus_.setVFOAequalsVFOBMenuItem}) {
+        item->setEnabled(a && b);
     }
-    for (const int index : kItemsForAorB) {
-        setEnabledAt(menu, index, a || b);
+    for (MenuItem* item :
+         {menus_.activeShortcutsMenu, menus_.lockedShortcutsMenu, menus_.transmitShortcutsMenu}) {
+        item->setEnabled(a || b);
     }
     const std::string band = session_->focusedPanBand();
-    if (MenuItem* centre = menu.itemAtIndex(kCentreItem)) {
-        centre->setTitle(fmt::format("Center {}M Panadapter over", band));
-        centre->setEnabled(!band.empty());
-    }
+    menus_.centerShortcutsMenu->setTitle(fmt::format("Center {}M Panadapter over", band));
+    menus_.centerShortcutsMenu->setEnabled(!band.empty());
 }
 
 void SliceMenuActions::adjustPanafallMenu() {

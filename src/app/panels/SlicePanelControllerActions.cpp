@@ -7,6 +7,7 @@
 // has reached by then. Nothing sets a control from the slice here: the slice observers do that.
 #include "app/panels/SlicePanelController.h"
 
+#include "app/control/ClientSession.h"
 #include "app/control/SliceEntries.h"
 #include "app/memory/FilterPresets.h"
 #include "app/panels/TypedFrequency.h"
@@ -14,6 +15,7 @@
 #include "objects/Slice.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/DispatchQueue.h"
+#include "radio/Radio.h"
 
 #include <algorithm>
 #include <cctype>
@@ -289,8 +291,8 @@ void SlicePanelController::recordEnabledButtonChanged() {
             if (recording) {
                 s.setSliceTxEnabled(true);
             }
-            if (const auto host = host_.lock()) {
-                host->setTxState(recording);
+            if (const auto radio = session_->radio) {
+                radio->setTxState(recording ? 1 : 0);
             }
         }
     });

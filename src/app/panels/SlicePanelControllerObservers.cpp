@@ -12,6 +12,7 @@
 #include "app/windows/SlicePanel.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
+#include "radio/Radio.h"
 
 #include <fmt/format.h>
 
@@ -510,8 +511,8 @@ void SlicePanelController::slicePlaybackEnabledChanged(const std::shared_ptr<Sli
     }
     // A quick recording played on the air keys the transmitter for as long as it plays.
     if (panel_->qrTransmitButton->state() && !slice->sliceRecordEnabled().value_or(false)) {
-        if (const auto host = host_.lock()) {
-            host->setTxState(*playing);
+        if (const auto radio = session_->radio) {
+            radio->setTxState(*playing ? 1 : 0);
         }
     }
     flashPlayBack_ = *playing;

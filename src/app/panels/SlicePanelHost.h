@@ -1,6 +1,6 @@
 #pragma once
 // What a slice panel's controller needs from outside its panel and the session: the debug
-// switch, the panadapter names, the open radio's transmitter, and the controls of other windows
+// switch, the panadapter names, and the controls of other windows
 // that follow the panel's slice (the main window's VFO fields and context mode menus, the
 // heads-up RIT and XIT switches, the memory window's antenna pop-ups). The application's
 // controller implements it; tests implement it in a few lines. Called on the main thread only.
@@ -18,8 +18,6 @@ public:
     virtual bool debugEnabled() const = 0;
     // The band name of the panadapter that shows a frequency ("20M"); "" when none shows it.
     virtual std::string panNameForFrequency(double mhz) const = 0;
-    // Keys (true) or unkeys the open radio's transmitter; nothing without an open radio.
-    virtual void setTxState(bool transmit) = 0;
 
     // The slice's frequency changed: the VFO fields follow it (after the handler has returned)
     // when it is the active or the alternate slice, and the time of the last tuning is now.

@@ -13,6 +13,7 @@
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/ui/UserNotice.h"
 #include "util/StringAdditions.h"
 
 #include <fmt/format.h>
@@ -48,9 +49,11 @@ void connectAction(const std::shared_ptr<TuningController>& room, Control* contr
 
 std::shared_ptr<TuningController> TuningController::create(
     MainControlsBar& controls, std::shared_ptr<const ClientSession> session,
-    std::weak_ptr<TuningHost> host, SplitWindow* splitWindow, HudWindow* hud) {
-    auto room = std::make_shared<TuningController>(Private{}, controls, std::move(session),
-                                                   std::move(host), splitWindow, hud);
+    std::weak_ptr<TuningHost> host, std::weak_ptr<UserNotice> notice, SplitWindow* splitWindow,
+    HudWindow* hud) {
+    auto room =
+        std::make_shared<TuningController>(Private{}, controls, std::move(session), std::move(host),
+                                           std::move(notice), splitWindow, hud);
     room->connectActions();
     room->connectWindows();
     return room;
@@ -58,13 +61,14 @@ std::shared_ptr<TuningController> TuningController::create(
 
 TuningController::TuningController(Private, MainControlsBar& controls,
                                    std::shared_ptr<const ClientSession> session,
-                                   std::weak_ptr<TuningHost> host, SplitWindow* splitWindow,
-                                   HudWindow* hud)
+                                   std::weak_ptr<TuningHost> host, std::weak_ptr<UserNotice> notice,
+                                   SplitWindow* splitWindow, HudWindow* hud)
     : controls_(controls),
       splitWindow_(splitWindow),
       hud_(hud),
       session_(std::move(session)),
-      host_(std::move(host)) {}
+      host_(std::move(host)),
+      notice_(std::move(notice)) {}
 
 void TuningController::connectActions() {
     using C = TuningController;
@@ -225,8 +229,10 @@ void TuningController::bandButtonPressed(const std::string& band, bool centreOnl
     }
     if (active->sliceLocked().value_or(false)) {
         log("bandButtonPressed:VFO is frequency locked.");
-        host->notifyUser("Slice locked", fmt::format("Active slice {} is locked",
+        if (const auto notice = notice_.lock()) {
+            notice->show("Slice locked", fmt::format("Active slice {} is locked",
                                                      active->sliceTitle().value_or("")));
+        }
         return;
     }
     // The stacks are kept by band name in metres ("20M").

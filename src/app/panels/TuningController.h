@@ -21,15 +21,17 @@ class MainControlsBar;
 class SplitWindow;
 class ClientSession;
 class TuningHost;
+class UserNotice;
 
 class TuningController : public std::enable_shared_from_this<TuningController> {
 public:
     // The room of `controls`, the split window and the heads-up display (which outlive it; the
     // windows may be absent), with its actions connected.
-    // The session it reads the slices and pans of.
+    // The session it reads the slices and pans of; `notice` tells the user of a locked slice.
     static std::shared_ptr<TuningController> create(MainControlsBar& controls,
                                                     std::shared_ptr<const ClientSession> session,
                                                     std::weak_ptr<TuningHost> host,
+                                                    std::weak_ptr<UserNotice> notice,
                                                     SplitWindow* splitWindow = nullptr,
                                                     HudWindow* hud = nullptr);
 
@@ -99,7 +101,7 @@ private:
 public:
     TuningController(Private, MainControlsBar& controls,
                      std::shared_ptr<const ClientSession> session, std::weak_ptr<TuningHost> host,
-                     SplitWindow* splitWindow, HudWindow* hud);
+                     std::weak_ptr<UserNotice> notice, SplitWindow* splitWindow, HudWindow* hud);
 
 private:
     void connectActions();
@@ -111,6 +113,7 @@ private:
     HudWindow* const hud_;
     const std::shared_ptr<const ClientSession> session_;
     const std::weak_ptr<TuningHost> host_;
+    const std::weak_ptr<UserNotice> notice_;
     bool mhzInput_ = false;
     // The level the volume stepper showed before its click.
     double shownVolume_ = 0;

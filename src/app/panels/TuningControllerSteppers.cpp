@@ -142,7 +142,8 @@ void TuningController::volumeStepperChanged() {
         if (!host) {
             return;
         }
-        if (const auto level = step != 0 ? stepMasterVolume(*host, step) : std::nullopt) {
+        if (const auto level =
+                step != 0 ? stepMasterVolume(*self->session_, *host, step) : std::nullopt) {
             // The radio's levels reach their controls when the radio reports them; the stepper
             // shows the new level now.
             self->shownVolume_ = std::round(*level);
@@ -156,7 +157,7 @@ void TuningController::volumeStepperChanged() {
 
 void TuningController::showVolume() {
     const auto host = host_.lock();
-    if (const auto level = host ? masterVolumeLevel(*host) : std::nullopt) {
+    if (const auto level = host ? masterVolumeLevel(*session_, *host) : std::nullopt) {
         shownVolume_ = std::round(*level);
     }
     controls_.volumeStepper->setDoubleValue(shownVolume_);

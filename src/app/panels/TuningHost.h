@@ -1,7 +1,7 @@
 #pragma once
 // What the main window's tuning controls need from the application beyond the session's slices and
 // pans: a way to have the radio make slice A or B when this client lacks it, the band stacks and
-// their editor, a notice to the user and the VFO steppers' tuning. The app controller implements
+// their editor and the VFO steppers' tuning. The app controller implements
 // it; tests implement it in a few lines. Main thread only.
 #include "app/control/MasterVolumeHost.h"
 
@@ -21,9 +21,8 @@ public:
     // Asks the radio, when the client has no slice of the number (0 for A, 1 for B), to make it.
     virtual bool needDoroVFO(int vfo) = 0;
 
-    // --- The band buttons: the stacks of every band, and a notice to the user.
+    // --- The band buttons: the stacks of every band.
     virtual BandStacks& bandStackStore() = 0;
-    virtual void notifyUser(const std::string& title, const std::string& text) = 0;
     // The band-stack editor opened on a band's stack ("20M").
     virtual void editBandStack(const std::string& band) = 0;
 

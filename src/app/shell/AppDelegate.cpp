@@ -57,6 +57,16 @@ AppDelegate::~AppDelegate() {
             NotificationCenter::defaultCenter().removeObserver(token);
         }
     }
+    // Nothing the controller queued runs after it: what is on its queues (the system report, the
+    // problem report's copy of the log) ends first. Work queued for later holds the controller
+    // weakly and finds it gone.
+    for (const auto& queue : {kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
+                              kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue,
+                              vmsdr_maintenance_queue, problem_report_queue}) {
+        if (queue) {
+            queue->sync([] {});
+        }
+    }
 }
 
 std::string AppDelegate::versionTitleString() const {
@@ -73,7 +83,7 @@ void AppDelegate::createWindows() {
     PanadapterWindow* mainWindow = panadapters[0]->velmoraSDRWindow.get();
     window = mainWindow;
     mainControls = mainWindow->controlsBar;
-    filterPresetController = std::make_shared<FilterPresetController>(weak_from_this());
+    filterPresetController = std::make_shared<FilterPresetController>();
     for (std::size_t panel = 0; panel < slicePanelControllers.size(); ++panel) {
         slicePanelControllers[panel] = SlicePanelController::create(
             int(panel), prefsWindow->slicePage().panel(int(panel)),
@@ -86,10 +96,12 @@ void AppDelegate::createWindows() {
     splitWindow = own(new SplitWindow);
     stackSortWindow = own(new StackSortWindow);
     stationMemory = std::make_shared<AppStationMemory>(*this);
-    userMemoryController = UserMemoryController::create(*memoryPanel, dataFilesPath, stationMemory);
-    tnfWindowController = TnfWindowController::create(*tnfPanel, stationMemory);
+    userMemoryController = UserMemoryController::create(*memoryPanel, dataFilesPath, session,
+                                                        userNotifications_, stationMemory);
+    tnfWindowController = TnfWindowController::create(*tnfPanel, session, stationMemory);
     bandStackController = std::make_shared<BandStackController>(
-        StackSortController::create(*stackSortWindow, stationMemory), session, weak_from_this());
+        StackSortController::create(*stackSortWindow, stationMemory), session, weak_from_this(),
+        userNotifications_);
     ownedMenus_ = std::make_unique<MainMenus>(mainWindow->menuBar());
     menus = ownedMenus_.get();
     profileController =
@@ -105,7 +117,8 @@ void AppDelegate::createWindows() {
     connectWindowItems();
     radioControls = RadioControlsController::create(
         RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus), weak_from_this());
-    tuning = TuningController::create(*mainControls, session, weak_from_this(), splitWindow, hud);
+    tuning = TuningController::create(*mainControls, session, weak_from_this(), userNotifications_,
+                                      splitWindow, hud);
     QObject::connect(&prefsWindow->audioPage(), &AudioPrefsPage::volumesShown, mainControls,
                      [weak = std::weak_ptr<TuningController>(tuning)] {
                          // Once the change has gone through: a slider's value is shown before

@@ -12,7 +12,6 @@
 #include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/LoginView.h"
 #include "app/memory/BandStackHost.h"
-#include "app/memory/FilterPresetHost.h"
 #include "app/memory/ProfileHost.h"
 #include "app/memory/TransverterHost.h"
 #include "app/panels/PanadapterHost.h"
@@ -148,7 +147,6 @@ class AppDelegate : public RadioDelegate,
                     public WindowDelegatesHost,
                     public ProfileHost,
                     public BandStackHost,
-                    public FilterPresetHost,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     using Options = AppOptions;
@@ -169,34 +167,9 @@ public:
     // (src/app/shell/AppDelegateHelp.cpp, AppDelegateProblemReport.cpp) ---
     void checkForUpdates(bool calledFromMenu);
 
-    // --- Notifications and the DoroLink identity ---
+    // --- A notice to the user, with a picture (src/app/shell/AppDelegateNotifications.cpp) ---
     void showNotificationWithTitle(const std::string& title, const std::string& text,
                                    const QImage& image = {});
-    void displayIdToken(const std::string& json) override;
-
-    // --- DoroLink: the check box and the buttons of the Radio preferences, and what the login
-    // room needs of the controller (src/app/shell/AppDelegateDoroLink.cpp)
-    void authUseDoroLinkButtonPressed(bool on);
-    void authLoginButton_Pressed();
-    void authNetButton_Pressed();
-    void setDoroLinkServerImage(const QImage& image) override;
-    void setDoroLinkServerToolTip(const QString& text) override;
-    void uncheckDoroLinkButton() override;
-    void setNetworkTestEnabled(bool enabled) override;
-    void showWarning(const QString& message, const QString& informative) override;
-    void tellUser(const std::string& title, const std::string& text) override;
-    void setDoroLinkBusy(bool busy) override;
-    void editOpenRadioRecord(const RadioRecordEdit& edit) override;
-    void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override;
-    void cmdSetRadioName(const std::string& name) override;
-    void cmdSetRadioCallSign(const std::string& callsign) override;
-    bool closeOpenRadio(const std::string& logPrefix) override;
-    std::shared_ptr<RadioInstance> openRadioInstance() const override;
-    void wanSetForwardedPorts(bool portForwardingOn, int tcpPort, int udpPort) override;
-    std::vector<std::shared_ptr<RadioInstance>> localRadios() const override;
-    int selectedLocalRow() const override;
-    int selectedRemoteRow() const override;
-    bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override;
 
     // --- Serial ports, sleep and wake, URL events (the audio devices are `remoteAudio`'s) ---
     // `sleepLock` holds the system's sleep back until the radio's connection has closed.
@@ -220,8 +193,6 @@ public:
     // `keepUntilDisconnected` is let go once the radio's connection has closed.
     void radioClosed(std::shared_ptr<void> keepUntilDisconnected = nullptr);
 
-    // --- The start-up chain after the GUI bind (src/app/shell/AppDelegateStartupChain.cpp) ---
-
     // --- Pan and slice lookups beyond the session's (src/app/shell/AppDelegateLookups.cpp) ---
     // The panadapter a slice sits in (its "pan" stream id), the panadapter with a stream id (with
     // debug on, a line saying whether one matched), and the band name of the latter; none and ""
@@ -232,13 +203,6 @@ public:
     // The panadapter on screen (its window and views) that shows a panafall of the same stream
     // id, looked for in pan order; none for an empty id or when no pan shows it.
     PanadapterController* panViewFromPanafall(const std::shared_ptr<Panafall>& pan) const;
-    // Asks the radio for slice A (vfo 0) or B (vfo 1) when it is missing: true when it was
-    // missing (or there is no radio), false when it exists.
-    bool needDoroVFO(int vfo) override;
-    // The tuning room's host: the band stacks (src/app/shell/AppDelegateStationMemory.cpp) and
-    // a notice to the user (src/app/shell/AppDelegateNotifications.cpp).
-    BandStacks& bandStackStore() override;
-    void notifyUser(const std::string& title, const std::string& text) override;
 
     // --- Keeping groups of controls in line with the slices and panadapters there are
     // (src/app/shell/AppDelegateControlSync.cpp): the menus and pop-ups that name slices, the
@@ -247,9 +211,6 @@ public:
     void loadSlicePopup();
     void loadAntennas(const std::shared_ptr<Slice>& slice);
     void adjustSliceControls();
-    void adjustVFOMenu() override;
-    void adjustSplitControls() override;
-    void adjustPanafallMenu() override;
     // Tunes a slice by a step in Hz (a tenth of it in CW, RTTY and DIGU), unless it is locked;
     // the panadapter that showed it follows when the new frequency leaves it
     // (src/app/shell/AppDelegateTuning.cpp).
@@ -272,11 +233,152 @@ public:
     // shows the pan's spectrum (none for a pan index of 4 or more).
     QWidget* loadPanafallWindow(const std::shared_ptr<Panafall>& pan);
 
+    // --- The panadapters' host: the name of a transverter band ("X1") shown in a pan's tab
+    // (src/app/shell/AppDelegatePanadapters.cpp); the heads-up display's title from the knob's
+    // lamps and the active slice (src/app/shell/AppDelegateDoroControl.cpp).
+    std::string xvtrNameForXKey(const std::string& band) const override;
+    void adjustHudTitle() override;
+
+    // --- The end of a session (src/app/shell/AppDelegateTeardown.cpp) ---
+    // Asks the radio to remove this client's slices and panadapters; does not wait.
+    void removeOurResourcesFromRadio();
+    // Once no radio is open, answers a pending quit (when quitting) with yes, on the main queue.
+    void closeDoroSDR();
+    // The answer to a pending request to quit, called once; none while no quit is pending.
+    std::function<void(bool)> replyToApplicationShouldTerminate;
+
+    // --- Quitting (src/app/shell/AppDelegateTermination.cpp) ---
+    enum class TerminateReply { now, later };
+    // The Quit menu, SIGTERM and the end of the desktop session: asks applicationShouldTerminate
+    // and ends the event loop once the answer is yes. A second request while one runs is ignored.
+    void quit();
+
+    // The program's name and version for the window titles.
+    std::string versionTitleString() const;
+    // Refreshes the radio chooser's tool tip (on the main queue).
+    void setRadioTooltp();
+
+    // Windows
+    PreferencesWindow* prefsWindow = nullptr;
+    std::optional<QPalette> window_appearance;
+    HudWindow* hud = nullptr;
+    CwxWindow* cwxWindow = nullptr;
+    MemoryPanel* memoryPanel = nullptr;
+    TnfPanel* tnfPanel = nullptr;
+    MainMenus* menus = nullptr;
+    MainControlsBar* mainControls = nullptr;  // the operating controls of the first window
+    // The slice panels A to D (slices 0 to 3), each with its controller.
+    std::array<std::shared_ptr<SlicePanelController>, kSlicePanels> slicePanelControllers{};
+    // The four panadapters, pan 0 to 3: each its window (the first is the main window), views,
+    // panafall, managers and controls.
+    std::array<std::shared_ptr<PanadapterController>, kPanadapters> panadapters{};
+    // The radio's own controls: transmit, ATU, interlock, amplifier, CW, audio levels,
+    // equalizers and profiles, bound to the open radio (its 78 keys and its equalizers).
+    std::shared_ptr<RadioControlsController> radioControls;
+    // The slice menu's swap, copy and remove actions.
+    std::shared_ptr<SliceMenuActions> sliceMenu;
+    // The station memory's rooms: the user memories with the memory window, the TNF window, the
+    // band-stack editor with its window; the controller's side of them.
+    std::shared_ptr<UserMemoryController> userMemoryController;
+    std::shared_ptr<TnfWindowController> tnfWindowController;
+    // The radio's profiles: their waits, saves and menus.
+    std::shared_ptr<ProfileController> profileController;
+    // The band stacks, their file and their editor (`stackSortController`).
+    std::shared_ptr<BandStackController> bandStackController;
+    // Remote audio: the Audio tab's switch and device pop-ups, the sound system and the engine
+    // (`remoteAudio->audioHandler`).
+    std::shared_ptr<RemoteAudioController> remoteAudio;
+    // The open radio's DAX channels as devices of the desktop's sound server (the Audio tab's
+    // "DAX audio devices"), handed the session's radio when it opens and when it ends.
+    std::shared_ptr<DaxDevicesController> daxDevices;
+    // The sibling applications: their notifications, spots, band plan, presence and the logger's
+    // tuning.
+    std::shared_ptr<SiblingBridge> siblingBridge;
+    // The CAT server that lets other programs drive the radio, and the session as it sees it
+    // (the open radio, handed over when a session opens and taken back when it ends).
+    std::shared_ptr<CatServerController> catServer;
+    // The heartbeat, one-minute and debug log size timers, and the activity light.
+    std::shared_ptr<AppTimers> appTimers;
+
+    PanAdapterView* lastPanMouseEntered = nullptr;
+
+    // Radio
+    std::shared_ptr<RadioFactory> radioFactory;
+    // The DoroLink login, which owns the DoroLink server client.
+    std::shared_ptr<DoroLinkAuthWebController> doroLinkAuthWebController;
+    // The DoroLink client's server connection: the remote radios it lists (none until a login).
+    std::shared_ptr<RemoteRadioServer> wanServer;
+    // The open radio, its connection state, this client's slices and panadapters: what the rooms
+    // ask about the session, answered in one place.
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
+    bool radioStartupComplete = false;
+
+    // Times
+    Date lastTuningChange{};
+
+    // Paths
+    std::string debugPath, soundFilesPath, tmpPath, debugLogFilePath;
+
+    // Flags
+    bool debug = false;
+
+    // Queues (serial) and timers
+    DispatchQueuePtr kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
+        kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue, vmsdr_maintenance_queue;
+    // Where the problem report's copy of the debug log is made, away from the windows.
+    DispatchQueuePtr problem_report_queue;
+
+    // State flags
+    std::atomic<bool> startupComplete{false};
+    bool doroSDRisRunning = false, quitting = false, was_connected = false,
+         doro_control_connected = false, sleeping = false, applicationOccluded = false,
+         profilesAutoSaved = false, inhibitAutoConnect = false;
+
+    // Images
+    QImage greenBulb, greyBulb, yellowBulb, blueBulb, orangeBulb, play_button_green,
+        play_button_black;
+
+private:
+    explicit AppDelegate(Options options);
+
+    // --- What the rooms ask of the controller, through the host interfaces they were handed ---
+    void displayIdToken(const std::string& json) override;
+
+    // --- DoroLink: the check box and the buttons of the Radio preferences, and what the login
+    // room needs of the controller (src/app/shell/AppDelegateDoroLink.cpp)
+    void authUseDoroLinkButtonPressed(bool on);
+    void authLoginButton_Pressed();
+    void authNetButton_Pressed();
+    void setDoroLinkServerImage(const QImage& image) override;
+    void setDoroLinkServerToolTip(const QString& text) override;
+    void uncheckDoroLinkButton() override;
+    void setNetworkTestEnabled(bool enabled) override;
+    void showWarning(const QString& message, const QString& informative) override;
+    void setDoroLinkBusy(bool busy) override;
+    void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override;
+    void cmdSetRadioName(const std::string& name) override;
+    void cmdSetRadioCallSign(const std::string& callsign) override;
+    bool closeOpenRadio(const std::string& logPrefix) override;
+    void wanSetForwardedPorts(bool portForwardingOn, int tcpPort, int udpPort) override;
+    std::vector<std::shared_ptr<RadioInstance>> localRadios() const override;
+    int selectedLocalRow() const override;
+    int selectedRemoteRow() const override;
+    bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override;
+
+    // --- Slices and menus (src/app/shell/AppDelegateLookups.cpp, AppDelegateControlSync.cpp) ---
+    // Asks the radio for slice A (vfo 0) or B (vfo 1) when it is missing: true when it was
+    // missing (or there is no radio), false when it exists.
+    bool needDoroVFO(int vfo) override;
+    // The tuning room's host: the band stacks (src/app/shell/AppDelegateStationMemory.cpp).
+    BandStacks& bandStackStore() override;
+    void adjustVFOMenu() override;
+    void adjustSplitControls() override;
+    void adjustPanafallMenu() override;
+
     // --- What lies outside the slice panels and follows their slices: the VFO controls, the
-    // context mode menus, the heads-up RIT and XIT switches, the memory window's antenna pop-ups,
-    // and the mute of the other slices (src/app/shell/AppDelegateSlicePanels.cpp) ---
+    // context mode menus, the heads-up RIT and XIT switches and the memory window's antenna
+    // pop-ups (src/app/shell/AppDelegateSlicePanels.cpp) ---
     std::string panNameForFrequency(double mhz) const override;
-    void setTxState(bool transmit) override;
     void sliceTuned(const std::shared_ptr<Slice>& slice) override;
     void showModeMenus(int panel, const std::string& mode, bool active) override;
     void showActiveMode() override;
@@ -287,9 +389,6 @@ public:
     void showMemoryTxAnt(int panel, const std::string& title) override;
     // Each panel's FM and peak filter controls follow its slice's mode (disabled without one).
     void adjustModeControls();
-    // Mutes every slice of this client but the active one, or unmutes all; only the slices whose
-    // state changes are sent a mute command.
-    void muteAllButActive(bool mute) override;
 
     // --- What the panadapters show (src/app/shell/AppDelegatePanDisplay.cpp): each check box of
     // the Panadapters preferences stores its state at once ("display_trvl_spots",
@@ -300,13 +399,11 @@ public:
     void trvlSpotsButtonPressed(bool on);
 
     // --- The panadapters' host (src/app/shell/AppDelegatePanadapters.cpp) ---
-    std::string xvtrNameForXKey(const std::string& band) const override;
     void setPanadapterTabLabel(int pan, const std::string& label) override;
 
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
     bool isQuitting() const override { return quitting; }
     bool isSleeping() const override { return sleeping; }
-    bool radioIsOpen() const override { return session->isOpen(); }
     std::string soundFilesFolder() const override { return soundFilesPath; }
     // --- The CWX window's room and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
@@ -324,7 +421,6 @@ public:
     std::optional<double> radioHeadsetVolume() const override;
     void setRadioHeadsetVolume(int volume) override;
     void pressTransmitButton(bool on) override;
-    void adjustHudTitle() override;
     void bringUsFront() override;
 
     // --- The transverter editor's host and its notification
@@ -342,25 +438,10 @@ public:
     bool loggerSpotsOn() const override;
     bool narrowFmForSatellite() const override;
 
-    // --- The end of a session (src/app/shell/AppDelegateTeardown.cpp) ---
-    // Asks the radio to remove this client's slices and panadapters; does not wait.
-    void removeOurResourcesFromRadio();
-    // Once no radio is open, answers a pending quit (when quitting) with yes, on the main queue.
-    void closeDoroSDR();
-    // The answer to a pending request to quit, called once; none while no quit is pending.
-    std::function<void(bool)> replyToApplicationShouldTerminate;
-
-    // --- Quitting (src/app/shell/AppDelegateTermination.cpp) ---
-    enum class TerminateReply { now, later };
-    // The Quit menu, SIGTERM and the end of the desktop session: asks applicationShouldTerminate
-    // and ends the event loop once the answer is yes. A second request while one runs is ignored.
-    void quit();
-
     // --- The rooms of station memory: the profiles, the band stacks and the filter presets, and
     // what they need of the controller (src/app/shell/AppDelegateStationMemory.cpp) ---
     bool launchComplete() const override { return startupComplete; }
     std::string dataFilesFolder() const override { return dataFilesPath; }
-    void showPresetOfSlice(const std::shared_ptr<Slice>& slice) override;
     // The band-stack editor on a band's stack.
     void editBandStack(const std::string& band) override;
     void saveActiveInBandStack() override;
@@ -389,7 +470,6 @@ public:
     void adjustQuickRecordDisplay() override;
     void panViewsHeartBeat(bool connected) override;
     void oneMinute() override;
-    void postUserNotification(const std::string& title, const std::string& text) override;
     // The meter displays' host: whether a tune runs, which preferences tab is shown, the
     // remote-audio engine's microphone levels, and the S-meter's bar passed to the satellite
     // tracker.
@@ -397,109 +477,10 @@ public:
     bool prefsPanelVisible(int tab) const override;
     std::optional<MicLevels> remoteMicLevels() const override;
     void sMeterBarChanged(int bar) override;
-    std::string versionTitleString() const;
-    // Refreshes the radio chooser's tool tip (on the main queue).
-    void setRadioTooltp();
+    // The window handling's host (src/app/shell/AppDelegateWindows.cpp).
     PanAdapterView* panViewUnderHud() const override { return hudOverPanView; }
     std::vector<std::shared_ptr<RadioInstance>> doroLinkRadios() const override;
     void applicationDidChangeOcclusionState(bool visible) override;
-
-    // Windows
-    Window* window = nullptr;  // the default window: the first panadapter window
-    PreferencesWindow* prefsWindow = nullptr;
-    std::optional<QPalette> window_appearance;
-    HudWindow* hud = nullptr;
-    CwxWindow* cwxWindow = nullptr;
-    MemoryPanel* memoryPanel = nullptr;
-    TnfPanel* tnfPanel = nullptr;
-    MainMenus* menus = nullptr;
-    MainControlsBar* mainControls = nullptr;  // the operating controls of the first window
-    // The slice panels A to D (slices 0 to 3), each with its controller.
-    std::array<std::shared_ptr<SlicePanelController>, kSlicePanels> slicePanelControllers{};
-    // The four panadapters, pan 0 to 3: each its window (the first is the main window), views,
-    // panafall, managers and controls.
-    std::array<std::shared_ptr<PanadapterController>, kPanadapters> panadapters{};
-    // The tuning knob: its page, its serial port and its tasks.
-    std::shared_ptr<DoroControlController> doroControl;
-    // The radio's own controls: transmit, ATU, interlock, amplifier, CW, audio levels,
-    // equalizers and profiles, bound to the open radio (its 78 keys and its equalizers).
-    std::shared_ptr<RadioControlsController> radioControls;
-    // The main window's mode, frequency and split controls.
-    std::shared_ptr<TuningController> tuning;
-    // The slice menu's swap, copy and remove actions.
-    std::shared_ptr<SliceMenuActions> sliceMenu;
-    // The station memory's rooms: the user memories with the memory window, the TNF window, the
-    // band-stack editor with its window; the controller's side of them.
-    std::shared_ptr<UserMemoryController> userMemoryController;
-    std::shared_ptr<TnfWindowController> tnfWindowController;
-    // The radio's profiles: their waits, saves and menus.
-    std::shared_ptr<ProfileController> profileController;
-    // The band stacks, their file and their editor (`stackSortController`).
-    std::shared_ptr<BandStackController> bandStackController;
-    // Remote audio: the Audio tab's switch and device pop-ups, the sound system and the engine
-    // (`remoteAudio->audioHandler`).
-    std::shared_ptr<RemoteAudioController> remoteAudio;
-    // The open radio's DAX channels as devices of the desktop's sound server (the Audio tab's
-    // "DAX audio devices"), handed the session's radio when it opens and when it ends.
-    std::shared_ptr<DaxDevicesController> daxDevices;
-    // The sibling applications: their notifications, spots, band plan, presence and the logger's
-    // tuning.
-    std::shared_ptr<SiblingBridge> siblingBridge;
-    // The CAT server that lets other programs drive the radio, and the session as it sees it
-    // (the open radio, handed over when a session opens and taken back when it ends).
-    std::shared_ptr<CatServerController> catServer;
-    // The heartbeat, one-minute and debug log size timers, and the activity light.
-    std::shared_ptr<AppTimers> appTimers;
-    // The check for a newer release, made at its first use.
-    std::unique_ptr<UpdateCheck> updateCheck;
-
-    PanAdapterView* lastPanMouseEntered = nullptr;
-
-    // Radio
-    std::shared_ptr<RadioFactory> radioFactory;
-    // The DoroLink login, which owns the DoroLink server client.
-    std::shared_ptr<DoroLinkAuthWebController> doroLinkAuthWebController;
-    // The DoroLink client's server connection: the remote radios it lists (none until a login).
-    std::shared_ptr<RemoteRadioServer> wanServer;
-    // The open radio, its connection state, this client's slices and panadapters: what the rooms
-    // ask about the session, answered in one place.
-    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
-    bool radioStartupComplete = false;
-
-    // Times
-    Date startupTime{}, sessionStart{}, lastTuningChange{};
-
-    // Paths
-    std::string debugPath, soundFilesPath, dataFilesPath, tmpPath, debugLogFilePath;
-
-    // Flags
-    bool debug = false;
-
-    // Queues (serial) and timers
-    DispatchQueuePtr kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
-        kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue, vmsdr_maintenance_queue;
-    // Where the problem report's copy of the debug log is made, away from the windows.
-    DispatchQueuePtr problem_report_queue;
-
-    // State flags
-    std::atomic<bool> startupComplete{false};
-    bool doroSDRisRunning = false, quitting = false, was_connected = false,
-         doro_control_connected = false, sleeping = false, applicationOccluded = false,
-         profilesAutoSaved = false, inhibitAutoConnect = false, fetchingSpots = false;
-
-    // Machine
-    std::string macAddress, my_ip, osVersionString;
-
-    // Meters
-
-    // Images
-    QImage greenBulb, greyBulb, yellowBulb, redBulb, blueBulb, orangeBulb, red_button,
-        red_button_dark, play_button_green, play_button_black, saveButtonDark, addButtonDark,
-        deleteButtonDark, goButtonDark, saveButtonLight, addButtonLight, deleteButtonLight,
-        goButtonLight;
-
-private:
-    explicit AppDelegate(Options options);
 
     // --- What only the controller itself calls: its steps, handlers and actions ---
     void sendDebugLog();
@@ -582,6 +563,22 @@ private:
     bool darkWindowsOn() const;
 
     // --- The controller's own state ---
+    Window* window = nullptr;  // the default window: the first panadapter window
+
+    // The tuning knob: its page, its serial port and its tasks.
+    std::shared_ptr<DoroControlController> doroControl;
+
+    // The main window's mode, frequency and split controls.
+    std::shared_ptr<TuningController> tuning;
+
+    // The check for a newer release, made at its first use.
+    std::unique_ptr<UpdateCheck> updateCheck;
+    Date startupTime{}, sessionStart{};
+    std::string dataFilesPath;
+    bool fetchingSpots = false;
+    std::string macAddress, my_ip, osVersionString;
+    QImage redBulb, red_button, red_button_dark, saveButtonDark, addButtonDark, deleteButtonDark,
+        goButtonDark, saveButtonLight, addButtonLight, deleteButtonLight, goButtonLight;
     SplitWindow* splitWindow = nullptr;
     // The transverter editor: the Transverters page's tabs and the transverter sub-menu.
     std::shared_ptr<TransverterEditor> transverters;
@@ -687,7 +684,8 @@ private:
     bool hudHidesOnDeactivate_ = false;
     bool hudHiddenInBackground_ = false;
     std::unique_ptr<SingleInstance> singleInstance_;
-    std::unique_ptr<UserNotifications> userNotifications_;
+    // The notices to the user, handed to the rooms that tell the user something.
+    std::shared_ptr<UserNotifications> userNotifications_;
     std::unique_ptr<SleepWatcher> sleepWatcher_;
     std::unique_ptr<SerialPortMonitor> serialPortMonitor_;
     std::unique_ptr<VMMegahertzFormatter> megahertzFormatter_;

@@ -14,6 +14,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/SecretServiceStore.h"
+#include "platform/ui/UserNotifications.h"
 #include "radio/Radio.h"
 
 #include <unistd.h>
@@ -34,8 +35,9 @@ void AppDelegate::startDoroLink() {
     auto tokens = std::make_shared<DoroLinkTokens>(SecretServiceStore::connect(), notice);
     std::unique_ptr<LoginView> view =
         options_.loginView ? options_.loginView() : makeLoginView(::geteuid(), ::getenv);
-    doroLinkAuthWebController = DoroLinkAuthWebController::create(
-        *this, std::move(view), std::move(tokens), std::move(options));
+    doroLinkAuthWebController =
+        DoroLinkAuthWebController::create(*this, session, *userNotifications_, std::move(view),
+                                          std::move(tokens), std::move(options));
     doroLinkAuthWebController->startAuthWithDelegate();
     wanServer = doroLinkAuthWebController->wanServer();
     if (window_appearance) {
@@ -108,31 +110,15 @@ void AppDelegate::showWarning(const QString& message, const QString& informative
     warn(message.toStdString(), informative.toStdString(), window_appearance);
 }
 
-void AppDelegate::tellUser(const std::string& title, const std::string& text) {
-    showNotificationWithTitle(title, text);
-}
-
 void AppDelegate::setDoroLinkBusy(bool busy) { prefsWindow->radioPage().setDoroLinkBusy(busy); }
-
-// The session reads its record on its own queues: it takes an edited copy, and the record it
-// held is left as it was.
-void AppDelegate::editOpenRadioRecord(const RadioRecordEdit& edit) {
-    const auto held = session->radio ? session->radio->radioInstance() : nullptr;
-    if (!held) {
-        return;
-    }
-    auto edited = std::make_shared<RadioInstance>(*held);
-    edit(*edited);
-    session->radio->radioInstance.store(std::move(edited));
-}
 
 void AppDelegate::editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) {
     if (radioFactory) {
         radioFactory->editRecord(serial, edit);
     }
-    const auto open = openRadioInstance();
+    const auto open = session->record();
     if (open && !serial.empty() && open->serialNum == serial) {
-        editOpenRadioRecord(edit);
+        session->radio->editRecord(edit);
     }
 }
 
@@ -155,10 +141,6 @@ bool AppDelegate::closeOpenRadio(const std::string& logPrefix) {
     log("{}[{}]", logPrefix, session->radio->radioName().value_or(""));
     session->radio->close();
     return true;
-}
-
-std::shared_ptr<RadioInstance> AppDelegate::openRadioInstance() const {
-    return session->radio ? session->radio->radioInstance() : nullptr;
 }
 
 void AppDelegate::wanSetForwardedPorts(bool portForwardingOn, int tcpPort, int udpPort) {

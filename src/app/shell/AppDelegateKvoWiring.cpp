@@ -6,7 +6,6 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/control/PanLookups.h"
-#include "app/memory/FilterPresetController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/windows/MainControlsBar.h"
@@ -110,8 +109,12 @@ void AppDelegate::sliceCreatedNotification(const Notification& notification) {
     // The mode menus refill the filter pop-up: its entry is selected after them.
     if (SlicePanelController* panel = slicePanelFor(*slice)) {
         panel->updateModeMenus(slice);
+        panel->setPresetPopupBasedOnFilter(slice);
+    } else if (number >= kSlicePanels) {
+        log("setPresetPopupBasedOnFilter:Slice:{} Low:{} Hi:{} Slice number out of range", number,
+            std::int32_t(slice->sliceFilterLo().value_or(0)),
+            std::int32_t(slice->sliceFilterHi().value_or(0)));
     }
-    filterPresetController->setPresetPopupBasedOnFilter(slice);
 }
 
 void AppDelegate::loadKVOSlice(const std::shared_ptr<Slice>& slice) {

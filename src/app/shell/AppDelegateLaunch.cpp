@@ -28,6 +28,7 @@
 #include "localaudio/AudioUtilities.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "platform/ui/UserNotifications.h"
 #include "util/SharedFunctions.h"
 
 #include <QGuiApplication>
@@ -96,9 +97,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     catServer->restoreListening();
     daxDevices->restore();
     startDoroLink();
-    appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
-                                  {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
-                                  vmsdr_maintenance_queue, session, weak_from_this());
+    appTimers =
+        AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
+                          {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
+                          vmsdr_maintenance_queue, session, weak_from_this(), userNotifications_);
     appTimers->start();
     meterDisplays = MeterDisplays::create(*hud, *prefsWindow, session, weak_from_this());
     meterDisplays->start();

@@ -26,10 +26,6 @@ void AppDelegate::showNotificationWithTitle(const std::string& title, const std:
     userNotifications_->show(title, text, image);
 }
 
-void AppDelegate::notifyUser(const std::string& title, const std::string& text) {
-    showNotificationWithTitle(title, text);
-}
-
 void AppDelegate::tellPreferencesKeptAside() {
     const auto aside = Defaults::standard().fileKeptAside();
     if (!aside) {

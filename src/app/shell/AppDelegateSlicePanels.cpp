@@ -1,10 +1,11 @@
 // The slice panels' host: what lies outside the four panels and follows their slices (the main
 // window's VFO controls and context mode menus, the heads-up RIT and XIT switches, the memory
-// window's antenna pop-ups), the open radio's transmitter for a quick-record transmit, and the
-// mute of every slice but the active one.
+// window's antenna pop-ups); with "mute alternate audio" on, a change of the active slice mutes the
+// others (SliceMuting.h).
 #include "app/shell/AppDelegate.h"
 
 #include "app/control/SliceLookups.h"
+#include "app/control/SliceMuting.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
@@ -29,12 +30,6 @@ SlicePanelController* AppDelegate::slicePanelFor(const Slice& slice) const {
 
 std::string AppDelegate::panNameForFrequency(double mhz) const {
     return panNameForPan(session->panForFrequency(mhz));
-}
-
-void AppDelegate::setTxState(bool transmit) {
-    if (session->radio) {
-        session->radio->setTxState(transmit ? 1 : 0);
-    }
 }
 
 void AppDelegate::sliceTuned(const std::shared_ptr<Slice>& slice) {
@@ -94,21 +89,11 @@ void AppDelegate::activeSliceChanged(const std::shared_ptr<Slice>& /*slice*/) {
     mainControls->vfoAltText->setText(
         QString::fromStdString(alternate ? alternate->sliceTitle().value_or("") : ""));
     if (prefsWindow->radioPage().muteAlternateVFO()) {
-        muteAllButActive(true);
+        muteAllButActive(*session, true);
     }
     adjustVFOMenu();
     adjustSplitControls();
     applyPendingTuneLinks();
-}
-
-void AppDelegate::muteAllButActive(bool mute) {
-    for (const auto& slice : session->slices) {
-        const bool muted = slice->sliceMuteEnabled().value_or(false);
-        const bool wanted = mute && !slice->sliceActive().value_or(false);
-        if (muted != wanted) {
-            slice->setSliceMuteEnabled(wanted);
-        }
-    }
 }
 
 void AppDelegate::showHudRit(bool on) {

@@ -13,6 +13,7 @@
 #include "app/panels/PanadapterController.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/shell/DebugLogFiles.h"
+#include "app/shell/FailureAlerts.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/MachineFacts.h"
 #include "app/shell/PreferenceChoices.h"
@@ -83,6 +84,12 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
         return refusal;
     }
 
+    // The user's answer to one of the program's notices, where the desktop reports one. The
+    // rooms made with the windows tell the user through it.
+    userNotifications_ = std::make_shared<UserNotifications>(
+        QDBusConnection::sessionBus(), [](const std::string& reply) {
+            log("userNotificationCenter:didActivateNotification:[{}]", reply);
+        });
     createWindows();
 
     const Date now = std::chrono::system_clock::now();
@@ -124,11 +131,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     startupTime = sessionStart = lastTuningChange = std::chrono::system_clock::now();
     startupClock_ = DispatchClock::now();
 
-    // The user's answer to one of the program's notices, where the desktop reports one.
-    userNotifications_ = std::make_unique<UserNotifications>(
-        QDBusConnection::sessionBus(), [](const std::string& reply) {
-            log("userNotificationCenter:didActivateNotification:[{}]", reply);
-        });
     tellPreferencesKeptAside();
 
     createQueues();
@@ -146,7 +148,8 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
                                           QDBusConnection::sessionBus(), kbrx_zenithor_queue,
                                           session, weak_from_this());
     siblingBridge->registerDistributedNotifications();
-    preferenceChoices = PreferenceChoices::create(prefsWindow->radioPage(), weak_from_this());
+    preferenceChoices =
+        PreferenceChoices::create(prefsWindow->radioPage(), session, weak_from_this());
     catStation = std::make_shared<RadioCatStation>();
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
     catServer->setDebug(debugEnabled());
@@ -221,14 +224,11 @@ bool AppDelegate::claimSingleInstance(Start* refusal) {
         // the way rather than claim that the program is running.
         log("velmoraSDR cannot tell whether it is already running: {}. This instance will quit",
             singleInstance_->failure());
-        Alert alert;
-        alert.setAlertStyle(Alert::Style::warning);
-        alert.setMessageText("velmoraSDR cannot tell whether it is already running.");
-        alert.setInformativeText("It " + singleInstance_->failure() +
-                                 ". Remove what stands at that path and start velmoraSDR again. "
-                                 "This instance will quit.");
-        alert.addButtonWithTitle("OK");
-        alert.runModal();
+        warn("velmoraSDR cannot tell whether it is already running.",
+             "It " + singleInstance_->failure() +
+                 ". Remove what stands at that path and start velmoraSDR again. "
+                 "This instance will quit.",
+             std::nullopt);
         *refusal = Start::instanceCheckFailed;
         return false;
     }

@@ -179,8 +179,4 @@ void AppDelegate::sMeterBarChanged(int bar) {
     }
 }
 
-void AppDelegate::postUserNotification(const std::string& title, const std::string& text) {
-    showNotificationWithTitle(title, text);
-}
-
 }  // namespace vm

@@ -4,6 +4,7 @@
 #include "app/shell/AppTimersHost.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ImageButton.h"
+#include "platform/ui/UserNotice.h"
 
 #include <fmt/format.h>
 
@@ -25,23 +26,26 @@ std::shared_ptr<AppTimers> AppTimers::create(ImageButton& pollButton, ImageButto
                                              Bulbs bulbs, std::filesystem::path debugLogFilePath,
                                              DispatchQueuePtr vmsdr_maintenance_queue,
                                              std::shared_ptr<const ClientSession> session,
-                                             std::weak_ptr<AppTimersHost> host) {
+                                             std::weak_ptr<AppTimersHost> host,
+                                             std::weak_ptr<UserNotice> notice) {
     return std::shared_ptr<AppTimers>(
         new AppTimers(pollButton, transmitButton, std::move(bulbs), std::move(debugLogFilePath),
-                      std::move(vmsdr_maintenance_queue), std::move(session), std::move(host)));
+                      std::move(vmsdr_maintenance_queue), std::move(session), std::move(host),
+                      std::move(notice)));
 }
 
 AppTimers::AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,
                      std::filesystem::path debugLogFilePath, DispatchQueuePtr queue,
                      std::shared_ptr<const ClientSession> session,
-                     std::weak_ptr<AppTimersHost> host)
+                     std::weak_ptr<AppTimersHost> host, std::weak_ptr<UserNotice> notice)
     : pollButton_(&pollButton),
       transmitButton_(&transmitButton),
       bulbs_(std::move(bulbs)),
       debugLogFilePath_(std::move(debugLogFilePath)),
       vmsdr_maintenance_queue(std::move(queue)),
       session_(std::move(session)),
-      host_(std::move(host)) {}
+      host_(std::move(host)),
+      notice_(std::move(notice)) {}
 
 AppTimers::~AppTimers() {
     for (const auto& timer : {heart_beat_timer, one_minute_timer, vmsdr_maintenance_timer}) {
@@ -150,9 +154,9 @@ void AppTimers::checkDebugLogSize() {
         return;
     }
     log("{}", notice->logLine);
-    DispatchQueue::main()->async([weak = host_, notice = std::move(*notice)] {
-        if (const auto host = weak.lock()) {
-            host->postUserNotification(notice.title, notice.text);
+    DispatchQueue::main()->async([weak = notice_, notice = std::move(*notice)] {
+        if (const auto user = weak.lock()) {
+            user->show(notice.title, notice.text);
         }
     });
 }

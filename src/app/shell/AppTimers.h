@@ -32,6 +32,7 @@ namespace vm {
 class AppTimersHost;
 class ClientSession;
 class ImageButton;
+class UserNotice;
 
 class AppTimers : public std::enable_shared_from_this<AppTimers> {
 public:
@@ -43,7 +44,8 @@ public:
                                              Bulbs bulbs, std::filesystem::path debugLogFilePath,
                                              DispatchQueuePtr vmsdr_maintenance_queue,
                                              std::shared_ptr<const ClientSession> session,
-                                             std::weak_ptr<AppTimersHost> host);
+                                             std::weak_ptr<AppTimersHost> host,
+                                             std::weak_ptr<UserNotice> notice);
     ~AppTimers();
     AppTimers(const AppTimers&) = delete;
     AppTimers& operator=(const AppTimers&) = delete;
@@ -67,7 +69,8 @@ public:
 private:
     AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,
               std::filesystem::path debugLogFilePath, DispatchQueuePtr queue,
-              std::shared_ptr<const ClientSession> session, std::weak_ptr<AppTimersHost> host);
+              std::shared_ptr<const ClientSession> session, std::weak_ptr<AppTimersHost> host,
+              std::weak_ptr<UserNotice> notice);
     DispatchSourcePtr repeat(const DispatchQueuePtr& queue, DispatchClock::duration start,
                              DispatchClock::duration interval, DispatchClock::duration leeway,
                              void (AppTimers::*tick)());
@@ -83,6 +86,7 @@ private:
     const DispatchQueuePtr vmsdr_maintenance_queue;
     const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<AppTimersHost> host_;
+    std::weak_ptr<UserNotice> notice_;
     DispatchSourcePtr heart_beat_timer, one_minute_timer, vmsdr_maintenance_timer;
     std::optional<NotificationCenter::Token> pinged_;
 };

@@ -3,8 +3,6 @@
 // connected and has an active slice, the transmit state for the activity light, and the steps of
 // each tick that work on its windows. The application's controller implements it; tests implement
 // it in a few lines. Main thread only.
-#include <string>
-
 namespace vm {
 
 class AppTimersHost {
@@ -28,8 +26,6 @@ public:
     // Each minute: the siblings' presence, the status line without a radio, and a frequency kept
     // for over a minute entered into its band stack.
     virtual void oneMinute() = 0;
-    // A notice to the user (from the main queue).
-    virtual void postUserNotification(const std::string& title, const std::string& text) = 0;
 };
 
 }  // namespace vm

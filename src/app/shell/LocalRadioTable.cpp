@@ -5,7 +5,7 @@
 #include "app/shell/LocalRadioTableHost.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/ui/Beep.h"
-#include "radio/Radio.h"
+#include "radio/RadioInstance.h"
 #include "util/StringAdditions.h"
 
 namespace vm {
@@ -22,10 +22,6 @@ std::shared_ptr<LocalRadioTable> LocalRadioTable::create(
 LocalRadioTable::LocalRadioTable(RadioPrefsPage& page, std::shared_ptr<const ClientSession> session,
                                  std::weak_ptr<LocalRadioTableHost> host)
     : page_(&page), session_(std::move(session)), host_(std::move(host)) {}
-
-std::shared_ptr<RadioInstance> LocalRadioTable::openRecord() const {
-    return session_->radio ? session_->radio->radioInstance() : nullptr;
-}
 
 void LocalRadioTable::connectPage() {
     page_->setLocalRadioSource(weak_from_this());
@@ -48,7 +44,7 @@ std::shared_ptr<RadioInstance> LocalRadioTable::radioAt(int row) const {
 }
 
 bool LocalRadioTable::isOpen(const RadioInstance& radio) const {
-    const auto open = host_.lock() ? openRecord() : nullptr;
+    const auto open = host_.lock() ? session_->record() : nullptr;
     return open && open->serialNum.value_or("") == radio.serialNum.value_or("");
 }
 
@@ -67,7 +63,7 @@ QVariant LocalRadioTable::objectValue(TableView&, const std::string& column, int
 
 bool LocalRadioTable::shouldEdit(TableView&, const std::string&, int) {
     const auto host = host_.lock();
-    return host && openRecord() != nullptr;
+    return host && session_->record() != nullptr;
 }
 
 void LocalRadioTable::setObjectValue(TableView&, const QVariant& value, const std::string& column,
@@ -81,9 +77,7 @@ void LocalRadioTable::setObjectValue(TableView&, const QVariant& value, const st
     // The radio gets the text without stray blanks and punctuation at either end.
     const std::string sent = strings::sanitize(typed);
     const bool name = column == "name";
-    host->editRadioRecord(radio->serialNum.value_or(""), [name, typed](RadioInstance& record) {
-        (name ? record.name : record.callsign) = typed;
-    });
+    host->editRadioRecord(radio->serialNum.value_or(""), nameOrCallsignEdit(name, typed));
     if (name) {
         host->cmdSetRadioName(sent);
     } else {

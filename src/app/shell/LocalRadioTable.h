@@ -37,8 +37,6 @@ public:
 private:
     LocalRadioTable(RadioPrefsPage& page, std::shared_ptr<const ClientSession> session,
                     std::weak_ptr<LocalRadioTableHost> host);
-    // The record of the radio open now; none without one.
-    std::shared_ptr<RadioInstance> openRecord() const;
     void connectPage();
     std::shared_ptr<RadioInstance> radioAt(int row) const;
     bool isOpen(const RadioInstance& radio) const;

@@ -1,5 +1,6 @@
 #include "app/shell/PreferenceChoices.h"
 
+#include "app/control/SliceMuting.h"
 #include "app/shell/PreferenceChoicesHost.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/core/Defaults.h"
@@ -18,15 +19,18 @@ void storeState(const std::string& key, bool on) {
 }  // namespace
 
 std::shared_ptr<PreferenceChoices> PreferenceChoices::create(
-    RadioPrefsPage& page, std::weak_ptr<PreferenceChoicesHost> host) {
-    std::shared_ptr<PreferenceChoices> choices(new PreferenceChoices(page, std::move(host)));
+    RadioPrefsPage& page, std::shared_ptr<const ClientSession> session,
+    std::weak_ptr<PreferenceChoicesHost> host) {
+    std::shared_ptr<PreferenceChoices> choices(
+        new PreferenceChoices(page, std::move(session), std::move(host)));
     choices->connectPage();
     return choices;
 }
 
 PreferenceChoices::PreferenceChoices(RadioPrefsPage& page,
+                                     std::shared_ptr<const ClientSession> session,
                                      std::weak_ptr<PreferenceChoicesHost> host)
-    : page_(&page), host_(std::move(host)) {}
+    : page_(&page), session_(std::move(session)), host_(std::move(host)) {}
 
 void PreferenceChoices::connectPage() {
     std::weak_ptr<PreferenceChoices> weak = weak_from_this();
@@ -76,9 +80,7 @@ void PreferenceChoices::darkWindowsChanged(bool on) {
 
 void PreferenceChoices::muteAlternateVFOCheckBoxChanged(bool on) {
     storeState("mute_alternate_audio", on);
-    if (const auto host = host_.lock()) {
-        host->muteAllButActive(on);
-    }
+    muteAllButActive(*session_, on);
 }
 
 void PreferenceChoices::hideHudInBackgroundChanged(bool on) {

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -24,11 +23,6 @@ constexpr qsizetype kHeadAndTailCharacters = 5'000'000;
 // The most of a log line taken at once; a longer line is cut there (at a character's start).
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 const QString kRemoved = QStringLiteral("<removed>");
-
-Error posixFailure(const std::string& what) {
-    const int code = errno;
-    return Error{"NSPOSIXErrorDomain", code, what + ": " + std::strerror(code)};
-}
 
 // The lines of the first `bytes` bytes of a file, each with its line feed, in pieces of at most
 // kPieceBytes; false when reading fails.
@@ -89,15 +83,9 @@ bool put(std::FILE* file, const QString& text) {
 
 bool writeDebugLogForReport(const std::filesystem::path& log, const std::filesystem::path& out,
                             Error* error) {
-    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        setError(error, fd < 0 ? posixFailure("cannot open " + log.string())
-                               : Error{"NSPOSIXErrorDomain", EINVAL,
-                                       log.string() + " is not a regular file"});
-        if (fd >= 0) {
-            ::close(fd);
-        }
+    const int fd = openRegularFile(log, info, error);
+    if (fd < 0) {
         return false;
     }
     // The log without its secrets, counted in characters as it goes.
@@ -117,7 +105,7 @@ bool writeDebugLogForReport(const std::filesystem::path& log, const std::filesys
     ::close(fd);
     std::error_code ignored;
     if (!written) {
-        setError(error, posixFailure("cannot write " + scrubbed.string()));
+        setError(error, posixError("cannot write " + scrubbed.string()));
         std::filesystem::remove(scrubbed, ignored);
         return false;
     }
@@ -165,7 +153,7 @@ bool writeDebugLogForReport(const std::filesystem::path& log, const std::filesys
     file.reset();
     std::filesystem::remove(scrubbed, ignored);
     if (!written) {
-        setError(error, posixFailure("cannot write " + out.string()));
+        setError(error, posixError("cannot write " + out.string()));
         std::filesystem::remove(out, ignored);
     }
     return written;

@@ -478,9 +478,8 @@ void WaterFallView::enterEvent(QEnterEvent* event) {
 
 void WaterFallView::leaveEvent(QEvent*) {
     mouseInWaterfall_ = false;
-    update();  // without the readout
     setCursor(Qt::ArrowCursor);
-    update();
+    update();  // without the readout
 }
 
 void WaterFallView::mouseMoveEvent(QMouseEvent* event) {

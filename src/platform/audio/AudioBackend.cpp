@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace vm {
@@ -20,6 +21,7 @@ std::shared_ptr<AudioBackend>& sharedSlot() {
     static std::shared_ptr<AudioBackend> backend;
     return backend;
 }
+void shutdownAtExit(int status, void*) { AudioBackend::shutdownSharedOrEnd(status); }
 }  // namespace
 
 std::uint64_t audioHostTime() {
@@ -46,8 +48,9 @@ std::shared_ptr<AudioBackend> AudioBackend::shared() {
         slot = backend;
     }
     // Registered after the dispatch threads' own exit handler (the backend's queue and device
-    // watch started them), so it runs before those threads stop.
-    static const bool once = [] { return std::atexit(&AudioBackend::shutdownShared) == 0; }();
+    // watch started them), so it runs before those threads stop; on_exit, so that it knows the
+    // status the process ends with.
+    static const bool once = [] { return ::on_exit(&shutdownAtExit, nullptr) == 0; }();
     (void)once;
     return backend;
 }
@@ -62,14 +65,14 @@ std::shared_ptr<AudioBackend> AudioBackend::sharedIfStarted() {
     return sharedSlot();
 }
 
-void AudioBackend::shutdownShared() {
+bool AudioBackend::shutdownShared() {
     std::shared_ptr<AudioBackend> backend;
     {
         std::lock_guard lock(sharedMutex);
         backend.swap(sharedSlot());
     }
     if (!backend) {
-        return;
+        return true;
     }
     // On a pool thread, which keeps the backend alive for as long as its shut-down takes.
     auto done = std::make_shared<DispatchSemaphore>();
@@ -81,6 +84,15 @@ void AudioBackend::shutdownShared() {
         log("AudioBackend:shutdown: the sound system did not stop within {} s; the program ends "
             "without waiting for it",
             kShutdownLimit.count());
+        return false;
+    }
+    return true;
+}
+
+void AudioBackend::shutdownSharedOrEnd(int status) {
+    if (!shutdownShared()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
 }
 

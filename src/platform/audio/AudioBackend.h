@@ -72,14 +72,17 @@ public:
     // The backend once made; nullptr while none is made (or being made). Never waits for the
     // sound system.
     static std::shared_ptr<AudioBackend> sharedIfStarted();
-    // Stops the shared backend's own work (its device watch) and lets it go. Runs before the
-    // process's dispatch threads stop: once from the program's end, and from exit as a fallback.
-    // Does not wait for a backend still being made, nor longer than kShutdownLimit for the
-    // backend's own shut-down (which waits for its device work, and a sound server that never
-    // answers can hold that for ever): past the limit the backend is left, working, to the end of
-    // the process.
+    // Stops the shared backend's own work (its device watch) and lets it go. Does not wait for a
+    // backend still being made, nor longer than kShutdownLimit for the backend's own shut-down
+    // (which waits for its device work, and a sound server that never answers can hold that for
+    // ever): past the limit the backend is left working on a pool thread, and the answer is false.
     static constexpr std::chrono::seconds kShutdownLimit{2};
-    static void shutdownShared();
+    static bool shutdownShared();
+    // The process's end: shutdownShared() while the dispatch threads still run, once from the
+    // program's end and from exit as a fallback. When the backend does not stop within the limit,
+    // the process ends at once with `status`, its output flushed, without destroying its static
+    // objects (the dispatch pool, the sound library's state) under the backend still working.
+    static void shutdownSharedOrEnd(int status);
 
     // Stops the backend's own background work; the backend answers nothing new afterwards but
     // its open streams keep running until they are closed. Called once, before destruction.

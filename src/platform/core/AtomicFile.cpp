@@ -24,12 +24,36 @@ std::string temporaryPrefix(const std::filesystem::path& path) {
 }
 constexpr std::size_t kTemporarySuffix = 6;
 
+}  // namespace
+
 Error posixError(const std::string& what) {
     const int code = errno;
     return Error{"NSPOSIXErrorDomain", code, what + ": " + std::strerror(code)};
 }
 
-}  // namespace
+int openRegularFile(const std::filesystem::path& path, struct stat& info, Error* error) {
+    // Non-blocking, so that opening a FIFO never waits for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        setError(error, posixError("cannot open " + path.string()));
+        return -1;
+    }
+    int code = 0;
+    std::string what;
+    if (::fstat(fd, &info) != 0) {
+        code = errno;
+        what = "cannot be examined";
+    } else if (!S_ISREG(info.st_mode)) {
+        code = EINVAL;
+        what = "is not a regular file";
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    setError(error,
+             Error{"NSPOSIXErrorDomain", code, path.string() + " " + what, std::strerror(code)});
+    return -1;
+}
 
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& bytes, mode_t mode,
                          Error* error) {
@@ -118,11 +142,9 @@ std::optional<std::filesystem::path> renameAside(const std::filesystem::path& pa
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, Error* error,
                                          std::size_t maxBytes) {
-    // Non-blocking, so that opening a FIFO never waits for a writer; the kind is checked on the
-    // descriptor itself, so nothing can be swapped in between the check and the read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat info {};
+    const int fd = openRegularFile(path, info, error);
     if (fd < 0) {
-        setError(error, posixError("cannot open " + path.string()));
         return std::nullopt;
     }
     const auto refuse = [&](int code, const std::string& what) {
@@ -131,14 +153,6 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, Erro
                               std::strerror(code)});
         return std::nullopt;
     };
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int code = errno;
-        return refuse(code, "cannot be examined");
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return refuse(EINVAL, "is not a regular file");
-    }
     const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         return refuse(EFBIG, tooLarge);

@@ -4,6 +4,7 @@
 // folders on the way are created with mode 0700.
 #include "platform/core/Error.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <cstddef>
 #include <filesystem>
@@ -24,6 +25,16 @@ void removeInterruptedWrites(const std::filesystem::path& path);
 // nullopt when the file cannot be renamed.
 std::optional<std::filesystem::path> renameAside(const std::filesystem::path& path,
                                                  const std::string& suffix);
+
+// An error of errno's, in its domain: "<what>: <errno's text>".
+Error posixError(const std::string& what);
+
+// A descriptor open for reading on the regular file at `path` (a link to one counts), or -1.
+// Anything else (a FIFO, a device, a folder) is refused without waiting for a writer, the kind
+// being checked on the descriptor itself, so nothing can be swapped in between the check and the
+// read. `info` receives the file's status. The error's code is errno's: ENOENT for no file, EINVAL
+// for one that is not regular.
+int openRegularFile(const std::filesystem::path& path, struct stat& info, Error* error = nullptr);
 
 // The most a file is read to without a limit of its caller's.
 inline constexpr std::size_t kReadWholeFileLimit = std::size_t{256} << 20;

@@ -203,12 +203,16 @@ QWidget* windowOfConcern() {
 
 }  // namespace
 
-int Alert::declinedReturn() const {
+std::optional<int> Alert::cancelReturn() const {
     const auto cancel = std::find(buttons_.begin(), buttons_.end(), "Cancel");
-    if (cancel != buttons_.end()) {
-        return firstButtonReturn + int(cancel - buttons_.begin());
+    if (cancel == buttons_.end()) {
+        return std::nullopt;
     }
-    return firstButtonReturn + std::max(int(buttons_.size()) - 1, 0);
+    return firstButtonReturn + int(cancel - buttons_.begin());
+}
+
+int Alert::declinedReturn() const {
+    return cancelReturn().value_or(firstButtonReturn + std::max(int(buttons_.size()) - 1, 0));
 }
 
 void Alert::endOpenAlerts() {
@@ -223,9 +227,7 @@ void Alert::endOpenAlerts() {
 int Alert::runModal() {
     const std::vector<std::string> titles =
         buttons_.empty() ? std::vector<std::string>{"OK"} : buttons_;
-    const auto cancel = std::find(titles.begin(), titles.end(), "Cancel");
-    const int cancelCode =
-        cancel == titles.end() ? 0 : firstButtonReturn + int(cancel - titles.begin());
+    const int cancelCode = cancelReturn().value_or(0);
 
     // On the heap: should the window it belongs to go while it is open, the dialog goes with it
     // and its loop ends with the declined answer.

@@ -62,6 +62,9 @@ public:
     static TestResponder setTestResponder(TestResponder responder);
 
 private:
+    // The answer of the button titled "Cancel", when the alert has one.
+    std::optional<int> cancelReturn() const;
+
     std::string message_;
     std::string informative_;
     Style style_ = Style::warning;

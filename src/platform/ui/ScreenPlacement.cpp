@@ -58,12 +58,17 @@ void ScreenPlacement::fit(QWidget& window) {
     const QWindow* handle = window.windowHandle();
     const QMargins margins = handle ? handle->frameMargins() : QMargins();
     const QRect content = window.geometry();
-    const QScreen* screen = screens::screenHolding(content.marginsAdded(margins));
+    const QRect frame = content.marginsAdded(margins);
+    const QScreen* screen = screens::screenHolding(frame);
     if (!screen) {
         return;
     }
-    const QRect inside =
-        screens::fitted(content, margins, screen->availableGeometry(), window.minimumSize());
+    const QRect area = screen->availableGeometry();
+    QRect moved = content;
+    if (!screen->geometry().intersects(frame)) {
+        moved.moveCenter(area.center());  // on no screen (one since removed): in the middle
+    }
+    const QRect inside = screens::fitted(moved, margins, area, window.minimumSize());
     if (inside != content) {
         window.setGeometry(inside);
     }

@@ -42,7 +42,9 @@ public:
     static void keep(QWidget& window);
 
     // Fits `window` on the available area of the screen that holds most of it, with the frame
-    // the window system reports for it so far.
+    // the window system reports for it so far; a window that no screen holds any of (its screen
+    // since removed, a frame from another set of screens) is moved to the middle of the primary
+    // screen first.
     static void fit(QWidget& window);
 
 protected:

@@ -62,6 +62,10 @@ void UserNotifications::show(const std::string& title, const std::string& text,
     });
 }
 
+void UserNotifications::show(const std::string& title, const std::string& text) {
+    show(title, text, QImage());
+}
+
 void UserNotifications::notificationReplied(uint id, const QString& text) {
     if (std::find(sent_.begin(), sent_.end(), id) != sent_.end() && replied_) {
         replied_(text.toStdString());

@@ -5,6 +5,8 @@
 // Where the server reports that the user answered one of these notices with a text
 // ("NotificationReplied"), the answer goes to the reply handler; the server's other reports
 // (a notice clicked, closed) are not acted on.
+#include "platform/ui/UserNotice.h"
+
 #include <QDBusConnection>
 #include <QImage>
 #include <QObject>
@@ -15,7 +17,7 @@
 
 namespace vm {
 
-class UserNotifications : public QObject {
+class UserNotifications : public QObject, public UserNotice {
     Q_OBJECT
 
 public:
@@ -31,7 +33,8 @@ public:
                                ReplyHandler replied = {});
 
     // From any thread: the notice goes out from the main queue, without waiting for the server.
-    void show(const std::string& title, const std::string& text, const QImage& image = QImage());
+    void show(const std::string& title, const std::string& text, const QImage& image);
+    void show(const std::string& title, const std::string& text) override;
 
 private slots:
     void notificationReplied(uint id, const QString& text);

@@ -4,8 +4,6 @@
 #include "platform/ui/ScreenPlacement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -17,9 +15,6 @@ namespace vm {
 namespace {
 
 constexpr int kFrameSaveDelayMs = 500;
-// How much of a restored frame must lie on a screen for the user to reach it.
-constexpr int kReachableWidth = 60;
-constexpr int kReachableHeight = 30;
 // The smallest step between cascaded windows (where no window manager adds a title bar).
 constexpr int kCascadeStep = 28;
 
@@ -45,26 +40,6 @@ std::optional<QRect> frameFrom(const PlistArray& values) {
     }
     return QRect(int(std::lround(v[0])), int(std::lround(v[1])), int(std::lround(v[2])),
                  int(std::lround(v[3])));
-}
-
-// The frame itself when enough of it lies on some screen; otherwise the same size, bounded by the
-// primary screen, in the middle of that screen.
-QRect onAScreen(const QRect& frame) {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect shared = screen->availableGeometry().intersected(frame);
-        if (shared.width() >= std::min(kReachableWidth, frame.width()) &&
-            shared.height() >= std::min(kReachableHeight, frame.height())) {
-            return frame;
-        }
-    }
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary) {
-        return frame;
-    }
-    const QRect area = primary->availableGeometry();
-    QRect moved(QPoint(), frame.size().boundedTo(area.size()));
-    moved.moveCenter(area.center());
-    return moved;
 }
 
 }  // namespace
@@ -109,7 +84,7 @@ void Window::restoreFrame() {
         return;
     }
     if (auto frame = frameFrom(*stored)) {
-        setGeometry(onAScreen(*frame));
+        setGeometry(*frame);
         ScreenPlacement::fit(*this);
     }
 }

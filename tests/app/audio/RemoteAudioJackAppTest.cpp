@@ -237,7 +237,18 @@ TEST_P(AppJackAudio, EachBurstLeavesThePortOnceAboutItsOwnLength) {
     const auto left = listener.channel(0);
     const double rate = listener.sampleRate();
     // A burst is a run of loud samples whose gaps (the tone's zero crossings) are under 2 ms.
+    // A cycle the server lost (an xrun: some client, perhaps this test's own, not finished in
+    // time) cuts what the port carried then; bursts within a few periods of one are heard but
+    // not measured, and each xrun may have split or swallowed one burst.
+    const std::vector<std::size_t> xruns = listener.xrunFrames();
+    const auto margin = std::size_t(0.05 * rate);
+    const auto nearXrun = [&](std::size_t from, std::size_t to) {
+        return std::any_of(xruns.begin(), xruns.end(), [&](std::size_t at) {
+            return at + margin >= from && at <= to + margin;
+        });
+    };
     std::vector<double> lengthsMs;
+    std::size_t cut = 0;
     std::string bursts;
     const auto gap = std::size_t(0.002 * rate);
     for (std::size_t i = 0; i < left.size();) {
@@ -251,17 +262,32 @@ TEST_P(AppJackAudio, EachBurstLeavesThePortOnceAboutItsOwnLength) {
                 end = j;
             }
         }
-        lengthsMs.push_back(double(end + 1 - i) * 1000 / rate);
-        bursts += fmt::format(" {:.3f} s ({:.1f} ms)", double(i) / rate, lengthsMs.back());
+        const double ms = double(end + 1 - i) * 1000 / rate;
+        const bool measured = !nearXrun(i, end);
+        if (measured) {
+            lengthsMs.push_back(ms);
+        } else {
+            ++cut;
+        }
+        bursts += fmt::format(" {:.3f} s ({:.1f} ms{})", double(i) / rate, ms,
+                              measured ? "" : ", by an xrun");
         i = end + 1;
     }
     const auto playback = engine->playback();
-    EXPECT_EQ(lengthsMs.size(), std::size_t(kBursts))
-        << "each burst heard once; heard at" << bursts << "; under-runs " << playback->underRuns()
-        << ", late " << playback->lateDrops() << ", over-runs " << playback->overRuns()
-        << ", trimmed " << playback->framesTrimmed() << ", server xruns " << listener.xruns();
+    const std::string heard = fmt::format(
+        "each burst heard once; heard at{}; under-runs {}, late {}, over-runs {}, trimmed {}, "
+        "server xruns {} ({} while recording)",
+        bursts, playback->underRuns(), playback->lateDrops(), playback->overRuns(),
+        playback->framesTrimmed(), listener.xruns(), xruns.size());
+    if (xruns.empty()) {
+        EXPECT_EQ(lengthsMs.size(), std::size_t(kBursts)) << heard;
+    } else {
+        EXPECT_GE(lengthsMs.size() + cut + xruns.size(), std::size_t(kBursts)) << heard;
+        EXPECT_LE(lengthsMs.size(), std::size_t(kBursts)) << heard;
+        EXPECT_LE(cut, 2 * xruns.size()) << heard;
+    }
     for (const double ms : lengthsMs) {
-        EXPECT_NEAR(ms, 10, 3) << "heard at" << bursts << "; server xruns " << listener.xruns();
+        EXPECT_NEAR(ms, 10, 3) << heard;
     }
 }
 

@@ -50,7 +50,6 @@ public:
     bool debugEnabled() const override { return true; }
     bool isQuitting() const override { return false; }
     bool isSleeping() const override { return false; }
-    bool radioIsOpen() const override { return radio != nullptr; }
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override {
         told.push_back(fmt::format("tune {} by {:g} Hz", slice->thisSliceNumber(), hz));
         slice->setSliceFrequency(fmt::format("{:0.6f}", lookups::sliceMegahertz(*slice) + hz / 1e6),

@@ -51,7 +51,6 @@ public:
     bool debugEnabled() const override { return false; }
     bool isQuitting() const override { return false; }
     bool isSleeping() const override { return false; }
-    bool radioIsOpen() const override { return open; }
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override {
         told.push_back(fmt::format("tune {} by {:g} Hz", slice->thisSliceNumber(), hz));
     }

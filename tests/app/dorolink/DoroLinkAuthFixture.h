@@ -2,11 +2,14 @@
 // The DoroLink login controller without the application: a host that records what it is told, a
 // login view the test drives as a browser would, the identity provider's HTTPS stand-in and a
 // DoroLink server of the test's own, both on loopback.
+#include "app/control/ClientSession.h"
 #include "app/dorolink/DoroLinkAuthWebController.h"
 #include "app/dorolink/NetTestController.h"
 #include "app/windows/StatusImages.h"
 #include "platform/core/DispatchClock.h"
 #include "platform/core/FileSecretStore.h"
+#include "platform/ui/UserNotice.h"
+#include "radio/Radio.h"
 #include "support/LogCapture.h"
 #include "support/QtEvents.h"
 #include "support/dorolink/DoroLinkTestServer.h"
@@ -42,7 +45,7 @@ inline std::string registrationWith(const std::string& token) {
     return "application register name=velmoraSDR platform=macOS token=" + token;
 }
 
-struct RecordingAuthHost : DoroLinkAuthHost {
+struct RecordingAuthHost : DoroLinkAuthHost, UserNotice {
     struct Ports {
         bool on;
         int tcp, udp;
@@ -56,7 +59,9 @@ struct RecordingAuthHost : DoroLinkAuthHost {
     bool networkTestEnabled = false;
     std::vector<std::string> notices;  // what the user was told
     std::vector<QString> warnings;
-    std::shared_ptr<RadioInstance> open;
+    // The client session: its radio, when one is open, is a session without a connection that
+    // holds the open radio's record.
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::vector<std::shared_ptr<RadioInstance>> local;
     int localRow = -1;
     int remoteRow = -1;
@@ -73,16 +78,16 @@ struct RecordingAuthHost : DoroLinkAuthHost {
     void showWarning(const QString& message, const QString& informative) override {
         warnings.push_back(message + " / " + informative);
     }
-    void tellUser(const std::string& title, const std::string& text) override {
+    void show(const std::string& title, const std::string& text) override {
         notices.push_back(title + ": " + text);
     }
     void setDoroLinkBusy(bool on) override { busy = on; }
-    void editOpenRadioRecord(const RadioRecordEdit& edit) override {
-        if (open) {
-            open = std::make_shared<RadioInstance>(*open);
-            edit(*open);
-        }
+    // The radio of this record opened; none closes the open one.
+    void setOpen(std::shared_ptr<RadioInstance> record) {
+        session->radio =
+            record ? Radio::createDetached(std::move(record), {}, "velmoraSDR", 0) : nullptr;
     }
+    std::shared_ptr<RadioInstance> open() const { return session->record(); }
     void cmdSetRadioName(const std::string& name) override {
         sentToRadio.push_back("radio name " + name);
     }
@@ -90,14 +95,13 @@ struct RecordingAuthHost : DoroLinkAuthHost {
         sentToRadio.push_back("radio callsign " + callsign);
     }
     bool closeOpenRadio(const std::string&) override {
-        if (!open) {
+        if (!session->radio) {
             return false;
         }
-        open.reset();
+        session->radio.reset();
         ++closes;
         return true;
     }
-    std::shared_ptr<RadioInstance> openRadioInstance() const override { return open; }
     void wanSetForwardedPorts(bool on, int tcp, int udp) override {
         savedPorts.push_back({on, tcp, udp});
     }
@@ -160,7 +164,8 @@ protected:
         options.server.port = server->port();
         options.endpoints.base = provider.baseUrl();
         options.trustedAuthorities = provider.authority();
-        controller = DoroLinkAuthWebController::create(host, std::move(fake), tokens, options);
+        controller = DoroLinkAuthWebController::create(host, host.session, host, std::move(fake),
+                                                       tokens, options);
         controller->startAuthWithDelegate();
     }
     std::string storedItem(const char* item) const {

@@ -151,15 +151,16 @@ TEST_F(NetTestTest, SaveStoresForwardedPortsOnlyInALocalRadio) {
     controller->netTest().saveButtonPressed();
     EXPECT_EQ(status->text(), "Radio must be connected to change settings");
 
-    host.open = localRadio("9999-8888-7777-6666", "203.0.113.5");
-    host.open->wanRadio = true;
+    const auto remote = localRadio("9999-8888-7777-6666", "203.0.113.5");
+    remote->wanRadio = true;
+    host.setOpen(remote);
     controller->netTest().refreshNetWindow();
     EXPECT_FALSE(save->isEnabled());
     controller->netTest().saveButtonPressed();
     EXPECT_EQ(status->text(), "Radio must be on local network to change settings");
     EXPECT_TRUE(host.savedPorts.empty());
 
-    host.open = localRadio("1111-2222-3333-4444", "192.168.1.20");
+    host.setOpen(localRadio("1111-2222-3333-4444", "192.168.1.20"));
     controller->netTest().refreshNetWindow();
     ASSERT_TRUE(save->isEnabled());
     find<QRadioButton>("upnpButton")->click();

@@ -36,9 +36,10 @@ protected:
         return rows().objectValue(table, column, row);
     }
     void openRadio(const std::string& serial, const std::string& status) {
-        host.open = std::make_shared<RadioInstance>();
-        host.open->serialNum = serial;
-        host.open->status = status;
+        auto record = std::make_shared<RadioInstance>();
+        record->serialNum = serial;
+        record->status = status;
+        host.setOpen(record);
     }
 
     TableView table;
@@ -83,11 +84,11 @@ TEST_F(RemoteRadioTableTest, OnlyTheOpenRadioIsRenamedAndTheTextGoesAsTyped) {
     EXPECT_TRUE(rows().shouldEdit(table, "name", 1));
     // The session may be reading the listed record and its own: each keeper takes a copy.
     const auto listed = controller->wanServer()->remoteRadios()[1];
-    const auto session = host.open;
+    const auto held = host.open();
     rows().setObjectValue(table, QStringLiteral("  My Rig! "), "name", 1);
     EXPECT_EQ(listed->name, "Manual");
-    EXPECT_EQ(session->name, std::nullopt);
-    EXPECT_EQ(host.open->name, "  My Rig! ");
+    EXPECT_EQ(held->name, std::nullopt);
+    EXPECT_EQ(host.open()->name, "  My Rig! ");
     rows().setObjectValue(table, QStringLiteral("N0CALL"), "callsign", 1);
     rows().setObjectValue(table, QStringLiteral("Other"), "name", 0);  // not the open radio
     rows().setObjectValue(table, QStringLiteral("9.9"), "version", 1);

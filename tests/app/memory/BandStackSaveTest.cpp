@@ -4,6 +4,7 @@
 #include "app/control/ClientSession.h"
 #include "app/memory/BandStackController.h"
 #include "app/memory/BandStackHost.h"
+#include "platform/ui/UserNotice.h"
 
 #include "support/QueueBarrier.h"
 
@@ -18,14 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct StackHost : BandStackHost {
+struct StackHost : BandStackHost, UserNotice {
     fs::path folder;
     std::vector<std::string> told;
     std::string dataFilesFolder() const override { return folder.string(); }
     bool debugEnabled() const override { return false; }
-    void notifyUser(const std::string& title, const std::string&) override {
-        told.push_back(title);
-    }
+    void show(const std::string& title, const std::string&) override { told.push_back(title); }
 };
 
 // What the file holds now: the 20 m stack's entries and its stepping index.
@@ -40,8 +39,8 @@ TEST(BandStackSave, EveryChangeIsWrittenAShortWhileAfterTheLastOne) {
     const auto host = std::make_shared<StackHost>();
     host->folder = fs::path(std::getenv("HOME")) / "band_stack_save";
     const fs::path file = host->folder / kBandStackFileName;
-    const auto room =
-        std::make_shared<BandStackController>(nullptr, std::make_shared<ClientSession>(), host);
+    const auto room = std::make_shared<BandStackController>(
+        nullptr, std::make_shared<ClientSession>(), host, host);
     room->loadBandStacks();  // the defaults, written at once
     ASSERT_EQ(twentyMetres(file), std::make_pair(std::size_t{1}, std::int64_t{-1}));
 

@@ -37,7 +37,7 @@ protected:
         folder = std::filesystem::path(std::getenv("HOME")) /
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(folder);
-        controller = UserMemoryController::create(panel, folder, host);
+        controller = UserMemoryController::create(panel, folder, session, host, host);
     }
     void TearDown() override {
         controller.reset();
@@ -68,8 +68,8 @@ TEST_F(MemoryWindowTest, AddingTakesTheActiveSliceAndSavesTheFile) {
              "repeater_offset_dir=up fm_repeater_offset_freq=0.6 squelch=1");
     addSlice(1, kFmSlice);
     controller->addUserMemory();  // slice 1 is the active one
-    host->slices[1]->sliceActive.set(false);
-    host->slices[0]->sliceActive.set(true);
+    session->slices[1]->sliceActive.set(false);
+    session->slices[0]->sliceActive.set(true);
     controller->addUserMemory();
 
     ASSERT_EQ(controller->userMemories.size(), 2u);

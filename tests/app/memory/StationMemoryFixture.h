@@ -1,15 +1,16 @@
 #pragma once
 // The station memory's rooms without the application, offscreen, in a session with the simulated
-// radio: a host of the test's own gives them the session's radio, its active slice (from the
-// slices the radio reports), a panadapter frequency for the TNF picks and a record of what they
-// asked of it.
-#include "app/control/SliceLookups.h"
+// radio: the client session holds the radio and the slices it reports, and a host of the test's
+// own gives a panadapter frequency for the TNF picks and keeps a record of what they asked of it
+// and told the user.
+#include "app/control/ClientSession.h"
 #include "app/memory/TnfHost.h"
 #include "app/memory/UserMemoryHost.h"
 #include "attach/RadioObjects.h"
 #include "objects/Slice.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/UserNotice.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"
 
@@ -24,18 +25,11 @@
 
 namespace vm::test {
 
-class StationHost : public UserMemoryHost, public TnfHost {
+class StationHost : public UserMemoryHost, public TnfHost, public UserNotice {
 public:
-    std::shared_ptr<Radio> radio;
-    std::vector<std::shared_ptr<Slice>> slices;
-    std::optional<double> mouseMHz, hudCenter;
+    std::optional<double> mouseMHz;
     std::vector<std::string> told;
 
-    bool radioIsOpen() const override { return radio != nullptr; }
-    std::shared_ptr<Slice> activeVFO() const override { return lookups::activeVFO(slices); }
-    std::shared_ptr<Slice> sliceWithNumber(int number) const override {
-        return lookups::sliceWithNumber(slices, number);
-    }
     Text radioCallsign() const override { return "N0CALL"; }
     Number rfPowerLevel() const override { return 42; }
     void setRfPowerLevel(Number level) override {
@@ -45,12 +39,10 @@ public:
         told.push_back(fmt::format("band of {:g} on the pan of {:g}", memoryMHz, presentMHz));
     }
     std::optional<QPalette> windowAppearance() const override { return std::nullopt; }
-    void showNotification(const std::string& title, const std::string&) override {
+    void show(const std::string& title, const std::string&) override {
         told.push_back("notification " + title);
     }
-    std::shared_ptr<Radio> openRadio() const override { return radio; }
     std::optional<double> mouseMHzOfLastPanEntered() const override { return mouseMHz; }
-    std::optional<double> centerOfHudPanafall() const override { return hudCenter; }
 };
 
 // Answers every alert with the button of `index` and keeps what the alerts said.
@@ -74,10 +66,10 @@ protected:
     void SetUp() override {
         attach = attachRadioObjects;
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
-        host->radio = radio;
+        session->radio = radio;
         sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
             "SliceCreated", [this](const Notification& notification) {
-                host->slices.push_back(std::static_pointer_cast<Slice>(notification.object));
+                session->slices.push_back(std::static_pointer_cast<Slice>(notification.object));
             });
     }
     void TearDown() override {
@@ -86,18 +78,18 @@ protected:
     }
 
     std::shared_ptr<Slice> addSlice(int number, const std::string& settings) {
-        const std::size_t before = host->slices.size();
+        const std::size_t before = session->slices.size();
         EXPECT_TRUE(sim->sendStatus(sim::sliceStatus(number, "in_use=1 " + settings)));
-        EXPECT_TRUE(waitFor([&] { return host->slices.size() > before; }));
+        EXPECT_TRUE(waitFor([&] { return session->slices.size() > before; }));
         mainQueueBarrier();
-        return host->slices.back();
+        return session->slices.back();
     }
 
     // The commands starting with `prefix` the radio received from the `start`th on, once the
     // main queue, the slices' queues and the radio's have sent what they were asked.
     std::vector<std::string> commandsFrom(std::size_t start, const std::string& prefix) {
         std::vector<DispatchQueuePtr> queues{radio->radioRunQueue()};
-        for (const auto& slice : host->slices) {
+        for (const auto& slice : session->slices) {
             queues.push_back(slice->sliceRunQueue());
         }
         return commandsSince(*radio, *sim, start, prefix, queues);
@@ -107,6 +99,7 @@ protected:
         return sim->commandTexts().size();
     }
 
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<StationHost> host = std::make_shared<StationHost>();
 
 private:

@@ -3,6 +3,7 @@
 // the selection.
 #include "app/memory/TnfWindowController.h"
 #include "app/windows/TnfPanel.h"
+#include "display/Panafall.h"
 #include "radio/TNF.h"
 
 #include "StationMemoryFixture.h"
@@ -20,7 +21,7 @@ class TnfWindowTest : public test::StationMemoryFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StationMemoryFixture::SetUp());
-        controller = TnfWindowController::create(panel, host);
+        controller = TnfWindowController::create(panel, session, host);
     }
     void TearDown() override {
         controller.reset();
@@ -32,6 +33,15 @@ protected:
         const int before = panel.tnfTable->numberOfRows();
         return sim->sendStatus("tnf " + line) &&
                test::waitFor([&] { return panel.tnfTable->numberOfRows() > before; });
+    }
+    // A panadapter centred there under the heads-up display; none for no centre.
+    static std::shared_ptr<Panafall> hudPan(std::optional<double> center) {
+        if (!center) {
+            return nullptr;
+        }
+        auto pan = Panafall::create(nullptr, "0x40000000");
+        pan->center.set(float(*center));
+        return pan;
     }
     QVariant cell(int row, int column) {
         return panel.tnfTable->model()->index(row, column).data();
@@ -99,7 +109,7 @@ TEST_F(TnfWindowTest, AddingPicksItsFrequencyAndSwitchesTheFunctionOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host->mouseMHz = c.mouse;
-        host->hudCenter = c.hud;
+        session->panUnderHud = hudPan(c.hud);
         const std::size_t start = commandCount();
         controller->tnfAddButtonPressed(c.from);
         EXPECT_TRUE(test::waitFor([&] {
@@ -154,7 +164,7 @@ TEST_F(TnfWindowTest, DeletingAsksAndSortingKeepsTheSelection) {
 }
 
 TEST_F(TnfWindowTest, WithoutARadioTheWindowStaysShutAndNothingIsCreated) {
-    host->radio = nullptr;
+    session->radio = nullptr;
     int beeps = 0;
     const auto previous = setBeepHandler([&] { ++beeps; });
     controller->openTnfWindow();

@@ -39,11 +39,6 @@ public:
 
     bool debugEnabled() const override { return debug; }
     std::string panNameForFrequency(double) const override { return panName; }
-    void setTxState(bool transmit) override {
-        if (radio) {
-            radio->setTxState(transmit ? 1 : 0);
-        }
-    }
     void sliceTuned(const std::shared_ptr<Slice>& slice) override {
         told.push_back(fmt::format("tuned {}", slice->thisSliceNumber()));
     }

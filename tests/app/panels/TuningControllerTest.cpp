@@ -14,6 +14,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
+#include "platform/ui/UserNotice.h"
 #include "support/RecordingLink.h"
 
 #include <QMenuBar>
@@ -31,7 +32,7 @@ using Strings = std::vector<std::string>;
 
 // What the application's controller does for the room beyond the session: records what it is
 // asked, and sets the master volume of the session's radio.
-class SessionTuningHost : public TuningHost {
+class SessionTuningHost : public TuningHost, public UserNotice {
 public:
     explicit SessionTuningHost(const test::RecordingHost& slices) : slices_(slices) {}
     bool needDoroVFO(int vfo) override {
@@ -39,7 +40,7 @@ public:
         return true;
     }
     BandStacks& bandStackStore() override { return stacks; }
-    void notifyUser(const std::string& title, const std::string& text) override {
+    void show(const std::string& title, const std::string& text) override {
         notices.push_back(title + ": " + text);
     }
     void editBandStack(const std::string& band) override { edited.push_back(band); }
@@ -48,7 +49,6 @@ public:
     }
     double getFrequencyKeyModifier() const override { return 100; }
     bool remoteAudioOn() const override { return remoteOn; }
-    bool radioIsOpen() const override { return slices_.radio != nullptr; }
     std::optional<double> remoteAudioVolume() const override { return remoteVolume; }
     void setRemoteAudioVolume(double volume) override { remoteVolume = volume; }
     std::optional<double> radioSpeakerVolume() const override { return speaker; }
@@ -85,7 +85,7 @@ protected:
     HudWindow hud;
     std::shared_ptr<SessionTuningHost> tuningHost = std::make_shared<SessionTuningHost>(*host);
     std::shared_ptr<TuningController> room =
-        TuningController::create(controls, session, tuningHost, &splitWindow, &hud);
+        TuningController::create(controls, session, tuningHost, tuningHost, &splitWindow, &hud);
 };
 
 TEST_F(TuningActions, EachControlSendsItsCommandsToTheActiveAndAlternateSlices) {

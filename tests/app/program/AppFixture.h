@@ -111,20 +111,11 @@ private:
         // A save the tests before queued has ended before its folder goes.
         Defaults::standard().flush();
         const fs::path home = std::getenv("HOME");
-        // A write of the test before may still be landing in these folders (a log line, a
-        // delayed save): each is first moved aside whole, so that it is gone from its place at
-        // once, and then removed as far as it can be.
-        static int cleared = 0;
         for (const fs::path& folder :
              {paths::documentsFolder(), home / "tmp", Defaults::configFolder()}) {
             std::error_code error;
-            if (!fs::exists(folder, error)) {
-                continue;
-            }
-            const fs::path aside = home / (".cleared-" + std::to_string(++cleared));
-            fs::rename(folder, aside, error);
-            ASSERT_FALSE(error) << "cannot move " << folder << " aside: " << error.message();
-            fs::remove_all(aside, error);
+            fs::remove_all(folder, error);
+            ASSERT_FALSE(error) << "cannot remove " << folder << ": " << error.message();
         }
         Defaults& defaults = Defaults::standard();
         for (const auto& [key, value] : defaults.dictionaryRepresentation()) {

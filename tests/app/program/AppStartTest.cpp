@@ -62,6 +62,20 @@ TEST_F(AppFixture, StartUpMakesTheFoldersAndADatedLogThatReceivesTheLogAndTheFac
     EXPECT_NE(controller->kbrx_background_queue, nullptr);
 }
 
+// The system report is written from a queue of the controller's own: the controller's end waits
+// for it, so that no line of it lands after the controller (in the next start's log).
+TEST_F(AppFixture, TheSystemReportIsWholeInTheLogOnceTheControllerHasGone) {
+    launch();
+    const fs::path log(controller->debugLogFilePath);
+    controller.reset();
+    const std::string text = readWholeFile(log).value_or("");
+    const auto modules = text.find("lsmod kernel modules...");
+    ASSERT_NE(modules, std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(73, '-') + "\n", modules), std::string::npos)
+        << "no closing line after the module list:\n"
+        << text.substr(modules);
+}
+
 TEST_F(AppFixture, LaunchLoadsTheMemoriesAndBandStacksKeepingAnUnreadableStackFile) {
     const fs::path data = paths::documentsFolder() / "velmoraSDR_Files" / "data_files";
     fs::create_directories(data);

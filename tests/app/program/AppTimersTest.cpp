@@ -8,6 +8,7 @@
 #include "objects/Slice.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ImageButton.h"
+#include "platform/ui/UserNotice.h"
 #include "radio/Radio.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
@@ -31,7 +32,7 @@ QImage bulb(Qt::GlobalColor colour) {
     return image;
 }
 
-struct TimersHost : AppTimersHost {
+struct TimersHost : AppTimersHost, UserNotice {
     bool transmitting = false, vox = false;
     int seconds = 0, minutes = 0, quickRecords = 0;
     std::vector<bool> panHeartBeats;
@@ -43,7 +44,7 @@ struct TimersHost : AppTimersHost {
     void adjustQuickRecordDisplay() override { ++quickRecords; }
     void panViewsHeartBeat(bool isConnected) override { panHeartBeats.push_back(isConnected); }
     void oneMinute() override { ++minutes; }
-    void postUserNotification(const std::string& title, const std::string& text) override {
+    void show(const std::string& title, const std::string& text) override {
         notices.push_back(title + ": " + text);
     }
 };
@@ -52,7 +53,7 @@ class AppTimersTest : public ::testing::Test {
 protected:
     std::shared_ptr<AppTimers> make() {
         return AppTimers::create(light, transmit, bulbs, logFile, DispatchQueue::main(), session,
-                                 host);
+                                 host, host);
     }
     QImage shown() const { return light.image(); }
 

@@ -4,6 +4,7 @@
 // loopback port that refuses it: never off the machine, and answered at once with "Cannot reach
 // the server.", whose alert is then open.
 #include "platform/core/AtomicFile.h"
+#include "support/QtEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -81,19 +83,31 @@ public:
         environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
         program_.setProcessEnvironment(environment);
         program_.start(VM_APP_PROGRAM, {});
-        return program_.waitForStarted(10000);
+        if (!program_.waitForStarted(kQtWaitMs)) {
+            ADD_FAILURE() << "gave up waiting for velmorasdr to start: "
+                          << program_.errorString().toStdString();
+            return false;
+        }
+        return true;
     }
 
-    // Waits, for up to 20 s, until the debug log holds `text`; false when it does not by then or
-    // the program ended first.
+    // Waits until the debug log holds `text`; false, saying what it waited for, when the program
+    // ended first or the wait's limit passed.
     bool waitForLog(const std::string& text) {
-        for (int i = 0; i < 400 && program_.state() == QProcess::Running; ++i) {
-            if (log().find(text) != std::string::npos) {
-                return true;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kQtWaitMs);
+        while (log().find(text) == std::string::npos) {
+            if (program_.state() != QProcess::Running) {
+                ADD_FAILURE() << "velmorasdr ended before its log said \"" << text << "\"";
+                return false;
             }
-            program_.waitForFinished(50);
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "gave up waiting for the log to say \"" << text << "\"";
+                return false;
+            }
+            program_.waitForFinished(50);  // the log is read again once the program ends, or soon
         }
-        return log().find(text) != std::string::npos;
+        return true;
     }
 
     // Starts the program and waits until it has finished launching; then ends it.

@@ -74,7 +74,7 @@ TEST_F(RadioTables, ListTheConnectedRadioAndADoubleClickSwitchesToAnother) {
     }
     ASSERT_TRUE(other->waitForSessions(1));
     ASSERT_TRUE(runEventsUntil([&] {
-        const auto open = controller->openRadioInstance();
+        const auto open = controller->session->record();
         return open && open->serialNum == options.identity.serial &&
                controller->session->connectionState == 4;
     }));
@@ -128,7 +128,7 @@ TEST_F(RadioTables, ADoubleClickOpensThatRadioWhenAnotherSharesItsName) {
     advance(1s);
     ASSERT_TRUE(runEventsUntil([&] { return chosen.sessionCount() == 1; }));
     ASSERT_TRUE(runEventsUntil([&] {
-        const auto open = controller->openRadioInstance();
+        const auto open = controller->session->record();
         return open && open->serialNum == first && controller->session->connectionState == 4;
     }));
     EXPECT_EQ(other.sessionCount(), 0);

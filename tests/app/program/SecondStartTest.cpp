@@ -4,6 +4,7 @@
 
 #include "platform/core/Process.h"
 #include "platform/ui/SingleInstance.h"
+#include "support/QtEvents.h"
 
 #include <QProcess>
 
@@ -65,7 +66,8 @@ TEST_F(AppFixture, TheProgramStartedAgainWithALinkHandsItOverAndExitsZero) {
     QProcess running;
     running.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     running.start(VM_APP_PROGRAM, {});
-    ASSERT_TRUE(running.waitForStarted(10000));
+    ASSERT_TRUE(running.waitForStarted(test::kQtWaitMs))
+        << "gave up waiting for velmorasdr to start: " << running.errorString().toStdString();
     const std::filesystem::path logs =
         std::filesystem::path(std::getenv("HOME")) / "Documents/velmoraSDR_Files/debug_log_files";
     auto logOfRun = [&] {
@@ -76,17 +78,17 @@ TEST_F(AppFixture, TheProgramStartedAgainWithALinkHandsItOverAndExitsZero) {
         }
         return all;
     };
-    ASSERT_TRUE(runMainUntil([&] { return logOfRun().find("openDoroSDR:") != std::string::npos; },
-                             std::chrono::seconds(20)));
+    ASSERT_TRUE(runMainUntil([&] { return logOfRun().find("openDoroSDR:") != std::string::npos; }))
+        << "gave up waiting for the running program's launch (\"openDoroSDR:\" in its log)";
 
-    const ProcessResult second =
-        runProcess(VM_APP_PROGRAM, {"kbrx://tune?freq=7.030&mode=CW"}, Seconds(20));
-    EXPECT_FALSE(second.timedOut);
+    const ProcessResult second = runProcess(VM_APP_PROGRAM, {"kbrx://tune?freq=7.030&mode=CW"},
+                                            Seconds(test::kQtWaitMs / 1000.0));
+    EXPECT_FALSE(second.timedOut) << "gave up waiting for the second start to end";
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(runMainUntil([&] {
         return logOfRun().find("handleURLEvent:url:[kbrx://tune?freq=7.030&mode=CW]") !=
                std::string::npos;
-    }));
+    })) << "gave up waiting for the running program to log the link handed over";
     running.kill();
     running.waitForFinished();
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WindowMenu.h"
+#include "support/QtEvents.h"
 #include "support/sim/SimLines.h"
 
 #include <QApplication>
@@ -89,7 +90,9 @@ protected:
     void xdotool(const QStringList& arguments) {
         QProcess tool;
         tool.start(QStringLiteral("xdotool"), arguments);
-        ASSERT_TRUE(tool.waitForStarted(10000)) << "xdotool (scripts/deps.sh installs it)";
+        ASSERT_TRUE(tool.waitForStarted(test::kQtWaitMs))
+            << "gave up waiting for xdotool to start (scripts/deps.sh installs it): "
+            << tool.errorString().toStdString();
         ASSERT_TRUE(waitUntil([&] { return tool.state() == QProcess::NotRunning; },
                               "xdotool " + arguments.join(' ').toStdString()));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();

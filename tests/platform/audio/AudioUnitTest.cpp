@@ -228,6 +228,24 @@ TEST(AudioBackendShutdown, ASoundSystemThatNeverStopsDoesNotHoldTheEnd) {
         << "the backend did not stop once it could";
 }
 
+// Past the limit the process ends at once with the status it was ending with: no static object
+// is destroyed, and no exit handler runs, under the backend still working.
+TEST(AudioBackendShutdownDeathTest, ASoundSystemThatNeverStopsEndsTheProcessAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(20);
+            struct Stuck : TestAudioBackend {
+                void shutdown() override { DispatchSemaphore().wait(); }
+            };
+            AudioBackend::setShared(std::make_shared<Stuck>());
+            std::atexit([] { std::abort(); });
+            AudioBackend::shutdownSharedOrEnd(3);
+            std::exit(4);
+        },
+        testing::ExitedWithCode(3), "the sound system did not stop within 2 s");
+}
+
 // The program's end with the PortAudio backend made: exit runs the backend's shut-down before the
 // dispatch threads stop, so its device watch never waits on a queue nobody drains. A hang is cut
 // short by the alarm and shows as a signal, not a hung test.
