@@ -133,9 +133,7 @@ TEST_F(PanadapterSession, ResizingThePanViewSendsItsSettledPixelsAndTheTraceFill
         kPanId, std::vector<std::uint16_t>(std::size_t(view.width()), std::uint16_t(middle)), 1,
         3));
     ASSERT_TRUE(waitFor([&] { return view.numFrameBins() == std::uint32_t(view.width()); }));
-    test::saveScreenshot(view, "panadapter_after_resize.png");
     QImage image(view.size(), QImage::Format_ARGB32);
-    view.render(&image);
     const auto traceAt = [&](int x) {
         for (int y = middle - 1; y <= middle + 1; ++y) {
             const QColor pixel = image.pixelColor(x, y);
@@ -145,8 +143,13 @@ TEST_F(PanadapterSession, ResizingThePanViewSendsItsSettledPixelsAndTheTraceFill
         }
         return false;
     };
-    EXPECT_TRUE(traceAt(5));
-    EXPECT_TRUE(traceAt(view.width() - 3)) << "the trace reaches the right edge";
+    // The frame comes in three packets, which the view shows as they come: the first may be
+    // drawn before the others are in.
+    EXPECT_TRUE(waitFor([&] {
+        view.render(&image);
+        return traceAt(5) && traceAt(view.width() - 3);
+    })) << "the trace reaches from the left edge to the right";
+    test::saveScreenshot(view, "panadapter_after_resize.png");
 }
 
 // A centre of infinity or an empty span from the radio leaves the controls and the picture as
