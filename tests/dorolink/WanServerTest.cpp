@@ -219,7 +219,11 @@ TEST_F(WanServerLink, ThirtySecondsWithoutPingsEndTheConnection) {
     for (std::size_t pings = 2; pings <= 5; ++pings) {
         delegate->statuses.clear();
         test::advanceBarrier(DispatchQueue::main(), WanServer::kPingInterval);
-        ASSERT_TRUE(runMainUntil([&] { return server->count("ping from client") == pings; }));
+        // The light's flash reaches the main queue on its own way, maybe after the ping.
+        ASSERT_TRUE(runMainUntil([&] {
+            return server->count("ping from client") == pings && !delegate->statuses.empty();
+        }));
+        test::mainQueueBarrier();
         EXPECT_EQ(delegate->statuses, std::vector<bool>{true}) << "each ping flashes the light";
     }
     EXPECT_EQ(server->ended(), 0);
