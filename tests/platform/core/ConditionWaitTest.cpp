@@ -50,6 +50,9 @@ TEST_F(Waits, GivesUpOnlyOnceTheTimeOutHasPassed) {
     test::advanceBarrier(queue, 14s);
     EXPECT_EQ(queue->syncResult([this] { return result; }), std::nullopt);
     test::advanceBarrier(queue, 2s);
+    // The wait's next look comes on its own timer, which may fire after the barrier's.
+    ASSERT_TRUE(
+        runMainUntil([&] { return queue->syncResult([this] { return result; }).has_value(); }));
     EXPECT_EQ(queue->syncResult([this] { return result; }), false);
 }
 
