@@ -18,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
 
@@ -25,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace vm {
 namespace {
@@ -144,9 +147,33 @@ TEST_F(WaterFallViewTest, RowsPushThePictureDownNewestOnTop) {
     test::saveScreenshot(*view, "waterfall_chirp_recentred.png");
 }
 
+// The areas a widget is asked to paint, as its paint events bring them.
+class PaintedAreas : public QObject {
+public:
+    explicit PaintedAreas(QWidget& widget) { widget.installEventFilter(this); }
+    std::vector<QRegion> areas;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            areas.push_back(static_cast<QPaintEvent*>(event)->region());
+        }
+        return false;
+    }
+};
+
+int pixelCount(const QRegion& region) {
+    int count = 0;
+    for (const QRect& r : region) {
+        count += r.width() * r.height();
+    }
+    return count;
+}
+
 // On the screen a new row moves what is shown down by one and paints the top row alone; the
 // result is the whole picture as a full repaint draws it, also when the pointer's readout is over
-// it and after the pointer has left.
+// it (and moves between rows) and after the pointer has left. With the readout, a new row paints
+// the readout where it was and where it goes and the edges the focus frame lies on, no more.
 TEST_F(WaterFallViewTest, TheScreenMovesDownARowForEachRow) {
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -154,9 +181,13 @@ TEST_F(WaterFallViewTest, TheScreenMovesDownARowForEachRow) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     view->setFocus();
     QCoreApplication::processEvents();  // the platform's own enter and leave, if any
+    PaintedAreas painted(*view);
     int row = 0;
-    const auto rowsShown = [&](int rows) {
+    const auto rowsShown = [&](int rows, const std::function<void(int)>& before = {}) {
         for (int end = row + rows; row < end; ++row) {
+            if (before) {
+                before(row);
+            }
             deliver({tile(chirpRow(row), 3.2)});
             if (row % 3 == 0) {
                 QCoreApplication::processEvents();  // a paint between some of the rows
@@ -171,17 +202,52 @@ TEST_F(WaterFallViewTest, TheScreenMovesDownARowForEachRow) {
     const auto repainted = [&] {
         return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
+    // Each paint since the last look; the largest area painted.
+    const auto largestPaint = [&] {
+        int largest = 0;
+        for (const QRegion& area : painted.areas) {
+            largest = std::max(largest, pixelCount(area));
+        }
+        const auto paints = painted.areas.size();
+        painted.areas.clear();
+        return std::pair{paints, largest};
+    };
+    const int wholeView = kWaterfallWidth * kWaterfallHeight;
+
     QEvent leave(QEvent::Leave);  // wherever the platform put the pointer
     QCoreApplication::sendEvent(view.get(), &leave);
+    QCoreApplication::processEvents();  // the repaint without a readout
+    painted.areas.clear();
     const QImage shown = rowsShown(kWaterfallHeight + 40);
     EXPECT_EQ(shown, view->waterFallBitMapRep().toImage());
+    const auto [paints, largest] = largestPaint();
+    EXPECT_GT(paints, 0u);
+    EXPECT_LE(largest, 3 * kWaterfallWidth) << "no more than the rows since the last paint";
 
     view->setMouseMHz(14.1);
     QEnterEvent enter(QPointF(100, 50), QPointF(100, 50), QPointF(100, 50));
     QCoreApplication::sendEvent(view.get(), &enter);
-    const QImage withReadout = rowsShown(20);
-    EXPECT_EQ(withReadout, repainted());
+    QCoreApplication::processEvents();  // the repaint with the readout
+    painted.areas.clear();
+    // The pointer moves now and then between rows, to the right edge (the readout goes to its
+    // left) and to the bottom edge (it goes above the pointer).
+    const auto movePointer = [&](int at) {
+        static constexpr std::array<QPointF, 4> kSpots{QPointF(100, 50), QPointF(470, 120),
+                                                       QPointF(30, 236), QPointF(250, 3)};
+        if (at % 4 == 1) {
+            const QPointF spot = kSpots[std::size_t(at / 4) % kSpots.size()];
+            QMouseEvent move(QEvent::MouseMove, spot, view->mapToGlobal(spot), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view.get(), &move);
+        }
+    };
+    const QImage withReadout = rowsShown(40, movePointer);
+    const auto [paintsWithReadout, largestWithReadout] = largestPaint();
+    EXPECT_GT(paintsWithReadout, 0u);
+    EXPECT_LT(largestWithReadout, wholeView / 8) << "a row with the readout is a small paint";
+    EXPECT_EQ(withReadout, repainted());  // a paint of the whole view
     EXPECT_NE(withReadout, view->waterFallBitMapRep().toImage()) << "the readout is drawn";
+    test::saveScreenshot(*view, "waterfall_rows_under_readout.png");
 
     QCoreApplication::sendEvent(view.get(), &leave);
     const QImage afterLeaving = rowsShown(20);

@@ -192,14 +192,26 @@ void WaterFallView::scrollAndRedraw() {
 }
 
 void WaterFallView::showNewRow() {
-    // What is on the screen moves down a row and only the new row is painted, unless something
-    // drawn over the picture (the pointer's readout, the offline veil) would move with it.
-    if (mouseInWaterfall_ || !offlineReason_.isEmpty() || bitmap_.width() != width() ||
-        bitmap_.height() != height()) {
+    // What is on the screen moves down a row and only the new row is painted. The offline veil
+    // lies over the whole picture, so with it the picture is painted whole.
+    if (!offlineReason_.isEmpty() || bitmap_.width() != width() || bitmap_.height() != height()) {
         update();
         return;
     }
     scroll(0, 1);
+    if (!mouseInWaterfall_) {
+        return;
+    }
+    // The pointer's readout and the focus frame moved down with the picture: the readout is
+    // painted again where it went and where it belongs now, the frame along the top and bottom
+    // edges (its sides move onto themselves).
+    const auto shown = readout();
+    QRegion moved(readoutOnScreen_.translated(0, 1));
+    readoutOnScreen_ = shown ? shown->area : QRect();
+    moved += readoutOnScreen_;
+    moved += QRect(0, 0, width(), kFrameRows + 1);
+    moved += QRect(0, height() - kFrameRows, width(), kFrameRows);
+    update(moved);
 }
 
 void WaterFallView::drawFullWaterfall() {
@@ -410,6 +422,8 @@ void WaterFallView::paintEvent(QPaintEvent*) {
     }
     if (mouseInWaterfall_) {
         drawOverlay(painter);
+    } else {
+        readoutOnScreen_ = QRect();
     }
     drawOfflineVeil(painter, rect(), offlineReason_);
 }
@@ -419,32 +433,47 @@ void WaterFallView::setOfflineReason(const QString& reason) {
     update();
 }
 
-void WaterFallView::drawOverlay(QPainter& painter) {
-    if (myPanAdapterView_) {
-        if (const auto text = formatter_.stringForObjectValue(myPanAdapterView_->mouseMHz())) {
-            QFont font = lightFont(QStringLiteral("Helvetica"));
-            font.setPointSizeF(12);
-            const QString label = QString::fromStdString(*text);
-            const QFontMetricsF metrics(font);
-            const double textWidth = metrics.horizontalAdvance(label);
-            const double textHeight = metrics.height();
-            // Placed with the origin at the lower left, as the label's rules are written.
-            const double viewWidth = width();
-            const double viewHeight = height();
-            double x = mouseLocation_.x() + 10;
-            if (viewWidth < x + textWidth) {
-                x -= textWidth + 20;
-            }
-            double y = viewHeight - mouseLocation_.y();
-            if (viewHeight < y + textHeight) {
-                y -= textHeight;
-            }
-            painter.setFont(font);
-            painter.setPen(Qt::white);
-            painter.drawText(QRectF(x, viewHeight - y - textHeight, textWidth, textHeight),
-                             Qt::AlignLeft | Qt::AlignBottom, label);
-        }
+std::optional<WaterFallView::Readout> WaterFallView::readout() const {
+    if (!myPanAdapterView_) {
+        return std::nullopt;
     }
+    const auto text = formatter_.stringForObjectValue(myPanAdapterView_->mouseMHz());
+    if (!text) {
+        return std::nullopt;
+    }
+    Readout shown{.text = QString::fromStdString(*text),
+                  .font = lightFont(QStringLiteral("Helvetica")),
+                  .rect = {},
+                  .area = {}};
+    shown.font.setPointSizeF(12);
+    const QFontMetricsF metrics(shown.font);
+    const double textWidth = metrics.horizontalAdvance(shown.text);
+    const double textHeight = metrics.height();
+    // Placed with the origin at the lower left, as the label's rules are written.
+    const double viewWidth = width();
+    const double viewHeight = height();
+    double x = mouseLocation_.x() + 10;
+    if (viewWidth < x + textWidth) {
+        x -= textWidth + 20;
+    }
+    double y = viewHeight - mouseLocation_.y();
+    if (viewHeight < y + textHeight) {
+        y -= textHeight;
+    }
+    shown.rect = QRectF(x, viewHeight - y - textHeight, textWidth, textHeight);
+    // A pixel around the text's box for the edges of its glyphs.
+    shown.area = shown.rect.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+    return shown;
+}
+
+void WaterFallView::drawOverlay(QPainter& painter) {
+    const auto shown = readout();
+    if (shown) {
+        painter.setFont(shown->font);
+        painter.setPen(Qt::white);
+        painter.drawText(shown->rect, Qt::AlignLeft | Qt::AlignBottom, shown->text);
+    }
+    readoutOnScreen_ = shown ? shown->area : QRect();
     if (hasFocus() && window()->isActiveWindow()) {
         painter.setPen(QPen(QColor::fromRgbF(0.16f, 0.52f, 1.0f, 1.0f), 1.5));
         painter.setBrush(Qt::NoBrush);

@@ -22,12 +22,15 @@
 #include "radio/ClientLimits.h"
 #include "util/VMMegahertzFormatter.h"
 
+#include <QFont>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace vm {
 
@@ -147,6 +150,16 @@ private:
     void mouseDragged(const QPointF& position);
     void setScrollingBoth(bool scrolling);
     void drawOverlay(QPainter& painter);
+    // The frequency under the pointer as the view shows it beside the pointer.
+    struct Readout {
+        QString text;
+        QFont font;
+        QRectF rect;  // the text's box
+        QRect area;   // the pixels the text may touch
+    };
+    std::optional<Readout> readout() const;
+    // Rows along the top and bottom edges that the focus frame may touch.
+    static constexpr int kFrameRows = 3;
 
     DisplayController& controller_;
     std::shared_ptr<WaterfallTileInbox> inbox_;
@@ -179,6 +192,7 @@ private:
     bool mouseInWaterfall_ = false;
     VMMegahertzFormatter formatter_;
     QString offlineReason_;
+    QRect readoutOnScreen_;  // where the readout was last drawn, moved with the picture since
 };
 
 }  // namespace vm
