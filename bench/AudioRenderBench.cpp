@@ -1,9 +1,11 @@
 // One 10 ms render step of received audio: 240 frames of 16-bit stereo at 24 kHz taken from the
 // ring buffer and converted to float, one buffer per channel; beside it a plain copy of the same
-// 960 bytes, and the ring traffic alone (the producer's append, the consumer's drop).
+// 960 bytes, and the ring traffic alone (the producer's append, the consumer's drop). Then the
+// 2:1 converters of the same 10 ms in stereo floats: 240 frames up to 480 at 48 kHz, 480 down.
 #include "localaudio/AudioFloatConverter.h"
 #include "localaudio/RingBuffer.h"
 #include "localaudio/RingBufferAudioBufferList.h"
+#include "platform/audio/HalfBandResampler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +93,24 @@ void BM_RenderStep(benchmark::State& state) {
     RingBufferCleanup(&ring);
 }
 BENCHMARK(BM_RenderStep);
+
+void BM_HalfBand(benchmark::State& state) {
+    const bool up = state.range(0) != 0;
+    HalfBandResampler resampler(
+        up ? HalfBandResampler::Direction::Up : HalfBandResampler::Direction::Down, 2);
+    const std::uint32_t frames = up ? kFrames : 2 * kFrames;
+    std::vector<float> in(std::size_t(frames) * 2);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        in[i] = float(std::int16_t(i * 97)) / 32768.0f;
+    }
+    std::vector<float> out(std::size_t(2 * frames + 1) * 2);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(resampler.process(in.data(), frames, out.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(up ? "up" : "down");
+}
+BENCHMARK(BM_HalfBand)->Arg(1)->Arg(0);
 
 }  // namespace
 

@@ -11,6 +11,8 @@ namespace {
 constexpr std::uint32_t kCentre = (HalfBandResampler::kTaps - 1) / 2;  // 65, an odd index
 // The even-indexed taps h[0], h[2] ... h[130] are the non-zero ones besides the centre.
 constexpr std::uint32_t kPhaseTaps = (HalfBandResampler::kTaps + 1) / 2;  // 66
+// Outputs computed side by side: two registers of four lanes.
+constexpr std::uint32_t kBlock = 8;
 // Kaiser's beta for 100 dB of stopband attenuation.
 constexpr double kBeta = 0.1102 * (100.0 - 8.7);
 
@@ -60,6 +62,8 @@ HalfBandResampler::HalfBandResampler(Direction direction, std::uint32_t channels
     : direction_(direction), channels_(channels) {
     const std::uint32_t history = direction == Direction::Up ? kPhaseTaps - 1 : kTaps - 1;
     history_.assign(std::size_t(history + kMaxInput) * channels, 0.0f);
+    // One channel's frames (or its even and odd frames apart) and the outputs made from them.
+    scratch_.assign(std::size_t(history) + 2 * kMaxInput + 8, 0.0f);
     held_ = history;
     const auto& h = coefficients();
     for (std::uint32_t k = 0; k < kPhaseTaps; ++k) {
@@ -72,47 +76,100 @@ void HalfBandResampler::reset() {
     oddPending_ = false;
 }
 
+namespace {
+
+// Four lanes of single floats: the compiler's vector type, as wide as every x86-64 and ARMv8
+// processor's registers. Sums stay in their order, each lane an output of its own.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes load(const float* from) {
+    Lanes lanes;
+    std::memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+// out[b] = start[b] + Σ taps[k] × x[b - k × tapStride], k ascending, for b in [0, count): count
+// outputs of one channel's contiguous samples, kBlock at a time (scalar for the rest). Every
+// output's sum runs in the same order as one output alone would, so the results do not depend
+// on how the work is split.
+void convolve(const float* x, std::ptrdiff_t tapStride, const float* taps, std::uint32_t tapCount,
+              const float* start, float* out, std::uint32_t count) {
+    std::uint32_t b = 0;
+    for (; b + kBlock <= count; b += kBlock) {
+        Lanes low = start ? load(start + b) : Lanes{};
+        Lanes high = start ? load(start + b + 4) : Lanes{};
+        for (std::uint32_t k = 0; k < tapCount; ++k) {
+            const float* at = x + b - std::ptrdiff_t(k) * tapStride;
+            low += taps[k] * load(at);
+            high += taps[k] * load(at + 4);
+        }
+        std::memcpy(out + b, &low, sizeof low);
+        std::memcpy(out + b + 4, &high, sizeof high);
+    }
+    for (; b < count; ++b) {
+        float sum = start ? start[b] : 0.0f;
+        for (std::uint32_t k = 0; k < tapCount; ++k) {
+            sum += taps[k] * x[std::ptrdiff_t(b) - std::ptrdiff_t(k) * tapStride];
+        }
+        out[b] = sum;
+    }
+}
+
+}  // namespace
+
 std::uint32_t HalfBandResampler::process(const float* input, std::uint32_t frames, float* output) {
     frames = std::min(frames, kMaxInput);
     const std::uint32_t ch = channels_;
     float* buffer = history_.data();
     std::memcpy(buffer + std::size_t(held_) * ch, input, sizeof(float) * frames * ch);
+    const std::uint32_t total = held_ + frames;
+    // One channel at a time, in contiguous samples of its own, so that a block of outputs reads
+    // neighbouring samples.
+    const auto channelSamples = [&](std::uint32_t c, std::uint32_t first, std::uint32_t step,
+                                    float* to) {
+        std::uint32_t n = 0;
+        for (std::uint32_t i = first; i < total; i += step) {
+            to[n++] = buffer[std::size_t(i) * ch + c];
+        }
+        return n;
+    };
     std::uint32_t written = 0;
     if (direction_ == Direction::Up) {
         // For input frame p: y[2n] = 2 Σ h[2k] x[p - k], y[2n + 1] = x[p - 32].
-        for (std::uint32_t j = 0; j < frames; ++j) {
-            const std::uint32_t p = held_ + j;
-            float* even = output + std::size_t(written) * ch;
-            float* odd = even + ch;
-            for (std::uint32_t c = 0; c < ch; ++c) {
-                float sum = 0;
-                const float* x = buffer + std::size_t(p) * ch + c;
-                for (std::uint32_t k = 0; k < kPhaseTaps; ++k) {
-                    sum += phase_[k] * x[-std::ptrdiff_t(k * ch)];
-                }
-                even[c] = sum;
-                odd[c] = buffer[std::size_t(p - (kCentre - 1) / 2) * ch + c];
+        float* x = scratch_.data();
+        float* even = x + total;
+        for (std::uint32_t c = 0; c < ch; ++c) {
+            channelSamples(c, 0, 1, x);
+            convolve(x + held_, 1, phase_.data(), kPhaseTaps, nullptr, even, frames);
+            for (std::uint32_t j = 0; j < frames; ++j) {
+                output[std::size_t(2 * j) * ch + c] = even[j];
+                output[std::size_t(2 * j + 1) * ch + c] = x[held_ + j - (kCentre - 1) / 2];
             }
-            written += 2;
         }
+        written = 2 * frames;
     } else {
-        // An output for every second input frame p: Σ h[2k] x[p - 2k] + x[p - 65] / 2.
-        for (std::uint32_t j = 0; j < frames; ++j) {
-            oddPending_ = !oddPending_;
-            if (oddPending_) {
-                continue;
+        // An output for every second input frame p: Σ h[2k] x[p - 2k] + x[p - 65] / 2. The
+        // first output's frame, q, and the ones after it are of one parity: the taps read the
+        // frames of that parity, the centre the others.
+        const std::uint32_t first = held_ + (oddPending_ ? 0 : 1);
+        written = first < total ? (total - first + 1) / 2 : 0;
+        oddPending_ = oddPending_ != (frames % 2 == 1);
+        const std::uint32_t parity = first % 2;
+        float* same = scratch_.data();
+        float* other = same + (total + 1) / 2 + 1;
+        float* centre = other + (total + 1) / 2 + 1;
+        float* y = centre + written;
+        for (std::uint32_t c = 0; written > 0 && c < ch; ++c) {
+            channelSamples(c, parity, 2, same);
+            channelSamples(c, 1 - parity, 2, other);
+            const float* middle = other + (first - kCentre) / 2;
+            for (std::uint32_t n = 0; n < written; ++n) {
+                centre[n] = 0.5f * middle[n];
             }
-            const std::uint32_t p = held_ + j;
-            float* y = output + std::size_t(written) * ch;
-            for (std::uint32_t c = 0; c < ch; ++c) {
-                const float* x = buffer + std::size_t(p) * ch + c;
-                float sum = 0.5f * x[-std::ptrdiff_t(kCentre * ch)];
-                for (std::uint32_t k = 0; k < kPhaseTaps; ++k) {
-                    sum += phase_[k] * x[-std::ptrdiff_t(2 * k * ch)];
-                }
-                y[c] = sum;
+            convolve(same + first / 2, 1, phase_.data(), kPhaseTaps, centre, y, written);
+            for (std::uint32_t n = 0; n < written; ++n) {
+                output[std::size_t(n) * ch + c] = y[n];
             }
-            ++written;
         }
     }
     // Keep the last `held_` frames for the next call.

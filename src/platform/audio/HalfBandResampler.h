@@ -7,8 +7,10 @@
 // output pair and channel, downsampling 67 per output frame. Its delay is 65 samples at the higher
 // rate (1.35 ms at 48000 Hz).
 //
-// Interleaved float frames in and out; the history is kept between calls. One thread at a time;
-// nothing allocates after creation.
+// Interleaved float frames in and out; the history is kept between calls. Each channel is filtered
+// on its own samples, eight outputs side by side, every output's sum in the order of its taps, so
+// the result does not depend on the sizes of the calls. One thread at a time; nothing allocates
+// after creation.
 #include <cstdint>
 #include <vector>
 
@@ -40,9 +42,10 @@ private:
     // Up: the last (kTaps + 1) / 2 input frames. Down: the last kTaps input frames. Each followed
     // by room for one call's input, so that the window over them is contiguous.
     std::vector<float> history_;
-    std::uint32_t held_ = 0;    // frames of history in use
-    bool oddPending_ = false;   // Down: the input so far has an odd frame count
-    std::vector<float> phase_;  // the non-zero, non-centre taps, in the order they are applied
+    std::uint32_t held_ = 0;      // frames of history in use
+    bool oddPending_ = false;     // Down: the input so far has an odd frame count
+    std::vector<float> phase_;    // the non-zero, non-centre taps, in the order they are applied
+    std::vector<float> scratch_;  // one channel's samples and outputs during a call
 };
 
 }  // namespace vm

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace vm {
 namespace {
@@ -240,6 +241,64 @@ INSTANTIATE_TEST_SUITE_P(
                       HalfBandCase{"DownAliasFromAbove", 48000, 24000, 13200, false, 10800},
                       HalfBandCase{"DownAliasFromTheTop", 48000, 24000, 20000, false, 4000}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The filter's sums, written out one output at a time, for two channels of noise fed in calls of
+// uneven sizes (one frame, odd counts, the most a call takes): every output equals the textbook
+// sum exactly, whatever the split, the channel or the parity of the frames before.
+TEST(HalfBandResamplerTest, EveryOutputIsItsOwnSumWhateverTheCallSizes) {
+    const auto& h = HalfBandResampler::coefficients();
+    std::mt19937 random(56);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    const std::vector<std::uint32_t> calls{1, 7, 240, 333, 2048, 5, 2, 1, 480, 9};
+    std::uint32_t frames = 0;
+    for (std::uint32_t n : calls) {
+        frames += n;
+    }
+    std::vector<float> input(std::size_t(frames) * 2);
+    for (float& sample : input) {
+        sample = noise(random);
+    }
+    const auto x = [&](std::int64_t frame, int channel) {
+        return frame < 0 ? 0.0f : input[std::size_t(frame) * 2 + std::size_t(channel)];
+    };
+    for (const auto direction :
+         {HalfBandResampler::Direction::Up, HalfBandResampler::Direction::Down}) {
+        const bool up = direction == HalfBandResampler::Direction::Up;
+        SCOPED_TRACE(up ? "up" : "down");
+        HalfBandResampler resampler(direction, 2);
+        std::vector<float> output;
+        std::uint32_t at = 0;
+        for (std::uint32_t n : calls) {
+            std::vector<float> part(std::size_t(2 * n + 1) * 2);
+            const std::uint32_t made =
+                resampler.process(input.data() + std::size_t(at) * 2, n, part.data());
+            output.insert(output.end(), part.begin(), part.begin() + std::ptrdiff_t(made) * 2);
+            at += n;
+        }
+        std::vector<float> expected;
+        for (std::int64_t i = 0; i < frames; ++i) {
+            if (!up && i % 2 == 0) {
+                continue;  // one output for every second frame
+            }
+            for (int c = 0; c < 2; ++c) {
+                float sum = up ? 0.0f : 0.5f * x(i - 65, c);
+                for (std::int64_t k = 0; k < 66; ++k) {
+                    sum += float(h[std::size_t(2 * k)] * (up ? 2.0 : 1.0)) *
+                           x(i - (up ? k : 2 * k), c);
+                }
+                expected.push_back(sum);
+            }
+            if (up) {
+                expected.push_back(x(i - 32, 0));
+                expected.push_back(x(i - 32, 1));
+            }
+        }
+        ASSERT_EQ(output.size(), expected.size());
+        for (std::size_t i = 0; i < output.size(); ++i) {
+            ASSERT_EQ(output[i], expected[i]) << "sample " << i;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vm
