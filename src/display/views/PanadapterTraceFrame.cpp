@@ -104,12 +104,12 @@ void PanadapterTraceFrame::rebuild(const Look& look, const PanadapterGridLayer& 
         }
     }
     // Where the grid may have left ink: only there is its picture read again.
-    inkWords_ = (picture_.width() + 63) / 64;
-    ink_.assign(std::size_t(inkWords_) * std::size_t(picture_.height()), 0);
+    inkWords_ = std::size_t(picture_.width() + 63) / 64;
+    ink_.assign(inkWords_ * std::size_t(picture_.height()), 0);
     for (const QRect& area : hasGrid ? grid.ink() : QRegion()) {
         const QRect inside = area & picture_.rect();
         for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            std::uint64_t* words = ink_.data() + std::size_t(y) * std::size_t(inkWords_);
+            std::uint64_t* words = ink_.data() + std::size_t(y) * inkWords_;
             for (int x = inside.left(); x <= inside.right(); ++x) {
                 words[x / 64] |= std::uint64_t{1} << (x % 64);
             }
@@ -177,6 +177,8 @@ void PanadapterTraceFrame::columnRows(const std::uint16_t* bins, std::uint32_t c
 
 void PanadapterTraceFrame::paintChanges(const QImage* grid) {
     pixels_ = picture_.bits();  // once: each call asks whether the picture must be detached
+    gridPixels_ = grid ? grid->constBits() : nullptr;
+    gridStride_ = grid ? grid->bytesPerLine() : 0;
     const int width = picture_.width();
     const int height = picture_.height();
     const QRgb trace = kTraceColor;
@@ -189,10 +191,10 @@ void PanadapterTraceFrame::paintChanges(const QImage* grid) {
         if (was.fillTop == height && now.fillTop == height) {
             // No fill: the new trace's rows that were not trace, and the old ones that are no
             // longer trace.
-            paintRows(x, now.traceTop, std::min(now.traceEnd, was.traceTop), trace, grid);
-            paintRows(x, std::max(now.traceTop, was.traceEnd), now.traceEnd, trace, grid);
-            paintRows(x, was.traceTop, std::min(was.traceEnd, now.traceTop), background_, grid);
-            paintRows(x, std::max(was.traceTop, now.traceEnd), was.traceEnd, background_, grid);
+            paintRows(x, now.traceTop, std::min(now.traceEnd, was.traceTop), trace);
+            paintRows(x, std::max(now.traceTop, was.traceEnd), now.traceEnd, trace);
+            paintRows(x, was.traceTop, std::min(was.traceEnd, now.traceTop), background_);
+            paintRows(x, std::max(was.traceTop, now.traceEnd), was.traceEnd, background_);
             continue;
         }
         // With a fill, every row from the first that either column does not leave background to
@@ -211,14 +213,14 @@ void PanadapterTraceFrame::paintChanges(const QImage* grid) {
         const int traceTop = std::clamp(hasTrace ? now.traceTop : now.fillTop, from, to);
         const int traceEnd = std::clamp(hasTrace ? now.traceEnd : now.fillTop, traceTop, to);
         const int fillTop = std::clamp(now.fillTop, traceEnd, to);
-        paintRows(x, from, traceTop, background_, grid);
-        paintRows(x, traceTop, traceEnd, trace, grid);
-        paintRows(x, traceEnd, fillTop, background_, grid);
-        paintRows(x, fillTop, to, filled_, grid);
+        paintRows(x, from, traceTop, background_);
+        paintRows(x, traceTop, traceEnd, trace);
+        paintRows(x, traceEnd, fillTop, background_);
+        paintRows(x, fillTop, to, filled_);
     }
 }
 
-void PanadapterTraceFrame::paintRows(int x, int from, int to, QRgb color, const QImage* grid) {
+void PanadapterTraceFrame::paintRows(int x, int from, int to, QRgb color) {
     if (from >= to) {
         return;
     }
@@ -230,12 +232,21 @@ void PanadapterTraceFrame::paintRows(int x, int from, int to, QRgb color, const 
     }
     const qsizetype stride = picture_.bytesPerLine();
     uchar* pixel = pixels_ + from * stride + x * qsizetype(sizeof(QRgb));
+    if (!gridPixels_) {
+        for (int y = from; y < to; ++y, pixel += stride) {
+            std::memcpy(pixel, &color, sizeof color);
+        }
+        return;
+    }
     const std::uint64_t bit = std::uint64_t{1} << (x % 64);
-    const std::uint64_t* ink = ink_.data() + std::size_t(x / 64);
-    for (int y = from; y < to; ++y, pixel += stride) {
+    const std::uint64_t* ink = ink_.data() + std::size_t(x / 64) + std::size_t(from) * inkWords_;
+    const uchar* gridPixel = gridPixels_ + from * gridStride_ + x * qsizetype(sizeof(QRgb));
+    for (int y = from; y < to; ++y, pixel += stride, gridPixel += gridStride_, ink += inkWords_) {
         QRgb value = color;
-        if (grid && (ink[std::size_t(y) * std::size_t(inkWords_)] & bit) != 0) {
-            value = over(reinterpret_cast<const QRgb*>(grid->constScanLine(y))[x], color);
+        if ((*ink & bit) != 0) {
+            QRgb under;
+            std::memcpy(&under, gridPixel, sizeof under);
+            value = over(under, color);
         }
         std::memcpy(pixel, &value, sizeof value);
     }

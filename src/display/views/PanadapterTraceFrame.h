@@ -68,17 +68,19 @@ private:
     // Paints again the rows of each column whose colour changed from rows_ to next_.
     void paintChanges(const QImage* grid);
     // Rows [from, to) of column x in the colour under the grid (nothing when from >= to).
-    void paintRows(int x, int from, int to, QRgb color, const QImage* grid);
+    void paintRows(int x, int from, int to, QRgb color);
     // The bands' changed rows as an area of the view.
     QRegion changedArea() const;
 
     std::optional<Look> look_;
     QImage picture_;
-    uchar* pixels_ = nullptr;  // picture_'s, while paintChanges() runs
+    uchar* pixels_ = nullptr;            // picture_'s, while paintChanges() runs
+    const uchar* gridPixels_ = nullptr;  // the grid's, while paintChanges() runs (null: none)
+    qsizetype gridStride_ = 0;
     QRgb background_ = 0;
     QRgb filled_ = 0;                 // the fill over the background
     std::vector<std::uint64_t> ink_;  // a bit per pixel the grid drew in, row by row
-    int inkWords_ = 0;                // words of a row of ink_
+    std::size_t inkWords_ = 0;        // words of a row of ink_
     std::vector<Rows> rows_;
     std::vector<Rows> next_;
     // Per band of kBandColumns device columns: the first changed row and the one past the last
