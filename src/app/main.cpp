@@ -9,6 +9,7 @@
 #include "app/windows/PanadapterWindow.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/HeapReuse.h"
 #include "platform/ui/Application.h"
 
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    vm::keepFreedMemoryForReuse();
     vm::Application application(argc, argv);
     const std::vector<std::string> arguments(argv + 1, argv + argc);  // Qt's own options removed
     auto controller = vm::AppDelegate::create({arguments});
