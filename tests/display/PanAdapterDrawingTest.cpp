@@ -269,6 +269,56 @@ TEST_F(PanAdapterDrawingTest, AKnownFrameWithSlicesNotchEdgesAndSpots) {
 
 // The displays' texts ask for a light face; where the desktop has none (DejaVu has an extra-light
 // face and no light one) they take the regular weight, not a face too thin to read.
+// A paint of part of the view (a frame's changed bands) draws there just what a paint of the
+// whole view draws, slice flags included, also where the part only grazes a flag or its shadow.
+TEST_F(PanAdapterDrawingTest, APaintOfPartOfTheViewDrawsWhatTheWholePaintDrawsThere) {
+    deliver(knownFrame());
+    // A (transmit, its flag right of x 350) and B (left of x 650), the flags in the top row.
+    auto a = slice(0, "14.070000", 100, 2900);
+    a->sliceActive.set(true);
+    a->sliceTxEnabled.set(true);
+    slice(1, "14.130000", -2900, -100);
+    QImage whole(view->size(), QImage::Format_RGB32);
+    view->render(&whole);
+    test::saveScreenshot(*view, "panadapter_flags_whole.png");
+    // The top rows where flag text lies: the flags' extent from the whole picture.
+    QRect flags;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (isGray(whole.pixelColor(x, y))) {
+                flags |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    ASSERT_FALSE(flags.isEmpty()) << "flags drawn";
+    const struct {
+        const char* name;
+        QRegion part;
+    } cases[] = {
+        {"a strip across the trace", QRect(0, 200, kWidth, 40)},
+        {"the flags' row", QRect(0, 0, kWidth, flags.bottom() + 4)},
+        {"the flags' first column", QRect(flags.left(), 0, 1, kHeight)},
+        {"below the flags' last row", QRect(0, flags.bottom() + 1, kWidth, 3)},
+        {"bands of a frame", QRegion(QRect(0, 2, 64, 60)) + QRect(320, 5, 128, 30) +
+                                 QRect(flags.right() - 2, 0, 64, 250)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage part(view->size(), QImage::Format_RGB32);
+        part.fill(Qt::magenta);
+        view->render(&part, c.part.boundingRect().topLeft(), c.part);  // where it lies
+        int differ = 0;
+        for (const QRect& r : c.part) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    differ += part.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(LightFont, IsNeverThinnerThanLight) {
     for (const char* family : {"Helvetica", "DejaVu Sans"}) {
         const QFontInfo found(lightFont(QString::fromLatin1(family)));

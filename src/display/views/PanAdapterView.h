@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+class QFontMetricsF;
 class QPainter;
 
 namespace vm {
@@ -214,6 +215,10 @@ private:
     void drawBandEdges(QPainter& painter, double startMHz, double endMHz);
     void drawSpots(QPainter& painter, double startMHz, double endMHz);
     void drawSlices(QPainter& painter, double startMHz, double endMHz);
+    void drawSliceFlag(QPainter& painter, const QString& label, const QRectF& flag, bool tx,
+                       bool locked);
+    // A flag's width for its text, measured once while the text stays the same.
+    double flagWidth(const QString& label, const QFontMetricsF& metrics);
     // Text with its lower-left corner at (x, y) in view coordinates.
     void drawText(QPainter& painter, const QString& text, const TextStyle& style, double x,
                   double y) const;
@@ -272,6 +277,14 @@ private:
     PanadapterGridLayer gridLayer_;
     PanadapterTraceFrame traceFrame_;
     std::vector<QRectF> sliceLabeRects;  // view coordinates
+    struct FlagWidth {
+        QString label;
+        double width = 0;
+        bool used = false;  // by a flag of the paint under way
+    };
+    std::vector<FlagWidth> flagWidths_;
+    // How far a flag's glyphs and drop shadow may reach past its text box, in pixels.
+    static constexpr double kFlagInkMargin = 8;
     QPointF dropShadowOffsetSize{2.0, -2.0};
 
     TextStyle lightGrayLargeFontAttrDictionary, lockedLargeFontAttrDictionary,

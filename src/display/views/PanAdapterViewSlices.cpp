@@ -31,6 +31,9 @@ void PanAdapterView::drawSlices(QPainter& painter, double startMHz, double) {
     const double h = height();
     const double bandwidth = myPanafall_->bandwidth().value_or(0);
     const QFontMetricsF metrics(lightGrayLargeFontAttrDictionary.font);
+    for (FlagWidth& entry : flagWidths_) {
+        entry.used = false;
+    }
     for (const auto& slice : slices) {
         if (!slice) {
             continue;
@@ -50,27 +53,15 @@ void PanAdapterView::drawSlices(QPainter& painter, double startMHz, double) {
         const QString label =
             QString::fromStdString(sliceFlagText(*slice, f, vmMegahertzFormatter_));
         const QRectF flag = placeSliceFlag(
-            x, w, h, QSizeF(metrics.horizontalAdvance(label), metrics.height()), sliceLabeRects);
+            x, w, h, QSizeF(flagWidth(label, metrics), metrics.height()), sliceLabeRects);
         sliceLabeRects.push_back(flag);  // x, y: the flag's lower-left corner in view coordinates
-
-        drawText(painter, label, dropShadowFontAttrDictionary, flag.x() + dropShadowOffsetSize.x(),
-                 flag.y() + dropShadowOffsetSize.y());
-        const TextStyle& style =
-            locked ? lockedLargeFontAttrDictionary : lightGrayLargeFontAttrDictionary;
-        const qsizetype txAt = tx ? label.indexOf(QStringLiteral("TX")) : -1;
-        if (txAt < 0) {
-            drawText(painter, label, style, flag.x(), flag.y());
-        } else {
-            // The transmit mark in red, the rest in the flag's colour.
-            const QString before = label.left(txAt);
-            const QString mark = label.mid(txAt, 2);
-            const QFontMetricsF styleMetrics(style.font);
-            const double markX = flag.x() + styleMetrics.horizontalAdvance(before);
-            drawText(painter, before, style, flag.x(), flag.y());
-            drawText(painter, mark, TextStyle{style.font, QColor::fromRgbF(1, 0, 0)}, markX,
-                     flag.y());
-            drawText(painter, label.mid(txAt + 2), style,
-                     markX + styleMetrics.horizontalAdvance(mark), flag.y());
+        // A flag outside the paint's area would be clipped away whole: its text is not laid out.
+        const QRectF flagArea = toWidgetRect(flag.x(), flag.y(), flag.width(), flag.height());
+        if (paintArea_.isEmpty() ||
+            paintArea_.intersects(
+                flagArea.adjusted(-kFlagInkMargin, -kFlagInkMargin, kFlagInkMargin, kFlagInkMargin)
+                    .toAlignedRect())) {
+            drawSliceFlag(painter, label, flag, tx, locked);
         }
 
         const auto offsetLine = [&](const Flag& enabled, const Integer& offsetHz,
@@ -96,6 +87,7 @@ void PanAdapterView::drawSlices(QPainter& painter, double startMHz, double) {
     }
 
     sliceLabeRects.clear();
+    std::erase_if(flagWidths_, [](const FlagWidth& entry) { return !entry.used; });
     fillPath(painter, filter_path, wellColor(controls_.filterColorWell, defaultFilterColor()));
     const QColor ritBlue = QColor::fromRgbF(0.3f, 0.3f, 1.0f);
     const QColor orange = QColor::fromRgbF(1.0f, 0.5f, 0.0f);
@@ -105,6 +97,39 @@ void PanAdapterView::drawSlices(QPainter& painter, double startMHz, double) {
     strokePath(painter, main_vfo_path, 1.0, QColor::fromRgbF(1, 1, 0));
     strokePath(painter, rit_path, 0.75, ritBlue);
     strokePath(painter, xit_path, 0.75, orange);
+}
+
+double PanAdapterView::flagWidth(const QString& label, const QFontMetricsF& metrics) {
+    for (FlagWidth& entry : flagWidths_) {
+        if (entry.label == label) {
+            entry.used = true;
+            return entry.width;
+        }
+    }
+    flagWidths_.push_back({label, metrics.horizontalAdvance(label), true});
+    return flagWidths_.back().width;
+}
+
+void PanAdapterView::drawSliceFlag(QPainter& painter, const QString& label, const QRectF& flag,
+                                   bool tx, bool locked) {
+    drawText(painter, label, dropShadowFontAttrDictionary, flag.x() + dropShadowOffsetSize.x(),
+             flag.y() + dropShadowOffsetSize.y());
+    const TextStyle& style =
+        locked ? lockedLargeFontAttrDictionary : lightGrayLargeFontAttrDictionary;
+    const qsizetype txAt = tx ? label.indexOf(QStringLiteral("TX")) : -1;
+    if (txAt < 0) {
+        drawText(painter, label, style, flag.x(), flag.y());
+        return;
+    }
+    // The transmit mark in red, the rest in the flag's colour.
+    const QString before = label.left(txAt);
+    const QString mark = label.mid(txAt, 2);
+    const QFontMetricsF styleMetrics(style.font);
+    const double markX = flag.x() + styleMetrics.horizontalAdvance(before);
+    drawText(painter, before, style, flag.x(), flag.y());
+    drawText(painter, mark, TextStyle{style.font, QColor::fromRgbF(1, 0, 0)}, markX, flag.y());
+    drawText(painter, label.mid(txAt + 2), style, markX + styleMetrics.horizontalAdvance(mark),
+             flag.y());
 }
 
 }  // namespace vm
