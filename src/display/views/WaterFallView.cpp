@@ -40,8 +40,12 @@ std::string pointerFrequencyText(double mhz) { return fmt::sprintf("%g", mhz); }
 }  // namespace
 
 WaterFallView::WaterFallView(DisplayController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller), lastCalc_(DispatchClock::now()) {
+    : QWidget(parent),
+      controller_(controller),
+      lastCalc_(DispatchClock::now()),
+      readoutFont_(lightFont(QStringLiteral("Helvetica"))) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    readoutFont_.setPointSizeF(12);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     inbox_ = WaterfallTileInbox::create(
@@ -441,13 +445,13 @@ std::optional<WaterFallView::Readout> WaterFallView::readout() const {
     if (!text) {
         return std::nullopt;
     }
-    Readout shown{.text = QString::fromStdString(*text),
-                  .font = lightFont(QStringLiteral("Helvetica")),
-                  .rect = {},
-                  .area = {}};
-    shown.font.setPointSizeF(12);
-    const QFontMetricsF metrics(shown.font);
-    const double textWidth = metrics.horizontalAdvance(shown.text);
+    Readout shown{.text = QString::fromStdString(*text), .rect = {}, .area = {}};
+    const QFontMetricsF metrics(readoutFont_);
+    if (shown.text != readoutText_) {
+        readoutText_ = shown.text;
+        readoutWidth_ = metrics.horizontalAdvance(shown.text);
+    }
+    const double textWidth = readoutWidth_;
     const double textHeight = metrics.height();
     // Placed with the origin at the lower left, as the label's rules are written.
     const double viewWidth = width();
@@ -469,7 +473,7 @@ std::optional<WaterFallView::Readout> WaterFallView::readout() const {
 void WaterFallView::drawOverlay(QPainter& painter) {
     const auto shown = readout();
     if (shown) {
-        painter.setFont(shown->font);
+        painter.setFont(readoutFont_);
         painter.setPen(Qt::white);
         painter.drawText(shown->rect, Qt::AlignLeft | Qt::AlignBottom, shown->text);
     }

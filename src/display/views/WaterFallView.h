@@ -153,7 +153,6 @@ private:
     // The frequency under the pointer as the view shows it beside the pointer.
     struct Readout {
         QString text;
-        QFont font;
         QRectF rect;  // the text's box
         QRect area;   // the pixels the text may touch
     };
@@ -192,6 +191,9 @@ private:
     bool mouseInWaterfall_ = false;
     VMMegahertzFormatter formatter_;
     QString offlineReason_;
+    QFont readoutFont_;
+    mutable QString readoutText_;  // the last readout measured, and its width
+    mutable double readoutWidth_ = 0;
     QRect readoutOnScreen_;  // where the readout was last drawn, moved with the picture since
 };
 
