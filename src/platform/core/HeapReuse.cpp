@@ -6,8 +6,8 @@ namespace vm {
 
 namespace {
 
-constexpr int kHeapBlocksBelow = 4 << 20;
-constexpr int kTrimBeyond = 8 << 20;
+constexpr int kHeapBlocksBelow = 2 << 20;
+constexpr int kTrimBeyond = 4 << 20;
 
 }  // namespace
 

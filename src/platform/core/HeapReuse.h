@@ -5,8 +5,8 @@
 // blocks back to the system on free and the next frame faults them in again, page by page.
 namespace vm {
 
-// Blocks under 4 MiB come from the heap, and free memory at the heap's top is given back only
-// beyond 8 MiB. False when the allocator refused either setting.
+// Blocks under 2 MiB come from the heap, and free memory at the heap's top is given back only
+// beyond 4 MiB. False when the allocator refused either setting.
 bool keepFreedMemoryForReuse();
 
 }  // namespace vm

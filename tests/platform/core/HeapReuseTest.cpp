@@ -11,7 +11,7 @@
 namespace vm {
 namespace {
 
-// A 2 MiB block comes from the heap rather than a mapping of its own, and its pages stay with
+// A 1 MiB block comes from the heap rather than a mapping of its own, and its pages stay with
 // the process once it is freed, ready for the next one.
 TEST(HeapReuse, ABlockOfMegabytesIsTakenFromTheHeapAndKeptAfterItsFree) {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
@@ -19,7 +19,7 @@ TEST(HeapReuse, ABlockOfMegabytesIsTakenFromTheHeapAndKeptAfterItsFree) {
 #else
     ASSERT_TRUE(keepFreedMemoryForReuse());
     const struct mallinfo2 before = mallinfo2();
-    constexpr std::size_t kBlock = 2 << 20;
+    constexpr std::size_t kBlock = 1 << 20;
     void* block = std::malloc(kBlock);
     ASSERT_NE(block, nullptr);
     std::memset(block, 1, kBlock);
