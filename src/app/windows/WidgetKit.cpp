@@ -73,7 +73,7 @@ CheckBox* checkBox(QWidget* parent, const QString& name, const QString& title) {
 PopUpButton* popUp(QWidget* parent, const QString& name, const QStringList& items) {
     auto* control = named(new PopUpButton(parent), name);
     control->addItems(items);
-    control->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    control->fitToContents();
     return control;
 }
 
