@@ -77,6 +77,14 @@ PopUpButton* popUp(QWidget* parent, const QString& name, const QStringList& item
     return control;
 }
 
+void fitPopUpsNow(QWidget& bar) {
+    for (PopUpButton* popup : bar.findChildren<PopUpButton*>()) {
+        if (popup->fitsContents()) {
+            popup->fitToContentsNow();
+        }
+    }
+}
+
 TextField* textField(QWidget* parent, const QString& name, bool value) {
     auto* field = named(new TextField(parent), name);
     if (value) {

@@ -35,8 +35,14 @@ void PopUpButton::fitToContents() {
     }
 }
 
+void PopUpButton::fitToContentsNow() {
+    fitsContents_ = true;
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+}
+
 bool PopUpButton::event(QEvent* event) {
-    if (event->type() == QEvent::Polish && fitsContents_) {
+    if (event->type() == QEvent::Polish && fitsContents_ &&
+        sizeAdjustPolicy() != QComboBox::AdjustToContents) {
         setSizeAdjustPolicy(QComboBox::AdjustToContents);
     }
     return QComboBox::event(event);

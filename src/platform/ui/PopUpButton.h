@@ -40,6 +40,10 @@ public:
 
     // The button's width follows its items' titles from its first showing on.
     void fitToContents();
+    // The same at once, for a button on screen from the start: Qt fits it while the program
+    // starts, before anything measures the window it is in.
+    void fitToContentsNow();
+    bool fitsContents() const { return fitsContents_; }
 
     void sendAction() { emit action(); }
     void showPopup() override;
