@@ -89,6 +89,13 @@ void RemoteAudioController::connectPage() {
 
 bool RemoteAudioController::remoteAudioOn() const { return page_ && page_->remoteAudio(); }
 
+std::optional<RemoteMicLevels::MicLevels> RemoteAudioController::remoteMicLevels() const {
+    if (!audioHandler) {
+        return std::nullopt;
+    }
+    return MicLevels{double(audioHandler->micLevel()), double(audioHandler->micPeakLevel())};
+}
+
 void RemoteAudioController::turnRemoteAudioOn(bool on) {
     const auto host = host_.lock();
     const std::shared_ptr<Radio> radio = host ? session_->radio : nullptr;

@@ -13,6 +13,7 @@
 //
 // Threads: everything here runs on the main thread, except `radioStartupComplete`, which the
 // engine reads on its streams' queues.
+#include "app/audio/RemoteMicLevels.h"
 #include "app/audio/AudioSystemState.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "audio/RemoteAudioApplication.h"
@@ -35,6 +36,7 @@ class RemoteAudioHost;
 class VMRemoteAudioHandler;
 
 class RemoteAudioController : public RemoteAudioApplication,
+                              public RemoteMicLevels,
                               public VoiceFileApplication,
                               public std::enable_shared_from_this<RemoteAudioController> {
 public:
@@ -72,7 +74,8 @@ public:
     // and applied 0.1 s later. Off: the radio told, its own microphone chosen ("radio_mic_source",
     // else "MIC"), the engine stopped and let go, the local volume shown. Nothing without a radio.
     void turnRemoteAudioOn(bool on);
-    bool remoteAudioOn() const;
+    bool remoteAudioOn() const override;
+    std::optional<MicLevels> remoteMicLevels() const override;
 
     // --- The Audio tab's actions.
     void audioInputDevicesPopupChanged(const std::string& title);

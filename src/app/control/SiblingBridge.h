@@ -13,6 +13,7 @@
 //
 // Threads: everything runs on the main thread except the satellite tuning, which runs on its own
 // serial queue (`kbrx_zenithor_queue`). Work queued for later holds the bridge weakly.
+#include "app/control/SMeterBarListener.h"
 #include "app/control/SiblingBridgeHost.h"
 #include "platform/core/ArchiveValue.h"
 #include "platform/core/DispatchQueue.h"
@@ -34,7 +35,8 @@ class ClientSession;
 class PanSpotObject;
 struct RadioInstance;
 
-class SiblingBridge : public std::enable_shared_from_this<SiblingBridge> {
+class SiblingBridge : public SMeterBarListener,
+                      public std::enable_shared_from_this<SiblingBridge> {
 public:
     using Date = SiblingBridgeHost::Date;
 
@@ -95,7 +97,7 @@ public:
     void tuneTrvlToMhz(const std::string& mhz, const std::string& mode, const std::string& split);
     void tellNewRemoteRadio(const RadioInstance& radio);
     void fineTuned(bool active, double stepMHz);
-    void sMeterBarChanged(int bar);
+    void sMeterBarChanged(int bar) override;
 
     bool isTrvlRunning() const { return isTrvlRunning_; }
     bool zenithorRunning() const { return zenithorRunning_; }

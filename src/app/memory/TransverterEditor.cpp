@@ -51,11 +51,6 @@ TransverterTabFields tabFields(const Xvtr& xvtr) {
 
 }  // namespace
 
-std::string xvtrShownName(const Xvtr& xvtr) {
-    const std::string name = xvtr.name.value_or("");
-    return name.empty() ? "X" + xvtr.key.value_or("") : name;
-}
-
 std::shared_ptr<TransverterEditor> TransverterEditor::create(
     TransverterPrefsPage& page, MenuItem& xvtrShortcutsMenu,
     std::shared_ptr<const ClientSession> session, std::weak_ptr<TransverterHost> host) {
@@ -212,12 +207,7 @@ void TransverterEditor::storeLocally(const std::shared_ptr<Xvtr>& old,
 }
 
 std::string TransverterEditor::xvtrNameForXKey(const std::string& band) const {
-    const std::shared_ptr<Radio> open = radio();
-    if (band.size() < 2 || !open) {
-        return "?";
-    }
-    const std::shared_ptr<Xvtr> xvtr = open->xvtrForKey(band.substr(1));
-    return xvtr ? xvtrShownName(*xvtr) : "?";
+    return session_->xvtrNameForXKey(band);
 }
 
 }  // namespace vm

@@ -92,7 +92,4 @@ private:
     std::weak_ptr<TransverterHost> host_;
 };
 
-// The name a transverter is shown by: its own, or "X" and its key when it has none.
-std::string xvtrShownName(const Xvtr& xvtr);
-
 }  // namespace vm

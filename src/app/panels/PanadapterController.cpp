@@ -2,7 +2,9 @@
 #include "app/panels/PanadapterController.h"
 
 #include "app/panels/PanViewResizeWatch.h"
-#include "app/panels/PanadapterHost.h"
+#include "app/control/PanNames.h"
+#include "app/windows/DebugSwitch.h"
+#include "app/windows/PanTabTitles.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/ViewArea.h"
@@ -37,22 +39,22 @@ void cancel(const std::shared_ptr<VMKVOManager>& manager) {
 
 }  // namespace
 
-std::shared_ptr<PanadapterController> PanadapterController::create(int pan, PanadapterHost& host,
+std::shared_ptr<PanadapterController> PanadapterController::create(int pan, Around around,
                                                                    DisplayController& display,
                                                                    PanSettingsPage* settings) {
     auto controller =
-        std::make_shared<PanadapterController>(Private{}, pan, host, display, settings);
+        std::make_shared<PanadapterController>(Private{}, pan, around, display, settings);
     controller->connectControls();
     return controller;
 }
 
-PanadapterController::PanadapterController(Private, int pan, PanadapterHost& host,
+PanadapterController::PanadapterController(Private, int pan, Around around,
                                            DisplayController& display, PanSettingsPage* settings)
     : velmoraSDRWindow(std::make_unique<PanadapterWindow>(pan)),
       panControls(velmoraSDRWindow->panControls),
       panSettings(settings),
       pan_(pan),
-      host_(host) {
+      around_(around) {
     velmoraSDRWindow->setFrameAutosaveName(kFrameNames[pan]);
     createViews(display);
     // Shown once the panafall reports gain steps to choose from.
@@ -90,7 +92,7 @@ void PanadapterController::panViewResized(QSize size) {
     if (!panafall || pixels.width < 1 || pixels.height < 1 || panafall->panDimensions() == pixels) {
         return;
     }
-    if (host_.debugEnabled()) {
+    if (around_.debug.debugEnabled()) {
         log("panViewResized:streamId:[{}] size:[{}, {}]", panafall->streamId(), pixels.width,
             pixels.height);
     }
@@ -137,7 +139,7 @@ PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<P
         window.cascadeFrom(*cascadeFrom);
     }
     window.makeKeyAndOrderFront();
-    if (host_.debugEnabled()) {
+    if (around_.debug.debugEnabled()) {
         log("loadPanafallWindow:panIndex:[{}] streamId:[{}] size:[{}, {}]", pan_, pan->streamId(),
             double(panAdapterView->width()), double(panAdapterView->height()));
     }
@@ -162,7 +164,7 @@ bool PanadapterController::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan
         velmoraSDRWindow->hide();
     }
     panafall.reset();
-    if (host_.debugEnabled()) {
+    if (around_.debug.debugEnabled()) {
         log("cancelPanafalKVO:cancel streamID:[{}] band:[{}] bandwidth:[{}] MHz", pan->streamId(),
             pan->band().value_or(""), pan->bandwidth().value_or(0));
     }

@@ -12,6 +12,7 @@
 // delayed steps run later on the main queue holding the controller weakly.
 #include "app/panels/RadioControls.h"
 #include "app/panels/RadioControlsHost.h"
+#include "app/panels/TransmitState.h"
 #include "util/KeyTable.h"
 
 #include <QImage>
@@ -28,7 +29,8 @@ class Radio;
 class VMKVOManager;
 struct Change;
 
-class RadioControlsController : public std::enable_shared_from_this<RadioControlsController> {
+class RadioControlsController : public TransmitState,
+                                public std::enable_shared_from_this<RadioControlsController> {
 public:
     // The controller of the controls found in `controls`; it connects their actions and shows
     // the controls in their no-radio state.
@@ -62,6 +64,10 @@ public:
     bool doroAutoTuning() const { return doroAutoTuning_; }
     bool doroInTransmit() const { return doroInTransmit_; }
     bool doroManualTuneInProgress() const { return doroManualTuneInProgress_; }
+    bool inTransmit() const override { return doroInTransmit_; }
+    bool tuneInProgress() const override {
+        return doroAutoTuning_ || doroManualTuneInProgress_;
+    }
 
     // --- Equalizers: the manager of the receive (0) and transmit (1) equalizer, once bound.
     const std::shared_ptr<VMKVOManager>& equalizerKVOManager(int index) const {

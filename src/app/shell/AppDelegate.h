@@ -14,14 +14,12 @@
 #include "app/memory/BandStackHost.h"
 #include "app/memory/ProfileHost.h"
 #include "app/memory/TransverterHost.h"
-#include "app/panels/PanadapterHost.h"
 #include "app/panels/RadioControlsHost.h"
 #include "app/panels/SlicePanelHost.h"
 #include "app/panels/TuningHost.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppTimersHost.h"
 #include "app/shell/LocalRadioTableHost.h"
-#include "app/shell/MeterDisplaysHost.h"
 #include "app/shell/PreferenceChoicesHost.h"
 #include "app/shell/UpdateCheck.h"
 #include "app/shell/WindowDelegatesHost.h"
@@ -131,7 +129,6 @@ struct AppOptions {
 
 class AppDelegate : public RadioDelegate,
                     public SlicePanelHost,
-                    public PanadapterHost,
                     public DoroControlHost,
                     public TransverterHost,
                     public RadioControlsHost,
@@ -142,7 +139,6 @@ class AppDelegate : public RadioDelegate,
                     public SiblingBridgeHost,
                     public PreferenceChoicesHost,
                     public AppTimersHost,
-                    public MeterDisplaysHost,
                     public LocalRadioTableHost,
                     public WindowDelegatesHost,
                     public ProfileHost,
@@ -233,10 +229,8 @@ public:
     // shows the pan's spectrum (none for a pan index of 4 or more).
     QWidget* loadPanafallWindow(const std::shared_ptr<Panafall>& pan);
 
-    // --- The panadapters' host: the name of a transverter band ("X1") shown in a pan's tab
-    // (src/app/shell/AppDelegatePanadapters.cpp); the heads-up display's title from the knob's
-    // lamps and the active slice (src/app/shell/AppDelegateDoroControl.cpp).
-    std::string xvtrNameForXKey(const std::string& band) const override;
+    // --- The heads-up display's title from the knob's lamps and the active slice
+    // (src/app/shell/AppDelegateDoroControl.cpp).
     void adjustHudTitle() override;
 
     // --- The end of a session (src/app/shell/AppDelegateTeardown.cpp) ---
@@ -398,9 +392,6 @@ private:
     // subscribe to the radio's spots.
     void trvlSpotsButtonPressed(bool on);
 
-    // --- The panadapters' host (src/app/shell/AppDelegatePanadapters.cpp) ---
-    void setPanadapterTabLabel(int pan, const std::string& label) override;
-
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
     bool isQuitting() const override { return quitting; }
     bool isSleeping() const override { return sleeping; }
@@ -464,19 +455,10 @@ private:
     void setHudHidesOnDeactivate(bool on) override;
 
     // --- The periodic timers' host (src/app/shell/AppDelegateTimers.cpp) ---
-    bool inTransmit() const override;
-    bool voxEnabled() const override;
     void refreshEachSecond() override;
     void adjustQuickRecordDisplay() override;
     void panViewsHeartBeat(bool connected) override;
     void oneMinute() override;
-    // The meter displays' host: whether a tune runs, which preferences tab is shown, the
-    // remote-audio engine's microphone levels, and the S-meter's bar passed to the satellite
-    // tracker.
-    bool tuneInProgress() const override;
-    bool prefsPanelVisible(int tab) const override;
-    std::optional<MicLevels> remoteMicLevels() const override;
-    void sMeterBarChanged(int bar) override;
     // The window handling's host (src/app/shell/AppDelegateWindows.cpp).
     PanAdapterView* panViewUnderHud() const override { return hudOverPanView; }
     std::vector<std::shared_ptr<RadioInstance>> doroLinkRadios() const override;
@@ -521,9 +503,6 @@ private:
     // "1 day, 02:03:04" since `connectionStart`.
     std::string connectTimeString() const;
     void startupRadio(const std::shared_ptr<Radio>& radio);
-    // The band name of a panadapter ("20M", or the name of the open radio's transverter) and of
-    // the panadapter with a stream id; "" for none.
-    std::string panNameForPan(const std::shared_ptr<Panafall>& pan) const;
     // The slice, pan and tuning controls as the session allows (none without a radio).
     void adjustSessionControls();
     // Each pan's display controls offered while it shows a panafall.

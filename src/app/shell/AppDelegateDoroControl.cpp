@@ -100,7 +100,7 @@ void AppDelegate::adjustHudTitle() {
         session->panUnderHud = hudOverPanView->myPanafall();
     }
     hud->setWindowTitle(QString::fromStdString(fmt::format("{} {} {}", versionTitleString(),
-                                                           panNameForPan(session->panUnderHud),
+                                                           session->panNameForPan(session->panUnderHud),
                                                            doroControl->hudKnobText())));
     if (tuning) {
         tuning->adjustBandButtons(session->focusedPanBand());

@@ -100,9 +100,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     appTimers =
         AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
                           {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
-                          vmsdr_maintenance_queue, session, weak_from_this(), userNotifications_);
+                          vmsdr_maintenance_queue, session, radioControls, weak_from_this(),
+                          userNotifications_);
     appTimers->start();
-    meterDisplays = MeterDisplays::create(*hud, *prefsWindow, session, weak_from_this());
+    meterDisplays =
+        MeterDisplays::create(*hud, *prefsWindow, session, {radioControls, remoteAudio, siblingBridge});
     meterDisplays->start();
     startupComplete = true;
 }

@@ -45,19 +45,8 @@ PanadapterController* AppDelegate::panViewFromPanafall(const std::shared_ptr<Pan
     return nullptr;
 }
 
-std::string AppDelegate::panNameForPan(const std::shared_ptr<Panafall>& pan) const {
-    if (!pan) {
-        return "";
-    }
-    const std::string band = session->bandForFrequency(pan->center().value_or(0));
-    if (band.empty()) {
-        return "";
-    }
-    return band.front() == 'X' ? xvtrNameForXKey(band) : band + "M";
-}
-
 std::string AppDelegate::panNameForStreamID(const std::string& streamId) const {
-    return panNameForPan(streamIdToPan(streamId));
+    return session->panNameForPan(streamIdToPan(streamId));
 }
 
 bool AppDelegate::needDoroVFO(int vfo) {

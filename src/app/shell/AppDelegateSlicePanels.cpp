@@ -29,7 +29,7 @@ SlicePanelController* AppDelegate::slicePanelFor(const Slice& slice) const {
 }
 
 std::string AppDelegate::panNameForFrequency(double mhz) const {
-    return panNameForPan(session->panForFrequency(mhz));
+    return session->panNameForFrequency(mhz);
 }
 
 void AppDelegate::sliceTuned(const std::shared_ptr<Slice>& slice) {

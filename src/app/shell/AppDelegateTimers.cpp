@@ -3,7 +3,6 @@
 // stack.
 #include "app/shell/AppDelegate.h"
 
-#include "app/audio/RemoteAudioController.h"
 #include "app/control/ConnectionTexts.h"
 #include "app/control/SiblingBridge.h"
 #include "app/memory/BandStackController.h"
@@ -20,7 +19,6 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SlicePrefsPage.h"
 #include "app/windows/StationPrefsPage.h"
-#include "audio/VMRemoteAudioHandler.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
 #include "objects/Slice.h"
@@ -45,12 +43,6 @@ constexpr int kSlicesTab = 2;
 constexpr int kStationTab = 3;
 
 }  // namespace
-
-bool AppDelegate::inTransmit() const { return radioControls && radioControls->doroInTransmit(); }
-
-bool AppDelegate::voxEnabled() const {
-    return session->radio && session->radio->voxEnabled().value_or(0) != 0;
-}
 
 void AppDelegate::adjustQuickRecordDisplay() {
     const Date now = std::chrono::system_clock::now();
@@ -115,7 +107,7 @@ void AppDelegate::adjustPanTabTitles() {
             prefsWindow->panadapterPage().setPanTabTitle(int(index), QStringLiteral("Off"));
             continue;
         }
-        const QString name = QString::fromStdString(panNameForPan(pan));
+        const QString name = QString::fromStdString(session->panNameForPan(pan));
         prefsWindow->panadapterPage().setPanTabTitle(int(index), name);
         PanadapterController* shown = panViewFromPanafall(pan);
         if (shown && windowDelegates) {
@@ -125,7 +117,7 @@ void AppDelegate::adjustPanTabTitles() {
 }
 
 void AppDelegate::panViewsHeartBeat(bool connected) {
-    const bool transmitting = inTransmit();
+    const bool transmitting = radioControls && radioControls->inTransmit();
     for (std::size_t index = 0; index < panadapters.size(); ++index) {
         PanadapterController* panadapter = panadapters[index].get();
         if (!panadapter || !panadapter->panAdapterView) {
@@ -153,29 +145,6 @@ void AppDelegate::oneMinute() {
     }
     if (std::chrono::system_clock::now() - lastTuningChange > 60s) {
         bandStackController->saveActiveInBandStack();
-    }
-}
-
-bool AppDelegate::tuneInProgress() const {
-    return radioControls &&
-           (radioControls->doroAutoTuning() || radioControls->doroManualTuneInProgress());
-}
-
-bool AppDelegate::prefsPanelVisible(int tab) const {
-    return prefsWindow && prefsWindow->panelVisible(tab);
-}
-
-std::optional<MeterDisplaysHost::MicLevels> AppDelegate::remoteMicLevels() const {
-    if (!remoteAudio || !remoteAudio->audioHandler) {
-        return std::nullopt;
-    }
-    return MicLevels{double(remoteAudio->audioHandler->micLevel()),
-                     double(remoteAudio->audioHandler->micPeakLevel())};
-}
-
-void AppDelegate::sMeterBarChanged(int bar) {
-    if (siblingBridge) {
-        siblingBridge->sMeterBarChanged(bar);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/shell/AppTimers.h"
 
 #include "app/control/ClientSession.h"
+#include "app/panels/TransmitState.h"
 #include "app/shell/AppTimersHost.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ImageButton.h"
@@ -26,24 +27,27 @@ std::shared_ptr<AppTimers> AppTimers::create(ImageButton& pollButton, ImageButto
                                              Bulbs bulbs, std::filesystem::path debugLogFilePath,
                                              DispatchQueuePtr vmsdr_maintenance_queue,
                                              std::shared_ptr<const ClientSession> session,
+                                             std::weak_ptr<const TransmitState> transmit,
                                              std::weak_ptr<AppTimersHost> host,
                                              std::weak_ptr<UserNotice> notice) {
-    return std::shared_ptr<AppTimers>(
-        new AppTimers(pollButton, transmitButton, std::move(bulbs), std::move(debugLogFilePath),
-                      std::move(vmsdr_maintenance_queue), std::move(session), std::move(host),
-                      std::move(notice)));
+    return std::shared_ptr<AppTimers>(new AppTimers(
+        pollButton, transmitButton, std::move(bulbs), std::move(debugLogFilePath),
+        std::move(vmsdr_maintenance_queue), std::move(session), std::move(transmit),
+        std::move(host), std::move(notice)));
 }
 
 AppTimers::AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,
                      std::filesystem::path debugLogFilePath, DispatchQueuePtr queue,
                      std::shared_ptr<const ClientSession> session,
-                     std::weak_ptr<AppTimersHost> host, std::weak_ptr<UserNotice> notice)
+                     std::weak_ptr<const TransmitState> transmit, std::weak_ptr<AppTimersHost> host,
+                     std::weak_ptr<UserNotice> notice)
     : pollButton_(&pollButton),
       transmitButton_(&transmitButton),
       bulbs_(std::move(bulbs)),
       debugLogFilePath_(std::move(debugLogFilePath)),
       vmsdr_maintenance_queue(std::move(queue)),
       session_(std::move(session)),
+      transmit_(std::move(transmit)),
       host_(std::move(host)),
       notice_(std::move(notice)) {}
 
@@ -116,8 +120,7 @@ void AppTimers::blinkVox() {
         return;
     }
     lastVoxCheck = now;
-    const auto host = host_.lock();
-    if (!host || !host->voxEnabled() || !transmitButton_) {
+    if (!session_->voxEnabled() || !transmitButton_) {
         return;
     }
     transmitButton_->setText(QStringLiteral("VOX"));
@@ -179,8 +182,8 @@ void AppTimers::flashBulb(const QImage& image) {
 }
 
 void AppTimers::radioPinged() {
-    const auto host = host_.lock();
-    flashBulb(host && host->inTransmit() ? bulbs_.red : bulbs_.green);
+    const auto transmit = transmit_.lock();
+    flashBulb(transmit && transmit->inTransmit() ? bulbs_.red : bulbs_.green);
 }
 
 }  // namespace vm

@@ -32,6 +32,7 @@ namespace vm {
 class AppTimersHost;
 class ClientSession;
 class ImageButton;
+class TransmitState;
 class UserNotice;
 
 class AppTimers : public std::enable_shared_from_this<AppTimers> {
@@ -44,6 +45,7 @@ public:
                                              Bulbs bulbs, std::filesystem::path debugLogFilePath,
                                              DispatchQueuePtr vmsdr_maintenance_queue,
                                              std::shared_ptr<const ClientSession> session,
+                                             std::weak_ptr<const TransmitState> transmit,
                                              std::weak_ptr<AppTimersHost> host,
                                              std::weak_ptr<UserNotice> notice);
     ~AppTimers();
@@ -69,7 +71,8 @@ public:
 private:
     AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,
               std::filesystem::path debugLogFilePath, DispatchQueuePtr queue,
-              std::shared_ptr<const ClientSession> session, std::weak_ptr<AppTimersHost> host,
+              std::shared_ptr<const ClientSession> session,
+              std::weak_ptr<const TransmitState> transmit, std::weak_ptr<AppTimersHost> host,
               std::weak_ptr<UserNotice> notice);
     DispatchSourcePtr repeat(const DispatchQueuePtr& queue, DispatchClock::duration start,
                              DispatchClock::duration interval, DispatchClock::duration leeway,
@@ -85,6 +88,7 @@ private:
     const std::filesystem::path debugLogFilePath_;
     const DispatchQueuePtr vmsdr_maintenance_queue;
     const std::shared_ptr<const ClientSession> session_;
+    std::weak_ptr<const TransmitState> transmit_;
     std::weak_ptr<AppTimersHost> host_;
     std::weak_ptr<UserNotice> notice_;
     DispatchSourcePtr heart_beat_timer, one_minute_timer, vmsdr_maintenance_timer;

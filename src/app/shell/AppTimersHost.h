@@ -1,17 +1,11 @@
 #pragma once
-// What the controller's periodic timers ask of the application's controller: whether a radio is
-// connected and has an active slice, the transmit state for the activity light, and the steps of
-// each tick that work on its windows. The application's controller implements it; tests implement
-// it in a few lines. Main thread only.
+// The steps of the periodic timers' ticks that work on the application's windows. The
+// application's controller implements it; tests implement it in a few lines. Main thread only.
 namespace vm {
 
 class AppTimersHost {
 public:
     virtual ~AppTimersHost() = default;
-
-    virtual bool inTransmit() const = 0;
-    // A radio is open and has VOX on.
-    virtual bool voxEnabled() const = 0;
 
     // The heartbeat's steps before the VOX blink and the activity light: the logger's spots aged
     // and the logger tuned, the steppers and the active-slice pop-up, the uptime and the titles

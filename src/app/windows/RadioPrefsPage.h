@@ -2,6 +2,7 @@
 // The preferences' Radio tab: the radios on the network and through DoroLink, the session's status
 // line, the start-up and window check boxes, the DoroLink login, and the CAT server that lets other
 // programs drive the radio.
+#include "app/windows/DebugSwitch.h"
 #include "app/windows/PreferencesPage.h"
 
 #include <QImage>
@@ -24,7 +25,7 @@ class TableDataSource;
 class TableView;
 class TextField;
 
-class RadioPrefsPage : public PreferencesPage {
+class RadioPrefsPage : public PreferencesPage, public DebugSwitch {
     Q_OBJECT
 
 public:
@@ -34,7 +35,7 @@ public:
     void restore() override;
     void defaults() override;
 
-    bool debugEnabled() const;
+    bool debugEnabled() const override;
     bool checkForUpdates() const;
     bool autoConnect() const;
     void setAutoConnect(bool on);

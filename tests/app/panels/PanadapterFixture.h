@@ -3,7 +3,9 @@
 // controller, its settings page, and a host that keeps the tab labels it is given and names
 // every transverter band after its key.
 #include "app/panels/PanadapterController.h"
-#include "app/panels/PanadapterHost.h"
+#include "app/control/PanNames.h"
+#include "app/windows/DebugSwitch.h"
+#include "app/windows/PanTabTitles.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanSettingsPage.h"
 #include "support/QueueBarrier.h"
@@ -17,15 +19,17 @@
 
 namespace vm::test {
 
-class FakePanadapterHost : public PanadapterHost {
+class FakePanadapterHost : public DebugSwitch, public PanNames, public PanTabTitles {
 public:
     bool debugEnabled() const override { return debugOn; }
     std::string xvtrNameForXKey(const std::string& band) const override {
         return "xvtr " + band.substr(1);
     }
-    void setPanadapterTabLabel(int pan, const std::string& label) override {
-        tabLabels[pan] = label;
+    std::string panNameForFrequency(double) const override { return ""; }
+    void setPanTabTitle(int pan, const QString& label) override {
+        tabLabels[pan] = label.toStdString();
     }
+    PanadapterController::Around around() { return {*this, *this, *this}; }
 
     bool debugOn = false;
     std::map<int, std::string> tabLabels;
@@ -46,7 +50,7 @@ protected:
     FakeDisplayController display;
     PanSettingsPage settings{kPan};
     std::shared_ptr<PanadapterController> controller =
-        PanadapterController::create(kPan, host, display, &settings);
+        PanadapterController::create(kPan, host.around(), display, &settings);
 };
 
 }  // namespace vm::test

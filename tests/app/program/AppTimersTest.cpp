@@ -4,6 +4,7 @@
 // notice. Dispatch time is moved by the tests, so nothing waits on the wall clock.
 #include "app/control/ClientSession.h"
 #include "app/shell/AppTimers.h"
+#include "app/panels/TransmitState.h"
 #include "app/shell/AppTimersHost.h"
 #include "objects/Slice.h"
 #include "platform/core/NotificationCenter.h"
@@ -32,14 +33,14 @@ QImage bulb(Qt::GlobalColor colour) {
     return image;
 }
 
-struct TimersHost : AppTimersHost, UserNotice {
-    bool transmitting = false, vox = false;
+struct TimersHost : AppTimersHost, TransmitState, UserNotice {
+    bool transmitting = false;
     int seconds = 0, minutes = 0, quickRecords = 0;
     std::vector<bool> panHeartBeats;
     std::vector<std::string> notices;
 
     bool inTransmit() const override { return transmitting; }
-    bool voxEnabled() const override { return vox; }
+    bool tuneInProgress() const override { return false; }
     void refreshEachSecond() override { ++seconds; }
     void adjustQuickRecordDisplay() override { ++quickRecords; }
     void panViewsHeartBeat(bool isConnected) override { panHeartBeats.push_back(isConnected); }
@@ -53,7 +54,7 @@ class AppTimersTest : public ::testing::Test {
 protected:
     std::shared_ptr<AppTimers> make() {
         return AppTimers::create(light, transmit, bulbs, logFile, DispatchQueue::main(), session,
-                                 host, host);
+                                 host, host, host);
     }
     QImage shown() const { return light.image(); }
 
@@ -71,6 +72,12 @@ protected:
             session->slices.push_back(Slice::create(nullptr, 0));
             session->slices.back()->sliceActive.set(true);
         }
+    }
+
+    // The open radio has VOX on.
+    void setVox() {
+        session->radio = Radio::createDetached(nullptr, {}, "velmoraSDR", 0);
+        session->radio->voxEnabled.store(1);
     }
 
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
@@ -145,7 +152,7 @@ TEST_F(AppTimersTest, WithVoxOnTheTransmitButtonReadsVoxOneSecondInTwo) {
     };
     EXPECT_EQ(beat(), "MOX") << "VOX off";
     test::advanceBarrier(DispatchQueue::main(), 1s);
-    host->vox = true;
+    setVox();
     EXPECT_EQ(beat(), "MOX") << "a second after the last look";
     test::advanceBarrier(DispatchQueue::main(), 1s);
     EXPECT_EQ(beat(), "VOX") << "two seconds after it";
