@@ -14,6 +14,7 @@
 #include "app/shell/AppDisplayController.h"
 #include "app/shell/AppStationMemory.h"
 #include "app/shell/IdentityPicture.h"
+#include "app/shell/PreferenceChoices.h"
 #include "app/shell/ReleaseVersion.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "app/windows/CwxWindow.h"
@@ -23,6 +24,7 @@
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
+#include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SlicePrefsPage.h"
 #include "app/windows/SplitWindow.h"
 #include "app/windows/StackSortWindow.h"
@@ -79,6 +81,15 @@ void AppDelegate::createWindows() {
         return widget;
     };
     prefsWindow = own(new PreferencesWindow);
+    // The Radio tab's check boxes come first: the rooms made below read the debug switch and
+    // the windows' appearance from them.
+    preferenceChoices = PreferenceChoices::create(prefsWindow->radioPage(), session);
+    QObject::connect(&prefsWindow->radioPage(), &RadioPrefsPage::darkWindowsChanged, prefsWindow,
+                     [weak = weak_from_this()](bool) {
+                         if (const auto self = weak.lock()) {
+                             self->darkWindowsChanged();
+                         }
+                     });
     createPanadapters();
     PanadapterWindow* mainWindow = panadapters[0]->velmoraSDRWindow.get();
     window = mainWindow;
@@ -100,12 +111,12 @@ void AppDelegate::createWindows() {
                                                         userNotifications_, stationMemory);
     tnfWindowController = TnfWindowController::create(*tnfPanel, session, stationMemory);
     bandStackController = std::make_shared<BandStackController>(
-        StackSortController::create(*stackSortWindow, stationMemory), session, weak_from_this(),
-        userNotifications_);
+        StackSortController::create(*stackSortWindow, stationMemory), session, dataFilesPath,
+        preferenceChoices, userNotifications_);
     ownedMenus_ = std::make_unique<MainMenus>(mainWindow->menuBar());
     menus = ownedMenus_.get();
     profileController =
-        ProfileController::create(*menus, prefsWindow->profilesPage(), session, weak_from_this());
+        ProfileController::create(*menus, prefsWindow->profilesPage(), session, preferenceChoices);
     menus->preferencesMenuItem->setAction(
         [this](MenuItem&) { prefsWindow->makeKeyAndOrderFront(); });
     menus->quitMenuItem->setAction([weak = weak_from_this()](MenuItem&) {

@@ -11,8 +11,6 @@
 #include "app/cwx/CwxHost.h"
 #include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/LoginView.h"
-#include "app/memory/BandStackHost.h"
-#include "app/memory/ProfileHost.h"
 #include "app/memory/TransverterHost.h"
 #include "app/panels/PanadapterHost.h"
 #include "app/panels/RadioControlsHost.h"
@@ -22,7 +20,6 @@
 #include "app/shell/AppTimersHost.h"
 #include "app/shell/LocalRadioTableHost.h"
 #include "app/shell/MeterDisplaysHost.h"
-#include "app/shell/PreferenceChoicesHost.h"
 #include "app/shell/UpdateCheck.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "platform/core/ArchiveValue.h"
@@ -140,13 +137,10 @@ class AppDelegate : public RadioDelegate,
                     public RemoteAudioHost,
                     public CwxHost,
                     public SiblingBridgeHost,
-                    public PreferenceChoicesHost,
                     public AppTimersHost,
                     public MeterDisplaysHost,
                     public LocalRadioTableHost,
                     public WindowDelegatesHost,
-                    public ProfileHost,
-                    public BandStackHost,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     using Options = AppOptions;
@@ -319,9 +313,6 @@ public:
     // Paths
     std::string debugPath, soundFilesPath, tmpPath, debugLogFilePath;
 
-    // Flags
-    bool debug = false;
-
     // Queues (serial) and timers
     DispatchQueuePtr kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
         kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue, vmsdr_maintenance_queue;
@@ -440,8 +431,6 @@ private:
 
     // --- The rooms of station memory: the profiles, the band stacks and the filter presets, and
     // what they need of the controller (src/app/shell/AppDelegateStationMemory.cpp) ---
-    bool launchComplete() const override { return startupComplete; }
-    std::string dataFilesFolder() const override { return dataFilesPath; }
     // The band-stack editor on a band's stack.
     void editBandStack(const std::string& band) override;
     void saveActiveInBandStack() override;
@@ -458,10 +447,7 @@ private:
     void setDbmSliderRanges();
     void restorePreferences();
     // Stores the dark windows choice and gives its appearance to every window.
-    void darkWindowsChanged() override;
-    // --- The Radio preferences' check boxes (src/app/shell/AppDelegatePreferences.cpp) ---
-    void setDebugLogging(bool on) override;
-    void setHudHidesOnDeactivate(bool on) override;
+    void darkWindowsChanged();
 
     // --- The periodic timers' host (src/app/shell/AppDelegateTimers.cpp) ---
     bool inTransmit() const override;
@@ -588,7 +574,8 @@ private:
     std::shared_ptr<FilterPresetController> filterPresetController;
     // The CWX window's room: the keyer's text, macros and settings, and the local side tone.
     std::shared_ptr<CwxController> cwxController;
-    // The Radio preferences' check boxes, each stored when the operator changes it.
+    // The Radio preferences' check boxes, each stored when the operator changes it; the debug
+    // switch and the windows' appearance that the rooms read.
     std::shared_ptr<PreferenceChoices> preferenceChoices;
     std::shared_ptr<RadioCatStation> catStation;
     // The meter timer, the heads-up meter and the meter panels of the preferences.
@@ -681,7 +668,6 @@ private:
     std::vector<NotificationCenter::Token> sessionObservers_;
 
     Options options_;
-    bool hudHidesOnDeactivate_ = false;
     bool hudHiddenInBackground_ = false;
     std::unique_ptr<SingleInstance> singleInstance_;
     // The notices to the user, handed to the rooms that tell the user something.

@@ -148,11 +148,8 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
                                           QDBusConnection::sessionBus(), kbrx_zenithor_queue,
                                           session, weak_from_this());
     siblingBridge->registerDistributedNotifications();
-    preferenceChoices =
-        PreferenceChoices::create(prefsWindow->radioPage(), session, weak_from_this());
     catStation = std::make_shared<RadioCatStation>();
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
-    catServer->setDebug(debugEnabled());
     localRadioTable = LocalRadioTable::create(prefsWindow->radioPage(), session, weak_from_this());
     connectPanDisplayChoices();
 

@@ -3,9 +3,9 @@
 // creating a profile, and the profile menus.
 #include "app/control/ClientSession.h"
 #include "app/memory/ProfileController.h"
-#include "app/memory/ProfileHost.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/ProfilesPrefsPage.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
@@ -27,9 +27,8 @@ namespace {
 
 using test::waitFor;
 
-class FakeProfileHost : public ProfileHost {
+class FakeDebugSwitch : public DebugSwitch {
 public:
-    bool launchComplete() const override { return true; }
     bool debugEnabled() const override { return false; }
 };
 
@@ -54,11 +53,12 @@ protected:
     PopUpButton& globalPopup() { return *page.findChild<PopUpButton*>("globalProfilesPopup"); }
 
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
-    std::shared_ptr<FakeProfileHost> host = std::make_shared<FakeProfileHost>();
+    std::shared_ptr<FakeDebugSwitch> debug = std::make_shared<FakeDebugSwitch>();
     QMenuBar bar;
     MainMenus menus{&bar};
     ProfilesPrefsPage page;
-    std::shared_ptr<ProfileController> room = ProfileController::create(menus, page, session, host);
+    std::shared_ptr<ProfileController> room =
+        ProfileController::create(menus, page, session, debug);
 
 private:
     NotificationCenter::Token saved_ = 0;
