@@ -11,7 +11,6 @@
 #include "app/cwx/CwxHost.h"
 #include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/LoginView.h"
-#include "app/memory/TransverterHost.h"
 #include "app/panels/PanadapterHost.h"
 #include "app/panels/RadioControlsHost.h"
 #include "app/panels/SlicePanelHost.h"
@@ -130,7 +129,6 @@ class AppDelegate : public RadioDelegate,
                     public SlicePanelHost,
                     public PanadapterHost,
                     public DoroControlHost,
-                    public TransverterHost,
                     public RadioControlsHost,
                     public TuningHost,
                     public DoroLinkAuthHost,
@@ -414,10 +412,7 @@ private:
     void pressTransmitButton(bool on) override;
     void bringUsFront() override;
 
-    // --- The transverter editor's host and its notification
-    // (src/app/shell/AppDelegateTransverters.cpp) ---
-    SavedAntennas savedAntennas() const override;
-    std::optional<QPalette> alertAppearance() const override { return window_appearance; }
+    // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---
     void xvtrNotification(const Notification& notification);
     // --- What the sibling-application bridge needs (src/app/shell/AppDelegateSiblings.cpp) ---
     // Centres the panadapter with that stream id on the frequency (MHz).
@@ -534,8 +529,6 @@ private:
     void saveTabs();
     void saveWindowsOpen();
     void printUpTime();
-    // The antennas in use, kept for the next session.
-    void saveAntennas();
     // "1 day, 02:03:04" since start-up.
     std::string upTimeString() const;
     // The Slices tab's titles: "Slice A" for each slice of this client, else "Off".
@@ -590,8 +583,6 @@ private:
     // Dates
     Date lastPurge{}, lastVoxCheck{};
     long majorVersion = 0, minorVersion = 0, patchVersion = 0;
-    // Antennas
-    std::string lastActiveRXAnt, lastActiveTXAnt, lastAlternateRXAnt, lastAlternateTXAnt;
 
     // Start-up steps
     void redirectConsoleLogToDocumentFolder();

@@ -314,7 +314,6 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
                     if (!self) {
                         return;
                     }
-                    self->saveAntennas();
                     self->radioClosed();
                     const auto delay =
                         radio && radio->wanRadio.value_or(false) ? kRemoteOpenDelay : kOpenDelay;
@@ -370,7 +369,6 @@ void AppDelegate::userDisconnect() {
     const std::string name = instance ? textOf(instance->name) : "";
     log("userDisconnect: disconnect:[{}]", name);
     showNotificationWithTitle("Radio disconnected", name + " disconnected by user");
-    saveAntennas();
     radioClosed();
 }
 

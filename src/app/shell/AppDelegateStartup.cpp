@@ -100,14 +100,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
 
     prepareControls();
 
-    auto antenna = [](const char* key) {
-        return Defaults::standard().stringForKey(key).value_or("ant1");
-    };
-    lastActiveRXAnt = antenna("lastActiveRXAnt");
-    lastActiveTXAnt = antenna("lastActiveTXAnt");
-    lastAlternateRXAnt = antenna("lastAlternateRXAnt");
-    lastAlternateTXAnt = antenna("lastAlternateTXAnt");
-
     logZombieEnvironment();
     was_connected = sleeping = false;
 
@@ -136,8 +128,9 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     createQueues();
     doroControl = DoroControlController::create(prefsWindow->knobPage(), kbrx_dorocontrol_queue,
                                                 session, weak_from_this());
-    transverters = TransverterEditor::create(prefsWindow->transverterPage(),
-                                             *menus->xvtrShortcutsMenu, session, weak_from_this());
+    transverters =
+        TransverterEditor::create(prefsWindow->transverterPage(), *menus->xvtrShortcutsMenu,
+                                  session, preferenceChoices, preferenceChoices);
     remoteAudio =
         RemoteAudioController::create(prefsWindow->audioPage(), session, weak_from_this());
     daxDevices = DaxDevicesController::create(prefsWindow->audioPage(),

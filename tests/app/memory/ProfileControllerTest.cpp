@@ -5,10 +5,10 @@
 #include "app/memory/ProfileController.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/ProfilesPrefsPage.h"
-#include "platform/core/DebugSwitch.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
+#include "support/DebugSwitchStandIn.h"
 #include "support/LogCapture.h"
 
 #include "radio/SimSessionFixture.h"
@@ -26,11 +26,6 @@ namespace vm {
 namespace {
 
 using test::waitFor;
-
-class FakeDebugSwitch : public DebugSwitch {
-public:
-    bool debugEnabled() const override { return false; }
-};
 
 class ProfileControllerTest : public test::SimSessionFixture {
 protected:
@@ -53,7 +48,7 @@ protected:
     PopUpButton& globalPopup() { return *page.findChild<PopUpButton*>("globalProfilesPopup"); }
 
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
-    std::shared_ptr<FakeDebugSwitch> debug = std::make_shared<FakeDebugSwitch>();
+    std::shared_ptr<test::DebugSwitchStandIn> debug = std::make_shared<test::DebugSwitchStandIn>();
     QMenuBar bar;
     MainMenus menus{&bar};
     ProfilesPrefsPage page;
