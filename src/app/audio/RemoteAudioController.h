@@ -13,8 +13,8 @@
 //
 // Threads: everything here runs on the main thread, except `radioStartupComplete`, which the
 // engine reads on its streams' queues.
-#include "app/audio/RemoteMicLevels.h"
 #include "app/audio/AudioSystemState.h"
+#include "app/audio/RemoteMicLevels.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "audio/RemoteAudioApplication.h"
 #include "audio/VoiceFileApplication.h"

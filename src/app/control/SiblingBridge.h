@@ -35,8 +35,7 @@ class ClientSession;
 class PanSpotObject;
 struct RadioInstance;
 
-class SiblingBridge : public SMeterBarListener,
-                      public std::enable_shared_from_this<SiblingBridge> {
+class SiblingBridge : public SMeterBarListener, public std::enable_shared_from_this<SiblingBridge> {
 public:
     using Date = SiblingBridgeHost::Date;
 

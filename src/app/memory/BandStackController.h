@@ -1,9 +1,8 @@
 #pragma once
 // The band stacks of the station: loaded at launch, grown from the active slice, written a short
 // while after every change (kSaveDelay after the last of a burst, so a press after press on a
-// band button writes once), and edited in the band-stack editor. What lies outside it (the data
-// folder) comes through BandStackHost, the user is told through a UserNotice; the active slice is
-// the client session's.
+// band button writes once), and edited in the band-stack editor. The file lies in the data folder
+// it is given, the user is told through a UserNotice; the active slice is the client session's.
 // Main thread only.
 #include "app/memory/BandStacks.h"
 #include "platform/core/DispatchClock.h"
@@ -14,8 +13,8 @@
 
 namespace vm {
 
-class BandStackHost;
 class ClientSession;
+class DebugSwitch;
 class StackSortController;
 class UserNotice;
 
@@ -23,10 +22,11 @@ class BandStackController : public std::enable_shared_from_this<BandStackControl
 public:
     static constexpr std::chrono::seconds kSaveDelay{2};
 
-    // The room that edits with `stackSortController`, which it keeps.
+    // The room that edits with `stackSortController`, which it keeps, and keeps its file in
+    // `dataFilesFolder`.
     BandStackController(std::shared_ptr<StackSortController> stackSortController,
-                        std::shared_ptr<const ClientSession> session,
-                        std::weak_ptr<BandStackHost> host, std::weak_ptr<UserNotice> notice);
+                        std::shared_ptr<const ClientSession> session, std::string dataFilesFolder,
+                        std::weak_ptr<const DebugSwitch> debug, std::weak_ptr<UserNotice> notice);
 
     // At launch: the file read (an undecodable one set aside, and the user told), the missing
     // default stacks added, and the file written.
@@ -52,7 +52,8 @@ private:
     void saveWhenSettled();
 
     const std::shared_ptr<const ClientSession> session_;
-    std::weak_ptr<BandStackHost> host_;
+    const std::string dataFilesFolder_;
+    std::weak_ptr<const DebugSwitch> debug_;
     std::weak_ptr<UserNotice> notice_;
     bool unsaved_ = false;        // changed since the last write
     bool saveScheduled_ = false;  // a delayed save is on the main queue

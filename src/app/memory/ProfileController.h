@@ -2,8 +2,7 @@
 // The radio's global, transmit and microphone profiles on the program's side: the flags that say a
 // load or save is outstanding, the waits on them, the save of the three current profiles,
 // creating a profile, the profile menus, and the record of which profiles a radio had loaded.
-// It reads the open radio and its binding from the client session; the launch state and the
-// debug switch come through ProfileHost.
+// It reads the open radio and its binding from the client session, and the debug switch.
 //
 // The flags are written and read on the main thread: the waits test them there every 10 ms as
 // delayed tasks, so nothing blocks while the radio answers.
@@ -20,7 +19,7 @@ namespace vm {
 class ClientSession;
 class MainMenus;
 class MenuItem;
-class ProfileHost;
+class DebugSwitch;
 class ProfilesPrefsPage;
 class Radio;
 
@@ -29,7 +28,7 @@ public:
     // The room of the profile menus and pop-ups, which outlive it.
     static std::shared_ptr<ProfileController> create(MainMenus& menus, ProfilesPrefsPage& page,
                                                      std::shared_ptr<const ClientSession> session,
-                                                     std::weak_ptr<ProfileHost> host);
+                                                     std::weak_ptr<const DebugSwitch> debug);
     ProfileController(const ProfileController&) = delete;
     ProfileController& operator=(const ProfileController&) = delete;
 
@@ -49,6 +48,7 @@ public:
     // after 15 s without an answer, or on a refusal.
     void waitForProfile(ProfileWait wait, std::function<void(bool)> done);
     // The global, transmit and microphone profiles saved in turn; `profilesAreSaved` once done.
+    // Only once the program's launch has completed: the application's controller sees to that.
     void saveProfiles();
     // The profiles in use, kept for the next session with this radio.
     void saveProfileNames();
@@ -80,7 +80,7 @@ public:
 private:
     ProfileController(MainMenus& menus, ProfilesPrefsPage& page,
                       std::shared_ptr<const ClientSession> session,
-                      std::weak_ptr<ProfileHost> host);
+                      std::weak_ptr<const DebugSwitch> debug);
 
     std::shared_ptr<Radio> radio() const;
     void profileAnswered(ProfileWait wait, const Notification& notification);
@@ -89,7 +89,7 @@ private:
     MainMenus& menus_;
     ProfilesPrefsPage& page_;
     const std::shared_ptr<const ClientSession> session_;
-    std::weak_ptr<ProfileHost> host_;
+    std::weak_ptr<const DebugSwitch> debug_;
     // The radio refused the last load or save of that kind (indexed by ProfileWait).
     std::array<bool, 7> profileRefused_{};
 };

@@ -1,17 +1,17 @@
 // A panadapter's window and views, and the binding of the panafall it shows.
 #include "app/panels/PanadapterController.h"
 
-#include "app/panels/PanViewResizeWatch.h"
 #include "app/control/PanNames.h"
-#include "app/windows/DebugSwitch.h"
-#include "app/windows/PanTabTitles.h"
+#include "app/panels/PanViewResizeWatch.h"
 #include "app/windows/PanControls.h"
+#include "app/windows/PanTabTitles.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/ViewArea.h"
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "util/VMKVOManager.h"
@@ -69,6 +69,11 @@ PanadapterController::~PanadapterController() {
     velmoraSDRWindow.reset();
 }
 
+bool PanadapterController::debugEnabled() const {
+    const auto debug = around_.debug.lock();
+    return debug && debug->debugEnabled();
+}
+
 void PanadapterController::createViews(DisplayController& display) {
     waterFallView = new WaterFallView(display);
     waterFallView->setObjectName(outlet("waterFallView", pan_));
@@ -92,7 +97,7 @@ void PanadapterController::panViewResized(QSize size) {
     if (!panafall || pixels.width < 1 || pixels.height < 1 || panafall->panDimensions() == pixels) {
         return;
     }
-    if (around_.debug.debugEnabled()) {
+    if (debugEnabled()) {
         log("panViewResized:streamId:[{}] size:[{}, {}]", panafall->streamId(), pixels.width,
             pixels.height);
     }
@@ -139,7 +144,7 @@ PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<P
         window.cascadeFrom(*cascadeFrom);
     }
     window.makeKeyAndOrderFront();
-    if (around_.debug.debugEnabled()) {
+    if (debugEnabled()) {
         log("loadPanafallWindow:panIndex:[{}] streamId:[{}] size:[{}, {}]", pan_, pan->streamId(),
             double(panAdapterView->width()), double(panAdapterView->height()));
     }
@@ -164,7 +169,7 @@ bool PanadapterController::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan
         velmoraSDRWindow->hide();
     }
     panafall.reset();
-    if (around_.debug.debugEnabled()) {
+    if (debugEnabled()) {
         log("cancelPanafalKVO:cancel streamID:[{}] band:[{}] bandwidth:[{}] MHz", pan->streamId(),
             pan->band().value_or(""), pan->bandwidth().value_or(0));
     }

@@ -41,9 +41,10 @@ public:
     // Pan `pan`'s window (named after the pan, with its saved frame) and views, talking to
     // `display`; `settings` is the pan's page in the preferences, which the preferences window
     // owns. The pan's tab is titled with its band in `tabs`, a transverter band by its name in
-    // `names`. `debug`, `names`, `tabs` and `display` outlive the controller.
+    // `names`; its debug lines follow `debug`. `names`, `tabs` and `display` outlive the
+    // controller.
     struct Around {
-        const DebugSwitch& debug;
+        std::weak_ptr<const DebugSwitch> debug;
         const PanNames& names;
         PanTabTitles& tabs;
     };
@@ -162,6 +163,7 @@ public:
 
 private:
     void createViews(DisplayController& display);
+    bool debugEnabled() const;
     // The display controls' and the settings page's actions, routed to this controller.
     void connectControls();
     // The waterfall view's controls, from the pan's controls; the panadapter view's grid tick

@@ -65,9 +65,7 @@ public:
     bool doroInTransmit() const { return doroInTransmit_; }
     bool doroManualTuneInProgress() const { return doroManualTuneInProgress_; }
     bool inTransmit() const override { return doroInTransmit_; }
-    bool tuneInProgress() const override {
-        return doroAutoTuning_ || doroManualTuneInProgress_;
-    }
+    bool tuneInProgress() const override { return doroAutoTuning_ || doroManualTuneInProgress_; }
 
     // --- Equalizers: the manager of the receive (0) and transmit (1) equalizer, once bound.
     const std::shared_ptr<VMKVOManager>& equalizerKVOManager(int index) const {

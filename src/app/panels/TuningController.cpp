@@ -9,6 +9,7 @@
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/SplitWindow.h"
+#include "app/windows/StatusImages.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
@@ -50,10 +51,10 @@ void connectAction(const std::shared_ptr<TuningController>& room, Control* contr
 std::shared_ptr<TuningController> TuningController::create(
     MainControlsBar& controls, std::shared_ptr<const ClientSession> session,
     std::weak_ptr<TuningHost> host, std::weak_ptr<UserNotice> notice, SplitWindow* splitWindow,
-    HudWindow* hud) {
-    auto room =
-        std::make_shared<TuningController>(Private{}, controls, std::move(session), std::move(host),
-                                           std::move(notice), splitWindow, hud);
+    HudWindow* hud, std::weak_ptr<SliceMenus> sliceMenus) {
+    auto room = std::make_shared<TuningController>(Private{}, controls, std::move(session),
+                                                   std::move(host), std::move(notice), splitWindow,
+                                                   hud, std::move(sliceMenus));
     room->connectActions();
     room->connectWindows();
     return room;
@@ -62,13 +63,19 @@ std::shared_ptr<TuningController> TuningController::create(
 TuningController::TuningController(Private, MainControlsBar& controls,
                                    std::shared_ptr<const ClientSession> session,
                                    std::weak_ptr<TuningHost> host, std::weak_ptr<UserNotice> notice,
-                                   SplitWindow* splitWindow, HudWindow* hud)
+                                   SplitWindow* splitWindow, HudWindow* hud,
+                                   std::weak_ptr<SliceMenus> sliceMenus)
     : controls_(controls),
       splitWindow_(splitWindow),
       hud_(hud),
       session_(std::move(session)),
       host_(std::move(host)),
-      notice_(std::move(notice)) {}
+      notice_(std::move(notice)),
+      sliceMenus_(std::move(sliceMenus)),
+      lastTuning_(std::chrono::system_clock::now()),
+      greyBulb_(statusImageNamed("gray_ball")),
+      blueBulb_(statusImageNamed("blue_ball")),
+      orangeBulb_(statusImageNamed("orange_ball")) {}
 
 void TuningController::connectActions() {
     using C = TuningController;

@@ -5,12 +5,20 @@
 // Each action acts on the host's active (and alternate) slice through the slice's setters, which
 // send the radio's commands; the controls then follow the slices through their observers. The
 // room also shows the split of the slices in the split pop-up and lights the band button of the
-// band in use.
+// band in use. It keeps the VFO controls and the heads-up RIT and XIT switches in step with the
+// slices as the slice panels report them (VfoDisplay, TuningControllerFollow.cpp), and the time of
+// the last tuning.
 //
 // The four steppers count clicks: each action takes the stepper's value as the step and sets it
 // back to 0, so every click is one step.
 //
 // Main thread only. The controls' connections hold the room weakly.
+#include "app/panels/VfoDisplay.h"
+
+#include <QImage>
+
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,22 +26,27 @@ namespace vm {
 
 class HudWindow;
 class MainControlsBar;
+class SliceMenus;
 class SplitWindow;
 class ClientSession;
 class TuningHost;
 class UserNotice;
 
-class TuningController : public std::enable_shared_from_this<TuningController> {
+class TuningController : public VfoDisplay, public std::enable_shared_from_this<TuningController> {
 public:
+    using Date = std::chrono::system_clock::time_point;
+
     // The room of `controls`, the split window and the heads-up display (which outlive it; the
     // windows may be absent), with its actions connected.
-    // The session it reads the slices and pans of; `notice` tells the user of a locked slice.
+    // The session it reads the slices and pans of; `notice` tells the user of a locked slice;
+    // `sliceMenus` follow a change of the active slice.
     static std::shared_ptr<TuningController> create(MainControlsBar& controls,
                                                     std::shared_ptr<const ClientSession> session,
                                                     std::weak_ptr<TuningHost> host,
                                                     std::weak_ptr<UserNotice> notice,
                                                     SplitWindow* splitWindow = nullptr,
-                                                    HudWindow* hud = nullptr);
+                                                    HudWindow* hud = nullptr,
+                                                    std::weak_ptr<SliceMenus> sliceMenus = {});
 
     // The mode pop-up: the active slice takes the chosen mode.
     void modeChanged();
@@ -52,7 +65,7 @@ public:
     // The split pop-up shows the alternate slice's offset from the active one while the
     // alternate slice transmits: one of the fixed items, or "Other" titled with the offset in
     // kHz (below 1000 kHz).
-    void adjustSplitControls();
+    void adjustSplitControls() override;
     // A split of `kilohertz`: the alternate slice goes to the active slice's frequency plus the
     // split, written with six significant digits, and transmit moves to the alternate slice (to
     // the active one for 0). Nothing without both slices.
@@ -95,13 +108,32 @@ public:
     void hudRitButtonChanged();
     void hudXitButtonChanged();
 
+    // --- Following the slices (TuningControllerFollow.cpp). The VFO fields show the active and
+    // the alternate slice once the frequency handler has returned; the time of the last tuning
+    // is then now.
+    void sliceTuned(const std::shared_ptr<Slice>& slice) override;
+    void showActiveMode() override;
+    // The slices' first lines arrive in any order, and an inactive slice reports its state too:
+    // the VFO fields show the slice that is active now, never merely the one that reported last
+    // (without an active slice they keep what they show). Then the slice menus and the split
+    // pop-up follow, and what was handed to `followActiveSlice` runs.
+    void activeSliceChanged(const std::shared_ptr<Slice>& slice) override;
+    // The switch's state and its lamp (blue for RIT, orange for XIT, grey when off).
+    void showHudRit(bool on) override;
+    void showHudXit(bool on) override;
+    // What else follows each change of the active slice.
+    void followActiveSlice(std::function<void()> follow);
+    // When a slice last reported a new frequency (the room's start before any).
+    Date timeOfLastTuning() const { return lastTuning_; }
+
 private:
     struct Private {};
 
 public:
     TuningController(Private, MainControlsBar& controls,
                      std::shared_ptr<const ClientSession> session, std::weak_ptr<TuningHost> host,
-                     std::weak_ptr<UserNotice> notice, SplitWindow* splitWindow, HudWindow* hud);
+                     std::weak_ptr<UserNotice> notice, SplitWindow* splitWindow, HudWindow* hud,
+                     std::weak_ptr<SliceMenus> sliceMenus);
 
 private:
     void connectActions();
@@ -114,6 +146,10 @@ private:
     const std::shared_ptr<const ClientSession> session_;
     const std::weak_ptr<TuningHost> host_;
     const std::weak_ptr<UserNotice> notice_;
+    const std::weak_ptr<SliceMenus> sliceMenus_;
+    std::function<void()> followActiveSlice_;
+    Date lastTuning_;
+    const QImage greyBulb_, blueBulb_, orangeBulb_;
     bool mhzInput_ = false;
     // The level the volume stepper showed before its click.
     double shownVolume_ = 0;

@@ -14,6 +14,7 @@
 #include "app/shell/AppDisplayController.h"
 #include "app/shell/AppStationMemory.h"
 #include "app/shell/IdentityPicture.h"
+#include "app/shell/PreferenceChoices.h"
 #include "app/shell/ReleaseVersion.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "app/windows/CwxWindow.h"
@@ -23,6 +24,7 @@
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
+#include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SlicePrefsPage.h"
 #include "app/windows/SplitWindow.h"
 #include "app/windows/StackSortWindow.h"
@@ -79,16 +81,20 @@ void AppDelegate::createWindows() {
         return widget;
     };
     prefsWindow = own(new PreferencesWindow);
+    // The Radio tab's check boxes come first: the rooms made below read the debug switch and
+    // the windows' appearance from them.
+    preferenceChoices = PreferenceChoices::create(prefsWindow->radioPage(), session);
+    QObject::connect(&prefsWindow->radioPage(), &RadioPrefsPage::darkWindowsChanged, prefsWindow,
+                     [weak = weak_from_this()](bool) {
+                         if (const auto self = weak.lock()) {
+                             self->darkWindowsChanged();
+                         }
+                     });
     createPanadapters();
     PanadapterWindow* mainWindow = panadapters[0]->velmoraSDRWindow.get();
     window = mainWindow;
     mainControls = mainWindow->controlsBar;
     filterPresetController = std::make_shared<FilterPresetController>();
-    for (std::size_t panel = 0; panel < slicePanelControllers.size(); ++panel) {
-        slicePanelControllers[panel] = SlicePanelController::create(
-            int(panel), prefsWindow->slicePage().panel(int(panel)),
-            filterPresetController->presetDictionary, session, weak_from_this());
-    }
     hud = own(new HudWindow);
     cwxWindow = own(new CwxWindow);
     memoryPanel = own(new MemoryPanel);
@@ -100,12 +106,12 @@ void AppDelegate::createWindows() {
                                                         userNotifications_, stationMemory);
     tnfWindowController = TnfWindowController::create(*tnfPanel, session, stationMemory);
     bandStackController = std::make_shared<BandStackController>(
-        StackSortController::create(*stackSortWindow, stationMemory), session, weak_from_this(),
-        userNotifications_);
+        StackSortController::create(*stackSortWindow, stationMemory), session, dataFilesPath,
+        preferenceChoices, userNotifications_);
     ownedMenus_ = std::make_unique<MainMenus>(mainWindow->menuBar());
     menus = ownedMenus_.get();
     profileController =
-        ProfileController::create(*menus, prefsWindow->profilesPage(), session, weak_from_this());
+        ProfileController::create(*menus, prefsWindow->profilesPage(), session, preferenceChoices);
     menus->preferencesMenuItem->setAction(
         [this](MenuItem&) { prefsWindow->makeKeyAndOrderFront(); });
     menus->quitMenuItem->setAction([weak = weak_from_this()](MenuItem&) {
@@ -117,8 +123,9 @@ void AppDelegate::createWindows() {
     connectWindowItems();
     radioControls = RadioControlsController::create(
         RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus), weak_from_this());
+    sliceMenu = SliceMenuActions::create(*menus, session);
     tuning = TuningController::create(*mainControls, session, weak_from_this(), userNotifications_,
-                                      splitWindow, hud);
+                                      splitWindow, hud, sliceMenu);
     QObject::connect(&prefsWindow->audioPage(), &AudioPrefsPage::volumesShown, mainControls,
                      [weak = std::weak_ptr<TuningController>(tuning)] {
                          // Once the change has gone through: a slider's value is shown before
@@ -129,7 +136,7 @@ void AppDelegate::createWindows() {
                              }
                          });
                      });
-    sliceMenu = SliceMenuActions::create(*menus, session);
+    createSlicePanels();
     for (const auto& panadapter : panadapters) {
         panadapter->panAdapterView->setContextMenu(menus->panContextMenu.get());
     }

@@ -11,16 +11,11 @@
 #include "app/cwx/CwxHost.h"
 #include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/LoginView.h"
-#include "app/memory/BandStackHost.h"
-#include "app/memory/ProfileHost.h"
-#include "app/memory/TransverterHost.h"
 #include "app/panels/RadioControlsHost.h"
-#include "app/panels/SlicePanelHost.h"
 #include "app/panels/TuningHost.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppTimersHost.h"
 #include "app/shell/LocalRadioTableHost.h"
-#include "app/shell/PreferenceChoicesHost.h"
 #include "app/shell/UpdateCheck.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "platform/core/ArchiveValue.h"
@@ -128,21 +123,16 @@ struct AppOptions {
 };
 
 class AppDelegate : public RadioDelegate,
-                    public SlicePanelHost,
                     public DoroControlHost,
-                    public TransverterHost,
                     public RadioControlsHost,
                     public TuningHost,
                     public DoroLinkAuthHost,
                     public RemoteAudioHost,
                     public CwxHost,
                     public SiblingBridgeHost,
-                    public PreferenceChoicesHost,
                     public AppTimersHost,
                     public LocalRadioTableHost,
                     public WindowDelegatesHost,
-                    public ProfileHost,
-                    public BandStackHost,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     using Options = AppOptions;
@@ -271,6 +261,9 @@ public:
     std::shared_ptr<RadioControlsController> radioControls;
     // The slice menu's swap, copy and remove actions.
     std::shared_ptr<SliceMenuActions> sliceMenu;
+    // The main window's mode, frequency and split controls, the heads-up RIT and XIT switches and
+    // the time of the last tuning.
+    std::shared_ptr<TuningController> tuning;
     // The station memory's rooms: the user memories with the memory window, the TNF window, the
     // band-stack editor with its window; the controller's side of them.
     std::shared_ptr<UserMemoryController> userMemoryController;
@@ -307,14 +300,8 @@ public:
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     bool radioStartupComplete = false;
 
-    // Times
-    Date lastTuningChange{};
-
     // Paths
     std::string debugPath, soundFilesPath, tmpPath, debugLogFilePath;
-
-    // Flags
-    bool debug = false;
 
     // Queues (serial) and timers
     DispatchQueuePtr kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
@@ -366,21 +353,14 @@ private:
     // The tuning room's host: the band stacks (src/app/shell/AppDelegateStationMemory.cpp).
     BandStacks& bandStackStore() override;
     void adjustVFOMenu() override;
-    void adjustSplitControls() override;
     void adjustPanafallMenu() override;
 
-    // --- What lies outside the slice panels and follows their slices: the VFO controls, the
-    // context mode menus, the heads-up RIT and XIT switches and the memory window's antenna
-    // pop-ups (src/app/shell/AppDelegateSlicePanels.cpp) ---
-    std::string panNameForFrequency(double mhz) const override;
-    void sliceTuned(const std::shared_ptr<Slice>& slice) override;
-    void showModeMenus(int panel, const std::string& mode, bool active) override;
-    void showActiveMode() override;
-    void activeSliceChanged(const std::shared_ptr<Slice>& slice) override;
-    void showHudRit(bool on) override;
-    void showHudXit(bool on) override;
-    void showMemoryRxAnt(int panel, const std::string& title) override;
-    void showMemoryTxAnt(int panel, const std::string& title) override;
+    // --- The slice panels (src/app/shell/AppDelegateSlicePanels.cpp): made with what lies
+    // outside them and follows their slices, and what else follows a change of the active slice
+    // (the muting of the others when the operator asked for it, the links waiting for an active
+    // slice).
+    void createSlicePanels();
+    void activeSliceFollowUp();
     // Each panel's FM and peak filter controls follow its slice's mode (disabled without one).
     void adjustModeControls();
 
@@ -414,16 +394,13 @@ private:
     void pressTransmitButton(bool on) override;
     void bringUsFront() override;
 
-    // --- The transverter editor's host and its notification
-    // (src/app/shell/AppDelegateTransverters.cpp) ---
-    SavedAntennas savedAntennas() const override;
-    std::optional<QPalette> alertAppearance() const override { return window_appearance; }
+    // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---
     void xvtrNotification(const Notification& notification);
     // --- What the sibling-application bridge needs (src/app/shell/AppDelegateSiblings.cpp) ---
     // Centres the panadapter with that stream id on the frequency (MHz).
     void centerPan(const std::string& streamId, double mhz) override;
     bool panadapterDragging() const override;
-    Date timeOfLastTuning() const override { return lastTuningChange; }
+    Date timeOfLastTuning() const override;
     void spotsChanged() override;
     bool tuneLoggerOn() const override;
     bool loggerSpotsOn() const override;
@@ -431,8 +408,6 @@ private:
 
     // --- The rooms of station memory: the profiles, the band stacks and the filter presets, and
     // what they need of the controller (src/app/shell/AppDelegateStationMemory.cpp) ---
-    bool launchComplete() const override { return startupComplete; }
-    std::string dataFilesFolder() const override { return dataFilesPath; }
     // The band-stack editor on a band's stack.
     void editBandStack(const std::string& band) override;
     void saveActiveInBandStack() override;
@@ -449,10 +424,7 @@ private:
     void setDbmSliderRanges();
     void restorePreferences();
     // Stores the dark windows choice and gives its appearance to every window.
-    void darkWindowsChanged() override;
-    // --- The Radio preferences' check boxes (src/app/shell/AppDelegatePreferences.cpp) ---
-    void setDebugLogging(bool on) override;
-    void setHudHidesOnDeactivate(bool on) override;
+    void darkWindowsChanged();
 
     // --- The periodic timers' host (src/app/shell/AppDelegateTimers.cpp) ---
     void refreshEachSecond() override;
@@ -527,8 +499,6 @@ private:
     void saveTabs();
     void saveWindowsOpen();
     void printUpTime();
-    // The antennas in use, kept for the next session.
-    void saveAntennas();
     // "1 day, 02:03:04" since start-up.
     std::string upTimeString() const;
     // The Slices tab's titles: "Slice A" for each slice of this client, else "Off".
@@ -547,9 +517,6 @@ private:
     // The tuning knob: its page, its serial port and its tasks.
     std::shared_ptr<DoroControlController> doroControl;
 
-    // The main window's mode, frequency and split controls.
-    std::shared_ptr<TuningController> tuning;
-
     // The check for a newer release, made at its first use.
     std::unique_ptr<UpdateCheck> updateCheck;
     Date startupTime{}, sessionStart{};
@@ -567,7 +534,8 @@ private:
     std::shared_ptr<FilterPresetController> filterPresetController;
     // The CWX window's room: the keyer's text, macros and settings, and the local side tone.
     std::shared_ptr<CwxController> cwxController;
-    // The Radio preferences' check boxes, each stored when the operator changes it.
+    // The Radio preferences' check boxes, each stored when the operator changes it; the debug
+    // switch and the windows' appearance that the rooms read.
     std::shared_ptr<PreferenceChoices> preferenceChoices;
     std::shared_ptr<RadioCatStation> catStation;
     // The meter timer, the heads-up meter and the meter panels of the preferences.
@@ -582,8 +550,6 @@ private:
     // Dates
     Date lastPurge{}, lastVoxCheck{};
     long majorVersion = 0, minorVersion = 0, patchVersion = 0;
-    // Antennas
-    std::string lastActiveRXAnt, lastActiveTXAnt, lastAlternateRXAnt, lastAlternateTXAnt;
 
     // Start-up steps
     void redirectConsoleLogToDocumentFolder();
@@ -660,7 +626,6 @@ private:
     std::vector<NotificationCenter::Token> sessionObservers_;
 
     Options options_;
-    bool hudHidesOnDeactivate_ = false;
     bool hudHiddenInBackground_ = false;
     std::unique_ptr<SingleInstance> singleInstance_;
     // The notices to the user, handed to the rooms that tell the user something.

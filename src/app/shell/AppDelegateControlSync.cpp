@@ -64,8 +64,6 @@ void AppDelegate::adjustSessionControls() {
 
 void AppDelegate::adjustVFOMenu() { sliceMenu->adjustVFOMenu(); }
 
-void AppDelegate::adjustSplitControls() { tuning->adjustSplitControls(); }
-
 void AppDelegate::adjustPanafallMenu() { sliceMenu->adjustPanafallMenu(); }
 
 void AppDelegate::adjustPanafallControls() {

@@ -99,9 +99,9 @@ void AppDelegate::adjustHudTitle() {
         hudOverPanView = over->panAdapterView;
         session->panUnderHud = hudOverPanView->myPanafall();
     }
-    hud->setWindowTitle(QString::fromStdString(fmt::format("{} {} {}", versionTitleString(),
-                                                           session->panNameForPan(session->panUnderHud),
-                                                           doroControl->hudKnobText())));
+    hud->setWindowTitle(QString::fromStdString(
+        fmt::format("{} {} {}", versionTitleString(), session->panNameForPan(session->panUnderHud),
+                    doroControl->hudKnobText())));
     if (tuning) {
         tuning->adjustBandButtons(session->focusedPanBand());
     }

@@ -8,6 +8,7 @@
 #include "app/control/PanLookups.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/SlicePanelController.h"
+#include "app/panels/TuningController.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PanadapterWindow.h"
 #include "display/Panafall.h"
@@ -105,7 +106,7 @@ void AppDelegate::sliceCreatedNotification(const Notification& notification) {
     }
     adjustSliceControls();
     adjustVFOMenu();
-    adjustSplitControls();
+    tuning->adjustSplitControls();
     // The mode menus refill the filter pop-up: its entry is selected after them.
     if (SlicePanelController* panel = slicePanelFor(*slice)) {
         panel->updateModeMenus(slice);
@@ -161,7 +162,7 @@ void AppDelegate::sliceDeletedNotification(const Notification& notification) {
     loadSlicePopup();
     adjustSliceControls();
     adjustVFOMenu();
-    adjustSplitControls();
+    tuning->adjustSplitControls();
 }
 
 void AppDelegate::cancelKVOSLice(const std::shared_ptr<Slice>& slice) {

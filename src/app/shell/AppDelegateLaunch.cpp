@@ -97,14 +97,13 @@ void AppDelegate::applicationDidFinishLaunching() {
     catServer->restoreListening();
     daxDevices->restore();
     startDoroLink();
-    appTimers =
-        AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
-                          {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
-                          vmsdr_maintenance_queue, session, radioControls, weak_from_this(),
-                          userNotifications_);
+    appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
+                                  {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
+                                  vmsdr_maintenance_queue, session, radioControls, weak_from_this(),
+                                  userNotifications_);
     appTimers->start();
-    meterDisplays =
-        MeterDisplays::create(*hud, *prefsWindow, session, {radioControls, remoteAudio, siblingBridge});
+    meterDisplays = MeterDisplays::create(*hud, *prefsWindow, session,
+                                          {radioControls, remoteAudio, siblingBridge});
     meterDisplays->start();
     startupComplete = true;
 }

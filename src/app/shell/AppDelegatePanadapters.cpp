@@ -5,9 +5,9 @@
 #include "app/control/PanLookups.h"
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppDisplayController.h"
+#include "app/shell/PreferenceChoices.h"
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
-#include "app/windows/RadioPrefsPage.h"
 #include "display/Panafall.h"
 #include "radio/ClientLimits.h"
 #include "radio/Radio.h"
@@ -18,8 +18,8 @@ void AppDelegate::createPanadapters() {
     displayController_ = std::make_unique<AppDisplayController>(*this);
     for (int pan = 0; pan < kPanadapters; ++pan) {
         panadapters[std::size_t(pan)] = PanadapterController::create(
-            pan, {prefsWindow->radioPage(), *session, prefsWindow->panadapterPage()},
-            *displayController_, prefsWindow->panadapterPage().settings(pan));
+            pan, {preferenceChoices, *session, prefsWindow->panadapterPage()}, *displayController_,
+            prefsWindow->panadapterPage().settings(pan));
     }
 }
 

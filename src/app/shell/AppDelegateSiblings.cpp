@@ -3,6 +3,7 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/panels/PanadapterController.h"
+#include "app/panels/TuningController.h"
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
@@ -36,6 +37,8 @@ void AppDelegate::spotsChanged() {
         }
     }
 }
+
+AppDelegate::Date AppDelegate::timeOfLastTuning() const { return tuning->timeOfLastTuning(); }
 
 bool AppDelegate::tuneLoggerOn() const { return prefsWindow->radioPage().tuneTrvl(); }
 bool AppDelegate::loggerSpotsOn() const { return prefsWindow->panadapterPage().trvlSpots(); }

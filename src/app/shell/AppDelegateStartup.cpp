@@ -100,14 +100,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
 
     prepareControls();
 
-    auto antenna = [](const char* key) {
-        return Defaults::standard().stringForKey(key).value_or("ant1");
-    };
-    lastActiveRXAnt = antenna("lastActiveRXAnt");
-    lastActiveTXAnt = antenna("lastActiveTXAnt");
-    lastAlternateRXAnt = antenna("lastAlternateRXAnt");
-    lastAlternateTXAnt = antenna("lastAlternateTXAnt");
-
     logZombieEnvironment();
     was_connected = sleeping = false;
 
@@ -128,7 +120,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
 
     radioStartupComplete = false;
     session->connectionState = 0;
-    startupTime = sessionStart = lastTuningChange = std::chrono::system_clock::now();
+    startupTime = sessionStart = std::chrono::system_clock::now();
     startupClock_ = DispatchClock::now();
 
     tellPreferencesKeptAside();
@@ -136,8 +128,9 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     createQueues();
     doroControl = DoroControlController::create(prefsWindow->knobPage(), kbrx_dorocontrol_queue,
                                                 session, weak_from_this());
-    transverters = TransverterEditor::create(prefsWindow->transverterPage(),
-                                             *menus->xvtrShortcutsMenu, session, weak_from_this());
+    transverters =
+        TransverterEditor::create(prefsWindow->transverterPage(), *menus->xvtrShortcutsMenu,
+                                  session, preferenceChoices, preferenceChoices);
     remoteAudio =
         RemoteAudioController::create(prefsWindow->audioPage(), session, weak_from_this());
     daxDevices = DaxDevicesController::create(prefsWindow->audioPage(),
@@ -148,11 +141,8 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
                                           QDBusConnection::sessionBus(), kbrx_zenithor_queue,
                                           session, weak_from_this());
     siblingBridge->registerDistributedNotifications();
-    preferenceChoices =
-        PreferenceChoices::create(prefsWindow->radioPage(), session, weak_from_this());
     catStation = std::make_shared<RadioCatStation>();
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
-    catServer->setDebug(debugEnabled());
     localRadioTable = LocalRadioTable::create(prefsWindow->radioPage(), session, weak_from_this());
     connectPanDisplayChoices();
 

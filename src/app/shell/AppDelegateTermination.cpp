@@ -164,7 +164,6 @@ void AppDelegate::closeForQuitLater() {
 }
 
 void AppDelegate::closeForQuit() {
-    saveAntennas();
     radioClosed();
     if (doroLinkAuthWebController && prefsWindow->radioPage().useDoroLink()) {
         if (const auto& server = doroLinkAuthWebController->wanServer()) {

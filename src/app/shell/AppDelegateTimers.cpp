@@ -9,6 +9,7 @@
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
 #include "app/panels/SlicePanelController.h"
+#include "app/panels/TuningController.h"
 #include "app/shell/QuickRecordDisplay.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/MainControlsBar.h"
@@ -60,7 +61,7 @@ void AppDelegate::refreshEachSecond() {
         siblingBridge->heartBeat();
     }
     const Date now = std::chrono::system_clock::now();
-    if (now - lastTuningChange > 500ms) {
+    if (now - tuning->timeOfLastTuning() > 500ms) {
         for (Stepper* stepper : {mainControls->vfoSteppir, mainControls->vfoAltSteppir}) {
             if (stepper->doubleValue() != 0.0) {
                 stepper->setDoubleValue(0.0);
@@ -143,7 +144,7 @@ void AppDelegate::oneMinute() {
         prefsWindow->radioPage().setStatusText(QStringLiteral("No Radio Connected"));
         return;
     }
-    if (std::chrono::system_clock::now() - lastTuningChange > 60s) {
+    if (std::chrono::system_clock::now() - tuning->timeOfLastTuning() > 60s) {
         bandStackController->saveActiveInBandStack();
     }
 }

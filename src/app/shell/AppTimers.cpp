@@ -30,10 +30,10 @@ std::shared_ptr<AppTimers> AppTimers::create(ImageButton& pollButton, ImageButto
                                              std::weak_ptr<const TransmitState> transmit,
                                              std::weak_ptr<AppTimersHost> host,
                                              std::weak_ptr<UserNotice> notice) {
-    return std::shared_ptr<AppTimers>(new AppTimers(
-        pollButton, transmitButton, std::move(bulbs), std::move(debugLogFilePath),
-        std::move(vmsdr_maintenance_queue), std::move(session), std::move(transmit),
-        std::move(host), std::move(notice)));
+    return std::shared_ptr<AppTimers>(
+        new AppTimers(pollButton, transmitButton, std::move(bulbs), std::move(debugLogFilePath),
+                      std::move(vmsdr_maintenance_queue), std::move(session), std::move(transmit),
+                      std::move(host), std::move(notice)));
 }
 
 AppTimers::AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,

@@ -1,7 +1,7 @@
 #include "app/shell/MeterDisplays.h"
 
-#include "app/control/ClientSession.h"
 #include "app/audio/RemoteMicLevels.h"
+#include "app/control/ClientSession.h"
 #include "app/control/SMeterBarListener.h"
 #include "app/panels/TransmitState.h"
 #include "app/shell/SMeterScale.h"
@@ -59,8 +59,7 @@ std::shared_ptr<MeterDisplays> MeterDisplays::create(HudWindow& hud, Preferences
 }
 
 MeterDisplays::MeterDisplays(HudWindow& hud, PreferencesWindow& prefs,
-                             std::shared_ptr<const ClientSession> session,
-                             Around around)
+                             std::shared_ptr<const ClientSession> session, Around around)
     : s_meter_level_indicator(hud.s_meter_level_indicator),
       s_meter_text(hud.s_meter_text),
       metersPage_(&prefs.metersPage()),

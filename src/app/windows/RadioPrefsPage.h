@@ -2,7 +2,6 @@
 // The preferences' Radio tab: the radios on the network and through DoroLink, the session's status
 // line, the start-up and window check boxes, the DoroLink login, and the CAT server that lets other
 // programs drive the radio.
-#include "app/windows/DebugSwitch.h"
 #include "app/windows/PreferencesPage.h"
 
 #include <QImage>
@@ -25,7 +24,7 @@ class TableDataSource;
 class TableView;
 class TextField;
 
-class RadioPrefsPage : public PreferencesPage, public DebugSwitch {
+class RadioPrefsPage : public PreferencesPage {
     Q_OBJECT
 
 public:
@@ -35,7 +34,7 @@ public:
     void restore() override;
     void defaults() override;
 
-    bool debugEnabled() const override;
+    bool debugEnabled() const;
     bool checkForUpdates() const;
     bool autoConnect() const;
     void setAutoConnect(bool on);

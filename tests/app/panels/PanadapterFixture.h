@@ -2,12 +2,12 @@
 // A panadapter controller on its own: pan `kPan`'s window and views talking to a fake display
 // controller, its settings page, and a host that keeps the tab labels it is given and names
 // every transverter band after its key.
-#include "app/panels/PanadapterController.h"
 #include "app/control/PanNames.h"
-#include "app/windows/DebugSwitch.h"
-#include "app/windows/PanTabTitles.h"
+#include "app/panels/PanadapterController.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanSettingsPage.h"
+#include "app/windows/PanTabTitles.h"
+#include "support/DebugSwitchStandIn.h"
 #include "support/QueueBarrier.h"
 #include "support/display/FakeDisplayController.h"
 
@@ -19,9 +19,8 @@
 
 namespace vm::test {
 
-class FakePanadapterHost : public DebugSwitch, public PanNames, public PanTabTitles {
+class FakePanadapterHost : public PanNames, public PanTabTitles {
 public:
-    bool debugEnabled() const override { return debugOn; }
     std::string xvtrNameForXKey(const std::string& band) const override {
         return "xvtr " + band.substr(1);
     }
@@ -29,9 +28,9 @@ public:
     void setPanTabTitle(int pan, const QString& label) override {
         tabLabels[pan] = label.toStdString();
     }
-    PanadapterController::Around around() { return {*this, *this, *this}; }
+    PanadapterController::Around around() { return {debug, *this, *this}; }
 
-    bool debugOn = false;
+    std::shared_ptr<DebugSwitchStandIn> debug = std::make_shared<DebugSwitchStandIn>();
     std::map<int, std::string> tabLabels;
 };
 

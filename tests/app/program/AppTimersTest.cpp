@@ -3,8 +3,8 @@
 // button, the panadapter views' heartbeat a third of a second later, and the debug log's size
 // notice. Dispatch time is moved by the tests, so nothing waits on the wall clock.
 #include "app/control/ClientSession.h"
-#include "app/shell/AppTimers.h"
 #include "app/panels/TransmitState.h"
+#include "app/shell/AppTimers.h"
 #include "app/shell/AppTimersHost.h"
 #include "objects/Slice.h"
 #include "platform/core/NotificationCenter.h"

@@ -2,11 +2,11 @@
 // average over the last three readings of the active slice's "LEVEL" meter, the bar passed on only
 // when it changes), forward power while transmitting and SWR while tuning; the Meters tab's slots,
 // the amplifier's meters and the microphone's levels, each only while its tab is shown.
-#include "app/control/ClientSession.h"
-#include "app/shell/MeterDisplays.h"
 #include "app/audio/RemoteMicLevels.h"
+#include "app/control/ClientSession.h"
 #include "app/control/SMeterBarListener.h"
 #include "app/panels/TransmitState.h"
+#include "app/shell/MeterDisplays.h"
 #include "app/shell/SMeterScale.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/PreferencesWindow.h"
@@ -116,7 +116,8 @@ protected:
     PreferencesWindow prefs;
     std::shared_ptr<ClientSession> session = openSession();
     std::shared_ptr<MeterHost> host = std::make_shared<MeterHost>();
-    std::shared_ptr<MeterDisplays> meters = MeterDisplays::create(hud, prefs, session, {host, host, host});
+    std::shared_ptr<MeterDisplays> meters =
+        MeterDisplays::create(hud, prefs, session, {host, host, host});
 
 private:
     static std::shared_ptr<ClientSession> openSession() {
