@@ -389,8 +389,6 @@ private:
     void setPanadapterTabLabel(int pan, const std::string& label) override;
 
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
-    bool isQuitting() const override { return quitting; }
-    bool isSleeping() const override { return sleeping; }
     // --- Remote audio switched, and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
     void openCloseSideTone(bool on) override;
@@ -403,7 +401,6 @@ private:
     void setRadioSpeakerVolume(int volume) override;
     std::optional<double> radioHeadsetVolume() const override;
     void setRadioHeadsetVolume(int volume) override;
-    void pressTransmitButton(bool on) override;
     void bringUsFront() override;
 
     // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---

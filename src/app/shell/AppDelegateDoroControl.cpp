@@ -1,5 +1,6 @@
-// The tuning knob's host: the master volume on the audio page or the radio, the transmit button,
-// the heads-up title with the knob's lamps, and the panadapter window brought to the front.
+// What the tuning knob drives beyond its room: the heads-up title with the knob's lamps and the
+// panadapter window brought to the front; and the master volume, the remote-audio room's, as the
+// tuning controls' stepper reaches it.
 #include "app/shell/AppDelegate.h"
 
 #include "app/audio/RemoteAudioController.h"
@@ -44,14 +45,6 @@ std::optional<double> AppDelegate::radioHeadsetVolume() const {
     return remoteAudio->radioHeadsetVolume();
 }
 void AppDelegate::setRadioHeadsetVolume(int volume) { remoteAudio->setRadioHeadsetVolume(volume); }
-
-// The transmit button's state, then its action.
-void AppDelegate::pressTransmitButton(bool on) {
-    mainControls->transmitButton->setState(on);
-    if (radioControls) {
-        radioControls->transmitButtonPressed();
-    }
-}
 
 void AppDelegate::adjustHudTitle() {
     // The panadapter under the heads-up display: that of the first main window it lies over,

@@ -126,8 +126,9 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     tellPreferencesKeptAside();
 
     createQueues();
-    doroControl = DoroControlController::create(prefsWindow->knobPage(), kbrx_dorocontrol_queue,
-                                                session, weak_from_this());
+    doroControl = DoroControlController::create(
+        prefsWindow->knobPage(), kbrx_dorocontrol_queue, session,
+        {preferenceChoices, remoteAudio, mainControls->transmitButton}, weak_from_this());
     transverters =
         TransverterEditor::create(prefsWindow->transverterPage(), *menus->xvtrShortcutsMenu,
                                   session, preferenceChoices, preferenceChoices);
