@@ -1,5 +1,6 @@
 #include "app/shell/AppDelegate.h"
 
+#include "app/audio/RemoteAudioController.h"
 #include "app/memory/BandStackController.h"
 #include "app/memory/FilterPresetController.h"
 #include "app/memory/ProfileController.h"
@@ -90,6 +91,9 @@ void AppDelegate::createWindows() {
                              self->darkWindowsChanged();
                          }
                      });
+    // The Audio tab's room answers the master volume, which the tuning controls show.
+    remoteAudio = RemoteAudioController::create(prefsWindow->audioPage(), session, soundFilesPath,
+                                                weak_from_this());
     createPanadapters();
     PanadapterWindow* mainWindow = panadapters[0]->velmoraSDRWindow.get();
     window = mainWindow;

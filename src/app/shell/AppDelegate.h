@@ -8,7 +8,6 @@
 #include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "app/control/SiblingBridgeHost.h"
-#include "app/cwx/CwxHost.h"
 #include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/LoginView.h"
 #include "app/panels/RadioControlsHost.h"
@@ -128,7 +127,6 @@ class AppDelegate : public RadioDelegate,
                     public TuningHost,
                     public DoroLinkAuthHost,
                     public RemoteAudioHost,
-                    public CwxHost,
                     public SiblingBridgeHost,
                     public AppTimersHost,
                     public LocalRadioTableHost,
@@ -373,16 +371,10 @@ private:
     void trvlSpotsButtonPressed(bool on);
 
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
-    bool isQuitting() const override { return quitting; }
-    bool isSleeping() const override { return sleeping; }
-    std::string soundFilesFolder() const override { return soundFilesPath; }
-    // --- The CWX window's room and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
+    // --- Remote audio switched, and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
     void openCloseSideTone(bool on) override;
     void sideToneParametersChanged() override;
-    std::string transmitMode() const override;
-    std::optional<CwxHost::OutputChoice> outputDeviceChoice() const override;
-    SideToneSettings sideToneSettings() const override;
     double getFrequencyKeyModifier() const override;
     bool remoteAudioOn() const override;
     std::optional<double> remoteAudioVolume() const override;
@@ -391,7 +383,6 @@ private:
     void setRadioSpeakerVolume(int volume) override;
     std::optional<double> radioHeadsetVolume() const override;
     void setRadioHeadsetVolume(int volume) override;
-    void pressTransmitButton(bool on) override;
     void bringUsFront() override;
 
     // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---

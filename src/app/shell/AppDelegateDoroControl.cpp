@@ -1,5 +1,6 @@
-// The tuning knob's host: the master volume on the audio page or the radio, the transmit button,
-// the heads-up title with the knob's lamps, and the panadapter window brought to the front.
+// What the tuning knob drives beyond its room: the heads-up title with the knob's lamps and the
+// panadapter window brought to the front; and the master volume, the remote-audio room's, as the
+// tuning controls' stepper reaches it.
 #include "app/shell/AppDelegate.h"
 
 #include "app/audio/RemoteAudioController.h"
@@ -29,58 +30,21 @@ namespace vm {
 
 double AppDelegate::getFrequencyKeyModifier() const { return vm::getFrequencyKeyModifier(); }
 
-bool AppDelegate::remoteAudioOn() const { return remoteAudio && remoteAudio->remoteAudioOn(); }
-
+// The master volume is the remote-audio room's, made with the windows; the tuning controls'
+// stepper reaches it here.
+bool AppDelegate::remoteAudioOn() const { return remoteAudio->remoteAudioOn(); }
 std::optional<double> AppDelegate::remoteAudioVolume() const {
-    if (!remoteAudio || !remoteAudio->audioHandler) {
-        return std::nullopt;
-    }
-    return double(remoteAudio->audioHandler->outputVolume()) * 100.0;
+    return remoteAudio->remoteAudioVolume();
 }
-
-void AppDelegate::setRemoteAudioVolume(double volume) {
-    if (remoteAudio && remoteAudio->audioHandler) {
-        remoteAudio->audioHandler->setOutputVolume(float(volume / 100.0));
-    }
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    DispatchQueue::main()->async([weak, volume] {
-        if (const auto self = weak.lock()) {
-            self->prefsWindow->audioPage().showRadioSpeakerVolume(volume);
-            Defaults::standard().set("remote_audio_volume", PlistValue(std::int64_t(volume)));
-        }
-    });
-}
-
+void AppDelegate::setRemoteAudioVolume(double volume) { remoteAudio->setRemoteAudioVolume(volume); }
 std::optional<double> AppDelegate::radioSpeakerVolume() const {
-    const AudioPrefsPage& page = prefsWindow->audioPage();
-    return page.radioSpeakerOn() ? std::optional(page.radioSpeakerVolume()) : std::nullopt;
+    return remoteAudio->radioSpeakerVolume();
 }
-
-void AppDelegate::setRadioSpeakerVolume(int volume) {
-    if (session->radio) {
-        session->radio->setMasterSpeakerAfGain(volume);
-        Defaults::standard().set("local_audio_volume", PlistValue(std::int64_t{volume}));
-    }
-}
-
+void AppDelegate::setRadioSpeakerVolume(int volume) { remoteAudio->setRadioSpeakerVolume(volume); }
 std::optional<double> AppDelegate::radioHeadsetVolume() const {
-    const AudioPrefsPage& page = prefsWindow->audioPage();
-    return page.radioHeadsetOn() ? std::optional(page.radioHeadsetVolume()) : std::nullopt;
+    return remoteAudio->radioHeadsetVolume();
 }
-
-void AppDelegate::setRadioHeadsetVolume(int volume) {
-    if (session->radio) {
-        session->radio->setMasterHeadsetAfGain(volume);
-    }
-}
-
-// The transmit button's state, then its action.
-void AppDelegate::pressTransmitButton(bool on) {
-    mainControls->transmitButton->setState(on);
-    if (radioControls) {
-        radioControls->transmitButtonPressed();
-    }
-}
+void AppDelegate::setRadioHeadsetVolume(int volume) { remoteAudio->setRadioHeadsetVolume(volume); }
 
 void AppDelegate::adjustHudTitle() {
     // The panadapter under the heads-up display: that of the first main window it lies over,

@@ -126,17 +126,17 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     tellPreferencesKeptAside();
 
     createQueues();
-    doroControl = DoroControlController::create(prefsWindow->knobPage(), kbrx_dorocontrol_queue,
-                                                session, weak_from_this());
+    doroControl = DoroControlController::create(
+        prefsWindow->knobPage(), kbrx_dorocontrol_queue, session,
+        {preferenceChoices, remoteAudio, mainControls->transmitButton}, weak_from_this());
     transverters =
         TransverterEditor::create(prefsWindow->transverterPage(), *menus->xvtrShortcutsMenu,
                                   session, preferenceChoices, preferenceChoices);
-    remoteAudio =
-        RemoteAudioController::create(prefsWindow->audioPage(), session, weak_from_this());
     daxDevices = DaxDevicesController::create(prefsWindow->audioPage(),
                                               [] { return PipeWireServer::start("velmoraSDR"); });
-    cwxController =
-        CwxController::create(*cwxWindow, kbrx_sidetone_queue, session, weak_from_this());
+    cwxController = CwxController::create(*cwxWindow, kbrx_sidetone_queue, session,
+                                          {preferenceChoices, &prefsWindow->cwPage(),
+                                           std::shared_ptr<const AudioOutputChoice>(remoteAudio)});
     siblingBridge = SiblingBridge::create(DistributedNotificationCenter::defaultCenter(),
                                           QDBusConnection::sessionBus(), kbrx_zenithor_queue,
                                           session, weak_from_this());

@@ -173,7 +173,7 @@ void AppDelegate::closeForQuit() {
     }
     quitting = true;
     if (doroControl) {
-        doroControl->close();
+        doroControl->close(/*quittingAwake=*/!sleeping);
     }
     closeDoroSDR();
 }
