@@ -4,6 +4,7 @@
 // band button writes once), and edited in the band-stack editor. The file lies in the data folder
 // it is given, the user is told through a UserNotice; the active slice is the client session's.
 // Main thread only.
+#include "app/memory/BandStackAccess.h"
 #include "app/memory/BandStacks.h"
 #include "platform/core/DispatchClock.h"
 
@@ -18,7 +19,8 @@ class DebugSwitch;
 class StackSortController;
 class UserNotice;
 
-class BandStackController : public std::enable_shared_from_this<BandStackController> {
+class BandStackController : public BandStackAccess,
+                            public std::enable_shared_from_this<BandStackController> {
 public:
     static constexpr std::chrono::seconds kSaveDelay{2};
 
@@ -39,9 +41,10 @@ public:
     void saveStackFrequency(const std::string& megahertz, const std::string& mode,
                             const std::string& band);
     // The active slice's frequency and mode into the stack of its band, if it is in one.
-    void saveActiveInBandStack();
+    void saveActiveInBandStack() override;
     // The band-stack editor on a band's stack.
-    void editBandStack(const std::string& band);
+    void editBandStack(const std::string& band) override;
+    BandStacks& bandStackStore() override { return bandStacks; }
 
     BandStacks bandStacks;
     std::shared_ptr<StackSortController> stackSortController;

@@ -1,6 +1,7 @@
 // A panadapter's window and views, and the binding of the panafall it shows.
 #include "app/panels/PanadapterController.h"
 
+#include "app/control/PanLookups.h"
 #include "app/control/PanNames.h"
 #include "app/panels/PanViewResizeWatch.h"
 #include "app/windows/PanControls.h"
@@ -207,6 +208,22 @@ void PanadapterController::setDbmSliderRanges() {
 
 void PanadapterController::setMaxBandwidth(double megahertz) {
     panControls->bandwidthSlider->setMaxValue(megahertz);
+}
+
+PanadapterController* panadapterShowing(
+    const std::array<std::shared_ptr<PanadapterController>, kPanadapters>& panadapters,
+    const std::shared_ptr<Panafall>& pan) {
+    const std::string streamId = pan ? pan->streamId() : "";
+    if (streamId.empty()) {
+        return nullptr;
+    }
+    for (const auto& panadapter : panadapters) {
+        if (panadapter && panadapter->panafall &&
+            lookups::sameStreamId(panadapter->panafall->streamId(), streamId)) {
+            return panadapter.get();
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace vm

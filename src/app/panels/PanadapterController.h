@@ -11,12 +11,14 @@
 //
 // Main thread only: the handlers run there (the managers move them there), as do the calls of
 // the app controller.
+#include "radio/ClientLimits.h"
 #include "util/KeyTable.h"
 
 #include <QSize>
 
 class QWidget;
 
+#include <array>
 #include <chrono>
 #include <memory>
 
@@ -185,5 +187,11 @@ private:
     // Counts the share slider's moves: only the last move's end of the move runs.
     unsigned viewSliderMoves_ = 0;
 };
+
+// The panadapter on screen that shows a panafall of the same stream id as `pan`, looked for in pan
+// order; none for an empty id or when none shows it.
+PanadapterController* panadapterShowing(
+    const std::array<std::shared_ptr<PanadapterController>, kPanadapters>& panadapters,
+    const std::shared_ptr<Panafall>& pan);
 
 }  // namespace vm

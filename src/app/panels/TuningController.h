@@ -2,7 +2,7 @@
 // The main window's tuning controls as the operator uses them: the slice and mode pop-ups, the
 // frequency field of the active slice and the frequency steppers, the split pop-up and the split
 // window, the band buttons, the volume and span steppers, and the heads-up RIT and XIT buttons.
-// Each action acts on the host's active (and alternate) slice through the slice's setters, which
+// Each action acts on the session's active (and alternate) slice through the slice's setters, which
 // send the radio's commands; the controls then follow the slices through their observers. The
 // room also shows the split of the slices in the split pop-up and lights the band button of the
 // band in use. It keeps the VFO controls and the heads-up RIT and XIT switches in step with the
@@ -26,10 +26,13 @@ namespace vm {
 
 class HudWindow;
 class MainControlsBar;
-class SliceMenus;
-class SplitWindow;
+class BandStackAccess;
 class ClientSession;
-class TuningHost;
+class FineTuner;
+class MasterVolumeHost;
+class SliceMenus;
+class SliceRequest;
+class SplitWindow;
 class UserNotice;
 
 class TuningController : public VfoDisplay, public std::enable_shared_from_this<TuningController> {
@@ -38,15 +41,22 @@ public:
 
     // The room of `controls`, the split window and the heads-up display (which outlive it; the
     // windows may be absent), with its actions connected.
-    // The session it reads the slices and pans of; `notice` tells the user of a locked slice;
-    // `sliceMenus` follow a change of the active slice.
+    // The session it reads the slices and pans of; `notice` tells the user of a locked slice.
+    // The owners of what the controls reach beyond the session: the steppers' fine tuning, the
+    // request for a missing slice B, the band stacks of the band buttons, the master volume of
+    // the volume stepper, and the slice menus that follow a change of the active slice.
+    struct Around {
+        std::weak_ptr<FineTuner> fineTuner;
+        std::weak_ptr<SliceRequest> slices;
+        std::weak_ptr<BandStackAccess> bandStacks;
+        std::weak_ptr<MasterVolumeHost> volume;
+        std::weak_ptr<SliceMenus> sliceMenus;
+    };
     static std::shared_ptr<TuningController> create(MainControlsBar& controls,
                                                     std::shared_ptr<const ClientSession> session,
-                                                    std::weak_ptr<TuningHost> host,
-                                                    std::weak_ptr<UserNotice> notice,
+                                                    Around around, std::weak_ptr<UserNotice> notice,
                                                     SplitWindow* splitWindow = nullptr,
-                                                    HudWindow* hud = nullptr,
-                                                    std::weak_ptr<SliceMenus> sliceMenus = {});
+                                                    HudWindow* hud = nullptr);
 
     // The mode pop-up: the active slice takes the chosen mode.
     void modeChanged();
@@ -131,9 +141,8 @@ private:
 
 public:
     TuningController(Private, MainControlsBar& controls,
-                     std::shared_ptr<const ClientSession> session, std::weak_ptr<TuningHost> host,
-                     std::weak_ptr<UserNotice> notice, SplitWindow* splitWindow, HudWindow* hud,
-                     std::weak_ptr<SliceMenus> sliceMenus);
+                     std::shared_ptr<const ClientSession> session, Around around,
+                     std::weak_ptr<UserNotice> notice, SplitWindow* splitWindow, HudWindow* hud);
 
 private:
     void connectActions();
@@ -144,9 +153,8 @@ private:
     SplitWindow* const splitWindow_;
     HudWindow* const hud_;
     const std::shared_ptr<const ClientSession> session_;
-    const std::weak_ptr<TuningHost> host_;
+    const Around around_;
     const std::weak_ptr<UserNotice> notice_;
-    const std::weak_ptr<SliceMenus> sliceMenus_;
     std::function<void()> followActiveSlice_;
     Date lastTuning_;
     const QImage greyBulb_, blueBulb_, orangeBulb_;

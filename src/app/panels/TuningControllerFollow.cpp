@@ -51,7 +51,7 @@ void TuningController::activeSliceChanged(const std::shared_ptr<Slice>& /*slice*
     controls_.vfo_alt_mhz->setDoubleValue(alternate ? lookups::sliceMegahertz(*alternate) : 0);
     controls_.vfoAltText->setText(
         QString::fromStdString(alternate ? alternate->sliceTitle().value_or("") : ""));
-    if (const auto menus = sliceMenus_.lock()) {
+    if (const auto menus = around_.sliceMenus.lock()) {
         menus->adjustVFOMenu();
     }
     adjustSplitControls();

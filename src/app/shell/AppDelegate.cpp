@@ -1,4 +1,5 @@
 #include "app/shell/AppDelegate.h"
+#include "app/control/MissingSliceRequest.h"
 
 #include "app/audio/RemoteAudioController.h"
 #include "app/memory/BandStackController.h"
@@ -14,6 +15,7 @@
 #include "app/panels/TuningController.h"
 #include "app/shell/AppDisplayController.h"
 #include "app/shell/AppStationMemory.h"
+#include "app/shell/FineTuning.h"
 #include "app/shell/IdentityPicture.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/shell/ReleaseVersion.h"
@@ -128,8 +130,12 @@ void AppDelegate::createWindows() {
     radioControls = RadioControlsController::create(
         RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus), weak_from_this());
     sliceMenu = SliceMenuActions::create(*menus, session);
-    tuning = TuningController::create(*mainControls, session, weak_from_this(), userNotifications_,
-                                      splitWindow, hud, sliceMenu);
+    fineTuning = std::make_shared<FineTuning>(session, preferenceChoices, panadapters);
+    sliceRequest = std::make_shared<MissingSliceRequest>(session);
+    tuning = TuningController::create(
+        *mainControls, session,
+        {fineTuning, sliceRequest, bandStackController, remoteAudio, sliceMenu}, userNotifications_,
+        splitWindow, hud);
     QObject::connect(&prefsWindow->audioPage(), &AudioPrefsPage::volumesShown, mainControls,
                      [weak = std::weak_ptr<TuningController>(tuning)] {
                          // Once the change has gone through: a slider's value is shown before

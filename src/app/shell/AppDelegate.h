@@ -11,7 +11,6 @@
 #include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/LoginView.h"
 #include "app/panels/RadioControlsHost.h"
-#include "app/panels/TuningHost.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppTimersHost.h"
 #include "app/shell/LocalRadioTableHost.h"
@@ -56,6 +55,8 @@ class DaxDevicesController;
 class CwxWindow;
 class DoroControlController;
 class FilterPresetController;
+class FineTuning;
+class MissingSliceRequest;
 class HudWindow;
 class IdentityPicture;
 class MainControlsBar;
@@ -124,7 +125,6 @@ struct AppOptions {
 class AppDelegate : public RadioDelegate,
                     public DoroControlHost,
                     public RadioControlsHost,
-                    public TuningHost,
                     public DoroLinkAuthHost,
                     public RemoteAudioHost,
                     public SiblingBridgeHost,
@@ -195,9 +195,7 @@ public:
     void loadSlicePopup();
     void loadAntennas(const std::shared_ptr<Slice>& slice);
     void adjustSliceControls();
-    // Tunes a slice by a step in Hz (a tenth of it in CW, RTTY and DIGU), unless it is locked;
-    // the panadapter that showed it follows when the new frequency leaves it
-    // (src/app/shell/AppDelegateTuning.cpp).
+    // Tunes a slice by a step in Hz (`fineTuning`'s).
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override;
 
     // --- Observation wiring: this client's slices and panadapters bound to the controls as the
@@ -345,11 +343,8 @@ private:
     bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override;
 
     // --- Slices and menus (src/app/shell/AppDelegateLookups.cpp, AppDelegateControlSync.cpp) ---
-    // Asks the radio for slice A (vfo 0) or B (vfo 1) when it is missing: true when it was
-    // missing (or there is no radio), false when it exists.
+    // Asks the radio for slice A (vfo 0) or B (vfo 1) when it is missing (`sliceRequest`'s).
     bool needDoroVFO(int vfo) override;
-    // The tuning room's host: the band stacks (src/app/shell/AppDelegateStationMemory.cpp).
-    BandStacks& bandStackStore() override;
     void adjustVFOMenu() override;
     void adjustPanafallMenu() override;
 
@@ -375,14 +370,7 @@ private:
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
     void openCloseSideTone(bool on) override;
     void sideToneParametersChanged() override;
-    double getFrequencyKeyModifier() const override;
-    bool remoteAudioOn() const override;
-    std::optional<double> remoteAudioVolume() const override;
     void setRemoteAudioVolume(double volume) override;
-    std::optional<double> radioSpeakerVolume() const override;
-    void setRadioSpeakerVolume(int volume) override;
-    std::optional<double> radioHeadsetVolume() const override;
-    void setRadioHeadsetVolume(int volume) override;
     void bringUsFront() override;
 
     // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---
@@ -397,10 +385,8 @@ private:
     bool loggerSpotsOn() const override;
     bool narrowFmForSatellite() const override;
 
-    // --- The rooms of station memory: the profiles, the band stacks and the filter presets, and
-    // what they need of the controller (src/app/shell/AppDelegateStationMemory.cpp) ---
-    // The band-stack editor on a band's stack.
-    void editBandStack(const std::string& band) override;
+    // --- The band stacks as the radio's controls use them
+    // (src/app/shell/AppDelegateStationMemory.cpp) ---
     void saveActiveInBandStack() override;
 
     // --- What the radio's own controls need (src/app/shell/AppDelegateRadioControls.cpp) ---
@@ -507,6 +493,10 @@ private:
 
     // The tuning knob: its page, its serial port and its tasks.
     std::shared_ptr<DoroControlController> doroControl;
+    // Fine tuning of a slice (the steppers, the views and the knob), and the request for a
+    // missing slice A or B (the tuning controls and the logger's tuning).
+    std::shared_ptr<FineTuning> fineTuning;
+    std::shared_ptr<MissingSliceRequest> sliceRequest;
 
     // The check for a newer release, made at its first use.
     std::unique_ptr<UpdateCheck> updateCheck;

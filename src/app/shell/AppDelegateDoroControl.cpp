@@ -9,6 +9,7 @@
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
 #include "app/panels/TuningController.h"
+#include "app/shell/FineTuning.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "app/windows/HudWindow.h"
@@ -19,7 +20,6 @@
 #include "display/views/PanAdapterView.h"
 #include "platform/core/Defaults.h"
 #include "platform/ui/ImageButton.h"
-#include "platform/ui/KeyModifiers.h"
 #include "radio/Radio.h"
 
 #include <fmt/format.h>
@@ -28,23 +28,11 @@
 
 namespace vm {
 
-double AppDelegate::getFrequencyKeyModifier() const { return vm::getFrequencyKeyModifier(); }
-
-// The master volume is the remote-audio room's, made with the windows; the tuning controls'
-// stepper reaches it here.
-bool AppDelegate::remoteAudioOn() const { return remoteAudio->remoteAudioOn(); }
-std::optional<double> AppDelegate::remoteAudioVolume() const {
-    return remoteAudio->remoteAudioVolume();
-}
 void AppDelegate::setRemoteAudioVolume(double volume) { remoteAudio->setRemoteAudioVolume(volume); }
-std::optional<double> AppDelegate::radioSpeakerVolume() const {
-    return remoteAudio->radioSpeakerVolume();
+
+void AppDelegate::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
+    fineTuning->fineTuneHz(hz, slice);
 }
-void AppDelegate::setRadioSpeakerVolume(int volume) { remoteAudio->setRadioSpeakerVolume(volume); }
-std::optional<double> AppDelegate::radioHeadsetVolume() const {
-    return remoteAudio->radioHeadsetVolume();
-}
-void AppDelegate::setRadioHeadsetVolume(int volume) { remoteAudio->setRadioHeadsetVolume(volume); }
 
 void AppDelegate::adjustHudTitle() {
     // The panadapter under the heads-up display: that of the first main window it lies over,

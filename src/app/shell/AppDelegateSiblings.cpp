@@ -2,6 +2,7 @@
 // panadapters and the operator's choices on the preferences pages.
 #include "app/shell/AppDelegate.h"
 
+#include "app/control/MissingSliceRequest.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/TuningController.h"
 #include "app/windows/PanadapterPrefsPage.h"
@@ -13,6 +14,8 @@
 #include "radio/RadioInstance.h"
 
 namespace vm {
+
+bool AppDelegate::needDoroVFO(int vfo) { return sliceRequest->needDoroVFO(vfo); }
 
 void AppDelegate::centerPan(const std::string& streamId, double mhz) {
     if (const std::shared_ptr<Panafall> pan = streamIdToPan(streamId)) {

@@ -14,6 +14,7 @@
 #include "app/panels/SlicePanelController.h"
 #include "app/shell/DebugLogFiles.h"
 #include "app/shell/FailureAlerts.h"
+#include "app/shell/FineTuning.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/MachineFacts.h"
 #include "app/shell/PreferenceChoices.h"
@@ -141,6 +142,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
                                           QDBusConnection::sessionBus(), kbrx_zenithor_queue,
                                           session, weak_from_this());
     siblingBridge->registerDistributedNotifications();
+    fineTuning->tellSiblings(siblingBridge);
     catStation = std::make_shared<RadioCatStation>();
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
     localRadioTable = LocalRadioTable::create(prefsWindow->radioPage(), session, weak_from_this());
