@@ -9,6 +9,7 @@
 // characters waiting to be sounded are shared by both under a mutex that the audio thread never
 // takes.
 #include "app/cwx/SideTone.h"
+#include "app/cwx/SideToneSwitch.h"
 #include "objects/Cwx.h"
 #include "platform/core/DispatchQueue.h"
 #include "util/KeyTable.h"
@@ -35,6 +36,7 @@ class DebugSwitch;
 class CwxController : public CWXMessageEventHandler,
                       public CWXCharSentEventHandler,
                       public CWXEraseSentEventHandler,
+                      public SideToneSwitch,
                       public std::enable_shared_from_this<CwxController> {
 public:
     // What the room reads outside its window: the debug switch, the CW tab's side-tone sliders
@@ -94,6 +96,10 @@ public:
     void OpenCloseSideTone(bool on);
     // Pitch, dit length and volume from the CW tab's pitch, speed and side-tone gain.
     void changeSidetoneParameters();
+    // The radio's CW controls while remote audio is on: the side tone opened or closed with the
+    // radio's switch, its parameters taken again when a CW slider moves.
+    void openCloseSideTone(bool on) override { OpenCloseSideTone(on); }
+    void sideToneParametersChanged() override { changeSidetoneParameters(); }
     void sendSideTone(const std::string& text);
     bool sideToneOpen() const { return sideTone_.isOpen(); }
     SideTone& sideTone() { return sideTone_; }

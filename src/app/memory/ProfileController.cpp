@@ -12,6 +12,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/PopUpButton.h"
 #include "radio/Radio.h"
+#include "radio/RadioInstance.h"
 #include "util/StringAdditions.h"
 
 #include <any>
@@ -330,6 +331,11 @@ void ProfileController::profilesSubMenuChanged(ProfileKind kind, const MenuItem&
 }
 
 void ProfileController::beginProfileSave(ProfileKind kind) { (*this).*rule(kind).saving = true; }
+
+bool ProfileController::profilesKeptByRadio() const {
+    const auto record = session_->record();
+    return record && record->supportsV3_API;
+}
 
 void ProfileController::waitForProfileSave(ProfileKind kind, std::function<void(bool)> done) {
     waitForProfile(rule(kind).saveWait, std::move(done));

@@ -7,6 +7,7 @@
 // The flags are written and read on the main thread: the waits test them there every 10 ms as
 // delayed tasks, so nothing blocks while the radio answers.
 #include "app/memory/ProfileKind.h"
+#include "app/memory/ProfileSaves.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <array>
@@ -23,7 +24,8 @@ class DebugSwitch;
 class ProfilesPrefsPage;
 class Radio;
 
-class ProfileController : public std::enable_shared_from_this<ProfileController> {
+class ProfileController : public ProfileSaves,
+                          public std::enable_shared_from_this<ProfileController> {
 public:
     // The room of the profile menus and pop-ups, which outlive it.
     static std::shared_ptr<ProfileController> create(MainMenus& menus, ProfilesPrefsPage& page,
@@ -56,12 +58,14 @@ public:
     bool createTx(const std::string& name);
     bool createMic(const std::string& name);
     // A save of the kind is outstanding from now until the radio answers it, and the wait on it.
-    void beginProfileSave(ProfileKind kind);
-    void waitForProfileSave(ProfileKind kind, std::function<void(bool)> done);
+    void beginProfileSave(ProfileKind kind) override;
+    void waitForProfileSave(ProfileKind kind, std::function<void(bool)> done) override;
+    // The open radio keeps its profiles itself: its interface is the newer one.
+    bool profilesKeptByRadio() const override;
     // The kind's shortcut and contextual submenus, rebuilt from the radio's list, and the mark on
     // the item of the profile selected in the kind's pop-up.
-    void loadProfileMenus(ProfileKind kind);
-    void setProfileSubmenuSelections(ProfileKind kind);
+    void loadProfileMenus(ProfileKind kind) override;
+    void setProfileSubmenuSelections(ProfileKind kind) override;
     // A profile submenu item chosen: selects its profile in the kind's pop-up by title and sends
     // the pop-up's action.
     void profilesSubMenuChanged(ProfileKind kind, const MenuItem& item);

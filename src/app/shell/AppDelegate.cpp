@@ -127,9 +127,11 @@ void AppDelegate::createWindows() {
     });
     connectHelpMenu();
     connectWindowItems();
-    radioControls = RadioControlsController::create(
-        RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus), weak_from_this());
     sliceMenu = SliceMenuActions::create(*menus, session);
+    radioControls = RadioControlsController::create(
+        RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus),
+        {preferenceChoices, preferenceChoices, remoteAudio, sliceMenu, bandStackController,
+         profileController});
     fineTuning = std::make_shared<FineTuning>(session, preferenceChoices, panadapters);
     sliceRequest = std::make_shared<MissingSliceRequest>(session);
     tuning = TuningController::create(

@@ -10,7 +10,6 @@
 #include "app/control/SiblingBridgeHost.h"
 #include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/LoginView.h"
-#include "app/panels/RadioControlsHost.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppTimersHost.h"
 #include "app/shell/LocalRadioTableHost.h"
@@ -124,7 +123,6 @@ struct AppOptions {
 
 class AppDelegate : public RadioDelegate,
                     public DoroControlHost,
-                    public RadioControlsHost,
                     public DoroLinkAuthHost,
                     public RemoteAudioHost,
                     public SiblingBridgeHost,
@@ -309,7 +307,7 @@ public:
     std::atomic<bool> startupComplete{false};
     bool doroSDRisRunning = false, quitting = false, was_connected = false,
          doro_control_connected = false, sleeping = false, applicationOccluded = false,
-         profilesAutoSaved = false, inhibitAutoConnect = false;
+         inhibitAutoConnect = false;
 
     // Images
     QImage greenBulb, greyBulb, yellowBulb, blueBulb, orangeBulb, play_button_green,
@@ -345,8 +343,6 @@ private:
     // --- Slices and menus (src/app/shell/AppDelegateLookups.cpp, AppDelegateControlSync.cpp) ---
     // Asks the radio for slice A (vfo 0) or B (vfo 1) when it is missing (`sliceRequest`'s).
     bool needDoroVFO(int vfo) override;
-    void adjustVFOMenu() override;
-    void adjustPanafallMenu() override;
 
     // --- The slice panels (src/app/shell/AppDelegateSlicePanels.cpp): made with what lies
     // outside them and follows their slices, and what else follows a change of the active slice
@@ -368,9 +364,6 @@ private:
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
     // --- Remote audio switched, and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
-    void openCloseSideTone(bool on) override;
-    void sideToneParametersChanged() override;
-    void setRemoteAudioVolume(double volume) override;
     void bringUsFront() override;
 
     // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---
@@ -385,17 +378,8 @@ private:
     bool loggerSpotsOn() const override;
     bool narrowFmForSatellite() const override;
 
-    // --- The band stacks as the radio's controls use them
-    // (src/app/shell/AppDelegateStationMemory.cpp) ---
-    void saveActiveInBandStack() override;
-
-    // --- What the radio's own controls need (src/app/shell/AppDelegateRadioControls.cpp) ---
+    // The windows' appearance, as the window handling asks (src/app/shell/AppDelegateWindows.cpp).
     std::optional<QPalette> windowAppearance() const override;
-    bool profilesKeptByRadio() const override;
-    void beginProfileSave(ProfileKind kind) override;
-    void waitForProfileSave(ProfileKind kind, std::function<void(bool)> done) override;
-    void loadProfileMenus(ProfileKind kind) override;
-    void setProfileSubmenuSelections(ProfileKind kind) override;
 
     // --- Controls filled and restored at start-up ---
     void setDbmSliderRanges();

@@ -16,16 +16,4 @@ void AppDelegate::remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& rad
     }
 }
 
-void AppDelegate::openCloseSideTone(bool on) {
-    if (cwxController) {
-        cwxController->OpenCloseSideTone(on);
-    }
-}
-
-void AppDelegate::sideToneParametersChanged() {
-    if (cwxController) {
-        cwxController->changeSidetoneParameters();
-    }
-}
-
 }  // namespace vm

@@ -28,8 +28,6 @@
 
 namespace vm {
 
-void AppDelegate::setRemoteAudioVolume(double volume) { remoteAudio->setRemoteAudioVolume(volume); }
-
 void AppDelegate::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
     fineTuning->fineTuneHz(hz, slice);
 }

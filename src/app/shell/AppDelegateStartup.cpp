@@ -11,6 +11,7 @@
 #include "app/cwx/CwxController.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
+#include "app/panels/RadioControlsController.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/shell/DebugLogFiles.h"
 #include "app/shell/FailureAlerts.h"
@@ -138,6 +139,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     cwxController = CwxController::create(*cwxWindow, kbrx_sidetone_queue, session,
                                           {preferenceChoices, &prefsWindow->cwPage(),
                                            std::shared_ptr<const AudioOutputChoice>(remoteAudio)});
+    radioControls->driveSideTone(cwxController);
     siblingBridge = SiblingBridge::create(DistributedNotificationCenter::defaultCenter(),
                                           QDBusConnection::sessionBus(), kbrx_zenithor_queue,
                                           session, weak_from_this());

@@ -8,6 +8,7 @@
 #include "app/memory/BandStackController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
+#include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
 #include "app/shell/QuickRecordDisplay.h"
@@ -79,7 +80,7 @@ void AppDelegate::refreshEachSecond() {
         adjustSliceTabTitles();
     }
     adjustHudTitle();
-    adjustPanafallMenu();
+    sliceMenu->adjustPanafallMenu();
     adjustPanafallControls();
 }
 

@@ -77,6 +77,8 @@ void AppDelegate::setRadioTooltp() {
     }
 }
 
+std::optional<QPalette> AppDelegate::windowAppearance() const { return window_appearance; }
+
 bool AppDelegate::darkWindowsOn() const { return prefsWindow->radioPage().darkWindows(); }
 
 std::vector<std::shared_ptr<RadioInstance>> AppDelegate::doroLinkRadios() const {
