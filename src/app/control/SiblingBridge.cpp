@@ -3,7 +3,9 @@
 
 #include "app/control/ClientSession.h"
 #include "app/control/SiblingValues.h"
+#include "app/control/SliceRequest.h"
 #include "objects/Slice.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/Log.h"
 #include "platform/ui/BusNames.h"
 #include "radio/RadioInstance.h"
@@ -20,23 +22,30 @@ std::shared_ptr<SiblingBridge> SiblingBridge::create(DistributedNotificationCent
                                                      QDBusConnection bus,
                                                      DispatchQueuePtr kbrx_zenithor_queue,
                                                      std::shared_ptr<const ClientSession> session,
+                                                     Around around,
                                                      std::weak_ptr<SiblingBridgeHost> host) {
-    std::shared_ptr<SiblingBridge> bridge(new SiblingBridge(center, std::move(bus),
-                                                            std::move(kbrx_zenithor_queue),
-                                                            std::move(session), std::move(host)));
+    std::shared_ptr<SiblingBridge> bridge(
+        new SiblingBridge(center, std::move(bus), std::move(kbrx_zenithor_queue),
+                          std::move(session), std::move(around), std::move(host)));
     bridge->restoreBandPlan();
     return bridge;
 }
 
 SiblingBridge::SiblingBridge(DistributedNotificationCenter& center, QDBusConnection bus,
                              DispatchQueuePtr queue, std::shared_ptr<const ClientSession> session,
-                             std::weak_ptr<SiblingBridgeHost> host)
+                             Around around, std::weak_ptr<SiblingBridgeHost> host)
     : center_(center),
       bus_(std::move(bus)),
       kbrx_zenithor_queue_(std::move(queue)),
       session_(std::move(session)),
+      around_(std::move(around)),
       host_(std::move(host)),
       lastPurge_(std::chrono::system_clock::now()) {}
+
+bool SiblingBridge::debugEnabled() const {
+    const auto debug = around_.debug.lock();
+    return debug && debug->debugEnabled();
+}
 
 SiblingBridge::~SiblingBridge() {
     for (const auto token : observers_) {
@@ -126,8 +135,7 @@ void SiblingBridge::tellNewRemoteRadio(const RadioInstance& radio) {
     if (!isTrvlRunning_) {
         return;
     }
-    const auto host = host_.lock();
-    if (host && host->debugEnabled()) {
+    if (debugEnabled()) {
         log("Tell Tarvelo about the new remote radio:name:{}, serial number:{}",
             radio.name.value_or(""), radio.serialNum.value_or(""));
     }
@@ -147,8 +155,7 @@ void SiblingBridge::fineTuned(bool active, double stepMHz) {
         return;
     }
     post("com.velmorasoftware.doro_fine_tune", {{"active", active}, {"stepMHz", stepMHz}});
-    const auto host = host_.lock();
-    if (host && host->debugEnabled()) {
+    if (debugEnabled()) {
         log("fineTuneHz:notification:active:[{}] stepMHz[{:g}]", int(active), stepMHz);
     }
 }
@@ -169,7 +176,8 @@ void SiblingBridge::tuneTrvlToMhz(const std::string& mhz, const std::string& mod
     if (host->panadapterDragging()) {
         return;
     }
-    if (std::chrono::system_clock::now() - host->timeOfLastTuning() <= 1s) {
+    const auto tuning = around_.tuning.lock();
+    if (tuning && std::chrono::system_clock::now() - tuning->timeOfLastTuning() <= 1s) {
         return;
     }
     const double frequency = std::strtod(mhz.c_str(), nullptr);

@@ -13,6 +13,7 @@
 //
 // Threads: everything runs on the main thread except the satellite tuning, which runs on its own
 // serial queue (`kbrx_zenithor_queue`). Work queued for later holds the bridge weakly.
+#include "app/control/LastTuning.h"
 #include "app/control/SMeterBarListener.h"
 #include "app/control/SiblingBridgeHost.h"
 #include "platform/core/ArchiveValue.h"
@@ -32,12 +33,14 @@
 namespace vm {
 
 class ClientSession;
+class DebugSwitch;
+class SliceRequest;
 class PanSpotObject;
 struct RadioInstance;
 
 class SiblingBridge : public SMeterBarListener, public std::enable_shared_from_this<SiblingBridge> {
 public:
-    using Date = SiblingBridgeHost::Date;
+    using Date = LastTuning::Date;
 
     // The names the siblings hold on the session bus while they run.
     static constexpr const char* kLoggerBusName = "com.velmorasoftware.Tarvelo";
@@ -51,6 +54,13 @@ public:
     // The most logger spots kept; a newer spot pushes the oldest out.
     static constexpr std::size_t kMaxSpots = 2000;
 
+    // The owners of what the bridge reads and asks beyond its host: the debug switch, the request
+    // for a missing slice A or B, and the time of the last tuning.
+    struct Around {
+        std::weak_ptr<const DebugSwitch> debug;
+        std::weak_ptr<SliceRequest> slices;
+        std::weak_ptr<const LastTuning> tuning;
+    };
     // The bridge over a notification centre and the bus the siblings are on. It restores the
     // band plan that the logger last sent ("trvl_band_lower_edge_array",
     // "trvl_band_upper_edge_array") and listens to nothing until registered.
@@ -58,6 +68,7 @@ public:
                                                  QDBusConnection bus,
                                                  DispatchQueuePtr kbrx_zenithor_queue,
                                                  std::shared_ptr<const ClientSession> session,
+                                                 Around around,
                                                  std::weak_ptr<SiblingBridgeHost> host);
     ~SiblingBridge();  // stops listening
     SiblingBridge(const SiblingBridge&) = delete;
@@ -104,7 +115,8 @@ public:
 private:
     SiblingBridge(DistributedNotificationCenter& center, QDBusConnection bus,
                   DispatchQueuePtr queue, std::shared_ptr<const ClientSession> session,
-                  std::weak_ptr<SiblingBridgeHost> host);
+                  Around around, std::weak_ptr<SiblingBridgeHost> host);
+    bool debugEnabled() const;
     void restoreBandPlan();
     void newSpotNotification(const PlistDict& payload);
     void centerPanNotification(const PlistDict& payload);
@@ -120,6 +132,7 @@ private:
     QDBusConnection bus_;
     DispatchQueuePtr kbrx_zenithor_queue_;
     const std::shared_ptr<const ClientSession> session_;
+    const Around around_;
     std::weak_ptr<SiblingBridgeHost> host_;
     std::vector<DistributedNotificationCenter::Token> observers_;
 

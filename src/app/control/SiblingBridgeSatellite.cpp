@@ -4,6 +4,7 @@
 
 #include "app/control/ClientSession.h"
 #include "app/control/SiblingValues.h"
+#include "app/control/SliceRequest.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 
@@ -35,7 +36,7 @@ void SiblingBridge::satellite(const PlistDict& payload) {
     const std::string name = sibling::payloadText(payload, "name");
     const auto tone = sibling::payloadNumber(payload, "tone");
     const bool changed = sibling::payloadFlag(payload, "changed").value_or(true);
-    if (host->debugEnabled()) {
+    if (debugEnabled()) {
         log("satellite:down:{:g} downlinkMode:{} up:{:g} uplinkMode:{} name:{} tone:{} ctone:{} "
             "changed:{}",
             down.value_or(0), downlinkMode, up.value_or(0), uplinkMode, name,
@@ -50,12 +51,12 @@ void SiblingBridge::satellite(const PlistDict& payload) {
 
     auto sliceB = session_->slice(1);
     auto sliceA = session_->slice(0);
-    if (changed) {
+    if (const auto slices = around_.slices.lock(); changed && slices) {
         if (!sliceB) {
-            host->needDoroVFO(1);
+            slices->needDoroVFO(1);
         }
         if (!sliceA) {
-            host->needDoroVFO(0);
+            slices->needDoroVFO(0);
         }
     }
     if (!sliceA && !sliceB) {

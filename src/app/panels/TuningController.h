@@ -13,6 +13,7 @@
 // back to 0, so every click is one step.
 //
 // Main thread only. The controls' connections hold the room weakly.
+#include "app/control/LastTuning.h"
 #include "app/panels/VfoDisplay.h"
 
 #include <QImage>
@@ -35,10 +36,10 @@ class SliceRequest;
 class SplitWindow;
 class UserNotice;
 
-class TuningController : public VfoDisplay, public std::enable_shared_from_this<TuningController> {
+class TuningController : public VfoDisplay,
+                         public LastTuning,
+                         public std::enable_shared_from_this<TuningController> {
 public:
-    using Date = std::chrono::system_clock::time_point;
-
     // The room of `controls`, the split window and the heads-up display (which outlive it; the
     // windows may be absent), with its actions connected.
     // The session it reads the slices and pans of; `notice` tells the user of a locked slice.
@@ -134,7 +135,7 @@ public:
     // What else follows each change of the active slice.
     void followActiveSlice(std::function<void()> follow);
     // When a slice last reported a new frequency (the room's start before any).
-    Date timeOfLastTuning() const { return lastTuning_; }
+    Date timeOfLastTuning() const override { return lastTuning_; }
 
 private:
     struct Private {};

@@ -341,8 +341,6 @@ private:
     bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override;
 
     // --- Slices and menus (src/app/shell/AppDelegateLookups.cpp, AppDelegateControlSync.cpp) ---
-    // Asks the radio for slice A (vfo 0) or B (vfo 1) when it is missing (`sliceRequest`'s).
-    bool needDoroVFO(int vfo) override;
 
     // --- The slice panels (src/app/shell/AppDelegateSlicePanels.cpp): made with what lies
     // outside them and follows their slices, and what else follows a change of the active slice
@@ -372,7 +370,6 @@ private:
     // Centres the panadapter with that stream id on the frequency (MHz).
     void centerPan(const std::string& streamId, double mhz) override;
     bool panadapterDragging() const override;
-    Date timeOfLastTuning() const override;
     void spotsChanged() override;
     bool tuneLoggerOn() const override;
     bool loggerSpotsOn() const override;
@@ -560,7 +557,7 @@ private:
     bool mainWindowShouldClose();
 
     // Station control
-    bool debugEnabled() const override;
+    bool debugEnabled() const;
     void rebuildRadioChooser();
     void autoOpen(const std::shared_ptr<RadioInstance>& radio, const std::string& name, bool wan);
     void openChosenRadio(const std::shared_ptr<RadioInstance>& radio, const std::string& title,

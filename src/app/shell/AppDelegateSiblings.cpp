@@ -2,9 +2,7 @@
 // panadapters and the operator's choices on the preferences pages.
 #include "app/shell/AppDelegate.h"
 
-#include "app/control/MissingSliceRequest.h"
 #include "app/panels/PanadapterController.h"
-#include "app/panels/TuningController.h"
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
@@ -14,8 +12,6 @@
 #include "radio/RadioInstance.h"
 
 namespace vm {
-
-bool AppDelegate::needDoroVFO(int vfo) { return sliceRequest->needDoroVFO(vfo); }
 
 void AppDelegate::centerPan(const std::string& streamId, double mhz) {
     if (const std::shared_ptr<Panafall> pan = streamIdToPan(streamId)) {
@@ -40,8 +36,6 @@ void AppDelegate::spotsChanged() {
         }
     }
 }
-
-AppDelegate::Date AppDelegate::timeOfLastTuning() const { return tuning->timeOfLastTuning(); }
 
 bool AppDelegate::tuneLoggerOn() const { return prefsWindow->radioPage().tuneTrvl(); }
 bool AppDelegate::loggerSpotsOn() const { return prefsWindow->panadapterPage().trvlSpots(); }

@@ -7,12 +7,14 @@
 #include "app/audio/RemoteAudioController.h"
 #include "app/control/CatServerController.h"
 #include "app/control/DoroControlController.h"
+#include "app/control/MissingSliceRequest.h"
 #include "app/control/SiblingBridge.h"
 #include "app/cwx/CwxController.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
 #include "app/panels/SlicePanelController.h"
+#include "app/panels/TuningController.h"
 #include "app/shell/DebugLogFiles.h"
 #include "app/shell/FailureAlerts.h"
 #include "app/shell/FineTuning.h"
@@ -140,9 +142,9 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
                                           {preferenceChoices, &prefsWindow->cwPage(),
                                            std::shared_ptr<const AudioOutputChoice>(remoteAudio)});
     radioControls->driveSideTone(cwxController);
-    siblingBridge = SiblingBridge::create(DistributedNotificationCenter::defaultCenter(),
-                                          QDBusConnection::sessionBus(), kbrx_zenithor_queue,
-                                          session, weak_from_this());
+    siblingBridge = SiblingBridge::create(
+        DistributedNotificationCenter::defaultCenter(), QDBusConnection::sessionBus(),
+        kbrx_zenithor_queue, session, {preferenceChoices, sliceRequest, tuning}, weak_from_this());
     siblingBridge->registerDistributedNotifications();
     fineTuning->tellSiblings(siblingBridge);
     catStation = std::make_shared<RadioCatStation>();
