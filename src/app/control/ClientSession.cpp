@@ -5,6 +5,7 @@
 #include "app/control/SliceLookups.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
+#include "platform/core/Log.h"
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
 #include "radio/Xvtr.h"
@@ -107,6 +108,22 @@ std::string ClientSession::xvtrNameForXKey(const std::string& band) const {
 }
 
 bool ClientSession::voxEnabled() const { return radio && radio->voxEnabled().value_or(0) != 0; }
+
+std::shared_ptr<Panafall> streamIdToPan(const ClientSession& session, const std::string& streamId,
+                                        bool debug) {
+    if (streamId.empty()) {
+        return nullptr;
+    }
+    auto pan = session.panWithStreamId(streamId);
+    if (debug) {
+        if (pan) {
+            log("streamIdToPan for {} found", streamId);
+        } else {
+            log("streamIdToPan no Panafalls match {}", streamId);
+        }
+    }
+    return pan;
+}
 
 std::string xvtrShownName(const Xvtr& xvtr) {
     const std::string name = xvtr.name.value_or("");

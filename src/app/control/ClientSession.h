@@ -70,6 +70,11 @@ public:
     bool voxEnabled() const;
 };
 
+// The session's panadapter with a stream id, and with `debug` a line saying whether one matched;
+// none (and no line) for an empty id.
+std::shared_ptr<Panafall> streamIdToPan(const ClientSession& session, const std::string& streamId,
+                                        bool debug);
+
 // The name a transverter is shown by: its own, or "X" and its key when it has none.
 std::string xvtrShownName(const Xvtr& xvtr);
 

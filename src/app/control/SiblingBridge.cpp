@@ -2,6 +2,7 @@
 #include "app/control/SiblingBridge.h"
 
 #include "app/control/ClientSession.h"
+#include "app/control/PanViews.h"
 #include "app/control/SiblingValues.h"
 #include "app/control/SliceRequest.h"
 #include "objects/Slice.h"
@@ -173,7 +174,7 @@ void SiblingBridge::tuneTrvlToMhz(const std::string& mhz, const std::string& mod
         !isTrvlRunning_) {
         return;
     }
-    if (host->panadapterDragging()) {
+    if (const auto pans = around_.pans.lock(); pans && pans->panadapterDragging()) {
         return;
     }
     const auto tuning = around_.tuning.lock();

@@ -34,6 +34,7 @@ namespace vm {
 
 class ClientSession;
 class DebugSwitch;
+class PanViews;
 class SliceRequest;
 class PanSpotObject;
 struct RadioInstance;
@@ -55,11 +56,12 @@ public:
     static constexpr std::size_t kMaxSpots = 2000;
 
     // The owners of what the bridge reads and asks beyond its host: the debug switch, the request
-    // for a missing slice A or B, and the time of the last tuning.
+    // for a missing slice A or B, the time of the last tuning, and the panadapters on screen.
     struct Around {
         std::weak_ptr<const DebugSwitch> debug;
         std::weak_ptr<SliceRequest> slices;
         std::weak_ptr<const LastTuning> tuning;
+        std::weak_ptr<PanViews> pans;
     };
     // The bridge over a notification centre and the bus the siblings are on. It restores the
     // band plan that the logger last sent ("trvl_band_lower_edge_array",

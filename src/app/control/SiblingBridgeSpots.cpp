@@ -1,6 +1,7 @@
 // The logger's DX spots, its band plan and the panadapter it asks to centre.
 #include "app/control/SiblingBridge.h"
 
+#include "app/control/PanViews.h"
 #include "app/control/SiblingValues.h"
 #include "display/PanSpotObject.h"
 #include "platform/core/Defaults.h"
@@ -125,8 +126,8 @@ std::size_t SiblingBridge::removeSpots(Drop drop, const std::shared_ptr<PanSpotO
         }
     }
     loadingSpots_ = false;
-    if (const auto host = host_.lock(); host && (removed > 0 || append)) {
-        host->spotsChanged();
+    if (const auto pans = around_.pans.lock(); pans && (removed > 0 || append)) {
+        pans->spotsChanged();
     }
     return removed;
 }
@@ -194,8 +195,8 @@ void SiblingBridge::centerPanNotification(const PlistDict& payload) {
         log("centerPan:onFreqeuncy:ignored:[{}]", pan);
         return;
     }
-    if (const auto host = host_.lock()) {
-        host->centerPan(pan, *mhz);
+    if (const auto pans = around_.pans.lock()) {
+        pans->centerPan(pan, *mhz);
     }
 }
 

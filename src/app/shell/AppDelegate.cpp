@@ -17,6 +17,7 @@
 #include "app/shell/AppStationMemory.h"
 #include "app/shell/FineTuning.h"
 #include "app/shell/IdentityPicture.h"
+#include "app/shell/PanadapterViews.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/shell/ReleaseVersion.h"
 #include "app/windows/AudioPrefsPage.h"
@@ -133,6 +134,7 @@ void AppDelegate::createWindows() {
         {preferenceChoices, preferenceChoices, remoteAudio, sliceMenu, bandStackController,
          profileController});
     fineTuning = std::make_shared<FineTuning>(session, preferenceChoices, panadapters);
+    panadapterViews = std::make_shared<PanadapterViews>(session, preferenceChoices, panadapters);
     sliceRequest = std::make_shared<MissingSliceRequest>(session);
     tuning = TuningController::create(
         *mainControls, session,

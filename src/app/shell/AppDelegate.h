@@ -56,6 +56,7 @@ class DoroControlController;
 class FilterPresetController;
 class FineTuning;
 class MissingSliceRequest;
+class PanadapterViews;
 class HudWindow;
 class IdentityPicture;
 class MainControlsBar;
@@ -367,10 +368,6 @@ private:
     // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---
     void xvtrNotification(const Notification& notification);
     // --- What the sibling-application bridge needs (src/app/shell/AppDelegateSiblings.cpp) ---
-    // Centres the panadapter with that stream id on the frequency (MHz).
-    void centerPan(const std::string& streamId, double mhz) override;
-    bool panadapterDragging() const override;
-    void spotsChanged() override;
     bool tuneLoggerOn() const override;
     bool loggerSpotsOn() const override;
     bool narrowFmForSatellite() const override;
@@ -477,6 +474,8 @@ private:
     // Fine tuning of a slice (the steppers, the views and the knob), and the request for a
     // missing slice A or B (the tuning controls and the logger's tuning).
     std::shared_ptr<FineTuning> fineTuning;
+    // The four panadapter views at once: centred, dragged, redrawn, their heartbeat.
+    std::shared_ptr<PanadapterViews> panadapterViews;
     std::shared_ptr<MissingSliceRequest> sliceRequest;
 
     // The check for a newer release, made at its first use.

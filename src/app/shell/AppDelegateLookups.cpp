@@ -4,7 +4,6 @@
 
 #include "app/panels/PanadapterController.h"
 #include "display/Panafall.h"
-#include "platform/core/Log.h"
 
 namespace vm {
 
@@ -13,18 +12,7 @@ std::shared_ptr<Panafall> AppDelegate::panForThisSlice(const std::shared_ptr<Sli
 }
 
 std::shared_ptr<Panafall> AppDelegate::streamIdToPan(const std::string& streamId) const {
-    if (streamId.empty()) {
-        return nullptr;
-    }
-    auto pan = session->panWithStreamId(streamId);
-    if (debugEnabled()) {
-        if (pan) {
-            log("streamIdToPan for {} found", streamId);
-        } else {
-            log("streamIdToPan no Panafalls match {}", streamId);
-        }
-    }
-    return pan;
+    return vm::streamIdToPan(*session, streamId, debugEnabled());
 }
 
 PanadapterController* AppDelegate::panViewFromPanafall(const std::shared_ptr<Panafall>& pan) const {

@@ -20,6 +20,7 @@
 #include "app/shell/FineTuning.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/MachineFacts.h"
+#include "app/shell/PanadapterViews.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/windows/EqualizerPanel.h"
 #include "app/windows/EqualizerPrefsPage.h"
@@ -144,7 +145,8 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     radioControls->driveSideTone(cwxController);
     siblingBridge = SiblingBridge::create(
         DistributedNotificationCenter::defaultCenter(), QDBusConnection::sessionBus(),
-        kbrx_zenithor_queue, session, {preferenceChoices, sliceRequest, tuning}, weak_from_this());
+        kbrx_zenithor_queue, session, {preferenceChoices, sliceRequest, tuning, panadapterViews},
+        weak_from_this());
     siblingBridge->registerDistributedNotifications();
     fineTuning->tellSiblings(siblingBridge);
     catStation = std::make_shared<RadioCatStation>();

@@ -11,6 +11,7 @@
 #include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
+#include "app/shell/PanadapterViews.h"
 #include "app/shell/QuickRecordDisplay.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/MainControlsBar.h"
@@ -119,20 +120,7 @@ void AppDelegate::adjustPanTabTitles() {
 }
 
 void AppDelegate::panViewsHeartBeat(bool connected) {
-    const bool transmitting = radioControls && radioControls->inTransmit();
-    for (std::size_t index = 0; index < panadapters.size(); ++index) {
-        PanadapterController* panadapter = panadapters[index].get();
-        if (!panadapter || !panadapter->panAdapterView) {
-            continue;
-        }
-        panadapter->panAdapterView->heartBeatTimer(int(index), transmitting, connected);
-        QPointer<WaterFallView> waterfall = panadapter->waterFallView;
-        DispatchQueue::main()->after(330ms, [waterfall, transmitting, connected] {
-            if (waterfall) {
-                waterfall->heartBeatTimer(transmitting, connected);
-            }
-        });
-    }
+    panadapterViews->heartBeat(radioControls && radioControls->inTransmit(), connected);
 }
 
 void AppDelegate::oneMinute() {
