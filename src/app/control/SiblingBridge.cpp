@@ -5,6 +5,7 @@
 #include "app/control/PanViews.h"
 #include "app/control/SiblingValues.h"
 #include "app/control/SliceRequest.h"
+#include "app/windows/SiblingChoices.h"
 #include "objects/Slice.h"
 #include "platform/core/DebugSwitch.h"
 #include "platform/core/Log.h"
@@ -23,24 +24,22 @@ std::shared_ptr<SiblingBridge> SiblingBridge::create(DistributedNotificationCent
                                                      QDBusConnection bus,
                                                      DispatchQueuePtr kbrx_zenithor_queue,
                                                      std::shared_ptr<const ClientSession> session,
-                                                     Around around,
-                                                     std::weak_ptr<SiblingBridgeHost> host) {
-    std::shared_ptr<SiblingBridge> bridge(
-        new SiblingBridge(center, std::move(bus), std::move(kbrx_zenithor_queue),
-                          std::move(session), std::move(around), std::move(host)));
+                                                     Around around) {
+    std::shared_ptr<SiblingBridge> bridge(new SiblingBridge(center, std::move(bus),
+                                                            std::move(kbrx_zenithor_queue),
+                                                            std::move(session), std::move(around)));
     bridge->restoreBandPlan();
     return bridge;
 }
 
 SiblingBridge::SiblingBridge(DistributedNotificationCenter& center, QDBusConnection bus,
                              DispatchQueuePtr queue, std::shared_ptr<const ClientSession> session,
-                             Around around, std::weak_ptr<SiblingBridgeHost> host)
+                             Around around)
     : center_(center),
       bus_(std::move(bus)),
       kbrx_zenithor_queue_(std::move(queue)),
       session_(std::move(session)),
       around_(std::move(around)),
-      host_(std::move(host)),
       lastPurge_(std::chrono::system_clock::now()) {}
 
 bool SiblingBridge::debugEnabled() const {
@@ -93,12 +92,12 @@ void SiblingBridge::checkSiblings(bool log) {
 }
 
 void SiblingBridge::heartBeat() {
-    const auto host = host_.lock();
-    if (!host) {
+    const SiblingChoices* choices = around_.choices;
+    if (!choices) {
         return;
     }
     const Date now = std::chrono::system_clock::now();
-    if (host->loggerSpotsOn() && now - lastPurge_ > 60s) {
+    if (choices->loggerSpotsOn() && now - lastPurge_ > 60s) {
         ageTRVLSpots();
         lastPurge_ = now;
     }
@@ -106,7 +105,7 @@ void SiblingBridge::heartBeat() {
         return;
     }
     const auto active = session_->activeSlice();
-    if (!active || !session_->isRemote() || !host->tuneLoggerOn()) {
+    if (!active || !session_->isRemote() || !choices->tuneLoggerOn()) {
         return;
     }
     const std::string frequency = active->sliceFrequency().value_or("");
@@ -169,8 +168,8 @@ void SiblingBridge::sMeterBarChanged(int bar) {
 
 void SiblingBridge::tuneTrvlToMhz(const std::string& mhz, const std::string& mode,
                                   const std::string& split) {
-    const auto host = host_.lock();
-    if (!host || mhz.empty() || mode.empty() || split.empty() || !host->tuneLoggerOn() ||
+    const SiblingChoices* choices = around_.choices;
+    if (!choices || mhz.empty() || mode.empty() || split.empty() || !choices->tuneLoggerOn() ||
         !isTrvlRunning_) {
         return;
     }

@@ -15,7 +15,6 @@
 // serial queue (`kbrx_zenithor_queue`). Work queued for later holds the bridge weakly.
 #include "app/control/LastTuning.h"
 #include "app/control/SMeterBarListener.h"
-#include "app/control/SiblingBridgeHost.h"
 #include "platform/core/ArchiveValue.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSource.h"
@@ -35,6 +34,7 @@ namespace vm {
 class ClientSession;
 class DebugSwitch;
 class PanViews;
+class SiblingChoices;
 class SliceRequest;
 class PanSpotObject;
 struct RadioInstance;
@@ -55,13 +55,16 @@ public:
     // The most logger spots kept; a newer spot pushes the oldest out.
     static constexpr std::size_t kMaxSpots = 2000;
 
-    // The owners of what the bridge reads and asks beyond its host: the debug switch, the request
-    // for a missing slice A or B, the time of the last tuning, and the panadapters on screen.
+    // The owners of what the bridge reads and asks beyond the session: the debug switch, the
+    // request for a missing slice A or B, the time of the last tuning, the panadapters on screen,
+    // and the operator's choices (which outlive the bridge; without them the logger is neither
+    // tuned nor its spots kept, and FM stays FM).
     struct Around {
         std::weak_ptr<const DebugSwitch> debug;
         std::weak_ptr<SliceRequest> slices;
         std::weak_ptr<const LastTuning> tuning;
         std::weak_ptr<PanViews> pans;
+        const SiblingChoices* choices = nullptr;
     };
     // The bridge over a notification centre and the bus the siblings are on. It restores the
     // band plan that the logger last sent ("trvl_band_lower_edge_array",
@@ -70,8 +73,7 @@ public:
                                                  QDBusConnection bus,
                                                  DispatchQueuePtr kbrx_zenithor_queue,
                                                  std::shared_ptr<const ClientSession> session,
-                                                 Around around,
-                                                 std::weak_ptr<SiblingBridgeHost> host);
+                                                 Around around);
     ~SiblingBridge();  // stops listening
     SiblingBridge(const SiblingBridge&) = delete;
     SiblingBridge& operator=(const SiblingBridge&) = delete;
@@ -117,7 +119,7 @@ public:
 private:
     SiblingBridge(DistributedNotificationCenter& center, QDBusConnection bus,
                   DispatchQueuePtr queue, std::shared_ptr<const ClientSession> session,
-                  Around around, std::weak_ptr<SiblingBridgeHost> host);
+                  Around around);
     bool debugEnabled() const;
     void restoreBandPlan();
     void newSpotNotification(const PlistDict& payload);
@@ -135,7 +137,6 @@ private:
     DispatchQueuePtr kbrx_zenithor_queue_;
     const std::shared_ptr<const ClientSession> session_;
     const Around around_;
-    std::weak_ptr<SiblingBridgeHost> host_;
     std::vector<DistributedNotificationCenter::Token> observers_;
 
     std::vector<std::shared_ptr<PanSpotObject>> localSpots_;

@@ -5,6 +5,7 @@
 #include "app/control/ClientSession.h"
 #include "app/control/SiblingValues.h"
 #include "app/control/SliceRequest.h"
+#include "app/windows/SiblingChoices.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 
@@ -23,8 +24,7 @@ std::string toneText(const PlistDict& payload, const std::string& key) {
 }  // namespace
 
 void SiblingBridge::satellite(const PlistDict& payload) {
-    const auto host = host_.lock();
-    if (!host || !session_->isOpen()) {
+    if (!session_->isOpen()) {
         log("satellite:no open radio");
         return;
     }
@@ -63,7 +63,7 @@ void SiblingBridge::satellite(const PlistDict& payload) {
         log("satellite:no open available slices");
         return;  // a slice asked for now serves the next notification
     }
-    if (changed && host->narrowFmForSatellite()) {
+    if (changed && around_.choices && around_.choices->narrowFmForSatellite()) {
         for (std::string* mode : {&downlinkMode, &uplinkMode}) {
             if (*mode == "FM") {
                 *mode = "NFM";

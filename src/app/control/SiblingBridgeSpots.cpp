@@ -3,6 +3,7 @@
 
 #include "app/control/PanViews.h"
 #include "app/control/SiblingValues.h"
+#include "app/windows/SiblingChoices.h"
 #include "display/PanSpotObject.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/KeyedArchiver.h"
@@ -133,8 +134,7 @@ std::size_t SiblingBridge::removeSpots(Drop drop, const std::shared_ptr<PanSpotO
 }
 
 void SiblingBridge::addSpot(const std::shared_ptr<PanSpotObject>& spot) {
-    const auto host = host_.lock();
-    if (!spot || !host || !host->loggerSpotsOn()) {
+    if (!spot || !around_.choices || !around_.choices->loggerSpotsOn()) {
         return;
     }
     const double now = vm::Date::now().secondsSinceReferenceDate;

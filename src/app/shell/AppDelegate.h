@@ -7,7 +7,6 @@
 #include "app/audio/RemoteAudioHost.h"
 #include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
-#include "app/control/SiblingBridgeHost.h"
 #include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/LoginView.h"
 #include "app/shell/AppFolders.h"
@@ -126,7 +125,6 @@ class AppDelegate : public RadioDelegate,
                     public DoroControlHost,
                     public DoroLinkAuthHost,
                     public RemoteAudioHost,
-                    public SiblingBridgeHost,
                     public AppTimersHost,
                     public LocalRadioTableHost,
                     public WindowDelegatesHost,
@@ -367,10 +365,6 @@ private:
 
     // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---
     void xvtrNotification(const Notification& notification);
-    // --- What the sibling-application bridge needs (src/app/shell/AppDelegateSiblings.cpp) ---
-    bool tuneLoggerOn() const override;
-    bool loggerSpotsOn() const override;
-    bool narrowFmForSatellite() const override;
 
     // The windows' appearance, as the window handling asks (src/app/shell/AppDelegateWindows.cpp).
     std::optional<QPalette> windowAppearance() const override;

@@ -145,8 +145,8 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     radioControls->driveSideTone(cwxController);
     siblingBridge = SiblingBridge::create(
         DistributedNotificationCenter::defaultCenter(), QDBusConnection::sessionBus(),
-        kbrx_zenithor_queue, session, {preferenceChoices, sliceRequest, tuning, panadapterViews},
-        weak_from_this());
+        kbrx_zenithor_queue, session,
+        {preferenceChoices, sliceRequest, tuning, panadapterViews, prefsWindow});
     siblingBridge->registerDistributedNotifications();
     fineTuning->tellSiblings(siblingBridge);
     catStation = std::make_shared<RadioCatStation>();

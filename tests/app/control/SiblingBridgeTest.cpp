@@ -5,9 +5,9 @@
 #include "app/control/LastTuning.h"
 #include "app/control/PanViews.h"
 #include "app/control/SiblingBridge.h"
-#include "app/control/SiblingBridgeHost.h"
 #include "app/control/SliceRequest.h"
 #include "app/windows/PrefsTestSupport.h"
+#include "app/windows/SiblingChoices.h"
 #include "attach/RadioObjects.h"
 #include "display/PanSpotObject.h"
 #include "objects/Slice.h"
@@ -52,7 +52,7 @@ public slots:
 
 // What lies outside the bridge: the session's slices 0 (A, active) and 1 (B), the choices of the
 // preferences, and a record of the panadapter requests.
-class BridgeHost : public SiblingBridgeHost,
+class BridgeHost : public SiblingChoices,
                    public PanViews,
                    public DebugSwitch,
                    public SliceRequest,
@@ -144,7 +144,7 @@ protected:
         trackerCenter = std::make_unique<DistributedNotificationCenter>(trackerBus_);
         bridgeCenter_ = std::make_unique<DistributedNotificationCenter>(connect("bridge"));
         bridge = SiblingBridge::create(*bridgeCenter_, QDBusConnection(names_.back()), queue,
-                                       session, {host, host, host, host}, host);
+                                       session, {host, host, host, host, host.get()});
         bridge->registerDistributedNotifications();
         bridge->checkSiblings(false);
     }
@@ -303,7 +303,7 @@ TEST_F(SiblingBridgeTest, TheBandPlanIsSortedStoredAndRestored) {
     EXPECT_FALSE(bridge->loadingBandEdges());
 
     const auto again = SiblingBridge::create(*loggerCenter, QDBusConnection(QString()), queue,
-                                             session, {host, host, host, host}, host);
+                                             session, {host, host, host, host, host.get()});
     EXPECT_EQ(again->bandLowerEdges(), lower);
     EXPECT_EQ(again->bandUpperEdges(), upper);
 }
