@@ -134,7 +134,8 @@ void AppDelegate::createWindows() {
         {preferenceChoices, preferenceChoices, remoteAudio, sliceMenu, bandStackController,
          profileController});
     fineTuning = std::make_shared<FineTuning>(session, preferenceChoices, panadapters);
-    panadapterViews = std::make_shared<PanadapterViews>(session, preferenceChoices, panadapters);
+    panadapterViews =
+        std::make_shared<PanadapterViews>(session, preferenceChoices, radioControls, panadapters);
     sliceRequest = std::make_shared<MissingSliceRequest>(session);
     tuning = TuningController::create(
         *mainControls, session,

@@ -378,7 +378,6 @@ private:
     // --- The periodic timers' host (src/app/shell/AppDelegateTimers.cpp) ---
     void refreshEachSecond() override;
     void adjustQuickRecordDisplay() override;
-    void panViewsHeartBeat(bool connected) override;
     void oneMinute() override;
     // The window handling's host (src/app/shell/AppDelegateWindows.cpp).
     PanAdapterView* panViewUnderHud() const override { return hudOverPanView; }

@@ -11,7 +11,6 @@
 #include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
-#include "app/shell/PanadapterViews.h"
 #include "app/shell/QuickRecordDisplay.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/MainControlsBar.h"
@@ -117,10 +116,6 @@ void AppDelegate::adjustPanTabTitles() {
             windowDelegates->titlePanWindow(shown->panIndex(), name.toStdString());
         }
     }
-}
-
-void AppDelegate::panViewsHeartBeat(bool connected) {
-    panadapterViews->heartBeat(radioControls && radioControls->inTransmit(), connected);
 }
 
 void AppDelegate::oneMinute() {

@@ -3,6 +3,7 @@
 #include "app/control/ClientSession.h"
 #include "app/panels/TransmitState.h"
 #include "app/shell/AppTimersHost.h"
+#include "app/shell/PanViewsHeartBeat.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/UserNotice.h"
@@ -28,18 +29,20 @@ std::shared_ptr<AppTimers> AppTimers::create(ImageButton& pollButton, ImageButto
                                              DispatchQueuePtr vmsdr_maintenance_queue,
                                              std::shared_ptr<const ClientSession> session,
                                              std::weak_ptr<const TransmitState> transmit,
+                                             std::weak_ptr<PanViewsHeartBeat> pans,
                                              std::weak_ptr<AppTimersHost> host,
                                              std::weak_ptr<UserNotice> notice) {
     return std::shared_ptr<AppTimers>(
         new AppTimers(pollButton, transmitButton, std::move(bulbs), std::move(debugLogFilePath),
                       std::move(vmsdr_maintenance_queue), std::move(session), std::move(transmit),
-                      std::move(host), std::move(notice)));
+                      std::move(pans), std::move(host), std::move(notice)));
 }
 
 AppTimers::AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,
                      std::filesystem::path debugLogFilePath, DispatchQueuePtr queue,
                      std::shared_ptr<const ClientSession> session,
-                     std::weak_ptr<const TransmitState> transmit, std::weak_ptr<AppTimersHost> host,
+                     std::weak_ptr<const TransmitState> transmit,
+                     std::weak_ptr<PanViewsHeartBeat> pans, std::weak_ptr<AppTimersHost> host,
                      std::weak_ptr<UserNotice> notice)
     : pollButton_(&pollButton),
       transmitButton_(&transmitButton),
@@ -48,6 +51,7 @@ AppTimers::AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs
       vmsdr_maintenance_queue(std::move(queue)),
       session_(std::move(session)),
       transmit_(std::move(transmit)),
+      pans_(std::move(pans)),
       host_(std::move(host)),
       notice_(std::move(notice)) {}
 
@@ -105,9 +109,9 @@ void AppTimers::heartBeatTimer() {
     } else {
         flashBulb(bulbs_.yellow);
     }
-    DispatchQueue::main()->after(330ms, [weak = host_, connected] {
-        if (const auto later = weak.lock()) {
-            later->panViewsHeartBeat(connected);
+    DispatchQueue::main()->after(330ms, [weak = pans_, connected] {
+        if (const auto pans = weak.lock()) {
+            pans->panViewsHeartBeat(connected);
         }
     });
 }

@@ -32,6 +32,7 @@ namespace vm {
 class AppTimersHost;
 class ClientSession;
 class ImageButton;
+class PanViewsHeartBeat;
 class TransmitState;
 class UserNotice;
 
@@ -46,6 +47,7 @@ public:
                                              DispatchQueuePtr vmsdr_maintenance_queue,
                                              std::shared_ptr<const ClientSession> session,
                                              std::weak_ptr<const TransmitState> transmit,
+                                             std::weak_ptr<PanViewsHeartBeat> pans,
                                              std::weak_ptr<AppTimersHost> host,
                                              std::weak_ptr<UserNotice> notice);
     ~AppTimers();
@@ -72,8 +74,8 @@ private:
     AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,
               std::filesystem::path debugLogFilePath, DispatchQueuePtr queue,
               std::shared_ptr<const ClientSession> session,
-              std::weak_ptr<const TransmitState> transmit, std::weak_ptr<AppTimersHost> host,
-              std::weak_ptr<UserNotice> notice);
+              std::weak_ptr<const TransmitState> transmit, std::weak_ptr<PanViewsHeartBeat> pans,
+              std::weak_ptr<AppTimersHost> host, std::weak_ptr<UserNotice> notice);
     DispatchSourcePtr repeat(const DispatchQueuePtr& queue, DispatchClock::duration start,
                              DispatchClock::duration interval, DispatchClock::duration leeway,
                              void (AppTimers::*tick)());
@@ -89,6 +91,7 @@ private:
     const DispatchQueuePtr vmsdr_maintenance_queue;
     const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<const TransmitState> transmit_;
+    std::weak_ptr<PanViewsHeartBeat> pans_;
     std::weak_ptr<AppTimersHost> host_;
     std::weak_ptr<UserNotice> notice_;
     DispatchSourcePtr heart_beat_timer, one_minute_timer, vmsdr_maintenance_timer;

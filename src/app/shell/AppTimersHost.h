@@ -14,9 +14,6 @@ public:
     // With a radio connected and an active slice, each second: the quick recorder's playback
     // countdown and recording time of slices A and B, and the play button's flash.
     virtual void adjustQuickRecordDisplay() = 0;
-    // 0.33 s after the heartbeat: each panadapter view's own heartbeat, and 0.33 s later its
-    // waterfall's.
-    virtual void panViewsHeartBeat(bool connected) = 0;
     // Each minute: the siblings' presence, the status line without a radio, and a frequency kept
     // for over a minute entered into its band stack.
     virtual void oneMinute() = 0;

@@ -2,6 +2,7 @@
 
 #include "app/control/ClientSession.h"
 #include "app/panels/PanadapterController.h"
+#include "app/panels/TransmitState.h"
 #include "display/Panafall.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
@@ -18,8 +19,12 @@ using namespace std::chrono_literals;
 
 PanadapterViews::PanadapterViews(std::shared_ptr<const ClientSession> session,
                                  std::weak_ptr<const DebugSwitch> debug,
+                                 std::weak_ptr<const TransmitState> transmit,
                                  const Panadapters& panadapters)
-    : session_(std::move(session)), debug_(std::move(debug)), panadapters_(panadapters) {}
+    : session_(std::move(session)),
+      debug_(std::move(debug)),
+      transmit_(std::move(transmit)),
+      panadapters_(panadapters) {}
 
 void PanadapterViews::centerPan(const std::string& streamId, double mhz) {
     const auto debug = debug_.lock();
@@ -46,7 +51,9 @@ void PanadapterViews::spotsChanged() {
     }
 }
 
-void PanadapterViews::heartBeat(bool transmitting, bool connected) {
+void PanadapterViews::panViewsHeartBeat(bool connected) {
+    const auto transmit = transmit_.lock();
+    const bool transmitting = transmit && transmit->inTransmit();
     for (std::size_t index = 0; index < panadapters_.size(); ++index) {
         PanadapterController* panadapter = panadapters_[index].get();
         if (!panadapter || !panadapter->panAdapterView) {

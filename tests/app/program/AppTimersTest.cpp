@@ -6,6 +6,7 @@
 #include "app/panels/TransmitState.h"
 #include "app/shell/AppTimers.h"
 #include "app/shell/AppTimersHost.h"
+#include "app/shell/PanViewsHeartBeat.h"
 #include "objects/Slice.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ImageButton.h"
@@ -33,7 +34,7 @@ QImage bulb(Qt::GlobalColor colour) {
     return image;
 }
 
-struct TimersHost : AppTimersHost, TransmitState, UserNotice {
+struct TimersHost : AppTimersHost, TransmitState, PanViewsHeartBeat, UserNotice {
     bool transmitting = false;
     int seconds = 0, minutes = 0, quickRecords = 0;
     std::vector<bool> panHeartBeats;
@@ -54,7 +55,7 @@ class AppTimersTest : public ::testing::Test {
 protected:
     std::shared_ptr<AppTimers> make() {
         return AppTimers::create(light, transmit, bulbs, logFile, DispatchQueue::main(), session,
-                                 host, host, host);
+                                 host, host, host, host);
     }
     QImage shown() const { return light.image(); }
 
