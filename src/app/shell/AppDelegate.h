@@ -342,7 +342,6 @@ private:
     void setNetworkTestEnabled(bool enabled) override;
     void showWarning(const QString& message, const QString& informative) override;
     void setDoroLinkBusy(bool busy) override;
-    void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override;
     void cmdSetRadioName(const std::string& name) override;
     void cmdSetRadioCallSign(const std::string& callsign) override;
     bool closeOpenRadio(const std::string& logPrefix) override;

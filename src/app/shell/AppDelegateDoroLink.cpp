@@ -112,16 +112,6 @@ void AppDelegate::showWarning(const QString& message, const QString& informative
 
 void AppDelegate::setDoroLinkBusy(bool busy) { prefsWindow->radioPage().setDoroLinkBusy(busy); }
 
-void AppDelegate::editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) {
-    if (radioFactory) {
-        radioFactory->editRecord(serial, edit);
-    }
-    const auto open = session->record();
-    if (open && !serial.empty() && open->serialNum == serial) {
-        session->radio->editRecord(edit);
-    }
-}
-
 void AppDelegate::cmdSetRadioName(const std::string& name) {
     if (session->radio) {
         session->radio->cmdSetRadioName(name);

@@ -2,19 +2,21 @@
 // The rows of the local radio table in the Radio preferences: one row per radio discovered on
 // the local network, in discovery order. The open radio's status shows in bold, and its name and
 // call sign can be edited in place (sent to the radio trimmed of stray characters at either end).
-// A double click opens the selected radio through the radio chooser. Column headers sort nothing.
-// Main thread only.
+// The edits go to the discovery's record and the open radio's. A double click opens the selected
+// radio through the radio chooser. Column headers sort nothing. Main thread only.
 #include "platform/ui/TableDataSource.h"
 #include "radio/RadioInstance.h"
 
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 namespace vm {
 
 class ClientSession;
 class LocalRadioTableHost;
+class DiscoveredRadios;
 class RadioPrefsPage;
 
 class LocalRadioTable : public TableDataSource,
@@ -31,6 +33,13 @@ public:
                         int row) override;
     bool shouldEdit(TableView& table, const std::string& column, int row) override;
 
+    // The discovery whose radios are the rows, from the launch on (and again after a wake).
+    void setDiscoveredRadios(std::weak_ptr<DiscoveredRadios> radios) {
+        discovered_ = std::move(radios);
+    }
+    // The radios of the local network in discovery order.
+    std::vector<std::shared_ptr<RadioInstance>> localRadios() const;
+
     // The double click on the table, with its selected row (-1 without one).
     void radioTableDoubleClick(int row);
 
@@ -44,6 +53,7 @@ private:
     QPointer<RadioPrefsPage> page_;
     const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<LocalRadioTableHost> host_;
+    std::weak_ptr<DiscoveredRadios> discovered_;
 };
 
 }  // namespace vm
