@@ -336,19 +336,8 @@ private:
     void authUseDoroLinkButtonPressed(bool on);
     void authLoginButton_Pressed();
     void authNetButton_Pressed();
-    void setDoroLinkServerImage(const QImage& image) override;
-    void setDoroLinkServerToolTip(const QString& text) override;
-    void uncheckDoroLinkButton() override;
-    void setNetworkTestEnabled(bool enabled) override;
     void showWarning(const QString& message, const QString& informative) override;
-    void setDoroLinkBusy(bool busy) override;
-    void cmdSetRadioName(const std::string& name) override;
-    void cmdSetRadioCallSign(const std::string& callsign) override;
-    bool closeOpenRadio(const std::string& logPrefix) override;
-    void wanSetForwardedPorts(bool portForwardingOn, int tcpPort, int udpPort) override;
     std::vector<std::shared_ptr<RadioInstance>> localRadios() const override;
-    int selectedLocalRow() const override;
-    int selectedRemoteRow() const override;
     bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override;
 
     // --- Slices and menus (src/app/shell/AppDelegateLookups.cpp, AppDelegateControlSync.cpp) ---

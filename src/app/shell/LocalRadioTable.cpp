@@ -41,6 +41,8 @@ std::vector<std::shared_ptr<RadioInstance>> LocalRadioTable::localRadios() const
                       : std::vector<std::shared_ptr<RadioInstance>>{};
 }
 
+int LocalRadioTable::selectedLocalRow() const { return page_ ? page_->selectedLocalRow() : -1; }
+
 std::shared_ptr<RadioInstance> LocalRadioTable::radioAt(int row) const {
     if (row < 0) {
         return nullptr;

@@ -4,6 +4,7 @@
 // call sign can be edited in place (sent to the radio trimmed of stray characters at either end).
 // The edits go to the discovery's record and the open radio's. A double click opens the selected
 // radio through the radio chooser. Column headers sort nothing. Main thread only.
+#include "app/dorolink/LocalRadioRows.h"
 #include "platform/ui/TableDataSource.h"
 #include "radio/RadioInstance.h"
 
@@ -20,6 +21,7 @@ class DiscoveredRadios;
 class RadioPrefsPage;
 
 class LocalRadioTable : public TableDataSource,
+                        public LocalRadioRows,
                         public std::enable_shared_from_this<LocalRadioTable> {
 public:
     // Becomes the page's local table source and takes its double clicks, while both live.
@@ -37,8 +39,9 @@ public:
     void setDiscoveredRadios(std::weak_ptr<DiscoveredRadios> radios) {
         discovered_ = std::move(radios);
     }
-    // The radios of the local network in discovery order.
-    std::vector<std::shared_ptr<RadioInstance>> localRadios() const;
+    // The radios of the local network in discovery order, and the row chosen in the table.
+    std::vector<std::shared_ptr<RadioInstance>> localRadios() const override;
+    int selectedLocalRow() const override;
 
     // The double click on the table, with its selected row (-1 without one).
     void radioTableDoubleClick(int row);
