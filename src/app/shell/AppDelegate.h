@@ -8,7 +8,6 @@
 #include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "app/control/SiblingBridgeHost.h"
-#include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/LoginView.h"
 #include "app/panels/PanadapterHost.h"
 #include "app/panels/RadioControlsHost.h"
@@ -60,7 +59,7 @@ class CwxWindow;
 class DoroControlController;
 class FilterPresetController;
 class HudWindow;
-class IdentityPicture;
+class DoroLinkIdentity;
 class MainControlsBar;
 class MainMenus;
 class MemoryPanel;
@@ -130,7 +129,6 @@ class AppDelegate : public RadioDelegate,
                     public DoroControlHost,
                     public RadioControlsHost,
                     public TuningHost,
-                    public DoroLinkAuthHost,
                     public RemoteAudioHost,
                     public SiblingBridgeHost,
                     public AppTimersHost,
@@ -328,15 +326,11 @@ public:
 private:
     explicit AppDelegate(Options options);
 
-    // --- What the rooms ask of the controller, through the host interfaces they were handed ---
-    void displayIdToken(const std::string& json) override;
-
     // --- DoroLink: the check box and the buttons of the Radio preferences, and what the login
     // room needs of the controller (src/app/shell/AppDelegateDoroLink.cpp)
     void authUseDoroLinkButtonPressed(bool on);
     void authLoginButton_Pressed();
     void authNetButton_Pressed();
-    void showWarning(const QString& message, const QString& informative) override;
     std::vector<std::shared_ptr<RadioInstance>> localRadios() const override;
     bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override;
 
@@ -648,7 +642,8 @@ private:
     std::vector<NotificationCenter::Token> observers_;
     std::vector<std::unique_ptr<QWidget>> ownedWindows_;
     std::unique_ptr<MainMenus> ownedMenus_;
-    std::unique_ptr<IdentityPicture> identityPicture_;
+    // What the DoroLink login tells the operator: the identity and its warnings.
+    std::unique_ptr<DoroLinkIdentity> doroLinkIdentity_;
     // Links of the program's scheme waiting for a radio with an active slice, oldest first.
     struct PendingTuneLink {
         std::string url;

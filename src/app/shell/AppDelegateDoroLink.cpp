@@ -1,13 +1,13 @@
 // DoroLink on the controller: the login room made at launch (with the Secret Service for its
 // tokens when one answers) on the Radio preferences' DoroLink controls and the local radio table,
-// the DoroLink check box and the login and network buttons, and the warning the room asks for.
+// the DoroLink check box and the login and network buttons.
 #include "app/shell/AppDelegate.h"
 
 #include "app/dorolink/DoroLinkAuthWebController.h"
 #include "app/dorolink/LoginViewChoice.h"
 #include "app/dorolink/NetTestController.h"
 #include "app/dorolink/RemoteRadioTable.h"
-#include "app/shell/FailureAlerts.h"
+#include "app/shell/DoroLinkIdentity.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
@@ -36,9 +36,11 @@ void AppDelegate::startDoroLink() {
     auto tokens = std::make_shared<DoroLinkTokens>(SecretServiceStore::connect(), notice);
     std::unique_ptr<LoginView> view =
         options_.loginView ? options_.loginView() : makeLoginView(::geteuid(), ::getenv);
+    doroLinkIdentity_ =
+        std::make_unique<DoroLinkIdentity>(prefsWindow->radioPage(), preferenceChoices);
     doroLinkAuthWebController = DoroLinkAuthWebController::create(
-        *this, prefsWindow->radioPage(), *localRadioTable, session, *userNotifications_,
-        std::move(view), std::move(tokens), std::move(options));
+        *doroLinkIdentity_, prefsWindow->radioPage(), *localRadioTable, session,
+        *userNotifications_, std::move(view), std::move(tokens), std::move(options));
     doroLinkAuthWebController->startAuthWithDelegate();
     wanServer = doroLinkAuthWebController->wanServer();
     if (window_appearance) {
@@ -92,10 +94,6 @@ void AppDelegate::authLoginButton_Pressed() {
 }
 
 void AppDelegate::authNetButton_Pressed() { doroLinkAuthWebController->openNetWindow(); }
-
-void AppDelegate::showWarning(const QString& message, const QString& informative) {
-    warn(message.toStdString(), informative.toStdString(), window_appearance);
-}
 
 std::vector<std::shared_ptr<RadioInstance>> AppDelegate::localRadios() const {
     return localRadioTable->localRadios();
