@@ -14,6 +14,7 @@
 #include "radio/Radio.h"
 #include "support/LogCapture.h"
 #include "support/QtEvents.h"
+#include "support/RadioNameCommands.h"
 #include "support/dorolink/DoroLinkTestServer.h"
 #include "support/dorolink/LoginProviderStandIn.h"
 #include "util/Keychain.h"
@@ -150,18 +151,7 @@ protected:
     }
     // What the open radio was given, as its log lines tell: the name and call sign commands, the
     // closes asked for by the DoroLink table, and the forwarded ports stored.
-    std::vector<std::string> sentToRadio() const {
-        std::vector<std::string> out;
-        for (const std::string& line : logs.lines()) {
-            for (const char* prefix : {"cmdSetRadioName:cmd:[", "cmdSetRadioCallSign:cmd:["}) {
-                if (const auto at = line.find(prefix); at != std::string::npos) {
-                    const std::size_t start = at + std::string_view(prefix).size();
-                    out.push_back(line.substr(start, line.rfind(']') - start));
-                }
-            }
-        }
-        return out;
-    }
+    std::vector<std::string> sentToRadio() const { return radioNameCommands(logs); }
     int closes() const {
         const auto lines = logs.lines();
         return int(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {

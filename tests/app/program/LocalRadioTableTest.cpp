@@ -9,7 +9,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/TableView.h"
 #include "radio/Radio.h"
-#include "support/LogCapture.h"
+#include "support/RadioNameCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -78,19 +78,6 @@ protected:
     QVariant value(const std::string& column, int row) {
         return rows->objectValue(table, column, row);
     }
-    // The name and call sign commands the open radio was given while `sent` listened.
-    static std::vector<std::string> radioCommands(const test::LogCapture& sent) {
-        std::vector<std::string> out;
-        for (const std::string& line : sent.lines()) {
-            for (const char* prefix : {"cmdSetRadioName:cmd:[", "cmdSetRadioCallSign:cmd:["}) {
-                if (const auto at = line.find(prefix); at != std::string::npos) {
-                    const std::size_t start = at + std::string_view(prefix).size();
-                    out.push_back(line.substr(start, line.rfind(']') - start));
-                }
-            }
-        }
-        return out;
-    }
 
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<FakeRadios> host = std::make_shared<FakeRadios>();
@@ -126,13 +113,13 @@ TEST_F(LocalRadioTableTest, OnlyTheOpenRadiosNameAndCallsignAreEditedAndGoTrimme
     test::LogCapture sent;
     EXPECT_FALSE(rows->shouldEdit(table, "name", 0)) << "no radio open";
     rows->setObjectValue(table, QString("Other"), "name", 0);
-    EXPECT_TRUE(radioCommands(sent).empty());
+    EXPECT_TRUE(test::radioNameCommands(sent).empty());
 
     openSession(radio("Shack", "1111", "In_Use"));
     EXPECT_TRUE(rows->shouldEdit(table, "name", 0));
     rows->setObjectValue(table, QString("  Shack Two! "), "name", 0);
     rows->setObjectValue(table, QString(" w1aw/p "), "callsign", 0);
-    EXPECT_EQ(radioCommands(sent),
+    EXPECT_EQ(test::radioNameCommands(sent),
               (std::vector<std::string>{"radio name Shack Two", "radio callsign w1aw/p"}));
     EXPECT_EQ(*host->radios[0]->name, "  Shack Two! ") << "the discovery's record, as typed";
     EXPECT_EQ(*session->record()->name, "  Shack Two! ") << "the open radio's record";
@@ -140,7 +127,7 @@ TEST_F(LocalRadioTableTest, OnlyTheOpenRadiosNameAndCallsignAreEditedAndGoTrimme
     rows->setObjectValue(table, QString("Renamed"), "name", 1);        // not the open radio
     rows->setObjectValue(table, QString("10.0.0.1"), "ipAddress", 0);  // not editable
     rows->setObjectValue(table, QString("Renamed"), "name", 7);        // past the list
-    EXPECT_EQ(radioCommands(sent).size(), 2u);
+    EXPECT_EQ(test::radioNameCommands(sent).size(), 2u);
     EXPECT_EQ(*host->radios[1]->name, "Field");
 }
 
