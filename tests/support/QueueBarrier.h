@@ -25,9 +25,12 @@ inline void queueBarrier(const DispatchQueuePtr& queue) {
     mainQueueBarrier();
 }
 
-// Moves dispatch time forward by `time` and waits until `queue` has run the delayed tasks and
-// timer events that fell due (a delayed task of the barrier's own, due last, marks the point), and
-// then the main queue. Call on the main thread.
+// Moves dispatch time forward by `time` and waits until a delayed task of the barrier's own, due
+// last, has run on `queue`, and then the main queue. Timers that fall due together are handed to
+// their queues by several pool threads, so a timer due before the barrier's may still post its
+// task after the barrier passes: to see a timer's effect, wait for that effect itself; to show
+// that a timer did nothing, let no other timer that could do it be due at the same time.
+// Call on the main thread.
 inline void advanceBarrier(const DispatchQueuePtr& queue, DispatchClock::duration time) {
     std::atomic<bool> passed{false};
     queue->after(time, [&] { passed = true; });

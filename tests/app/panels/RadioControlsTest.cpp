@@ -104,6 +104,15 @@ TEST_F(RadioControlsTest, AtuStatusDrivesTheTuneLamp) {
         {"TUNE_MANUAL_BYPASS", "gray_ball", "Atu Status:Manual Bypass"},
     };
     c().tuneModePopup->selectItemWithTitle("Auto Tune");
+
+    // In progress: the automatic tune flag, no new lamp. Checked before any lamp is lit, so that
+    // no lamp's delayed clearing of the flag is still on its way.
+    const QImage lampBefore = bar->tuneButton->image();
+    ASSERT_TRUE(
+        report("atu status=TUNE_IN_PROGRESS", [&] { return controller->doroAutoTuning(); }));
+    EXPECT_EQ(bar->tuneButton->image(), lampBefore);
+    EXPECT_EQ(bar->tuneButton->toolTip(), "Atu Status:In Progress");
+
     for (const Case& test : cases) {
         SCOPED_TRACE(test.status);
         ASSERT_TRUE(report(fmt::format("atu status={}", test.status), [&] {
@@ -111,23 +120,15 @@ TEST_F(RadioControlsTest, AtuStatusDrivesTheTuneLamp) {
         }));
         EXPECT_EQ(bar->tuneButton->image(), statusImageNamed(test.bulb));
     }
-
-    // In progress: the automatic tune flag, no new lamp. The flag's clearing after the earlier
-    // reports has run first: every earlier report reached the controls (the lamp's observer may
-    // run after the tool tip's), and then the clearing's delay passed.
-    settle();
-    mainQueueBarrier();
-    advanceBarrier(DispatchQueue::main(), std::chrono::milliseconds(200));
-    EXPECT_FALSE(controller->doroAutoTuning());
-    ASSERT_TRUE(
-        report("atu status=TUNE_IN_PROGRESS", [&] { return controller->doroAutoTuning(); }));
-    EXPECT_EQ(bar->tuneButton->image(), statusImageNamed("gray_ball"));
+    // A lit lamp ends the automatic tune a moment later.
+    EXPECT_TRUE(waitFor([&] { return !controller->doroAutoTuning(); }))
+        << "the automatic tune flag was not cleared after the lamp lit";
 
     // In manual tune mode the ATU's reports leave the button alone.
     c().tuneModePopup->selectItemWithTitle("Manual Tune");
     ASSERT_TRUE(report("atu status=TUNE_FAIL memories_enabled=1",
                        [&] { return c().atuCheckBox->state(); }));
-    EXPECT_EQ(bar->tuneButton->toolTip(), "Atu Status:In Progress");
+    EXPECT_EQ(bar->tuneButton->toolTip(), "Atu Status:Manual Bypass");
     EXPECT_EQ(bar->tuneButton->image(), statusImageNamed("gray_ball"));
 }
 
