@@ -15,8 +15,8 @@
 #include "app/panels/TuningController.h"
 #include "app/shell/AppDisplayController.h"
 #include "app/shell/AppStationMemory.h"
+#include "app/shell/DoroLinkIdentity.h"
 #include "app/shell/FineTuning.h"
-#include "app/shell/IdentityPicture.h"
 #include "app/shell/PanadapterViews.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/shell/ReleaseVersion.h"
@@ -50,10 +50,11 @@ std::shared_ptr<AppDelegate> AppDelegate::create(Options options) {
     return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(options)));
 }
 
-AppDelegate::AppDelegate(Options options)
-    : options_(std::move(options)), identityPicture_(std::make_unique<IdentityPicture>()) {}
+AppDelegate::AppDelegate(Options options) : options_(std::move(options)) {}
 
 AppDelegate::~AppDelegate() {
+    // The DoroLink login tells the operator through `doroLinkIdentity_` until it goes.
+    doroLinkAuthWebController.reset();
     // The panadapters' views ask the display controller until they go.
     for (auto& panadapter : panadapters) {
         panadapter.reset();

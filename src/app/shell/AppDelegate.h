@@ -7,7 +7,6 @@
 #include "app/audio/RemoteAudioHost.h"
 #include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
-#include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/LoginView.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppTimersHost.h"
@@ -57,7 +56,7 @@ class FineTuning;
 class MissingSliceRequest;
 class PanadapterViews;
 class HudWindow;
-class IdentityPicture;
+class DoroLinkIdentity;
 class MainControlsBar;
 class MainMenus;
 class MemoryPanel;
@@ -123,7 +122,6 @@ struct AppOptions {
 
 class AppDelegate : public RadioDelegate,
                     public DoroControlHost,
-                    public DoroLinkAuthHost,
                     public RemoteAudioHost,
                     public AppTimersHost,
                     public LocalRadioTableHost,
@@ -315,28 +313,12 @@ public:
 private:
     explicit AppDelegate(Options options);
 
-    // --- What the rooms ask of the controller, through the host interfaces they were handed ---
-    void displayIdToken(const std::string& json) override;
-
     // --- DoroLink: the check box and the buttons of the Radio preferences, and what the login
     // room needs of the controller (src/app/shell/AppDelegateDoroLink.cpp)
     void authUseDoroLinkButtonPressed(bool on);
     void authLoginButton_Pressed();
     void authNetButton_Pressed();
-    void setDoroLinkServerImage(const QImage& image) override;
-    void setDoroLinkServerToolTip(const QString& text) override;
-    void uncheckDoroLinkButton() override;
-    void setNetworkTestEnabled(bool enabled) override;
-    void showWarning(const QString& message, const QString& informative) override;
-    void setDoroLinkBusy(bool busy) override;
-    void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override;
-    void cmdSetRadioName(const std::string& name) override;
-    void cmdSetRadioCallSign(const std::string& callsign) override;
-    bool closeOpenRadio(const std::string& logPrefix) override;
-    void wanSetForwardedPorts(bool portForwardingOn, int tcpPort, int udpPort) override;
     std::vector<std::shared_ptr<RadioInstance>> localRadios() const override;
-    int selectedLocalRow() const override;
-    int selectedRemoteRow() const override;
     bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override;
 
     // --- Slices and menus (src/app/shell/AppDelegateLookups.cpp, AppDelegateControlSync.cpp) ---
@@ -590,7 +572,8 @@ private:
     std::vector<NotificationCenter::Token> observers_;
     std::vector<std::unique_ptr<QWidget>> ownedWindows_;
     std::unique_ptr<MainMenus> ownedMenus_;
-    std::unique_ptr<IdentityPicture> identityPicture_;
+    // What the DoroLink login tells the operator: the identity and its warnings.
+    std::unique_ptr<DoroLinkIdentity> doroLinkIdentity_;
     // Links of the program's scheme waiting for a radio with an active slice, oldest first.
     struct PendingTuneLink {
         std::string url;

@@ -6,6 +6,7 @@
 
 #include "app/control/SiblingBridge.h"
 #include "app/memory/ProfileController.h"
+#include "app/shell/LocalRadioTable.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PreferencesWindow.h"
@@ -104,6 +105,7 @@ bool AppDelegate::openDoroSDR() {
                          }
                      });
     radioFactory = RadioFactory::create(options_.discoveryPort);
+    localRadioTable->setDiscoveredRadios(radioFactory);
     log("openDoroSDR:Open");
     return true;
 }

@@ -169,7 +169,7 @@ void AppDelegate::closeForQuit() {
         if (const auto& server = doroLinkAuthWebController->wanServer()) {
             server->disconnectWanServer();
         }
-        setNetworkTestEnabled(false);
+        prefsWindow->radioPage().setNetworkTestEnabled(false);
     }
     quitting = true;
     if (doroControl) {
