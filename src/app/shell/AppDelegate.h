@@ -318,7 +318,6 @@ private:
     void authUseDoroLinkButtonPressed(bool on);
     void authLoginButton_Pressed();
     void authNetButton_Pressed();
-    std::vector<std::shared_ptr<RadioInstance>> localRadios() const override;
     bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override;
 
     // --- Slices and menus (src/app/shell/AppDelegateLookups.cpp, AppDelegateControlSync.cpp) ---
@@ -347,9 +346,6 @@ private:
 
     // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---
     void xvtrNotification(const Notification& notification);
-
-    // The windows' appearance, as the window handling asks (src/app/shell/AppDelegateWindows.cpp).
-    std::optional<QPalette> windowAppearance() const override;
 
     // --- Controls filled and restored at start-up ---
     void setDbmSliderRanges();

@@ -95,8 +95,4 @@ void AppDelegate::authLoginButton_Pressed() {
 
 void AppDelegate::authNetButton_Pressed() { doroLinkAuthWebController->openNetWindow(); }
 
-std::vector<std::shared_ptr<RadioInstance>> AppDelegate::localRadios() const {
-    return localRadioTable->localRadios();
-}
-
 }  // namespace vm
