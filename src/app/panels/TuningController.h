@@ -132,6 +132,9 @@ public:
     // The switch's state and its lamp (blue for RIT, orange for XIT, grey when off).
     void showHudRit(bool on) override;
     void showHudXit(bool on) override;
+    // Each second: the frequency steppers back to 0 once half a second has passed since the last
+    // tuning, and the slice pop-up showing the active slice.
+    void eachSecond();
     // What else follows each change of the active slice.
     void followActiveSlice(std::function<void()> follow);
     // When a slice last reported a new frequency (the room's start before any).

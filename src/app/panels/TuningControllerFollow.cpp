@@ -8,6 +8,7 @@
 #include "app/windows/MainControlsBar.h"
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/ui/Stepper.h"
 
 namespace vm {
 
@@ -71,6 +72,19 @@ void TuningController::showHudXit(bool on) {
     if (hud_) {
         hud_->hudXitButton->setState(on);
         hud_->hudXitButton->setImage(on ? orangeBulb_ : greyBulb_);
+    }
+}
+
+void TuningController::eachSecond() {
+    if (std::chrono::system_clock::now() - lastTuning_ > std::chrono::milliseconds(500)) {
+        for (Stepper* stepper : {controls_.vfoSteppir, controls_.vfoAltSteppir}) {
+            if (stepper->doubleValue() != 0.0) {
+                stepper->setDoubleValue(0.0);
+            }
+        }
+    }
+    if (const std::shared_ptr<Slice> active = session_->activeSlice()) {
+        controls_.vfo_number->selectItemWithTitle(active->sliceTitle().value_or(""));
     }
 }
 

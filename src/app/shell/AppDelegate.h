@@ -9,7 +9,6 @@
 #include "app/control/DoroControlHost.h"
 #include "app/dorolink/LoginView.h"
 #include "app/shell/AppFolders.h"
-#include "app/shell/AppTimersHost.h"
 #include "app/shell/LocalRadioTableHost.h"
 #include "app/shell/UpdateCheck.h"
 #include "app/shell/WindowDelegatesHost.h"
@@ -123,7 +122,6 @@ struct AppOptions {
 class AppDelegate : public RadioDelegate,
                     public DoroControlHost,
                     public RemoteAudioHost,
-                    public AppTimersHost,
                     public LocalRadioTableHost,
                     public WindowDelegatesHost,
                     public std::enable_shared_from_this<AppDelegate> {
@@ -353,10 +351,16 @@ private:
     // Stores the dark windows choice and gives its appearance to every window.
     void darkWindowsChanged();
 
-    // --- The periodic timers' host (src/app/shell/AppDelegateTimers.cpp) ---
-    void refreshEachSecond() override;
-    void adjustQuickRecordDisplay() override;
-    void oneMinute() override;
+    // --- The controller's steps of the periodic timers' ticks
+    // (src/app/shell/AppDelegateTimers.cpp): each second the uptime, the tabs' and windows' titles
+    // and the panadapter controls; with a radio connected and an active slice, the quick recorder's
+    // times of slices A and B; each minute the status line without a radio and a frequency kept for
+    // over a minute entered into its band stack. `startTimers` makes the timers and hands them
+    // every owner's steps.
+    void startTimers();
+    void refreshEachSecond();
+    void adjustQuickRecordDisplay();
+    void oneMinute();
     // The window handling's host (src/app/shell/AppDelegateWindows.cpp).
     PanAdapterView* panViewUnderHud() const override { return hudOverPanView; }
     std::vector<std::shared_ptr<RadioInstance>> doroLinkRadios() const override;

@@ -98,11 +98,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     catServer->restoreListening();
     daxDevices->restore();
     startDoroLink();
-    appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
-                                  {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
-                                  vmsdr_maintenance_queue, session, radioControls, panadapterViews,
-                                  weak_from_this(), userNotifications_);
-    appTimers->start();
+    startTimers();
     meterDisplays = MeterDisplays::create(*hud, *prefsWindow, session,
                                           {radioControls, remoteAudio, siblingBridge});
     meterDisplays->start();

@@ -11,6 +11,7 @@
 #include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
+#include "app/shell/AppTimers.h"
 #include "app/shell/QuickRecordDisplay.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/MainControlsBar.h"
@@ -25,7 +26,6 @@
 #include "display/views/WaterFallView.h"
 #include "objects/Slice.h"
 #include "platform/ui/PopUpButton.h"
-#include "platform/ui/Stepper.h"
 #include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 #include "radio/RadioFactory.h"
@@ -46,6 +46,37 @@ constexpr int kStationTab = 3;
 
 }  // namespace
 
+void AppDelegate::startTimers() {
+    appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
+                                  {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
+                                  vmsdr_maintenance_queue, session, radioControls, panadapterViews,
+                                  userNotifications_);
+    using Tick = AppTimers::Tick;
+    const auto step = [](auto owner, auto action) {
+        return [weak = std::weak_ptr(owner), action] {
+            if (const auto self = weak.lock()) {
+                action(*self);
+            }
+        };
+    };
+    // The logger's spots aged and the logger tuned, the steppers and the slice pop-up, then the
+    // controller's windows.
+    appTimers->onTick(Tick::eachSecond,
+                      step(siblingBridge, [](SiblingBridge& b) { b.heartBeat(); }));
+    appTimers->onTick(Tick::eachSecond, step(tuning, [](TuningController& t) { t.eachSecond(); }));
+    appTimers->onTick(Tick::eachSecond,
+                      step(shared_from_this(), [](AppDelegate& app) { app.refreshEachSecond(); }));
+    appTimers->onTick(
+        Tick::eachSecondWhileFollowing,
+        step(shared_from_this(), [](AppDelegate& app) { app.adjustQuickRecordDisplay(); }));
+    // The siblings' presence, then the controller's status line and band stack.
+    appTimers->onTick(Tick::eachMinute,
+                      step(siblingBridge, [](SiblingBridge& b) { b.checkSiblings(false); }));
+    appTimers->onTick(Tick::eachMinute,
+                      step(shared_from_this(), [](AppDelegate& app) { app.oneMinute(); }));
+    appTimers->start();
+}
+
 void AppDelegate::adjustQuickRecordDisplay() {
     const Date now = std::chrono::system_clock::now();
     const std::shared_ptr<Slice> slices[] = {session->slice(0), session->slice(1)};
@@ -58,20 +89,6 @@ void AppDelegate::adjustQuickRecordDisplay() {
 }
 
 void AppDelegate::refreshEachSecond() {
-    if (siblingBridge) {
-        siblingBridge->heartBeat();
-    }
-    const Date now = std::chrono::system_clock::now();
-    if (now - tuning->timeOfLastTuning() > 500ms) {
-        for (Stepper* stepper : {mainControls->vfoSteppir, mainControls->vfoAltSteppir}) {
-            if (stepper->doubleValue() != 0.0) {
-                stepper->setDoubleValue(0.0);
-            }
-        }
-    }
-    if (const std::shared_ptr<Slice> active = session->activeSlice()) {
-        mainControls->vfo_number->selectItemWithTitle(active->sliceTitle().value_or(""));
-    }
     if (prefsWindow->panelVisible(kStationTab)) {
         prefsWindow->stationPage().setUptime(upTimeString());
     }
@@ -119,9 +136,6 @@ void AppDelegate::adjustPanTabTitles() {
 }
 
 void AppDelegate::oneMinute() {
-    if (siblingBridge) {
-        siblingBridge->checkSiblings(false);
-    }
     if (!session->radio) {
         panadapters[0]->velmoraSDRWindow->frameStatus->setText(
             QStringLiteral("No Radio Connected"));

@@ -2,7 +2,6 @@
 
 #include "app/control/ClientSession.h"
 #include "app/panels/TransmitState.h"
-#include "app/shell/AppTimersHost.h"
 #include "app/shell/PanViewsHeartBeat.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ImageButton.h"
@@ -30,20 +29,18 @@ std::shared_ptr<AppTimers> AppTimers::create(ImageButton& pollButton, ImageButto
                                              std::shared_ptr<const ClientSession> session,
                                              std::weak_ptr<const TransmitState> transmit,
                                              std::weak_ptr<PanViewsHeartBeat> pans,
-                                             std::weak_ptr<AppTimersHost> host,
                                              std::weak_ptr<UserNotice> notice) {
     return std::shared_ptr<AppTimers>(
         new AppTimers(pollButton, transmitButton, std::move(bulbs), std::move(debugLogFilePath),
                       std::move(vmsdr_maintenance_queue), std::move(session), std::move(transmit),
-                      std::move(pans), std::move(host), std::move(notice)));
+                      std::move(pans), std::move(notice)));
 }
 
 AppTimers::AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,
                      std::filesystem::path debugLogFilePath, DispatchQueuePtr queue,
                      std::shared_ptr<const ClientSession> session,
                      std::weak_ptr<const TransmitState> transmit,
-                     std::weak_ptr<PanViewsHeartBeat> pans, std::weak_ptr<AppTimersHost> host,
-                     std::weak_ptr<UserNotice> notice)
+                     std::weak_ptr<PanViewsHeartBeat> pans, std::weak_ptr<UserNotice> notice)
     : pollButton_(&pollButton),
       transmitButton_(&transmitButton),
       bulbs_(std::move(bulbs)),
@@ -52,7 +49,6 @@ AppTimers::AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs
       session_(std::move(session)),
       transmit_(std::move(transmit)),
       pans_(std::move(pans)),
-      host_(std::move(host)),
       notice_(std::move(notice)) {}
 
 AppTimers::~AppTimers() {
@@ -96,16 +92,26 @@ void AppTimers::start() {
         });
 }
 
-void AppTimers::heartBeatTimer() {
-    const auto host = host_.lock();
-    if (!host) {
-        return;
+void AppTimers::onTick(Tick tick, std::function<void()> step) {
+    switch (tick) {
+        case Tick::eachSecond: secondSteps_.push_back(std::move(step)); break;
+        case Tick::eachSecondWhileFollowing: followingSteps_.push_back(std::move(step)); break;
+        case Tick::eachMinute: minuteSteps_.push_back(std::move(step)); break;
     }
-    host->refreshEachSecond();
+}
+
+void AppTimers::run(const std::vector<std::function<void()>>& steps) {
+    for (const auto& step : steps) {
+        step();
+    }
+}
+
+void AppTimers::heartBeatTimer() {
+    run(secondSteps_);
     blinkVox();
     const bool connected = session_->connectedAsGui();
     if (connected && session_->activeSlice()) {
-        host->adjustQuickRecordDisplay();
+        run(followingSteps_);
     } else {
         flashBulb(bulbs_.yellow);
     }
@@ -135,11 +141,7 @@ void AppTimers::blinkVox() {
     });
 }
 
-void AppTimers::oneMinuteTimer() {
-    if (const auto host = host_.lock()) {
-        host->oneMinute();
-    }
-}
+void AppTimers::oneMinuteTimer() { run(minuteSteps_); }
 
 std::optional<AppTimers::Notice> AppTimers::debugLogSizeNotice(std::uintmax_t bytes) {
     if (bytes <= kDebugLogLimit) {

@@ -5,7 +5,6 @@
 #include "app/control/ClientSession.h"
 #include "app/panels/TransmitState.h"
 #include "app/shell/AppTimers.h"
-#include "app/shell/AppTimersHost.h"
 #include "app/shell/PanViewsHeartBeat.h"
 #include "objects/Slice.h"
 #include "platform/core/NotificationCenter.h"
@@ -34,7 +33,7 @@ QImage bulb(Qt::GlobalColor colour) {
     return image;
 }
 
-struct TimersHost : AppTimersHost, TransmitState, PanViewsHeartBeat, UserNotice {
+struct TimersHost : TransmitState, PanViewsHeartBeat, UserNotice {
     bool transmitting = false;
     int seconds = 0, minutes = 0, quickRecords = 0;
     std::vector<bool> panHeartBeats;
@@ -42,10 +41,7 @@ struct TimersHost : AppTimersHost, TransmitState, PanViewsHeartBeat, UserNotice 
 
     bool inTransmit() const override { return transmitting; }
     bool tuneInProgress() const override { return false; }
-    void refreshEachSecond() override { ++seconds; }
-    void adjustQuickRecordDisplay() override { ++quickRecords; }
     void panViewsHeartBeat(bool isConnected) override { panHeartBeats.push_back(isConnected); }
-    void oneMinute() override { ++minutes; }
     void show(const std::string& title, const std::string& text) override {
         notices.push_back(title + ": " + text);
     }
@@ -53,9 +49,16 @@ struct TimersHost : AppTimersHost, TransmitState, PanViewsHeartBeat, UserNotice 
 
 class AppTimersTest : public ::testing::Test {
 protected:
+    // The timers with a step of each kind that counts its runs.
     std::shared_ptr<AppTimers> make() {
-        return AppTimers::create(light, transmit, bulbs, logFile, DispatchQueue::main(), session,
-                                 host, host, host, host);
+        auto timers = AppTimers::create(light, transmit, bulbs, logFile, DispatchQueue::main(),
+                                        session, host, host, host);
+        TimersHost* counts = host.get();
+        timers->onTick(AppTimers::Tick::eachSecond, [counts] { ++counts->seconds; });
+        timers->onTick(AppTimers::Tick::eachSecondWhileFollowing,
+                       [counts] { ++counts->quickRecords; });
+        timers->onTick(AppTimers::Tick::eachMinute, [counts] { ++counts->minutes; });
+        return timers;
     }
     QImage shown() const { return light.image(); }
 
