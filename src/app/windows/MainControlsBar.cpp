@@ -112,6 +112,8 @@ MainControlsBar::MainControlsBar(QWidget* parent) : QWidget(parent) {
     }
     vfo->addWidget(bands, 0, Qt::AlignVCenter);
     rows->addLayout(vfo);
+    // On screen from the start.
+    fitPopUpsNow(*this);
 }
 
 }  // namespace vm

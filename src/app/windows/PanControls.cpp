@@ -112,6 +112,8 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
         // Short at the main window's smallest width, longer as the window widens.
         control->setMinimumWidth(40);
     }
+    // On screen from the start.
+    fitPopUpsNow(*this);
 }
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 #include <QRadialGradient>
 
 #include <map>
+#include <mutex>
 
 namespace vm {
 
@@ -116,8 +117,19 @@ QImage statusImageNamed(const std::string& name) {
         {"delete_light", [] { return glyph(Glyph::remove, QColor(225, 225, 230)); }},
         {"go_512x512_light", [] { return glyph(Glyph::go, QColor(225, 225, 230)); }},
     };
+    // Each image is drawn once, when first asked for, and shared from then on: the panels ask
+    // for the same lamps one by one. A copy that is painted on parts from the shared one.
+    static std::mutex drawnLock;
+    static std::map<std::string, QImage> drawn;
+    const std::lock_guard lock(drawnLock);
+    if (const auto done = drawn.find(name); done != drawn.end()) {
+        return done->second;
+    }
     const auto it = kImages.find(name);
-    return it == kImages.end() ? QImage() : it->second();
+    if (it == kImages.end()) {
+        return QImage();
+    }
+    return drawn.emplace(name, it->second()).first->second;
 }
 
 }  // namespace vm

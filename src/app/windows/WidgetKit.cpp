@@ -73,8 +73,16 @@ CheckBox* checkBox(QWidget* parent, const QString& name, const QString& title) {
 PopUpButton* popUp(QWidget* parent, const QString& name, const QStringList& items) {
     auto* control = named(new PopUpButton(parent), name);
     control->addItems(items);
-    control->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    control->fitToContents();
     return control;
+}
+
+void fitPopUpsNow(QWidget& bar) {
+    for (PopUpButton* popup : bar.findChildren<PopUpButton*>()) {
+        if (popup->fitsContents()) {
+            popup->fitToContentsNow();
+        }
+    }
 }
 
 TextField* textField(QWidget* parent, const QString& name, bool value) {

@@ -31,7 +31,12 @@ Slider* slider(QWidget* parent, const QString& name, double minimum, double maxi
 // A horizontal slider whose range its controller gives it: the range of the setting it sets.
 Slider* slider(QWidget* parent, const QString& name);
 CheckBox* checkBox(QWidget* parent, const QString& name, const QString& title);
+// A pop-up fitted to its items' titles from its first showing on.
 PopUpButton* popUp(QWidget* parent, const QString& name, const QStringList& items = {});
+// Every fitted pop-up of a bar that is on screen from the start fitted at once, as Qt does it
+// while the program starts (its fitting, when it comes later, resizes the button outside its
+// layout until the layout's next pass).
+void fitPopUpsNow(QWidget& bar);
 // A text field; a value field (read-only, right-aligned, narrow) when `value` is true.
 TextField* textField(QWidget* parent, const QString& name, bool value = false);
 QLabel* label(QWidget* parent, const QString& name, const QString& text = {});

@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 
+#include <QEvent>
+
 namespace vm {
 
 PopUpButton::PopUpButton(QWidget* parent) : QComboBox(parent) {
@@ -24,6 +26,26 @@ void PopUpButton::safeSelectItemAtIndex(long index) {
         return;
     }
     log("safeSelectItemAtIndex:{} is out of range items:{} in popup:[{}]", index, count(), title());
+}
+
+void PopUpButton::fitToContents() {
+    fitsContents_ = true;
+    if (testAttribute(Qt::WA_WState_Polished)) {
+        setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+}
+
+void PopUpButton::fitToContentsNow() {
+    fitsContents_ = true;
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+}
+
+bool PopUpButton::event(QEvent* event) {
+    if (event->type() == QEvent::Polish && fitsContents_ &&
+        sizeAdjustPolicy() != QComboBox::AdjustToContents) {
+        setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+    return QComboBox::event(event);
 }
 
 void PopUpButton::showPopup() {

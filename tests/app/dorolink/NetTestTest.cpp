@@ -2,9 +2,9 @@
 // forwarded ports, and its lights following the server's test answer.
 #include "app/dorolink/DoroLinkAuthFixture.h"
 
+#include "platform/core/DispatchClock.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/ProgressIndicator.h"
-#include "support/QueueBarrier.h"
 
 #include <QDir>
 #include <QLabel>
@@ -129,10 +129,10 @@ TEST_F(NetTestTest, ATestThatCannotRunOrGetsNoAnswerSaysSo) {
     // Sent, and never answered: the wait ends with the patience.
     host.local = {localRadio("1111-2222-3333-4444", "192.168.1.20")};
     openAndTest("1111-2222-3333-4444");
-    advanceBarrier(DispatchQueue::main(),
-                   NetTestController::kTestPatience + std::chrono::seconds(1));
+    DispatchClock::advance(NetTestController::kTestPatience + std::chrono::seconds(1));
+    EXPECT_TRUE(runQtUntil([&] { return status->text() == "No answer from the DoroLink server"; }))
+        << "the wait for the answer did not end: " << status->text().toStdString();
     EXPECT_FALSE(spinner->isAnimating());
-    EXPECT_EQ(status->text(), "No answer from the DoroLink server");
 
     // Not connected to the server: nothing to wait for.
     controller->wanServer()->disconnectWanServer();

@@ -48,8 +48,11 @@ TEST(BandStackSave, EveryChangeIsWrittenAShortWhileAfterTheLastOne) {
     room->bandStacks.getNextBandStackEntryforBand("20M");  // a band button press, 1 s later
     test::advanceBarrier(DispatchQueue::main(), 1500ms);
     EXPECT_EQ(twentyMetres(file).first, 1u) << "the press put the write off";
+    // The write is due before the barrier's own timer, but may reach the main queue after it.
     test::advanceBarrier(DispatchQueue::main(), 1s);
-    EXPECT_EQ(twentyMetres(file), std::make_pair(std::size_t{2}, std::int64_t{1}));
+    EXPECT_TRUE(runMainUntil([&] {
+        return twentyMetres(file) == std::make_pair(std::size_t{2}, std::int64_t{1});
+    })) << "the settled changes were not written";
 
     // A save made meanwhile (the editor's OK, the quit) leaves the delayed one nothing to do.
     room->bandStacks.getNextBandStackEntryforBand("20M");

@@ -6,7 +6,9 @@
 #include "platform/ui/Stepper.h"
 #include "support/LogCapture.h"
 
+#include <QAbstractItemView>
 #include <QColorDialog>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,6 +55,52 @@ TEST(PopUpButton, SelectsByTitleExactlyAndSendsNoActionFromCode) {
     QTest::keyClick(popup.get(), Qt::Key_Down);  // a choice by the user
     EXPECT_EQ(actions.count(), 1);
     EXPECT_EQ(popup->title(), "A");
+}
+
+// A button fitted to its contents measures as one told by Qt from the start, whenever its items
+// change around its first showing, and makes no item list before it is first polished.
+TEST(PopUpButton, FittedToContentsMeasuresAsQtsOwnAndMakesNoListBeforeItsFirstShowing) {
+    struct Case {
+        const char* name;
+        QStringList before;  // items before the first showing
+        QStringList after;   // items that replace them once shown
+        bool measuredEarly;  // a layout asked for the size before the first showing
+    };
+    const Case cases[] = {
+        {"items before", {"A", "A much longer title"}, {}, false},
+        {"measured early, then more items", {"A"}, {"A", "A much longer title"}, true},
+        {"items after", {}, {"Short", "A much longer title than before"}, false},
+        {"shrinking", {"A much longer title"}, {"B"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* qts = new QComboBox;
+        qts->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        auto* ours = new PopUpButton;
+        ours->fitToContents();
+        EXPECT_TRUE(ours->findChildren<QAbstractItemView*>().isEmpty());
+        for (QComboBox* box : {qts, static_cast<QComboBox*>(ours)}) {
+            box->addItems(c.before);
+            layout->addWidget(box);
+            if (c.measuredEarly) {
+                EXPECT_GT(box->sizeHint().width(), 0);
+            }
+        }
+        EXPECT_TRUE(ours->findChildren<QAbstractItemView*>().isEmpty());
+        window.show();
+        layout->activate();  // the sizes measured as shown
+        for (QComboBox* box : {qts, static_cast<QComboBox*>(ours)}) {
+            if (!c.after.isEmpty()) {
+                box->clear();
+                box->addItems(c.after);
+            }
+        }
+        EXPECT_EQ(ours->sizeHint(), qts->sizeHint());
+        EXPECT_EQ(ours->minimumSizeHint(), qts->minimumSizeHint());
+        EXPECT_EQ(ours->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+    }
 }
 
 // A wheel event of `notches` units, as the window system delivers it.
