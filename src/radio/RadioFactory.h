@@ -9,6 +9,7 @@
 #include "net/UdpSocket.h"
 #include "net/UdpSocketDelegate.h"
 #include "platform/core/DispatchSource.h"
+#include "radio/DiscoveredRadios.h"
 #include "radio/RadioInstance.h"
 
 #include <cstdint>
@@ -23,7 +24,9 @@ namespace vm {
 inline constexpr const char* kAvailableRadioListChanged =
     "com.velmorasoftware.doro.available_radio_list_changed";
 
-class RadioFactory : public UdpSocketDelegate, public std::enable_shared_from_this<RadioFactory> {
+class RadioFactory : public UdpSocketDelegate,
+                     public DiscoveredRadios,
+                     public std::enable_shared_from_this<RadioFactory> {
 public:
     static constexpr std::uint16_t kDiscoveryPort = 4992;
     static constexpr double kSilenceWarning = 5.0;
@@ -37,11 +40,11 @@ public:
     // The port the listener bound.
     std::uint16_t localPort() const { return localPort_; }
     // A snapshot of the records, in no particular order.
-    std::vector<std::shared_ptr<RadioInstance>> availableRadioInstances() const;
+    std::vector<std::shared_ptr<RadioInstance>> availableRadioInstances() const override;
     // Enters one announcement into the table.
     void radioFound(std::shared_ptr<RadioInstance> record);
     // The record of a serial number replaced by an edited copy; false without such a record.
-    bool editRecord(const std::string& serial, const RadioRecordEdit& edit);
+    bool editRecord(const std::string& serial, const RadioRecordEdit& edit) override;
     // The ageing step, every second.
     void radioTimeoutCheck();
     // Empties the table, closes the socket and stops the timer.

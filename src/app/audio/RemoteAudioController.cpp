@@ -29,18 +29,20 @@ int storedVolume(const char* key) {
 
 std::shared_ptr<RemoteAudioController> RemoteAudioController::create(
     AudioPrefsPage& page, std::shared_ptr<const ClientSession> session,
-    std::weak_ptr<RemoteAudioHost> host) {
-    std::shared_ptr<RemoteAudioController> room(
-        new RemoteAudioController(page, std::move(session), std::move(host)));
+    std::string soundFilesFolder, std::weak_ptr<RemoteAudioHost> host) {
+    std::shared_ptr<RemoteAudioController> room(new RemoteAudioController(
+        page, std::move(session), std::move(soundFilesFolder), std::move(host)));
     room->connectPage();
     return room;
 }
 
 RemoteAudioController::RemoteAudioController(AudioPrefsPage& page,
                                              std::shared_ptr<const ClientSession> session,
+                                             std::string soundFilesFolder,
                                              std::weak_ptr<RemoteAudioHost> host)
     : page_(&page),
       session_(std::move(session)),
+      soundFilesFolder_(std::move(soundFilesFolder)),
       host_(std::move(host)),
       audio_system_queue_(DispatchQueue::serial("com.velmorasoftware.vmsdr.audio_system")) {}
 
@@ -89,9 +91,15 @@ void RemoteAudioController::connectPage() {
 
 bool RemoteAudioController::remoteAudioOn() const { return page_ && page_->remoteAudio(); }
 
+std::optional<RemoteMicLevels::MicLevels> RemoteAudioController::remoteMicLevels() const {
+    if (!audioHandler) {
+        return std::nullopt;
+    }
+    return MicLevels{double(audioHandler->micLevel()), double(audioHandler->micPeakLevel())};
+}
+
 void RemoteAudioController::turnRemoteAudioOn(bool on) {
-    const auto host = host_.lock();
-    const std::shared_ptr<Radio> radio = host ? session_->radio : nullptr;
+    const std::shared_ptr<Radio> radio = session_->radio;
     if (!radio) {
         return;
     }
@@ -144,7 +152,9 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
             page_->showRadioSpeakerVolume(storedVolume("local_audio_volume"));
         }
     }
-    host->remoteAudioSwitched(on, radio);
+    if (const auto host = host_.lock()) {
+        host->remoteAudioSwitched(on, radio);
+    }
     radio->setRemoteAudio(on ? 1 : 0);
 }
 

@@ -11,12 +11,19 @@
 // waits until it does. Device reports arrive on the sound system's thread, are read there, and
 // reach the pop-ups and the engine only through the main queue.
 //
+// The room also answers for the master volume (remote audio's playback volume, or the radio's
+// speaker and headphone levels as the Audio tab shows them) and for the output device chosen for
+// the computer's audio.
+//
 // Threads: everything here runs on the main thread, except `radioStartupComplete`, which the
 // engine reads on its streams' queues.
 #include "app/audio/AudioSystemState.h"
+#include "app/audio/RemoteMicLevels.h"
+#include "app/control/MasterVolumeHost.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "audio/RemoteAudioApplication.h"
 #include "audio/VoiceFileApplication.h"
+#include "platform/audio/AudioOutputChoice.h"
 #include "platform/core/DispatchQueue.h"
 
 #include <QPointer>
@@ -35,13 +42,17 @@ class RemoteAudioHost;
 class VMRemoteAudioHandler;
 
 class RemoteAudioController : public RemoteAudioApplication,
+                              public RemoteMicLevels,
                               public VoiceFileApplication,
+                              public MasterVolumeHost,
+                              public AudioOutputChoice,
                               public std::enable_shared_from_this<RemoteAudioController> {
 public:
     // The room of the Audio tab, which outlives it; it connects the page's signals to its actions.
+    // Voice recordings are kept in `soundFilesFolder`; `host` hears the switch.
     static std::shared_ptr<RemoteAudioController> create(
         AudioPrefsPage& page, std::shared_ptr<const ClientSession> session,
-        std::weak_ptr<RemoteAudioHost> host);
+        std::string soundFilesFolder, std::weak_ptr<RemoteAudioHost> host);
     ~RemoteAudioController() override;
     RemoteAudioController(const RemoteAudioController&) = delete;
     RemoteAudioController& operator=(const RemoteAudioController&) = delete;
@@ -72,7 +83,22 @@ public:
     // and applied 0.1 s later. Off: the radio told, its own microphone chosen ("radio_mic_source",
     // else "MIC"), the engine stopped and let go, the local volume shown. Nothing without a radio.
     void turnRemoteAudioOn(bool on);
-    bool remoteAudioOn() const;
+    bool remoteAudioOn() const override;
+    std::optional<MicLevels> remoteMicLevels() const override;
+
+    // --- The master volume (MasterVolumeHost): remote audio's playback volume, 0 to 100 (none
+    // without an engine), shown in the speaker level control and stored as
+    // "remote_audio_volume"; the radio's speaker and headphone levels while their boxes are on,
+    // sent to the radio (the speaker level also stored as "local_audio_volume").
+    std::optional<double> remoteAudioVolume() const override;
+    void setRemoteAudioVolume(double volume) override;
+    std::optional<double> radioSpeakerVolume() const override;
+    void setRadioSpeakerVolume(int volume) override;
+    std::optional<double> radioHeadsetVolume() const override;
+    void setRadioHeadsetVolume(int volume) override;
+
+    // The output device of the Audio tab, as a device id; none for the system's current output.
+    std::optional<Choice> chosenOutput() const override;
 
     // --- The Audio tab's actions.
     void audioInputDevicesPopupChanged(const std::string& title);
@@ -116,7 +142,7 @@ public:
 
 private:
     RemoteAudioController(AudioPrefsPage& page, std::shared_ptr<const ClientSession> session,
-                          std::weak_ptr<RemoteAudioHost> host);
+                          std::string soundFilesFolder, std::weak_ptr<RemoteAudioHost> host);
     void connectPage();
     void audioSystemAnswered(const AudioSystemState& state);
     std::optional<AudioDeviceChoice> choice(AudioPrefsPage::Side side) const;
@@ -126,6 +152,7 @@ private:
 
     QPointer<AudioPrefsPage> page_;
     const std::shared_ptr<const ClientSession> session_;
+    const std::string soundFilesFolder_;
     const std::weak_ptr<RemoteAudioHost> host_;
     const DispatchQueuePtr audio_system_queue_;
     std::optional<AudioSystemState> state_;  // none until the sound system answered

@@ -1,9 +1,9 @@
 #pragma once
-// What the remote-audio room needs of the application controller beyond the client session: the
-// folder of the sound files and the notice of the switch. The application's controller implements
-// it; tests implement it in a line. Main thread only.
+// Who hears that remote audio was switched on or off for the radio, just before the radio hears it
+// the last time: the CW keyer is bound or let go, the local side tone follows, and the radio's
+// audio controls are offered as remote audio allows. The application's controller passes it on;
+// tests implement it in a line. Main thread only.
 #include <memory>
-#include <string>
 
 namespace vm {
 
@@ -12,11 +12,7 @@ class Radio;
 class RemoteAudioHost {
 public:
     virtual ~RemoteAudioHost() = default;
-    // The folder where voice recordings are kept.
-    virtual std::string soundFilesFolder() const = 0;
-    // Remote audio was switched on or off for the radio, just before the radio hears it the last
-    // time: the CW keyer is bound or let go, and the local side tone follows.
-    virtual void remoteAudioSwitched(bool /*on*/, const std::shared_ptr<Radio>& /*radio*/) {}
+    virtual void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) = 0;
 };
 
 }  // namespace vm

@@ -2,7 +2,6 @@
 // sending a recorded file into the transmitter, and the recorder's state shown on the page.
 #include "app/audio/RemoteAudioController.h"
 
-#include "app/audio/RemoteAudioHost.h"
 #include "app/control/ClientSession.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "platform/core/Log.h"
@@ -102,10 +101,7 @@ void RemoteAudioController::selectRecordedFile(const std::string& title) {
     }
 }
 
-std::string RemoteAudioController::soundFilesPath() const {
-    const auto host = host_.lock();
-    return host ? host->soundFilesFolder() : std::string();
-}
+std::string RemoteAudioController::soundFilesPath() const { return soundFilesFolder_; }
 
 std::shared_ptr<Radio> RemoteAudioController::openRadio() const { return session_->radio; }
 

@@ -43,7 +43,7 @@ std::shared_ptr<CatServerController> CatServerController::create(
 }
 
 CatServerController::CatServerController(RadioPrefsPage& page, std::shared_ptr<CatStation> station)
-    : page_(&page), station_(std::move(station)) {}
+    : page_(&page), station_(std::move(station)), debug_(page.debugEnabled()) {}
 
 CatServerController::~CatServerController() {
     if (server_) {
@@ -67,6 +67,8 @@ void CatServerController::connectPage() {
                      route(&CatServerController::catServerAddressChanged));
     QObject::connect(page, &RadioPrefsPage::catServerPortChanged, page,
                      route(&CatServerController::catServerPortChanged));
+    QObject::connect(page, &RadioPrefsPage::debugChanged, page,
+                     route(&CatServerController::setDebug));
 }
 
 void CatServerController::restoreListening() { follow(); }

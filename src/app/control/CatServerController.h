@@ -32,7 +32,8 @@ public:
 
     // Listens as the page's restored choices say, or shows it off.
     void restoreListening();
-    // The debug log's detail: programs' connects and disconnects are logged while it is on.
+    // The debug log's detail: programs' connects and disconnects are logged while it is on. It
+    // follows the page's debug check box from the start.
     void setDebug(bool on);
 
     // --- The page's actions. A port that is not a whole number from 1 to 65535 is not taken:

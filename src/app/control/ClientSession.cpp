@@ -5,6 +5,7 @@
 #include "app/control/SliceLookups.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
+#include "platform/core/Log.h"
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
 #include "radio/Xvtr.h"
@@ -81,6 +82,52 @@ std::string ClientSession::focusedPanBand() const {
         return "";
     }
     return bandForFrequency(panUnderHud->center().value_or(0));
+}
+
+std::string ClientSession::panNameForPan(const std::shared_ptr<Panafall>& pan) const {
+    if (!pan) {
+        return "";
+    }
+    const std::string band = bandForFrequency(pan->center().value_or(0));
+    if (band.empty()) {
+        return "";
+    }
+    return band.front() == 'X' ? xvtrNameForXKey(band) : band + "M";
+}
+
+std::string ClientSession::panNameForFrequency(double mhz) const {
+    return panNameForPan(panForFrequency(mhz));
+}
+
+std::string ClientSession::xvtrNameForXKey(const std::string& band) const {
+    if (band.size() < 2 || !radio) {
+        return "?";
+    }
+    const std::shared_ptr<Xvtr> xvtr = radio->xvtrForKey(band.substr(1));
+    return xvtr ? xvtrShownName(*xvtr) : "?";
+}
+
+bool ClientSession::voxEnabled() const { return radio && radio->voxEnabled().value_or(0) != 0; }
+
+std::shared_ptr<Panafall> streamIdToPan(const ClientSession& session, const std::string& streamId,
+                                        bool debug) {
+    if (streamId.empty()) {
+        return nullptr;
+    }
+    auto pan = session.panWithStreamId(streamId);
+    if (debug) {
+        if (pan) {
+            log("streamIdToPan for {} found", streamId);
+        } else {
+            log("streamIdToPan no Panafalls match {}", streamId);
+        }
+    }
+    return pan;
+}
+
+std::string xvtrShownName(const Xvtr& xvtr) {
+    const std::string name = xvtr.name.value_or("");
+    return name.empty() ? "X" + xvtr.key.value_or("") : name;
 }
 
 }  // namespace vm

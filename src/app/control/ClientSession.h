@@ -4,6 +4,8 @@
 // controller keeps it in step with the radio; the rooms read it and ask their questions of it
 // (which slice or pan is meant, whether the session is up), so that each answer is given in one
 // place. Main thread only.
+#include "app/control/PanNames.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +16,9 @@ class Panafall;
 class Radio;
 class Slice;
 struct RadioInstance;
+struct Xvtr;
 
-class ClientSession {
+class ClientSession : public PanNames {
 public:
     // The radio this client works; none while no radio is open.
     std::shared_ptr<Radio> radio;
@@ -58,6 +61,21 @@ public:
     // The band of the centre of the panadapter under the heads-up display; "" without an open
     // radio or a panadapter there.
     std::string focusedPanBand() const;
+    // A panadapter's band name: "20M", or the name of the open radio's transverter; "" for none
+    // or outside every band.
+    std::string panNameForPan(const std::shared_ptr<Panafall>& pan) const;
+    std::string panNameForFrequency(double mhz) const override;
+    std::string xvtrNameForXKey(const std::string& band) const override;
+    // Whether the open radio has VOX on; false without one.
+    bool voxEnabled() const;
 };
+
+// The session's panadapter with a stream id, and with `debug` a line saying whether one matched;
+// none (and no line) for an empty id.
+std::shared_ptr<Panafall> streamIdToPan(const ClientSession& session, const std::string& streamId,
+                                        bool debug);
+
+// The name a transverter is shown by: its own, or "X" and its key when it has none.
+std::string xvtrShownName(const Xvtr& xvtr);
 
 }  // namespace vm

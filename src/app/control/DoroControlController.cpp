@@ -4,10 +4,14 @@
 
 #include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
+#include "app/control/MasterVolumeHost.h"
 #include "app/windows/KnobPrefsPage.h"
 #include "app/windows/StatusImages.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/SerialPort.h"
+#include "platform/ui/ImageButton.h"
+#include "platform/ui/KeyModifiers.h"
 
 #include <chrono>
 
@@ -22,9 +26,11 @@ constexpr std::array<const char*, 3> kAuxTaskKeys{"doro_control_aux1", "doro_con
 
 std::shared_ptr<DoroControlController> DoroControlController::create(
     KnobPrefsPage& page, DispatchQueuePtr kbrx_dorocontrol_queue,
-    std::shared_ptr<const ClientSession> session, std::weak_ptr<DoroControlHost> host) {
-    std::shared_ptr<DoroControlController> controller(new DoroControlController(
-        page, std::move(kbrx_dorocontrol_queue), std::move(session), std::move(host)));
+    std::shared_ptr<const ClientSession> session, Reach reach,
+    std::weak_ptr<DoroControlHost> host) {
+    std::shared_ptr<DoroControlController> controller(
+        new DoroControlController(page, std::move(kbrx_dorocontrol_queue), std::move(session),
+                                  std::move(reach), std::move(host)));
     controller->connectPage();
     page.setLightImage(controller->greyBulb);
     return controller;
@@ -32,10 +38,13 @@ std::shared_ptr<DoroControlController> DoroControlController::create(
 
 DoroControlController::DoroControlController(KnobPrefsPage& page, DispatchQueuePtr queue,
                                              std::shared_ptr<const ClientSession> session,
-                                             std::weak_ptr<DoroControlHost> host)
+                                             Reach reach, std::weak_ptr<DoroControlHost> host)
     : page_(&page),
       kbrx_dorocontrol_queue(std::move(queue)),
       session_(std::move(session)),
+      debug_(std::move(reach.debug)),
+      volume_(std::move(reach.volume)),
+      transmitButton_(reach.transmitButton),
       host_(std::move(host)),
       greenBulb(statusImageNamed("green_ball")),
       greyBulb(statusImageNamed("gray_ball")) {}
@@ -108,9 +117,16 @@ void DoroControlController::openCloseDoroControl(bool on) {
     }
 }
 
+bool DoroControlController::debugEnabled() const {
+    const auto debug = debug_.lock();
+    return debug && debug->debugEnabled();
+}
+
 void DoroControlController::switchTasks(int task, double step) {
-    if (const auto h = host()) {
-        vm::switchTasks(*session_, *h, task, step);
+    const auto h = host();
+    const auto volume = volume_.lock();
+    if (h && volume) {
+        vm::switchTasks(*session_, {*h, *volume, getFrequencyKeyModifier()}, task, step);
     }
 }
 
@@ -146,8 +162,14 @@ void DoroControlController::toggleDoroAuxButton(int n) {
 }
 
 void DoroControlController::buttonTask(int n) {
-    if (const auto h = host()) {
-        vm::buttonTask(*h, auxButtons_, n, page_ && page_->auxTaskIndex(n) == int(KnobTask::mox));
+    vm::buttonTask([this](bool on) { pressTransmitButton(on); }, auxButtons_, n,
+                   page_ && page_->auxTaskIndex(n) == int(KnobTask::mox));
+}
+
+void DoroControlController::pressTransmitButton(bool on) {
+    if (transmitButton_) {
+        transmitButton_->setState(on);
+        transmitButton_->sendAction();
     }
 }
 

@@ -4,8 +4,9 @@
 // page (its actions store the choices; DoroControlController.cpp), the open port with its probe
 // and reader (DoroControlPort.cpp), and what the knob's messages do: rotations carried out as the
 // task chosen in the pop-ups, a press that brings the application to the front, and the
-// auxiliary buttons with their lamps (KnobTasks.h). What it drives outside the page it reaches
-// through DoroControlHost.
+// auxiliary buttons with their lamps (KnobTasks.h). It reads the debug switch, steps the master
+// volume and presses the main window's transmit button; the tuning, the heads-up title and the
+// windows it reaches through DoroControlHost.
 //
 // Threads: the actions, the tasks, the lamp states and the page are the main thread's. The port
 // is opened, probed and closed on the knob's serial queue (`kbrx_dorocontrol_queue`), which also
@@ -29,17 +30,28 @@
 namespace vm {
 
 class ClientSession;
+class DebugSwitch;
 class DoroControlHost;
+class ImageButton;
 class KnobPrefsPage;
+class MasterVolumeHost;
 class SerialPort;
 
 class DoroControlController : public std::enable_shared_from_this<DoroControlController> {
 public:
+    // What the knob reads and drives beside its page, the session and its host: the debug
+    // switch, the master volume, and the main window's transmit button (which outlives it).
+    struct Reach {
+        std::weak_ptr<const DebugSwitch> debug;
+        std::weak_ptr<MasterVolumeHost> volume;
+        ImageButton* transmitButton = nullptr;
+    };
     // The controller of the knob's page, which outlives it; it connects the page's signals to
     // its actions and shows the dark lamp.
     static std::shared_ptr<DoroControlController> create(
         KnobPrefsPage& page, DispatchQueuePtr kbrx_dorocontrol_queue,
-        std::shared_ptr<const ClientSession> session, std::weak_ptr<DoroControlHost> host);
+        std::shared_ptr<const ClientSession> session, Reach reach,
+        std::weak_ptr<DoroControlHost> host);
     ~DoroControlController();  // a port still open is closed
     DoroControlController(const DoroControlController&) = delete;
     DoroControlController& operator=(const DoroControlController&) = delete;
@@ -57,9 +69,11 @@ public:
     // chosen port on the knob's queue (9600 baud, raw), probes it and reads it when a knob
     // answered; a port that cannot be opened, or that no knob answers, is closed completely and
     // the knob switched off. `close` saves the lamps, turns them off, stops reading, drains and
-    // closes the port; it does nothing when no port is open or opening.
+    // closes the port; it does nothing when no port is open or opening. When the program quits
+    // while the computer is awake (`quittingAwake`), the port closes at once, undrained, and the
+    // page is left as it is.
     void open();
-    void close();
+    void close(bool quittingAwake = false);
     // A port is open or being opened (main thread).
     bool serialReadChannel() const { return channel_; }
     // The open port's descriptor, -1 when none is open.
@@ -76,7 +90,7 @@ public:
 
 private:
     DoroControlController(KnobPrefsPage& page, DispatchQueuePtr queue,
-                          std::shared_ptr<const ClientSession> session,
+                          std::shared_ptr<const ClientSession> session, Reach reach,
                           std::weak_ptr<DoroControlHost> host);
     void connectPage();
 
@@ -100,10 +114,16 @@ private:
     void setPort(std::shared_ptr<SerialPort> port);
     void writeToKnob(std::string_view message) const;
     std::shared_ptr<DoroControlHost> host() const { return host_.lock(); }
+    bool debugEnabled() const;
+    // The transmit button set on or off, then its action.
+    void pressTransmitButton(bool on);
 
     QPointer<KnobPrefsPage> page_;  // outlives the controller but for tasks queued at the end
     const DispatchQueuePtr kbrx_dorocontrol_queue;
     const std::shared_ptr<const ClientSession> session_;
+    std::weak_ptr<const DebugSwitch> debug_;
+    std::weak_ptr<MasterVolumeHost> volume_;
+    QPointer<ImageButton> transmitButton_;
     std::weak_ptr<DoroControlHost> host_;
     const QImage greenBulb, greyBulb;
 

@@ -1,35 +1,20 @@
 #pragma once
-// What the DoroControl knob drives outside its own preferences page and the client session (whose
-// slices it tunes and whose levels it changes): the tuning step, the master volume, the transmit
-// button, the heads-up title that shows its lamps, the window it brings to the front, and the
-// application's state when it closes. The application's controller implements it; tests implement
-// it in a few lines. Called on the main thread only.
-#include "app/control/MasterVolumeHost.h"
-
+// What the DoroControl knob drives in other parts of the program: a slice tuned by a number of
+// hertz as the tuning steps of the display tune it, the heads-up title that shows the knob's
+// lamps, and the window brought to the front by a press. The application's controller passes
+// these on to their rooms; tests implement it in a few lines. Called on the main thread only.
 #include <memory>
-#include <optional>
 
 namespace vm {
 
 class Slice;
 
-class DoroControlHost : public MasterVolumeHost {
+class DoroControlHost {
 public:
     virtual ~DoroControlHost() = default;
 
-    virtual bool debugEnabled() const = 0;
-    // The application is quitting, or the computer is going to sleep.
-    virtual bool isQuitting() const = 0;
-    virtual bool isSleeping() const = 0;
-
-    // --- Tuning: a slice moved by a number of hertz as a tuning step of the display moves it.
+    // A slice moved by a number of hertz as a tuning step of the display moves it.
     virtual void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) = 0;
-    // The hertz of one tuning step for the keyboard modifiers held now.
-    virtual double getFrequencyKeyModifier() const = 0;
-
-    // --- The transmit button set on or off, then its action: the open radio transmits exactly
-    // while the button is on.
-    virtual void pressTransmitButton(bool on) = 0;
     // The heads-up title again, with the knob's lamps.
     virtual void adjustHudTitle() = 0;
     // The application in front, with the window of the panadapter that shows the active slice.

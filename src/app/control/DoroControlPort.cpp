@@ -53,8 +53,7 @@ void DoroControlController::open() {
     log("openCloseDoroControl on {}", path);
     const auto listed = virtualSerialPorts();
     const bool pseudoTerminal = std::find(listed.begin(), listed.end(), path) != listed.end();
-    const auto h = host();
-    const bool debug = h && h->debugEnabled();
+    const bool debug = debugEnabled();
     channel_ = true;
     const unsigned generation = ++generation_;
     std::weak_ptr<DoroControlController> weak = weak_from_this();
@@ -179,9 +178,9 @@ void DoroControlController::readEnded(int error) {
     }
 }
 
-void DoroControlController::close() {
+void DoroControlController::close(bool quittingAwake) {
     if (!isMainThread()) {
-        onMain([](DoroControlController& self) { self.close(); });
+        onMain([quittingAwake](DoroControlController& self) { self.close(quittingAwake); });
         return;
     }
     if (!channel_ || !page_) {
@@ -192,9 +191,7 @@ void DoroControlController::close() {
     page_->setStatus("Stopping");
     page_->setDoroControlEnabled(false);
     writeToKnob(knob::kAllLampsOff);
-    const auto h = host();
-    const bool quittingAwake = h && h->isQuitting() && !h->isSleeping();
-    const bool debug = h && h->debugEnabled();
+    const bool debug = debugEnabled();
     std::weak_ptr<DoroControlController> weak = weak_from_this();
     kbrx_dorocontrol_queue->async([weak, quittingAwake, debug] {
         if (const auto self = weak.lock()) {

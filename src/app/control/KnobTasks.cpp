@@ -56,7 +56,7 @@ void stepOffset(const std::shared_ptr<Slice>& slice, const Setting<Slice, Flag>&
 
 }  // namespace
 
-void switchTasks(const ClientSession& session, DoroControlHost& host, int task, double step) {
+void switchTasks(const ClientSession& session, const KnobReach& reach, int task, double step) {
     switch (KnobTask(task)) {
         case KnobTask::activeSliceVfo:
         case KnobTask::alternateSliceVfo:
@@ -65,7 +65,7 @@ void switchTasks(const ClientSession& session, DoroControlHost& host, int task, 
                                        ? session.activeSlice()
                                        : session.alternateSlice();
                 if (slice) {
-                    host.fineTuneHz(step * host.getFrequencyKeyModifier(), slice);
+                    reach.host.fineTuneHz(step * reach.hzPerStep, slice);
                 }
             }
             break;
@@ -77,7 +77,7 @@ void switchTasks(const ClientSession& session, DoroControlHost& host, int task, 
             stepLevel(session.alternateSlice(), &Slice::sliceAudioLevel, &Slice::setSliceAudioLevel,
                       kAudioLevelRange, step);
             break;
-        case KnobTask::masterVolume: stepMasterVolume(session, host, step); break;
+        case KnobTask::masterVolume: stepMasterVolume(session, reach.volume, step); break;
         case KnobTask::activeSliceRitLevel:
             stepOffset(session.activeSlice(), sliceSetting::sliceRitEnabled,
                        sliceSetting::sliceRitOffset, step);
@@ -150,10 +150,11 @@ void KnobButtons::restore() {
         int(doroAuxButton3));
 }
 
-void buttonTask(DoroControlHost& host, const KnobButtons& buttons, int n, bool mox) {
-    host.pressTransmitButton(false);
+void buttonTask(const std::function<void(bool)>& pressTransmitButton, const KnobButtons& buttons,
+                int n, bool mox) {
+    pressTransmitButton(false);
     if (n >= 1 && n <= 3 && mox) {
-        host.pressTransmitButton(buttons.lit(n));
+        pressTransmitButton(buttons.lit(n));
     }
 }
 

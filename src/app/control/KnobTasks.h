@@ -9,12 +9,14 @@
 #include "app/control/KnobProtocol.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace vm {
 
 class ClientSession;
 class DoroControlHost;
+class MasterVolumeHost;
 
 // The knob's tasks, by the index of their item in the task pop-ups. "MOX" is only offered to the
 // auxiliary buttons.
@@ -32,10 +34,18 @@ enum class KnobTask {
     mox
 };
 
+// What a rotation reaches outside the session's slices: the tuning (`host`), the master volume,
+// and the hertz of one tuning step for the keyboard modifiers held.
+struct KnobReach {
+    DoroControlHost& host;
+    MasterVolumeHost& volume;
+    double hzPerStep;
+};
+
 // Carries out `task` (an index of the pop-ups) for a rotation of `step` steps on the session's
 // active or alternate slice. A task that needs a slice does nothing without it; an index outside
 // the list does nothing.
-void switchTasks(const ClientSession& session, DoroControlHost& host, int task, double step);
+void switchTasks(const ClientSession& session, const KnobReach& reach, int task, double step);
 
 class KnobButtons {
 public:
@@ -60,7 +70,9 @@ public:
 };
 
 // Button `n` (1 to 3) pressed: any transmission ends; a button whose pop-up is "MOX" then keys the
-// transmitter when it is lit.
-void buttonTask(DoroControlHost& host, const KnobButtons& buttons, int n, bool mox);
+// transmitter when it is lit. `pressTransmitButton` sets the transmit button on or off and runs
+// its action.
+void buttonTask(const std::function<void(bool)>& pressTransmitButton, const KnobButtons& buttons,
+                int n, bool mox);
 
 }  // namespace vm

@@ -2,8 +2,12 @@
 #include "app/control/SiblingBridge.h"
 
 #include "app/control/ClientSession.h"
+#include "app/control/PanViews.h"
 #include "app/control/SiblingValues.h"
+#include "app/control/SliceRequest.h"
+#include "app/windows/SiblingChoices.h"
 #include "objects/Slice.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/Log.h"
 #include "platform/ui/BusNames.h"
 #include "radio/RadioInstance.h"
@@ -20,23 +24,28 @@ std::shared_ptr<SiblingBridge> SiblingBridge::create(DistributedNotificationCent
                                                      QDBusConnection bus,
                                                      DispatchQueuePtr kbrx_zenithor_queue,
                                                      std::shared_ptr<const ClientSession> session,
-                                                     std::weak_ptr<SiblingBridgeHost> host) {
+                                                     Around around) {
     std::shared_ptr<SiblingBridge> bridge(new SiblingBridge(center, std::move(bus),
                                                             std::move(kbrx_zenithor_queue),
-                                                            std::move(session), std::move(host)));
+                                                            std::move(session), std::move(around)));
     bridge->restoreBandPlan();
     return bridge;
 }
 
 SiblingBridge::SiblingBridge(DistributedNotificationCenter& center, QDBusConnection bus,
                              DispatchQueuePtr queue, std::shared_ptr<const ClientSession> session,
-                             std::weak_ptr<SiblingBridgeHost> host)
+                             Around around)
     : center_(center),
       bus_(std::move(bus)),
       kbrx_zenithor_queue_(std::move(queue)),
       session_(std::move(session)),
-      host_(std::move(host)),
+      around_(std::move(around)),
       lastPurge_(std::chrono::system_clock::now()) {}
+
+bool SiblingBridge::debugEnabled() const {
+    const auto debug = around_.debug.lock();
+    return debug && debug->debugEnabled();
+}
 
 SiblingBridge::~SiblingBridge() {
     for (const auto token : observers_) {
@@ -83,12 +92,12 @@ void SiblingBridge::checkSiblings(bool log) {
 }
 
 void SiblingBridge::heartBeat() {
-    const auto host = host_.lock();
-    if (!host) {
+    const SiblingChoices* choices = around_.choices;
+    if (!choices) {
         return;
     }
     const Date now = std::chrono::system_clock::now();
-    if (host->loggerSpotsOn() && now - lastPurge_ > 60s) {
+    if (choices->loggerSpotsOn() && now - lastPurge_ > 60s) {
         ageTRVLSpots();
         lastPurge_ = now;
     }
@@ -96,7 +105,7 @@ void SiblingBridge::heartBeat() {
         return;
     }
     const auto active = session_->activeSlice();
-    if (!active || !session_->isRemote() || !host->tuneLoggerOn()) {
+    if (!active || !session_->isRemote() || !choices->tuneLoggerOn()) {
         return;
     }
     const std::string frequency = active->sliceFrequency().value_or("");
@@ -126,8 +135,7 @@ void SiblingBridge::tellNewRemoteRadio(const RadioInstance& radio) {
     if (!isTrvlRunning_) {
         return;
     }
-    const auto host = host_.lock();
-    if (host && host->debugEnabled()) {
+    if (debugEnabled()) {
         log("Tell Tarvelo about the new remote radio:name:{}, serial number:{}",
             radio.name.value_or(""), radio.serialNum.value_or(""));
     }
@@ -147,8 +155,7 @@ void SiblingBridge::fineTuned(bool active, double stepMHz) {
         return;
     }
     post("com.velmorasoftware.doro_fine_tune", {{"active", active}, {"stepMHz", stepMHz}});
-    const auto host = host_.lock();
-    if (host && host->debugEnabled()) {
+    if (debugEnabled()) {
         log("fineTuneHz:notification:active:[{}] stepMHz[{:g}]", int(active), stepMHz);
     }
 }
@@ -161,15 +168,16 @@ void SiblingBridge::sMeterBarChanged(int bar) {
 
 void SiblingBridge::tuneTrvlToMhz(const std::string& mhz, const std::string& mode,
                                   const std::string& split) {
-    const auto host = host_.lock();
-    if (!host || mhz.empty() || mode.empty() || split.empty() || !host->tuneLoggerOn() ||
+    const SiblingChoices* choices = around_.choices;
+    if (!choices || mhz.empty() || mode.empty() || split.empty() || !choices->tuneLoggerOn() ||
         !isTrvlRunning_) {
         return;
     }
-    if (host->panadapterDragging()) {
+    if (const auto pans = around_.pans.lock(); pans && pans->panadapterDragging()) {
         return;
     }
-    if (std::chrono::system_clock::now() - host->timeOfLastTuning() <= 1s) {
+    const auto tuning = around_.tuning.lock();
+    if (tuning && std::chrono::system_clock::now() - tuning->timeOfLastTuning() <= 1s) {
         return;
     }
     const double frequency = std::strtod(mhz.c_str(), nullptr);

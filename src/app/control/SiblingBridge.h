@@ -13,7 +13,8 @@
 //
 // Threads: everything runs on the main thread except the satellite tuning, which runs on its own
 // serial queue (`kbrx_zenithor_queue`). Work queued for later holds the bridge weakly.
-#include "app/control/SiblingBridgeHost.h"
+#include "app/control/LastTuning.h"
+#include "app/control/SMeterBarListener.h"
 #include "platform/core/ArchiveValue.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSource.h"
@@ -31,12 +32,16 @@
 namespace vm {
 
 class ClientSession;
+class DebugSwitch;
+class PanViews;
+class SiblingChoices;
+class SliceRequest;
 class PanSpotObject;
 struct RadioInstance;
 
-class SiblingBridge : public std::enable_shared_from_this<SiblingBridge> {
+class SiblingBridge : public SMeterBarListener, public std::enable_shared_from_this<SiblingBridge> {
 public:
-    using Date = SiblingBridgeHost::Date;
+    using Date = LastTuning::Date;
 
     // The names the siblings hold on the session bus while they run.
     static constexpr const char* kLoggerBusName = "com.velmorasoftware.Tarvelo";
@@ -50,6 +55,17 @@ public:
     // The most logger spots kept; a newer spot pushes the oldest out.
     static constexpr std::size_t kMaxSpots = 2000;
 
+    // The owners of what the bridge reads and asks beyond the session: the debug switch, the
+    // request for a missing slice A or B, the time of the last tuning, the panadapters on screen,
+    // and the operator's choices (which outlive the bridge; without them the logger is neither
+    // tuned nor its spots kept, and FM stays FM).
+    struct Around {
+        std::weak_ptr<const DebugSwitch> debug;
+        std::weak_ptr<SliceRequest> slices;
+        std::weak_ptr<const LastTuning> tuning;
+        std::weak_ptr<PanViews> pans;
+        const SiblingChoices* choices = nullptr;
+    };
     // The bridge over a notification centre and the bus the siblings are on. It restores the
     // band plan that the logger last sent ("trvl_band_lower_edge_array",
     // "trvl_band_upper_edge_array") and listens to nothing until registered.
@@ -57,7 +73,7 @@ public:
                                                  QDBusConnection bus,
                                                  DispatchQueuePtr kbrx_zenithor_queue,
                                                  std::shared_ptr<const ClientSession> session,
-                                                 std::weak_ptr<SiblingBridgeHost> host);
+                                                 Around around);
     ~SiblingBridge();  // stops listening
     SiblingBridge(const SiblingBridge&) = delete;
     SiblingBridge& operator=(const SiblingBridge&) = delete;
@@ -95,7 +111,7 @@ public:
     void tuneTrvlToMhz(const std::string& mhz, const std::string& mode, const std::string& split);
     void tellNewRemoteRadio(const RadioInstance& radio);
     void fineTuned(bool active, double stepMHz);
-    void sMeterBarChanged(int bar);
+    void sMeterBarChanged(int bar) override;
 
     bool isTrvlRunning() const { return isTrvlRunning_; }
     bool zenithorRunning() const { return zenithorRunning_; }
@@ -103,7 +119,8 @@ public:
 private:
     SiblingBridge(DistributedNotificationCenter& center, QDBusConnection bus,
                   DispatchQueuePtr queue, std::shared_ptr<const ClientSession> session,
-                  std::weak_ptr<SiblingBridgeHost> host);
+                  Around around);
+    bool debugEnabled() const;
     void restoreBandPlan();
     void newSpotNotification(const PlistDict& payload);
     void centerPanNotification(const PlistDict& payload);
@@ -119,7 +136,7 @@ private:
     QDBusConnection bus_;
     DispatchQueuePtr kbrx_zenithor_queue_;
     const std::shared_ptr<const ClientSession> session_;
-    std::weak_ptr<SiblingBridgeHost> host_;
+    const Around around_;
     std::vector<DistributedNotificationCenter::Token> observers_;
 
     std::vector<std::shared_ptr<PanSpotObject>> localSpots_;

@@ -4,6 +4,8 @@
 
 #include "app/control/ClientSession.h"
 #include "app/control/SiblingValues.h"
+#include "app/control/SliceRequest.h"
+#include "app/windows/SiblingChoices.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 
@@ -22,8 +24,7 @@ std::string toneText(const PlistDict& payload, const std::string& key) {
 }  // namespace
 
 void SiblingBridge::satellite(const PlistDict& payload) {
-    const auto host = host_.lock();
-    if (!host || !session_->isOpen()) {
+    if (!session_->isOpen()) {
         log("satellite:no open radio");
         return;
     }
@@ -35,7 +36,7 @@ void SiblingBridge::satellite(const PlistDict& payload) {
     const std::string name = sibling::payloadText(payload, "name");
     const auto tone = sibling::payloadNumber(payload, "tone");
     const bool changed = sibling::payloadFlag(payload, "changed").value_or(true);
-    if (host->debugEnabled()) {
+    if (debugEnabled()) {
         log("satellite:down:{:g} downlinkMode:{} up:{:g} uplinkMode:{} name:{} tone:{} ctone:{} "
             "changed:{}",
             down.value_or(0), downlinkMode, up.value_or(0), uplinkMode, name,
@@ -50,19 +51,19 @@ void SiblingBridge::satellite(const PlistDict& payload) {
 
     auto sliceB = session_->slice(1);
     auto sliceA = session_->slice(0);
-    if (changed) {
+    if (const auto slices = around_.slices.lock(); changed && slices) {
         if (!sliceB) {
-            host->needDoroVFO(1);
+            slices->needDoroVFO(1);
         }
         if (!sliceA) {
-            host->needDoroVFO(0);
+            slices->needDoroVFO(0);
         }
     }
     if (!sliceA && !sliceB) {
         log("satellite:no open available slices");
         return;  // a slice asked for now serves the next notification
     }
-    if (changed && host->narrowFmForSatellite()) {
+    if (changed && around_.choices && around_.choices->narrowFmForSatellite()) {
         for (std::string* mode : {&downlinkMode, &uplinkMode}) {
             if (*mode == "FM") {
                 *mode = "NFM";

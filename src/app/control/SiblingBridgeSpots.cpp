@@ -1,7 +1,9 @@
 // The logger's DX spots, its band plan and the panadapter it asks to centre.
 #include "app/control/SiblingBridge.h"
 
+#include "app/control/PanViews.h"
 #include "app/control/SiblingValues.h"
+#include "app/windows/SiblingChoices.h"
 #include "display/PanSpotObject.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/KeyedArchiver.h"
@@ -125,15 +127,14 @@ std::size_t SiblingBridge::removeSpots(Drop drop, const std::shared_ptr<PanSpotO
         }
     }
     loadingSpots_ = false;
-    if (const auto host = host_.lock(); host && (removed > 0 || append)) {
-        host->spotsChanged();
+    if (const auto pans = around_.pans.lock(); pans && (removed > 0 || append)) {
+        pans->spotsChanged();
     }
     return removed;
 }
 
 void SiblingBridge::addSpot(const std::shared_ptr<PanSpotObject>& spot) {
-    const auto host = host_.lock();
-    if (!spot || !host || !host->loggerSpotsOn()) {
+    if (!spot || !around_.choices || !around_.choices->loggerSpotsOn()) {
         return;
     }
     const double now = vm::Date::now().secondsSinceReferenceDate;
@@ -194,8 +195,8 @@ void SiblingBridge::centerPanNotification(const PlistDict& payload) {
         log("centerPan:onFreqeuncy:ignored:[{}]", pan);
         return;
     }
-    if (const auto host = host_.lock()) {
-        host->centerPan(pan, *mhz);
+    if (const auto pans = around_.pans.lock()) {
+        pans->centerPan(pan, *mhz);
     }
 }
 

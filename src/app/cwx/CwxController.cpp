@@ -1,8 +1,11 @@
 #include "app/cwx/CwxController.h"
 
 #include "app/control/ClientSession.h"
-#include "app/cwx/CwxHost.h"
+#include "app/windows/CwPrefsPage.h"
 #include "app/windows/CwxWindow.h"
+#include "objects/Slice.h"
+#include "platform/audio/AudioOutputChoice.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Beep.h"
@@ -49,19 +52,20 @@ constexpr auto kLiveRestart = std::chrono::milliseconds(5000);
 std::shared_ptr<CwxController> CwxController::create(CwxWindow& window,
                                                      DispatchQueuePtr sidetoneQueue,
                                                      std::shared_ptr<const ClientSession> session,
-                                                     std::weak_ptr<CwxHost> host) {
-    auto room = std::shared_ptr<CwxController>(
-        new CwxController(window, std::move(sidetoneQueue), std::move(session), std::move(host)));
+                                                     Sources sources) {
+    auto room = std::shared_ptr<CwxController>(new CwxController(
+        window, std::move(sidetoneQueue), std::move(session), std::move(sources)));
     room->connectWindow();
     return room;
 }
 
 CwxController::CwxController(CwxWindow& window, DispatchQueuePtr sidetoneQueue,
-                             std::shared_ptr<const ClientSession> session,
-                             std::weak_ptr<CwxHost> host)
+                             std::shared_ptr<const ClientSession> session, Sources sources)
     : window_(&window),
       session_(std::move(session)),
-      host_(std::move(host)),
+      debug_(std::move(sources.debug)),
+      cwPage_(sources.cwPage),
+      output_(std::move(sources.output)),
       kbrx_sidetone_queue(std::move(sidetoneQueue)) {}
 
 CwxController::~CwxController() {
@@ -127,15 +131,14 @@ bool CwxController::radioSidetoneOn() const {
 }
 
 bool CwxController::debug() const {
-    const auto host = host_.lock();
-    return host && host->debugEnabled();
+    const auto debug = debug_.lock();
+    return debug && debug->debugEnabled();
 }
 
 // --- The window's actions.
 
 void CwxController::openCWXWindow() {
-    const auto host = host_.lock();
-    if (!host || !session_->radio) {
+    if (!session_->radio) {
         beep();
         return;
     }
@@ -272,6 +275,25 @@ const KeyTable<CwxController, Cwx>& CwxController::cwxKeyTable() {
     return rows;
 }
 
+void CwxController::remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) {
+    if (!radio) {
+        return;
+    }
+    if (const auto cwx = radio->cwx()) {
+        if (on) {
+            bindKeyer(cwx);
+            log("turnRemoteAudioOn:CWX Started");
+        } else {
+            unbindKeyer();
+            log("turnRemoteAudioOn:CWX Stopped");
+        }
+    }
+    const Number sidetone = radio->sidetone();
+    if (sidetone && *sidetone != 0) {
+        OpenCloseSideTone(on);
+    }
+}
+
 void CwxController::bindKeyer(const std::shared_ptr<Cwx>& cwx) {
     unbindKeyer();
     if (!cwx) {
@@ -394,8 +416,8 @@ void CwxController::OpenCloseSideTone(bool on) {
         }
         return;
     }
-    const auto host = host_.lock();
-    const auto choice = host ? host->outputDeviceChoice() : std::nullopt;
+    const auto output = output_.lock();
+    const auto choice = output ? output->chosenOutput() : std::nullopt;
     changeSidetoneParameters();
     if (!sideTone_.open(choice ? choice->device : kAudioObjectUnknown)) {
         log("OpenCloseSideTone::Off:No Output Devices");
@@ -405,11 +427,10 @@ void CwxController::OpenCloseSideTone(bool on) {
 }
 
 void CwxController::changeSidetoneParameters() {
-    const auto host = host_.lock();
-    if (!host) {
+    if (!cwPage_) {
         return;
     }
-    const CwxHost::SideToneSettings settings = host->sideToneSettings();
+    const CwPrefsPage::SideToneSettings settings = cwPage_->sideToneSettings();
     sideTone_.setFrequency(settings.pitch);
     sideTone_.setVolume(float(settings.gain) / 100.0f);
     // The speed slider never goes below 5 wpm; a zero would stop the clock of every element.
@@ -422,8 +443,8 @@ void CwxController::sendSideTone(const std::string& text) {
     if (text.empty()) {
         return;
     }
-    const auto host = host_.lock();
-    const std::string mode = host ? host->transmitMode() : std::string();
+    const auto transmitting = session_->transmitSlice();
+    const std::string mode = transmitting ? transmitting->sliceMode().value_or("") : std::string();
     const auto weak = weak_from_this();
     if (mode == "CW") {
         {

@@ -9,6 +9,7 @@
 // characters waiting to be sounded are shared by both under a mutex that the audio thread never
 // takes.
 #include "app/cwx/SideTone.h"
+#include "app/cwx/SideToneSwitch.h"
 #include "objects/Cwx.h"
 #include "platform/core/DispatchQueue.h"
 #include "util/KeyTable.h"
@@ -26,20 +27,30 @@
 
 namespace vm {
 
+class AudioOutputChoice;
 class ClientSession;
-class CwxHost;
+class CwPrefsPage;
 class CwxWindow;
+class DebugSwitch;
 
 class CwxController : public CWXMessageEventHandler,
                       public CWXCharSentEventHandler,
                       public CWXEraseSentEventHandler,
+                      public SideToneSwitch,
                       public std::enable_shared_from_this<CwxController> {
 public:
+    // What the room reads outside its window: the debug switch, the CW tab's side-tone sliders
+    // (`cwPage`, which outlives it) and the output device chosen for the computer's audio.
+    struct Sources {
+        std::weak_ptr<const DebugSwitch> debug;
+        CwPrefsPage* cwPage = nullptr;
+        std::weak_ptr<const AudioOutputChoice> output;
+    };
     // The room of the CWX window, which outlives it; it connects the window's signals to its
     // actions.
     static std::shared_ptr<CwxController> create(CwxWindow& window, DispatchQueuePtr sidetoneQueue,
                                                  std::shared_ptr<const ClientSession> session,
-                                                 std::weak_ptr<CwxHost> host);
+                                                 Sources sources);
     ~CwxController() override;
     CwxController(const CwxController&) = delete;
     CwxController& operator=(const CwxController&) = delete;
@@ -66,6 +77,9 @@ public:
 
     // --- The keyer bound while remote audio is on: its four settings observed (each pushed
     // once) and this room its three event delegates. Unbinding lets both go.
+    // Remote audio switched on or off for `radio`: its keyer bound or let go, and the side tone
+    // opened or closed with it while the radio's side tone is on.
+    void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio);
     void bindKeyer(const std::shared_ptr<Cwx>& cwx);
     void unbindKeyer();
     void cwxDelayChanged(const std::shared_ptr<Cwx>& cwx, const Change* change);
@@ -80,8 +94,12 @@ public:
 
     // --- The side tone.
     void OpenCloseSideTone(bool on);
-    // Pitch, dit length and volume from the host's CW pitch, speed and side-tone gain.
+    // Pitch, dit length and volume from the CW tab's pitch, speed and side-tone gain.
     void changeSidetoneParameters();
+    // The radio's CW controls while remote audio is on: the side tone opened or closed with the
+    // radio's switch, its parameters taken again when a CW slider moves.
+    void openCloseSideTone(bool on) override { OpenCloseSideTone(on); }
+    void sideToneParametersChanged() override { changeSidetoneParameters(); }
     void sendSideTone(const std::string& text);
     bool sideToneOpen() const { return sideTone_.isOpen(); }
     SideTone& sideTone() { return sideTone_; }
@@ -94,7 +112,7 @@ public:
 
 private:
     CwxController(CwxWindow& window, DispatchQueuePtr sidetoneQueue,
-                  std::shared_ptr<const ClientSession> session, std::weak_ptr<CwxHost> host);
+                  std::shared_ptr<const ClientSession> session, Sources sources);
     void connectWindow();
     std::shared_ptr<Cwx> keyer() const;
     bool radioSidetoneOn() const;
@@ -107,7 +125,9 @@ private:
 
     QPointer<CwxWindow> window_;
     const std::shared_ptr<const ClientSession> session_;
-    const std::weak_ptr<CwxHost> host_;
+    const std::weak_ptr<const DebugSwitch> debug_;
+    const QPointer<CwPrefsPage> cwPage_;
+    const std::weak_ptr<const AudioOutputChoice> output_;
     const DispatchQueuePtr kbrx_sidetone_queue;
     std::shared_ptr<VMKVOManager> cwxKVOManager;
     std::weak_ptr<Cwx> boundKeyer_;

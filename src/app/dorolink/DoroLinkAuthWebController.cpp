@@ -2,6 +2,7 @@
 
 #include "app/dorolink/NetTestController.h"
 #include "app/dorolink/RemoteRadioTable.h"
+#include "app/windows/DoroLinkControls.h"
 #include "app/windows/StatusImages.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
@@ -17,20 +18,23 @@
 namespace vm {
 
 std::shared_ptr<DoroLinkAuthWebController> DoroLinkAuthWebController::create(
-    DoroLinkAuthHost& host, std::shared_ptr<const ClientSession> session, UserNotice& notice,
+    DoroLinkAuthHost& host, DoroLinkControls& controls, const LocalRadioRows& localRows,
+    std::shared_ptr<const ClientSession> session, UserNotice& notice,
     std::unique_ptr<LoginView> view, std::shared_ptr<DoroLinkTokens> tokens,
     DoroLinkAuthOptions options) {
-    return std::shared_ptr<DoroLinkAuthWebController>(new DoroLinkAuthWebController(
-        host, std::move(session), notice, std::move(view), std::move(tokens), std::move(options)));
+    return std::shared_ptr<DoroLinkAuthWebController>(
+        new DoroLinkAuthWebController(host, controls, localRows, std::move(session), notice,
+                                      std::move(view), std::move(tokens), std::move(options)));
 }
 
-DoroLinkAuthWebController::DoroLinkAuthWebController(DoroLinkAuthHost& host,
-                                                     std::shared_ptr<const ClientSession> session,
-                                                     UserNotice& notice,
-                                                     std::unique_ptr<LoginView> view,
-                                                     std::shared_ptr<DoroLinkTokens> tokens,
-                                                     DoroLinkAuthOptions options)
+DoroLinkAuthWebController::DoroLinkAuthWebController(
+    DoroLinkAuthHost& host, DoroLinkControls& controls, const LocalRadioRows& localRows,
+    std::shared_ptr<const ClientSession> session, UserNotice& notice,
+    std::unique_ptr<LoginView> view, std::shared_ptr<DoroLinkTokens> tokens,
+    DoroLinkAuthOptions options)
     : host_(host),
+      controls_(controls),
+      localRows_(localRows),
       session_(std::move(session)),
       notice_(notice),
       authView_(std::move(view)),
@@ -45,7 +49,7 @@ DoroLinkAuthWebController::~DoroLinkAuthWebController() {
 }
 
 void DoroLinkAuthWebController::startAuthWithDelegate() {
-    host_.setNetworkTestEnabled(true);
+    controls_.setNetworkTestEnabled(true);
     session_active = false;
     std::weak_ptr<DoroLinkAuthWebController> weak = weak_from_this();
     authView_->setPageFinished([weak](const std::string& url, const std::string& text) {
@@ -54,8 +58,8 @@ void DoroLinkAuthWebController::startAuthWithDelegate() {
         }
     });
     wanServer_ = WanServer::create(weak, options_.server);
-    netTest_ = std::make_unique<NetTestController>(host_, session_, wanServer_);
-    remoteTable_ = std::make_shared<RemoteRadioTable>(host_, session_, notice_, wanServer_);
+    netTest_ = std::make_unique<NetTestController>(controls_, localRows_, session_, wanServer_);
+    remoteTable_ = std::make_shared<RemoteRadioTable>(controls_, session_, notice_, wanServer_);
     log("AuthWebController:WanServer loaded");
     const std::string claims = tokens_->load(kIdTokenItem);
     if (!claims.empty()) {
@@ -225,25 +229,26 @@ void DoroLinkAuthWebController::refreshNetWindow() { netTest_->refreshNetWindow(
 
 void DoroLinkAuthWebController::displaySmartServerStatus(bool up) {
     if (up) {
-        host_.setDoroLinkServerToolTip(QStringLiteral("DoroLink secure server is connected"));
+        controls_.setDoroLinkServerToolTip(QStringLiteral("DoroLink secure server is connected"));
         flashBulb();
     } else {
-        host_.setDoroLinkServerToolTip(QStringLiteral("DoroLink secure server is not connected"));
-        host_.setDoroLinkServerImage(statusImageNamed("gray_ball"));
+        controls_.setDoroLinkServerToolTip(
+            QStringLiteral("DoroLink secure server is not connected"));
+        controls_.setDoroLinkServerImage(statusImageNamed("gray_ball"));
     }
 }
 
 void DoroLinkAuthWebController::flashBulb() {
-    host_.setDoroLinkServerImage(statusImageNamed("gray_ball"));
+    controls_.setDoroLinkServerImage(statusImageNamed("gray_ball"));
     std::weak_ptr<DoroLinkAuthWebController> weak = weak_from_this();
     DispatchQueue::main()->after(std::chrono::seconds(1), [weak] {
         if (const auto self = weak.lock()) {
-            self->host_.setDoroLinkServerImage(statusImageNamed("green_ball"));
+            self->controls_.setDoroLinkServerImage(statusImageNamed("green_ball"));
         }
     });
 }
 
-void DoroLinkAuthWebController::uncheckDoroLinkButton() { host_.uncheckDoroLinkButton(); }
+void DoroLinkAuthWebController::uncheckDoroLinkButton() { controls_.uncheckDoroLinkButton(); }
 
 void DoroLinkAuthWebController::wanServerReadyCallback(bool secured) {
     log("AuthWebController:wanServerReadyCallback:async:[{}]", int(secured));

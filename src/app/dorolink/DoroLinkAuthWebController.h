@@ -27,6 +27,8 @@ class QNetworkAccessManager;
 namespace vm {
 
 class ClientSession;
+class DoroLinkControls;
+class LocalRadioRows;
 class NetTestController;
 class RemoteRadioTable;
 class UserNotice;
@@ -45,9 +47,12 @@ public:
     static constexpr std::chrono::seconds kCaptureDelay{2};
     static constexpr std::chrono::seconds kRefreshTimeout{15};
 
-    // The session gives the open radio's record; `notice` tells the user of a session asked for.
+    // The login drives the DoroLink `controls` of the Radio preferences, and its network test reads
+    // the local radio table's `localRows`; both outlive it. The session gives the open radio and
+    // its record; `notice` tells the user of a session asked for.
     static std::shared_ptr<DoroLinkAuthWebController> create(
-        DoroLinkAuthHost& host, std::shared_ptr<const ClientSession> session, UserNotice& notice,
+        DoroLinkAuthHost& host, DoroLinkControls& controls, const LocalRadioRows& localRows,
+        std::shared_ptr<const ClientSession> session, UserNotice& notice,
         std::unique_ptr<LoginView> view, std::shared_ptr<DoroLinkTokens> tokens,
         DoroLinkAuthOptions options = {});
     ~DoroLinkAuthWebController() override;
@@ -82,14 +87,18 @@ public:
     void refreshNetWindow() override;
 
 private:
-    DoroLinkAuthWebController(DoroLinkAuthHost& host, std::shared_ptr<const ClientSession> session,
-                              UserNotice& notice, std::unique_ptr<LoginView> view,
+    DoroLinkAuthWebController(DoroLinkAuthHost& host, DoroLinkControls& controls,
+                              const LocalRadioRows& localRows,
+                              std::shared_ptr<const ClientSession> session, UserNotice& notice,
+                              std::unique_ptr<LoginView> view,
                               std::shared_ptr<DoroLinkTokens> tokens, DoroLinkAuthOptions options);
     // A new identity token: its claims shown and kept, then the server connected or registered.
     bool takeIdToken(const std::string& token);
     void refreshFinished(const std::string& body);
 
     DoroLinkAuthHost& host_;
+    DoroLinkControls& controls_;
+    const LocalRadioRows& localRows_;
     const std::shared_ptr<const ClientSession> session_;
     UserNotice& notice_;
     const std::unique_ptr<LoginView> authView_;

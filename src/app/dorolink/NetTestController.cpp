@@ -1,11 +1,14 @@
 #include "app/dorolink/NetTestController.h"
 
 #include "app/control/ClientSession.h"
+#include "app/dorolink/LocalRadioRows.h"
+#include "app/windows/DoroLinkControls.h"
 #include "app/windows/StatusImages.h"
 #include "dorolink/WanServer.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
+#include "radio/Radio.h"
 
 namespace vm {
 
@@ -31,10 +34,11 @@ bool resultOn(const wan::MessagePairs& results, const char* key) {
 
 }  // namespace
 
-NetTestController::NetTestController(DoroLinkAuthHost& host,
+NetTestController::NetTestController(DoroLinkControls& controls, const LocalRadioRows& localRows,
                                      std::shared_ptr<const ClientSession> session,
                                      std::shared_ptr<WanServer> server)
-    : host_(host),
+    : controls_(controls),
+      localRows_(localRows),
       session_(std::move(session)),
       server_(std::move(server)),
       netWindow_(std::make_unique<NetTestWindow>()) {
@@ -48,11 +52,11 @@ NetTestController::NetTestController(DoroLinkAuthHost& host,
 NetTestController::~NetTestController() = default;
 
 std::shared_ptr<RadioInstance> NetTestController::selectedRemoteRadio() const {
-    return selectedRadio(server_->remoteRadios(), host_.selectedRemoteRow());
+    return selectedRadio(server_->remoteRadios(), controls_.selectedRemoteRow());
 }
 
 std::shared_ptr<RadioInstance> NetTestController::selectedLocalRadio() const {
-    return selectedRadio(host_.localRadios(), host_.selectedLocalRow());
+    return selectedRadio(localRows_.localRadios(), localRows_.selectedLocalRow());
 }
 
 void NetTestController::greyLights() {
@@ -166,8 +170,9 @@ void NetTestController::saveButtonPressed() {
         window.setStatusText(QStringLiteral("Radio must be on local network to change settings"));
         return;
     }
-    host_.wanSetForwardedPorts(window.portForwardingOn(), window.portValue(Port::manualTcp),
-                               window.portValue(Port::manualUdp));
+    session_->radio->wanSetForwardedPorts(window.portForwardingOn(),
+                                          window.portValue(Port::manualTcp),
+                                          window.portValue(Port::manualUdp));
     window.setStatusText(QStringLiteral("Changes saved"));
 }
 

@@ -2,8 +2,8 @@
 // The network test window's work: which radio it shows and which it tests, the ports it shows,
 // storing forwarded ports in a radio on the local network, and the test through the DoroLink
 // server with its two lights. Main thread only.
-#include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/NetTestWindow.h"
+#include "radio/RadioInstance.h"
 
 #include <chrono>
 #include <memory>
@@ -11,6 +11,8 @@
 namespace vm {
 
 class ClientSession;
+class DoroLinkControls;
+class LocalRadioRows;
 class WanServer;
 
 class NetTestController {
@@ -18,7 +20,10 @@ public:
     static constexpr std::chrono::milliseconds kTestDelay{100};
     static constexpr std::chrono::seconds kTestPatience{60};
 
-    NetTestController(DoroLinkAuthHost& host, std::shared_ptr<const ClientSession> session,
+    // The window's work on the DoroLink `controls` of the Radio preferences and the local radio
+    // table's `localRows`, both of which outlive it.
+    NetTestController(DoroLinkControls& controls, const LocalRadioRows& localRows,
+                      std::shared_ptr<const ClientSession> session,
                       std::shared_ptr<WanServer> server);
     ~NetTestController();
     NetTestController(const NetTestController&) = delete;
@@ -41,7 +46,8 @@ public:
 private:
     void greyLights();
 
-    DoroLinkAuthHost& host_;
+    DoroLinkControls& controls_;
+    const LocalRadioRows& localRows_;
     const std::shared_ptr<const ClientSession> session_;
     const std::shared_ptr<WanServer> server_;
     std::unique_ptr<NetTestWindow> netWindow_;

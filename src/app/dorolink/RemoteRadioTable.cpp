@@ -2,18 +2,23 @@
 
 #include "app/control/ClientSession.h"
 #include "app/dorolink/RadioTableCells.h"
+#include "app/windows/DoroLinkControls.h"
 #include "dorolink/WanServer.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/UserNotice.h"
 #include "radio/Radio.h"
 
 namespace vm {
 
-RemoteRadioTable::RemoteRadioTable(DoroLinkAuthHost& host,
+RemoteRadioTable::RemoteRadioTable(DoroLinkControls& controls,
                                    std::shared_ptr<const ClientSession> session, UserNotice& notice,
                                    std::shared_ptr<WanServer> server)
-    : host_(host), session_(std::move(session)), notice_(notice), server_(std::move(server)) {}
+    : controls_(controls),
+      session_(std::move(session)),
+      notice_(notice),
+      server_(std::move(server)) {}
 
 std::shared_ptr<RadioInstance> RemoteRadioTable::radioAt(int row) const {
     const auto radios = server_->remoteRadios();
@@ -58,9 +63,9 @@ void RemoteRadioTable::setObjectValue(TableView&, const QVariant& value, const s
     server_->editRemoteRadio(radio->serialNum.value_or(""), edit);
     session_->radio->editRecord(edit);
     if (name) {
-        host_.cmdSetRadioName(typed);
+        session_->radio->cmdSetRadioName(typed);
     } else {
-        host_.cmdSetRadioCallSign(typed);
+        session_->radio->cmdSetRadioCallSign(typed);
     }
 }
 
@@ -70,8 +75,14 @@ void RemoteRadioTable::remoteRadioTableDoubleClick(int row) {
         beep();
         return;
     }
-    host_.setDoroLinkBusy(true);
-    const bool closed = host_.closeOpenRadio("remoteRadioTableDoubleClick:closing:");
+    controls_.setDoroLinkBusy(true);
+    // The open radio closes first.
+    const std::shared_ptr<Radio> open = session_->radio;
+    if (open) {
+        log("remoteRadioTableDoubleClick:closing:[{}]", open->radioName().value_or(""));
+        open->close();
+    }
+    const bool closed = open != nullptr;
     std::weak_ptr<RemoteRadioTable> weak = weak_from_this();
     const auto delay =
         closed ? std::chrono::duration_cast<std::chrono::milliseconds>(kConnectAfterClose)

@@ -3,7 +3,6 @@
 // open radio's status shows in bold, and its name and call sign can be edited in place (sent to
 // the radio as typed). A double click asks the server for a session with the selected radio,
 // closing the open radio first. Main thread only.
-#include "app/dorolink/DoroLinkAuthHost.h"
 #include "platform/ui/TableDataSource.h"
 
 #include <chrono>
@@ -12,6 +11,7 @@
 namespace vm {
 
 class ClientSession;
+class DoroLinkControls;
 class UserNotice;
 class WanServer;
 
@@ -22,7 +22,7 @@ public:
     // A radio just closed gets this long before the next session is asked for.
     static constexpr std::chrono::seconds kConnectAfterClose{5};
 
-    RemoteRadioTable(DoroLinkAuthHost& host, std::shared_ptr<const ClientSession> session,
+    RemoteRadioTable(DoroLinkControls& controls, std::shared_ptr<const ClientSession> session,
                      UserNotice& notice, std::shared_ptr<WanServer> server);
 
     int numberOfRows(TableView& table) override;
@@ -38,7 +38,7 @@ private:
     std::shared_ptr<RadioInstance> radioAt(int row) const;
     bool isOpen(const RadioInstance& radio) const;
 
-    DoroLinkAuthHost& host_;
+    DoroLinkControls& controls_;
     const std::shared_ptr<const ClientSession> session_;
     UserNotice& notice_;
     const std::shared_ptr<WanServer> server_;

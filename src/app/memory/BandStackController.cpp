@@ -3,9 +3,9 @@
 #include "app/memory/BandStackController.h"
 
 #include "app/control/ClientSession.h"
-#include "app/memory/BandStackHost.h"
 #include "app/memory/StackSortController.h"
 #include "objects/Slice.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/UserNotice.h"
@@ -23,11 +23,13 @@ std::filesystem::path bandStackPath(const std::string& dataFilesPath) {
 
 BandStackController::BandStackController(std::shared_ptr<StackSortController> editor,
                                          std::shared_ptr<const ClientSession> session,
-                                         std::weak_ptr<BandStackHost> host,
+                                         std::string dataFilesFolder,
+                                         std::weak_ptr<const DebugSwitch> debug,
                                          std::weak_ptr<UserNotice> notice)
     : stackSortController(std::move(editor)),
       session_(std::move(session)),
-      host_(std::move(host)),
+      dataFilesFolder_(std::move(dataFilesFolder)),
+      debug_(std::move(debug)),
       notice_(std::move(notice)) {
     bandStacks.setChanged([this] { stacksChanged(); });
 }
@@ -65,12 +67,9 @@ void BandStackController::saveWhenSettled() {
 }
 
 void BandStackController::loadBandStacks() {
-    const auto host = host_.lock();
-    if (!host) {
-        return;
-    }
+    const auto debug = debug_.lock();
     const BandStacks::ReadResult read = bandStacks.readStackDictionary(
-        bandStackPath(host->dataFilesFolder()), host->debugEnabled());
+        bandStackPath(dataFilesFolder_), debug && debug->debugEnabled());
     const auto notice = notice_.lock();
     if (read.setAside && notice) {
         notice->show("Band stacks reset", "The band stack file could not be read and was kept as " +
@@ -81,14 +80,10 @@ void BandStackController::loadBandStacks() {
 }
 
 void BandStackController::saveStackDictionary() {
-    const auto host = host_.lock();
-    if (!host) {
-        return;
-    }
     unsaved_ = false;
     Error error;
     const auto notice = notice_.lock();
-    if (!bandStacks.saveStackDictionary(bandStackPath(host->dataFilesFolder()), &error) && notice) {
+    if (!bandStacks.saveStackDictionary(bandStackPath(dataFilesFolder_), &error) && notice) {
         notice->show("Band stacks not saved",
                      "The band stack file could not be written: " + error.description);
     }

@@ -1,10 +1,10 @@
 #pragma once
 // The band stacks of the station: loaded at launch, grown from the active slice, written a short
 // while after every change (kSaveDelay after the last of a burst, so a press after press on a
-// band button writes once), and edited in the band-stack editor. What lies outside it (the data
-// folder) comes through BandStackHost, the user is told through a UserNotice; the active slice is
-// the client session's.
+// band button writes once), and edited in the band-stack editor. The file lies in the data folder
+// it is given, the user is told through a UserNotice; the active slice is the client session's.
 // Main thread only.
+#include "app/memory/BandStackAccess.h"
 #include "app/memory/BandStacks.h"
 #include "platform/core/DispatchClock.h"
 
@@ -14,19 +14,21 @@
 
 namespace vm {
 
-class BandStackHost;
 class ClientSession;
+class DebugSwitch;
 class StackSortController;
 class UserNotice;
 
-class BandStackController : public std::enable_shared_from_this<BandStackController> {
+class BandStackController : public BandStackAccess,
+                            public std::enable_shared_from_this<BandStackController> {
 public:
     static constexpr std::chrono::seconds kSaveDelay{2};
 
-    // The room that edits with `stackSortController`, which it keeps.
+    // The room that edits with `stackSortController`, which it keeps, and keeps its file in
+    // `dataFilesFolder`.
     BandStackController(std::shared_ptr<StackSortController> stackSortController,
-                        std::shared_ptr<const ClientSession> session,
-                        std::weak_ptr<BandStackHost> host, std::weak_ptr<UserNotice> notice);
+                        std::shared_ptr<const ClientSession> session, std::string dataFilesFolder,
+                        std::weak_ptr<const DebugSwitch> debug, std::weak_ptr<UserNotice> notice);
 
     // At launch: the file read (an undecodable one set aside, and the user told), the missing
     // default stacks added, and the file written.
@@ -39,9 +41,10 @@ public:
     void saveStackFrequency(const std::string& megahertz, const std::string& mode,
                             const std::string& band);
     // The active slice's frequency and mode into the stack of its band, if it is in one.
-    void saveActiveInBandStack();
+    void saveActiveInBandStack() override;
     // The band-stack editor on a band's stack.
-    void editBandStack(const std::string& band);
+    void editBandStack(const std::string& band) override;
+    BandStacks& bandStackStore() override { return bandStacks; }
 
     BandStacks bandStacks;
     std::shared_ptr<StackSortController> stackSortController;
@@ -52,7 +55,8 @@ private:
     void saveWhenSettled();
 
     const std::shared_ptr<const ClientSession> session_;
-    std::weak_ptr<BandStackHost> host_;
+    const std::string dataFilesFolder_;
+    std::weak_ptr<const DebugSwitch> debug_;
     std::weak_ptr<UserNotice> notice_;
     bool unsaved_ = false;        // changed since the last write
     bool saveScheduled_ = false;  // a delayed save is on the main queue

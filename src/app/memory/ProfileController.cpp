@@ -3,15 +3,16 @@
 #include "app/memory/ProfileController.h"
 
 #include "app/control/ClientSession.h"
-#include "app/memory/ProfileHost.h"
 #include "app/memory/ProfileNames.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/ProfilesPrefsPage.h"
 #include "platform/core/ConditionWait.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PopUpButton.h"
 #include "radio/Radio.h"
+#include "radio/RadioInstance.h"
 #include "util/StringAdditions.h"
 
 #include <any>
@@ -92,15 +93,15 @@ const KindRule& rule(ProfileKind kind) { return kKinds[static_cast<std::size_t>(
 
 std::shared_ptr<ProfileController> ProfileController::create(
     MainMenus& menus, ProfilesPrefsPage& page, std::shared_ptr<const ClientSession> session,
-    std::weak_ptr<ProfileHost> host) {
+    std::weak_ptr<const DebugSwitch> debug) {
     return std::shared_ptr<ProfileController>(
-        new ProfileController(menus, page, std::move(session), std::move(host)));
+        new ProfileController(menus, page, std::move(session), std::move(debug)));
 }
 
 ProfileController::ProfileController(MainMenus& menus, ProfilesPrefsPage& page,
                                      std::shared_ptr<const ClientSession> session,
-                                     std::weak_ptr<ProfileHost> host)
-    : menus_(menus), page_(page), session_(std::move(session)), host_(std::move(host)) {}
+                                     std::weak_ptr<const DebugSwitch> debug)
+    : menus_(menus), page_(page), session_(std::move(session)), debug_(std::move(debug)) {}
 
 std::shared_ptr<Radio> ProfileController::radio() const { return session_->radio; }
 
@@ -130,14 +131,13 @@ void ProfileController::waitForProfile(ProfileWait wait, std::function<void(bool
 // The radio's answer ends a load or save: its result tells whether the radio did it. Answers of
 // a session other than the open one are not ours.
 void ProfileController::profileAnswered(ProfileWait wait, const Notification& notification) {
-    const auto host = host_.lock();
     const std::shared_ptr<Radio> openRadio = session_->radio;
-    if (!host || !openRadio ||
-        notification.object.get() != static_cast<const void*>(openRadio.get())) {
+    if (!openRadio || notification.object.get() != static_cast<const void*>(openRadio.get())) {
         return;
     }
     const WaitRule& waitRule = rule(wait);
-    if (host->debugEnabled()) {
+    const auto debug = debug_.lock();
+    if (debug && debug->debugEnabled()) {
         log("{}", waitRule.answered);
     }
     int result = 0;
@@ -178,9 +178,8 @@ void ProfileController::micProfileDidFinishSaving(const Notification& notificati
 // The global, transmit and microphone profiles saved in turn, each once the previous save is
 // confirmed (or its wait has given up); an empty transmit or microphone name skips its save.
 void ProfileController::saveProfiles() {
-    const auto host = host_.lock();
     const std::shared_ptr<Radio> openRadio = session_->radio;
-    if (!host || !session_->connectedAsGui() || !host->launchComplete()) {
+    if (!session_->connectedAsGui()) {
         return;
     }
     profilesAreSaved = false;
@@ -332,6 +331,11 @@ void ProfileController::profilesSubMenuChanged(ProfileKind kind, const MenuItem&
 }
 
 void ProfileController::beginProfileSave(ProfileKind kind) { (*this).*rule(kind).saving = true; }
+
+bool ProfileController::profilesKeptByRadio() const {
+    const auto record = session_->record();
+    return record && record->supportsV3_API;
+}
 
 void ProfileController::waitForProfileSave(ProfileKind kind, std::function<void(bool)> done) {
     waitForProfile(rule(kind).saveWait, std::move(done));

@@ -2,12 +2,12 @@
 // The radio's global, transmit and microphone profiles on the program's side: the flags that say a
 // load or save is outstanding, the waits on them, the save of the three current profiles,
 // creating a profile, the profile menus, and the record of which profiles a radio had loaded.
-// It reads the open radio and its binding from the client session; the launch state and the
-// debug switch come through ProfileHost.
+// It reads the open radio and its binding from the client session, and the debug switch.
 //
 // The flags are written and read on the main thread: the waits test them there every 10 ms as
 // delayed tasks, so nothing blocks while the radio answers.
 #include "app/memory/ProfileKind.h"
+#include "app/memory/ProfileSaves.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <array>
@@ -20,16 +20,17 @@ namespace vm {
 class ClientSession;
 class MainMenus;
 class MenuItem;
-class ProfileHost;
+class DebugSwitch;
 class ProfilesPrefsPage;
 class Radio;
 
-class ProfileController : public std::enable_shared_from_this<ProfileController> {
+class ProfileController : public ProfileSaves,
+                          public std::enable_shared_from_this<ProfileController> {
 public:
     // The room of the profile menus and pop-ups, which outlive it.
     static std::shared_ptr<ProfileController> create(MainMenus& menus, ProfilesPrefsPage& page,
                                                      std::shared_ptr<const ClientSession> session,
-                                                     std::weak_ptr<ProfileHost> host);
+                                                     std::weak_ptr<const DebugSwitch> debug);
     ProfileController(const ProfileController&) = delete;
     ProfileController& operator=(const ProfileController&) = delete;
 
@@ -49,6 +50,7 @@ public:
     // after 15 s without an answer, or on a refusal.
     void waitForProfile(ProfileWait wait, std::function<void(bool)> done);
     // The global, transmit and microphone profiles saved in turn; `profilesAreSaved` once done.
+    // Only once the program's launch has completed: the application's controller sees to that.
     void saveProfiles();
     // The profiles in use, kept for the next session with this radio.
     void saveProfileNames();
@@ -56,12 +58,14 @@ public:
     bool createTx(const std::string& name);
     bool createMic(const std::string& name);
     // A save of the kind is outstanding from now until the radio answers it, and the wait on it.
-    void beginProfileSave(ProfileKind kind);
-    void waitForProfileSave(ProfileKind kind, std::function<void(bool)> done);
+    void beginProfileSave(ProfileKind kind) override;
+    void waitForProfileSave(ProfileKind kind, std::function<void(bool)> done) override;
+    // The open radio keeps its profiles itself: its interface is the newer one.
+    bool profilesKeptByRadio() const override;
     // The kind's shortcut and contextual submenus, rebuilt from the radio's list, and the mark on
     // the item of the profile selected in the kind's pop-up.
-    void loadProfileMenus(ProfileKind kind);
-    void setProfileSubmenuSelections(ProfileKind kind);
+    void loadProfileMenus(ProfileKind kind) override;
+    void setProfileSubmenuSelections(ProfileKind kind) override;
     // A profile submenu item chosen: selects its profile in the kind's pop-up by title and sends
     // the pop-up's action.
     void profilesSubMenuChanged(ProfileKind kind, const MenuItem& item);
@@ -80,7 +84,7 @@ public:
 private:
     ProfileController(MainMenus& menus, ProfilesPrefsPage& page,
                       std::shared_ptr<const ClientSession> session,
-                      std::weak_ptr<ProfileHost> host);
+                      std::weak_ptr<const DebugSwitch> debug);
 
     std::shared_ptr<Radio> radio() const;
     void profileAnswered(ProfileWait wait, const Notification& notification);
@@ -89,7 +93,7 @@ private:
     MainMenus& menus_;
     ProfilesPrefsPage& page_;
     const std::shared_ptr<const ClientSession> session_;
-    std::weak_ptr<ProfileHost> host_;
+    std::weak_ptr<const DebugSwitch> debug_;
     // The radio refused the last load or save of that kind (indexed by ProfileWait).
     std::array<bool, 7> profileRefused_{};
 };

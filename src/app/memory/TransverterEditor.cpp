@@ -4,6 +4,7 @@
 
 #include "app/control/ClientSession.h"
 #include "app/windows/TransverterPrefsPage.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
@@ -51,27 +52,25 @@ TransverterTabFields tabFields(const Xvtr& xvtr) {
 
 }  // namespace
 
-std::string xvtrShownName(const Xvtr& xvtr) {
-    const std::string name = xvtr.name.value_or("");
-    return name.empty() ? "X" + xvtr.key.value_or("") : name;
-}
-
 std::shared_ptr<TransverterEditor> TransverterEditor::create(
     TransverterPrefsPage& page, MenuItem& xvtrShortcutsMenu,
-    std::shared_ptr<const ClientSession> session, std::weak_ptr<TransverterHost> host) {
-    std::shared_ptr<TransverterEditor> editor(
-        new TransverterEditor(page, xvtrShortcutsMenu, std::move(session), std::move(host)));
+    std::shared_ptr<const ClientSession> session, std::weak_ptr<const DebugSwitch> debug,
+    std::weak_ptr<const WindowAppearance> appearance) {
+    std::shared_ptr<TransverterEditor> editor(new TransverterEditor(
+        page, xvtrShortcutsMenu, std::move(session), std::move(debug), std::move(appearance)));
     editor->connectPage();
     return editor;
 }
 
 TransverterEditor::TransverterEditor(TransverterPrefsPage& page, MenuItem& menu,
                                      std::shared_ptr<const ClientSession> session,
-                                     std::weak_ptr<TransverterHost> host)
+                                     std::weak_ptr<const DebugSwitch> debug,
+                                     std::weak_ptr<const WindowAppearance> appearance)
     : page_(&page),
       xvtrShortcutsMenu_(&menu),
       session_(std::move(session)),
-      host_(std::move(host)) {}
+      debug_(std::move(debug)),
+      appearance_(std::move(appearance)) {}
 
 void TransverterEditor::connectPage() {
     std::weak_ptr<TransverterEditor> weak = weak_from_this();
@@ -111,8 +110,8 @@ void TransverterEditor::connectPage() {
 std::shared_ptr<Radio> TransverterEditor::radio() const { return session_->radio; }
 
 bool TransverterEditor::debug() const {
-    const auto h = host();
-    return h && h->debugEnabled();
+    const auto debug = debug_.lock();
+    return debug && debug->debugEnabled();
 }
 
 void TransverterEditor::xvtrNotification(const Notification& notification) {
@@ -212,12 +211,7 @@ void TransverterEditor::storeLocally(const std::shared_ptr<Xvtr>& old,
 }
 
 std::string TransverterEditor::xvtrNameForXKey(const std::string& band) const {
-    const std::shared_ptr<Radio> open = radio();
-    if (band.size() < 2 || !open) {
-        return "?";
-    }
-    const std::shared_ptr<Xvtr> xvtr = open->xvtrForKey(band.substr(1));
-    return xvtr ? xvtrShownName(*xvtr) : "?";
+    return session_->xvtrNameForXKey(band);
 }
 
 }  // namespace vm

@@ -10,7 +10,6 @@
 // comes for a new, a changed and a removed transverter). A change is stored at once in the
 // radio's list as a new record in the old one's place (records there never change); the radio's
 // status line confirms or corrects it. Main thread only.
-#include "app/memory/TransverterHost.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <QPointer>
@@ -21,19 +20,22 @@
 namespace vm {
 
 class ClientSession;
+class DebugSwitch;
 class MenuItem;
 class Radio;
 class TransverterPrefsPage;
+class WindowAppearance;
 class Xvtr;
 
 class TransverterEditor : public std::enable_shared_from_this<TransverterEditor> {
 public:
     // The editor of the page and of the sub-menu of `xvtrShortcutsMenu`, both of which outlive
-    // it; it connects the page's signals to its actions.
-    static std::shared_ptr<TransverterEditor> create(TransverterPrefsPage& page,
-                                                     MenuItem& xvtrShortcutsMenu,
-                                                     std::shared_ptr<const ClientSession> session,
-                                                     std::weak_ptr<TransverterHost> host);
+    // it; it connects the page's signals to its actions. Its debug lines follow `debug`, its
+    // alert takes the windows' `appearance`.
+    static std::shared_ptr<TransverterEditor> create(
+        TransverterPrefsPage& page, MenuItem& xvtrShortcutsMenu,
+        std::shared_ptr<const ClientSession> session, std::weak_ptr<const DebugSwitch> debug,
+        std::weak_ptr<const WindowAppearance> appearance);
     TransverterEditor(const TransverterEditor&) = delete;
     TransverterEditor& operator=(const TransverterEditor&) = delete;
 
@@ -61,7 +63,9 @@ public:
     // its antennas to the transverter (receive only, for a receive-only transverter).
     void activateXvtr(const std::shared_ptr<Xvtr>& xvtr, const std::string& frequency,
                       const std::string& mode);
-    // The active and alternate slices that use the transverter back on their saved antennas.
+    // The active and alternate slices that use the transverter back on the antennas saved for
+    // them ("lastActiveRXAnt", "lastActiveTXAnt", "lastAlternateRXAnt", "lastAlternateTXAnt";
+    // "ant1" for one not stored).
     void restoreHFAntennas();
 
     // The name of the open radio's transverter of a band "X<key>"; "?" without one.
@@ -73,10 +77,10 @@ public:
 private:
     TransverterEditor(TransverterPrefsPage& page, MenuItem& menu,
                       std::shared_ptr<const ClientSession> session,
-                      std::weak_ptr<TransverterHost> host);
+                      std::weak_ptr<const DebugSwitch> debug,
+                      std::weak_ptr<const WindowAppearance> appearance);
     void connectPage();
 
-    std::shared_ptr<TransverterHost> host() const { return host_.lock(); }
     std::shared_ptr<Radio> radio() const;
     bool debug() const;
     // The transverter of the selected tab; none without one or without a radio.
@@ -89,10 +93,8 @@ private:
     QPointer<TransverterPrefsPage> page_;
     QPointer<MenuItem> xvtrShortcutsMenu_;
     const std::shared_ptr<const ClientSession> session_;
-    std::weak_ptr<TransverterHost> host_;
+    std::weak_ptr<const DebugSwitch> debug_;
+    std::weak_ptr<const WindowAppearance> appearance_;
 };
-
-// The name a transverter is shown by: its own, or "X" and its key when it has none.
-std::string xvtrShownName(const Xvtr& xvtr);
 
 }  // namespace vm

@@ -7,10 +7,12 @@
 #include "app/windows/TransverterPrefsPage.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
+#include "platform/core/Defaults.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/MenuItem.h"
+#include "platform/ui/WindowAppearance.h"
 #include "radio/Radio.h"
 #include "radio/Xvtr.h"
 #include "util/StringAdditions.h"
@@ -47,10 +49,10 @@ void TransverterEditor::xvtrDelete() {
     if (!xvtr) {
         return;
     }
-    const auto h = host();
+    const auto appearance = appearance_.lock();
     if (!confirmDeletion(fmt::format("Are you sure you want to delete the {} Transverter ?",
                                      xvtr->name.value_or("")),
-                         h ? h->alertAppearance() : std::nullopt)) {
+                         appearance ? appearance->windowAppearance() : std::nullopt)) {
         return;
     }
     // The radio may have closed while the alert was open.
@@ -193,11 +195,9 @@ void TransverterEditor::activateXvtr(const std::shared_ptr<Xvtr>& xvtr,
 // A slice's antenna goes back only to an antenna that was saved: an empty one would be no
 // antenna at all.
 void TransverterEditor::restoreHFAntennas() {
-    const auto h = host();
-    if (!h) {
-        return;
-    }
-    const SavedAntennas saved = h->savedAntennas();
+    const auto saved = [](const char* key) {
+        return Defaults::standard().stringForKey(key).value_or("ant1");
+    };
     auto restore = [](const std::shared_ptr<Slice>& slice, const std::string& rx,
                       const std::string& tx) {
         if (!slice) {
@@ -212,8 +212,8 @@ void TransverterEditor::restoreHFAntennas() {
             slice->setSliceTxAnt(lowercase(tx));
         }
     };
-    restore(session_->activeSlice(), saved.activeRx, saved.activeTx);
-    restore(session_->alternateSlice(), saved.alternateRx, saved.alternateTx);
+    restore(session_->activeSlice(), saved("lastActiveRXAnt"), saved("lastActiveTXAnt"));
+    restore(session_->alternateSlice(), saved("lastAlternateRXAnt"), saved("lastAlternateTXAnt"));
 }
 
 }  // namespace vm

@@ -1,15 +1,18 @@
 // A panadapter's window and views, and the binding of the panafall it shows.
 #include "app/panels/PanadapterController.h"
 
+#include "app/control/PanLookups.h"
+#include "app/control/PanNames.h"
 #include "app/panels/PanViewResizeWatch.h"
-#include "app/panels/PanadapterHost.h"
 #include "app/windows/PanControls.h"
+#include "app/windows/PanTabTitles.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/ViewArea.h"
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "util/VMKVOManager.h"
@@ -37,22 +40,22 @@ void cancel(const std::shared_ptr<VMKVOManager>& manager) {
 
 }  // namespace
 
-std::shared_ptr<PanadapterController> PanadapterController::create(int pan, PanadapterHost& host,
+std::shared_ptr<PanadapterController> PanadapterController::create(int pan, Around around,
                                                                    DisplayController& display,
                                                                    PanSettingsPage* settings) {
     auto controller =
-        std::make_shared<PanadapterController>(Private{}, pan, host, display, settings);
+        std::make_shared<PanadapterController>(Private{}, pan, around, display, settings);
     controller->connectControls();
     return controller;
 }
 
-PanadapterController::PanadapterController(Private, int pan, PanadapterHost& host,
+PanadapterController::PanadapterController(Private, int pan, Around around,
                                            DisplayController& display, PanSettingsPage* settings)
     : velmoraSDRWindow(std::make_unique<PanadapterWindow>(pan)),
       panControls(velmoraSDRWindow->panControls),
       panSettings(settings),
       pan_(pan),
-      host_(host) {
+      around_(around) {
     velmoraSDRWindow->setFrameAutosaveName(kFrameNames[pan]);
     createViews(display);
     // Shown once the panafall reports gain steps to choose from.
@@ -65,6 +68,11 @@ PanadapterController::~PanadapterController() {
     cancel(panafallKVOManager);
     waterfallTarget_.reset();
     velmoraSDRWindow.reset();
+}
+
+bool PanadapterController::debugEnabled() const {
+    const auto debug = around_.debug.lock();
+    return debug && debug->debugEnabled();
 }
 
 void PanadapterController::createViews(DisplayController& display) {
@@ -90,7 +98,7 @@ void PanadapterController::panViewResized(QSize size) {
     if (!panafall || pixels.width < 1 || pixels.height < 1 || panafall->panDimensions() == pixels) {
         return;
     }
-    if (host_.debugEnabled()) {
+    if (debugEnabled()) {
         log("panViewResized:streamId:[{}] size:[{}, {}]", panafall->streamId(), pixels.width,
             pixels.height);
     }
@@ -137,7 +145,7 @@ PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<P
         window.cascadeFrom(*cascadeFrom);
     }
     window.makeKeyAndOrderFront();
-    if (host_.debugEnabled()) {
+    if (debugEnabled()) {
         log("loadPanafallWindow:panIndex:[{}] streamId:[{}] size:[{}, {}]", pan_, pan->streamId(),
             double(panAdapterView->width()), double(panAdapterView->height()));
     }
@@ -162,7 +170,7 @@ bool PanadapterController::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan
         velmoraSDRWindow->hide();
     }
     panafall.reset();
-    if (host_.debugEnabled()) {
+    if (debugEnabled()) {
         log("cancelPanafalKVO:cancel streamID:[{}] band:[{}] bandwidth:[{}] MHz", pan->streamId(),
             pan->band().value_or(""), pan->bandwidth().value_or(0));
     }
@@ -200,6 +208,22 @@ void PanadapterController::setDbmSliderRanges() {
 
 void PanadapterController::setMaxBandwidth(double megahertz) {
     panControls->bandwidthSlider->setMaxValue(megahertz);
+}
+
+PanadapterController* panadapterShowing(
+    const std::array<std::shared_ptr<PanadapterController>, kPanadapters>& panadapters,
+    const std::shared_ptr<Panafall>& pan) {
+    const std::string streamId = pan ? pan->streamId() : "";
+    if (streamId.empty()) {
+        return nullptr;
+    }
+    for (const auto& panadapter : panadapters) {
+        if (panadapter && panadapter->panafall &&
+            lookups::sameStreamId(panadapter->panafall->streamId(), streamId)) {
+            return panadapter.get();
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace vm

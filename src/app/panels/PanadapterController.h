@@ -4,18 +4,21 @@
 // preferences' panadapter tabs, the panafall it shows and that panafall's waterfall, and the two
 // managers that keep the controls and the waterfall view in step with them. The app controller
 // makes four and routes each of its panafalls to the one of the panafall's pan index; what lies
-// outside the pan it asks of its PanadapterHost, and the views ask their DisplayController.
+// outside the pan it reads from the debug switch and the session's names and sets in the pan's tab
+// title, and the views ask their DisplayController.
 // The controller sends the radio only the panadapter view's pixel size when it changes; the views
 // send what the operator does in them.
 //
 // Main thread only: the handlers run there (the managers move them there), as do the calls of
 // the app controller.
+#include "radio/ClientLimits.h"
 #include "util/KeyTable.h"
 
 #include <QSize>
 
 class QWidget;
 
+#include <array>
 #include <chrono>
 #include <memory>
 
@@ -23,7 +26,9 @@ namespace vm {
 
 class DisplayController;
 class Panafall;
-class PanadapterHost;
+class DebugSwitch;
+class PanNames;
+class PanTabTitles;
 class PanadapterWindow;
 class PanAdapterView;
 class PanControls;
@@ -37,8 +42,15 @@ class PanadapterController : public std::enable_shared_from_this<PanadapterContr
 public:
     // Pan `pan`'s window (named after the pan, with its saved frame) and views, talking to
     // `display`; `settings` is the pan's page in the preferences, which the preferences window
-    // owns. `host` and `display` outlive the controller.
-    static std::shared_ptr<PanadapterController> create(int pan, PanadapterHost& host,
+    // owns. The pan's tab is titled with its band in `tabs`, a transverter band by its name in
+    // `names`; its debug lines follow `debug`. `names`, `tabs` and `display` outlive the
+    // controller.
+    struct Around {
+        std::weak_ptr<const DebugSwitch> debug;
+        const PanNames& names;
+        PanTabTitles& tabs;
+    };
+    static std::shared_ptr<PanadapterController> create(int pan, Around around,
                                                         DisplayController& display,
                                                         PanSettingsPage* settings);
     ~PanadapterController();
@@ -148,11 +160,12 @@ private:
     struct Private {};
 
 public:
-    PanadapterController(Private, int pan, PanadapterHost& host, DisplayController& display,
+    PanadapterController(Private, int pan, Around around, DisplayController& display,
                          PanSettingsPage* settings);
 
 private:
     void createViews(DisplayController& display);
+    bool debugEnabled() const;
     // The display controls' and the settings page's actions, routed to this controller.
     void connectControls();
     // The waterfall view's controls, from the pan's controls; the panadapter view's grid tick
@@ -167,12 +180,18 @@ private:
     PanControls* shownControls(const std::shared_ptr<Panafall>& pan, const char* handler) const;
 
     const int pan_;
-    PanadapterHost& host_;
+    const Around around_;
     // The waterfall view as the waterfall manager's target: the window owns the view, and this
     // reference (with no deleter) is the only one the manager's weak reference follows.
     std::shared_ptr<WaterFallView> waterfallTarget_;
     // Counts the share slider's moves: only the last move's end of the move runs.
     unsigned viewSliderMoves_ = 0;
 };
+
+// The panadapter on screen that shows a panafall of the same stream id as `pan`, looked for in pan
+// order; none for an empty id or when none shows it.
+PanadapterController* panadapterShowing(
+    const std::array<std::shared_ptr<PanadapterController>, kPanadapters>& panadapters,
+    const std::shared_ptr<Panafall>& pan);
 
 }  // namespace vm

@@ -3,7 +3,6 @@
 // here sends to the radio.
 #include "app/control/PanGainSteps.h"
 #include "app/panels/PanadapterController.h"
-#include "app/panels/PanadapterHost.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanSettingsPage.h"
 #include "display/Panafall.h"
@@ -78,7 +77,7 @@ PanControls* PanadapterController::shownControls(const std::shared_ptr<Panafall>
 
 void PanadapterController::centerChanged(const std::shared_ptr<Panafall>& pan, const Change*) {
     PanControls* controls = shownControls(pan, "centerChanged");
-    if (pan && host_.debugEnabled()) {
+    if (pan && debugEnabled()) {
         log("thisPanafall:{} centerChanged:[{}]", pan->band().value_or(""),
             pan->center().value_or(0));
     }
@@ -110,7 +109,7 @@ void PanadapterController::bandwidthChanged(const std::shared_ptr<Panafall>& pan
 
 void PanadapterController::fpsChanged(const std::shared_ptr<Panafall>& pan, const Change*) {
     PanControls* controls = shownControls(pan, "fpsChanged");
-    if (pan && host_.debugEnabled()) {
+    if (pan && debugEnabled()) {
         log("fpsChanged:thisPanafall:[{}] fps:[{}]", pan->streamId(), pan->fps().value_or(0));
     }
     if (controls) {
@@ -128,7 +127,7 @@ void PanadapterController::averageChanged(const std::shared_ptr<Panafall>& pan, 
 
 void PanadapterController::wnbLevelChanged(const std::shared_ptr<Panafall>& pan, const Change*) {
     PanControls* controls = shownControls(pan, "wnbLevelChanged");
-    if (pan && host_.debugEnabled()) {
+    if (pan && debugEnabled()) {
         log("wnbLevelChanged:thisPanafall:[{}] wnbLevel:[{}]", pan->streamId(),
             pan->wnbLevel().value_or(0));
     }
@@ -140,7 +139,7 @@ void PanadapterController::wnbLevelChanged(const std::shared_ptr<Panafall>& pan,
 
 void PanadapterController::wnbChanged(const std::shared_ptr<Panafall>& pan, const Change*) {
     PanControls* controls = shownControls(pan, "wnbChanged");
-    if (pan && host_.debugEnabled()) {
+    if (pan && debugEnabled()) {
         log("wnbChanged:thisPanafall:[{}] wnb:[{}]", pan->streamId(),
             int(pan->wnb().value_or(false)));
     }
@@ -151,7 +150,7 @@ void PanadapterController::wnbChanged(const std::shared_ptr<Panafall>& pan, cons
 
 void PanadapterController::preAmpListChanged(const std::shared_ptr<Panafall>& pan, const Change*) {
     PanControls* controls = shownControls(pan, "preAmpListChanged");
-    if (pan && host_.debugEnabled()) {
+    if (pan && debugEnabled()) {
         const TextList list = pan->preAmpList().value_or(TextList{});
         log("preAmpListChanged:thisPanafall:[{}] count:[{}] preAmpList:[{}]", pan->streamId(),
             list.size(), fmt::join(list, ","));
@@ -180,7 +179,7 @@ void PanadapterController::loadGainPopup(PopUpButton* popup, const std::shared_p
         return;
     }
     popup->show();
-    if (steps.selectGain && host_.debugEnabled()) {
+    if (steps.selectGain && debugEnabled()) {
         log("loadGainPopup:low:{} high:{} step:{}", list[0], list[1], list[2]);
     }
     for (const auto& item : steps.items) {
@@ -199,14 +198,16 @@ void PanadapterController::bandChanged(const std::shared_ptr<Panafall>& pan, con
         return;
     }
     const std::string band = *pan->band();
-    if (host_.debugEnabled()) {
+    if (debugEnabled()) {
         log("bandChanged:[{}]", band);
     }
     if (pan != panafall) {
         return;
     }
-    host_.setPanadapterTabLabel(
-        pan_, !band.empty() && band.front() == 'X' ? host_.xvtrNameForXKey(band) : band + " M");
+    around_.tabs.setPanTabTitle(pan_,
+                                QString::fromStdString(!band.empty() && band.front() == 'X'
+                                                           ? around_.names.xvtrNameForXKey(band)
+                                                           : band + " M"));
 }
 
 void PanadapterController::daxIqChanged(const std::shared_ptr<Panafall>& pan, const Change*) {
@@ -215,7 +216,7 @@ void PanadapterController::daxIqChanged(const std::shared_ptr<Panafall>& pan, co
         return;
     }
     const int channel = pan->daxIQ().value_or(0);
-    if (host_.debugEnabled()) {
+    if (debugEnabled()) {
         log("daxIqChanged:[{}]", channel);
     }
     if (pan == panafall) {
@@ -229,7 +230,7 @@ void PanadapterController::daxIqChanged(const std::shared_ptr<Panafall>& pan, co
 void PanadapterController::wnbUpdatingChanged(const std::shared_ptr<Panafall>& pan, const Change*) {
     if (!pan) {
         log("wnbUpdatingChanged:Error");
-    } else if (host_.debugEnabled()) {
+    } else if (debugEnabled()) {
         log("wnbUpdatingChanged:thisPanafall:[{}] wnbUpdating:[{}]", pan->streamId(),
             int(pan->wnbUpdating().value_or(false)));
     }
@@ -238,7 +239,7 @@ void PanadapterController::wnbUpdatingChanged(const std::shared_ptr<Panafall>& p
 void PanadapterController::waterfallChanged(const std::shared_ptr<Panafall>& pan, const Change*) {
     if (!pan) {
         log("waterfallChanged:Error");
-    } else if (host_.debugEnabled()) {
+    } else if (debugEnabled()) {
         const auto waterfall = pan->waterfall();
         log("waterfallChanged:waterfall.streamId:[{}]", waterfall ? waterfall->streamId() : "");
     }
@@ -248,7 +249,7 @@ void PanadapterController::panDimensionsChanged(const std::shared_ptr<Panafall>&
                                                 const Change*) {
     if (!pan) {
         log("panDimensionsChanged:Error");
-    } else if (host_.debugEnabled()) {
+    } else if (debugEnabled()) {
         const PanSize size = pan->panDimensions();
         log("panDimensionsChanged:width:[{}] height:[{}]", size.width, size.height);
     }
@@ -258,7 +259,7 @@ void PanadapterController::droppedFramesChanged(const std::shared_ptr<Panafall>&
                                                 const Change*) {
     if (!pan) {
         log("droppedFramesChanged:Error");
-    } else if (host_.debugEnabled()) {
+    } else if (debugEnabled()) {
         log("droppedFramesChanged:[{}]", pan->droppedFrames());
     }
 }

@@ -4,6 +4,8 @@
 // the observers.
 #include "app/panels/RadioControlsController.h"
 
+#include "app/control/MasterVolumeHost.h"
+#include "app/cwx/SideToneSwitch.h"
 #include "app/panels/SettingRange.h"
 
 #include "platform/core/Defaults.h"
@@ -137,9 +139,9 @@ void RadioControlsController::connectSettingActions() {
     for (Slider* control :
          {c.radioCwPitchSlider, c.radioCwSpeedSlider, c.radioCwSideToneGainSlider}) {
         onAction(control, weak, [](RadioControlsController& self) {
-            const auto h = self.host();
-            if (h && self.controls_.remoteAudioCheckBox->state()) {
-                h->sideToneParametersChanged();
+            const auto sideTone = self.sideTone_.lock();
+            if (sideTone && self.controls_.remoteAudioCheckBox->state()) {
+                sideTone->sideToneParametersChanged();
             }
         });
     }
@@ -255,8 +257,8 @@ void RadioControlsController::radioSpeakerVolumeSliderChanged() {
     }
     const int volume = static_cast<int>(controls_.radioSpeakerVolumeSlider->doubleValue());
     if (controls_.remoteAudioCheckBox->state()) {
-        if (const auto h = host()) {
-            h->setRemoteAudioVolume(volume);
+        if (const auto remote = around_.volume.lock()) {
+            remote->setRemoteAudioVolume(volume);
         }
         return;
     }

@@ -2,31 +2,32 @@
 #include "app/panels/RadioControlsController.h"
 
 #include "app/windows/StatusImages.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/Log.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/LevelIndicator.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/WindowAppearance.h"
 #include "radio/Radio.h"
 #include "util/VMKVOManager.h"
 
 namespace vm {
 
-std::shared_ptr<RadioControlsController> RadioControlsController::create(
-    RadioControls controls, std::weak_ptr<RadioControlsHost> host) {
-    auto controller =
-        std::make_shared<RadioControlsController>(Private{}, std::move(controls), std::move(host));
+std::shared_ptr<RadioControlsController> RadioControlsController::create(RadioControls controls,
+                                                                         Around around) {
+    auto controller = std::make_shared<RadioControlsController>(Private{}, std::move(controls),
+                                                                std::move(around));
     controller->connectActions();
     controller->adjustRadioControls();
     controller->adjustRemoteAudioControls();
     return controller;
 }
 
-RadioControlsController::RadioControlsController(Private, RadioControls controls,
-                                                 std::weak_ptr<RadioControlsHost> host)
+RadioControlsController::RadioControlsController(Private, RadioControls controls, Around around)
     : controls_(std::move(controls)),
-      host_(std::move(host)),
+      around_(std::move(around)),
       greyBulb_(statusImageNamed("gray_ball")),
       greenBulb_(statusImageNamed("green_ball")),
       redBulb_(statusImageNamed("red_ball")),
@@ -44,8 +45,17 @@ RadioControlsController::~RadioControlsController() {
 }
 
 bool RadioControlsController::debugEnabled() const {
-    const auto h = host();
-    return h && h->debugEnabled();
+    const auto debug = around_.debug.lock();
+    return debug && debug->debugEnabled();
+}
+
+std::optional<QPalette> RadioControlsController::appearance() const {
+    const auto appearance = around_.appearance.lock();
+    return appearance ? appearance->windowAppearance() : std::nullopt;
+}
+
+void RadioControlsController::driveSideTone(std::weak_ptr<SideToneSwitch> sideTone) {
+    sideTone_ = std::move(sideTone);
 }
 
 void RadioControlsController::bind(const std::shared_ptr<Radio>& radio) {

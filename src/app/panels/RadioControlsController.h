@@ -10,11 +10,13 @@
 // The application's controller holds one, binds it to each radio it opens and releases it when
 // the session ends. Threads: main thread only; the managers call the handlers there, and the
 // delayed steps run later on the main queue holding the controller weakly.
+#include "app/memory/ProfileKind.h"
 #include "app/panels/RadioControls.h"
-#include "app/panels/RadioControlsHost.h"
+#include "app/panels/TransmitState.h"
 #include "util/KeyTable.h"
 
 #include <QImage>
+#include <QPalette>
 
 #include <array>
 #include <memory>
@@ -24,16 +26,39 @@
 namespace vm {
 
 class Equalizer;
+class BandStackAccess;
+class DebugSwitch;
+class MasterVolumeHost;
+class ProfileSaves;
 class Radio;
+class SideToneSwitch;
+class SliceMenus;
 class VMKVOManager;
+class WindowAppearance;
 struct Change;
 
-class RadioControlsController : public std::enable_shared_from_this<RadioControlsController> {
+class RadioControlsController : public TransmitState,
+                                public std::enable_shared_from_this<RadioControlsController> {
 public:
     // The controller of the controls found in `controls`; it connects their actions and shows
     // the controls in their no-radio state.
-    static std::shared_ptr<RadioControlsController> create(RadioControls controls,
-                                                           std::weak_ptr<RadioControlsHost> host);
+    // What the controls reach beyond their radio: the debug switch and the appearance of their
+    // prompts, the computer's playback volume while remote audio is on (set from the speaker
+    // level), the slice menus that follow the radio's room for slices and panadapters, the band
+    // stacks that take the active slice at each keying, and the profile bookkeeping shared with
+    // the start-up chain and the quit.
+    struct Around {
+        std::weak_ptr<const DebugSwitch> debug;
+        std::weak_ptr<const WindowAppearance> appearance;
+        std::weak_ptr<MasterVolumeHost> volume;
+        std::weak_ptr<SliceMenus> menus;
+        std::weak_ptr<BandStackAccess> bandStacks;
+        std::weak_ptr<ProfileSaves> profiles;
+    };
+    static std::shared_ptr<RadioControlsController> create(RadioControls controls, Around around);
+    // The local side tone that the radio's CW controls drive while remote audio is on; none until
+    // it is given.
+    void driveSideTone(std::weak_ptr<SideToneSwitch> sideTone);
     RadioControlsController(const RadioControlsController&) = delete;
     RadioControlsController& operator=(const RadioControlsController&) = delete;
     ~RadioControlsController();
@@ -62,6 +87,8 @@ public:
     bool doroAutoTuning() const { return doroAutoTuning_; }
     bool doroInTransmit() const { return doroInTransmit_; }
     bool doroManualTuneInProgress() const { return doroManualTuneInProgress_; }
+    bool inTransmit() const override { return doroInTransmit_; }
+    bool tuneInProgress() const override { return doroAutoTuning_ || doroManualTuneInProgress_; }
 
     // --- Equalizers: the manager of the receive (0) and transmit (1) equalizer, once bound.
     const std::shared_ptr<VMKVOManager>& equalizerKVOManager(int index) const {
@@ -85,12 +112,13 @@ private:
     friend struct RadioControlsRows;
 
 public:
-    RadioControlsController(Private, RadioControls controls, std::weak_ptr<RadioControlsHost> host);
+    RadioControlsController(Private, RadioControls controls, Around around);
 
 private:
     bool debugEnabled() const;
     void adjustHeadsetControls();
-    std::shared_ptr<RadioControlsHost> host() const { return host_.lock(); }
+    // The appearance of the alerts and prompts; none for the system's.
+    std::optional<QPalette> appearance() const;
 
     // Observers (RadioControlsObservers.cpp).
     void radioAtuStatusChanged(const std::shared_ptr<Radio>& radio, const Change* change);
@@ -139,7 +167,8 @@ private:
     std::optional<std::string> sendableProfileName(const std::string& name) const;
 
     RadioControls controls_;
-    const std::weak_ptr<RadioControlsHost> host_;
+    const Around around_;
+    std::weak_ptr<SideToneSwitch> sideTone_;
     std::weak_ptr<Radio> radio_;
     std::shared_ptr<VMKVOManager> radioKVOManager_;
     std::shared_ptr<VMKVOManager> rxEqualizersKVOManager_, txEqualizersKVOManager_;

@@ -3,6 +3,9 @@
 // debugging, always, or never, as the key's row says).
 #include "app/panels/RadioControlsController.h"
 
+#include "app/cwx/SideToneSwitch.h"
+#include "app/memory/BandStackAccess.h"
+#include "app/panels/SliceMenus.h"
 #include "app/windows/MainMenus.h"
 #include "objects/Equalizer.h"
 #include "platform/core/DispatchQueue.h"
@@ -131,14 +134,14 @@ struct RadioControlsRows {
     // The number of slices or panadapters the radio has room for, in the debug log; the menu
     // items that add them follow.
     static Handler available(Observed<Number> RadioState::*property, const char* name,
-                             const char* what, void (RadioControlsHost::*adjustMenu)()) {
+                             const char* what, void (SliceMenus::*adjustMenu)()) {
         return reading(property, name, Missing::alwaysLine,
                        [name, what, adjustMenu](C& c, int value, const Change*) {
                            if (c.debugEnabled()) {
                                log("{}:{}:[{}]", name, what, value);
                            }
-                           if (const auto h = c.host()) {
-                               ((*h).*adjustMenu)();
+                           if (const auto menus = c.around_.menus.lock()) {
+                               ((*menus).*adjustMenu)();
                            }
                        });
     }
@@ -310,10 +313,10 @@ const KeyTable<C, Radio>& RadioControlsRows::table() {
 
         // Room for slices and panadapters, the amplifier.
         {&R::availableSlices, available(&R::availableSlices, "availableSlicesChanged", "slices",
-                                        &RadioControlsHost::adjustVFOMenu)},
+                                        &SliceMenus::adjustVFOMenu)},
         {&R::availablePanadapters,
          available(&R::availablePanadapters, "availablePanadaptersChanged", "panadapters",
-                   &RadioControlsHost::adjustPanafallMenu)},
+                   &SliceMenus::adjustPanafallMenu)},
         {&R::amplifierHandles,
          reading(&R::amplifierHandles, "amplifierHandlesChanged", Missing::alwaysLine,
                  [](C& c, const std::string& handles, const Change*) {
@@ -426,8 +429,8 @@ void RadioControlsController::radioInterlockStateChanged(const std::shared_ptr<R
             controls_.transmitButton->setImage(red_button_);
             controls_.transmitButton->setState(true);
             doroInTransmit_ = true;
-            if (const auto host = host_.lock()) {
-                host->saveActiveInBandStack();
+            if (const auto stacks = around_.bandStacks.lock()) {
+                stacks->saveActiveInBandStack();
             }
             break;
         default: break;  // no state yet, or one this program does not know
@@ -502,8 +505,8 @@ void RadioControlsController::sidetoneChanged(const std::shared_ptr<Radio>& radi
     }
     controls_.radioCwSideToneEnabledCheckBox->setState(*on != 0);
     if (controls_.remoteAudioCheckBox->state()) {
-        if (const auto h = host()) {
-            h->openCloseSideTone(*on != 0);
+        if (const auto sideTone = sideTone_.lock()) {
+            sideTone->openCloseSideTone(*on != 0);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "app/panels/RadioControlsController.h"
 
 #include "app/memory/ProfileNames.h"
+#include "app/memory/ProfileSaves.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ImageButton.h"
@@ -109,7 +110,7 @@ void RadioControlsController::profileListChanged(ProfileKind kind,
     if (!current.empty()) {
         popup->selectItemWithTitle(strings::stripAsterisk(current));
     }
-    if (const auto h = host()) {
+    if (const auto h = around_.profiles.lock()) {
         h->loadProfileMenus(kind);
     }
 }
@@ -127,7 +128,7 @@ void RadioControlsController::currentProfileChanged(ProfileKind kind,
     if (!current->empty()) {
         controls_.profilesPopup[slot(kind)]->selectItemWithTitle(strings::stripAsterisk(*current));
     }
-    if (const auto h = host()) {
+    if (const auto h = around_.profiles.lock()) {
         h->setProfileSubmenuSelections(kind);
     }
 }
@@ -177,9 +178,7 @@ std::optional<std::string> RadioControlsController::sendableProfileName(
         return name;
     }
     Alert alert;
-    if (const auto h = host()) {
-        alert.setAppearance(h->windowAppearance());
-    }
+    alert.setAppearance(appearance());
     alert.setMessageText("This profile name cannot be used");
     alert.setInformativeText(
         "A profile name must not be empty, and must not hold a line break or a double quote.");
@@ -190,13 +189,12 @@ std::optional<std::string> RadioControlsController::sendableProfileName(
 
 void RadioControlsController::newProfileButtonPressed(ProfileKind kind) {
     const auto radio = this->radio();
-    const auto h = host();
+    const auto h = around_.profiles.lock();
     if (!radio || !h) {
         return;
     }
     const Kind& k = rule(kind);
-    const std::optional<std::string> answer =
-        askForText(k.prompt, k.defaultName, h->windowAppearance());
+    const std::optional<std::string> answer = askForText(k.prompt, k.defaultName, appearance());
     if (!answer) {
         return;
     }
@@ -204,7 +202,7 @@ void RadioControlsController::newProfileButtonPressed(ProfileKind kind) {
     for (const auto& listed : ((*radio).*k.list)()) {
         if (strings::stripAsterisk(listed) == typed) {
             Alert alert;
-            alert.setAppearance(h->windowAppearance());
+            alert.setAppearance(appearance());
             alert.setMessageText(k.exists);
             alert.setInformativeText("Please choose another name");
             alert.runModal();
@@ -250,13 +248,13 @@ void RadioControlsController::newProfileButtonPressed(ProfileKind kind) {
 
 void RadioControlsController::deleteProfileButtonPressed(ProfileKind kind) {
     const auto radio = this->radio();
-    const auto h = host();
+    const auto h = around_.profiles.lock();
     if (!radio || !h) {
         return;
     }
     const Kind& k = rule(kind);
-    const std::optional<std::string> chosen = inputProfilePopup(
-        *controls_.profilesPopup[slot(kind)], k.deletePrompt, h->windowAppearance());
+    const std::optional<std::string> chosen =
+        inputProfilePopup(*controls_.profilesPopup[slot(kind)], k.deletePrompt, appearance());
     if (!chosen || chosen->empty()) {
         return;
     }
@@ -266,7 +264,7 @@ void RadioControlsController::deleteProfileButtonPressed(ProfileKind kind) {
 
 void RadioControlsController::saveProfileButtonPressed(ProfileKind kind) {
     const auto radio = this->radio();
-    const auto h = host();
+    const auto h = around_.profiles.lock();
     const Kind& k = rule(kind);
     const std::string title = controls_.profilesPopup[slot(kind)]->title();
     if (!radio || !h || title.empty()) {
@@ -298,7 +296,7 @@ void RadioControlsController::saveProfileButtonPressed(ProfileKind kind) {
 // then loads the one chosen.
 void RadioControlsController::profilesPopupChanged(ProfileKind kind) {
     const auto radio = this->radio();
-    const auto h = host();
+    const auto h = around_.profiles.lock();
     if (!radio || !h) {
         return;
     }

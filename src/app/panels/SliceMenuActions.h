@@ -14,6 +14,8 @@
 // does a swap or copy that would hand on a frequency or mode the radio has not reported yet.
 //
 // Main thread only. The menu items' actions hold the room weakly.
+#include "app/panels/SliceMenus.h"
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,7 +27,7 @@ class Menu;
 class Slice;
 class ClientSession;
 
-class SliceMenuActions : public std::enable_shared_from_this<SliceMenuActions> {
+class SliceMenuActions : public SliceMenus, public std::enable_shared_from_this<SliceMenuActions> {
 public:
     // The room of `menus` (which outlive it), its items' actions set.
     static std::shared_ptr<SliceMenuActions> create(MainMenus& menus,
@@ -60,10 +62,12 @@ public:
     // while the radio has room for one, the A-and-B items (swap, copies) enabled with both
     // slices, the active, lock and transmit sub-menus with either, and the centring item titled
     // with the band of the panadapter under the heads-up display.
-    void adjustVFOMenu();
+    void adjustVFOMenu() override;
     // "Add Panadapter" while the radio has room and the client shows fewer than four;
     // "Remove Panadapter" while it shows any.
-    void adjustPanafallMenu();
+    void adjustPanafallMenu() override;
+    // Panel 0 to 3's mode sub-menu marks the mode.
+    void showModeMenus(int panel, const std::string& mode) override;
     // The sub-menus' actions on the slice of a number; a slice that is gone does nothing.
     void activeSubMenuChanged(int sliceNumber);
     void lockedSubMenuChanged(int sliceNumber);

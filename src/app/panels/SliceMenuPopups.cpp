@@ -171,4 +171,17 @@ void SliceMenuActions::contextModeSettingSubMenuChanged(int sliceNumber, const s
     slice->setSliceMode(mode);
 }
 
+void SliceMenuActions::showModeMenus(int panel, const std::string& mode) {
+    if (panel < 0 || panel >= int(menus_.contextModeSubMenuItems.size())) {
+        return;
+    }
+    if (Menu* modes = menus_.contextModeSubMenuItems[std::size_t(panel)]->submenu()) {
+        for (int i = 0; i < modes->numberOfItems(); ++i) {
+            if (MenuItem* item = modes->itemAtIndex(i)) {
+                item->setState(item->title() == mode);
+            }
+        }
+    }
+}
+
 }  // namespace vm

@@ -8,6 +8,7 @@
 #include "app/windows/StatusImages.h"
 #include "objects/Slice.h"
 #include "objects/SliceSettings.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/ui/ControlPrefs.h"
 #include "util/VMKVOManager.h"
 
@@ -39,9 +40,9 @@ void load(PopUpButton* popup, const QStringList& items) {
 
 std::shared_ptr<SlicePanelController> SlicePanelController::create(
     int index, SlicePanel* panel, const PresetDictionary& presets,
-    std::shared_ptr<const ClientSession> session, std::weak_ptr<SlicePanelHost> host) {
+    std::shared_ptr<const ClientSession> session, Around around) {
     auto controller = std::make_shared<SlicePanelController>(Private{}, index, panel, presets,
-                                                             std::move(session), std::move(host));
+                                                             std::move(session), std::move(around));
     controller->loadControls();
     controller->showInitialImages();
     controller->connectActions();
@@ -51,12 +52,12 @@ std::shared_ptr<SlicePanelController> SlicePanelController::create(
 SlicePanelController::SlicePanelController(Private, int index, SlicePanel* panel,
                                            const PresetDictionary& presets,
                                            std::shared_ptr<const ClientSession> session,
-                                           std::weak_ptr<SlicePanelHost> host)
+                                           Around around)
     : index_(index),
       panel_(panel),
       presets_(presets),
       session_(std::move(session)),
-      host_(std::move(host)),
+      around_(std::move(around)),
       recordingStarted_(std::chrono::system_clock::now()),
       playbackStarted_(recordingStarted_),
       greyBulb_(statusImageNamed("gray_ball")),
@@ -106,8 +107,8 @@ void SlicePanelController::restorePreferences() {
 std::shared_ptr<Slice> SlicePanelController::panelSlice() const { return session_->slice(index_); }
 
 bool SlicePanelController::debugEnabled() const {
-    const auto host = host_.lock();
-    return host && host->debugEnabled();
+    const auto debug = around_.debug.lock();
+    return debug && debug->debugEnabled();
 }
 
 void SlicePanelController::bind(const std::shared_ptr<Slice>& slice) {

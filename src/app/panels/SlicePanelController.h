@@ -3,12 +3,11 @@
 // through the slice's key table (SlicePanelControllerObservers.cpp), the operator's changes of
 // the controls become the slice's setters (SlicePanelControllerActions.cpp), and the filter
 // pop-up offers the presets of the slice's mode (SlicePanelControllerPresets.cpp). The
-// application's controller holds four, routes each slice to the panel of its number, and gives
-// them what lies outside the panel through SlicePanelHost.
+// application's controller holds four, routes each slice to the panel of its number, and hands
+// each the owners of what lies outside the panel and follows its slice (Around).
 //
 // Threads: main thread only. The slice's manager calls the handlers there; the deferred actions
 // run later on the main queue and hold the controller weakly.
-#include "app/panels/SlicePanelHost.h"
 #include "util/KeyTable.h"
 
 #include <QImage>
@@ -21,10 +20,15 @@
 namespace vm {
 
 class ClientSession;
+class DebugSwitch;
+class MemoryAntennas;
+class PanNames;
 class PopUpButton;
 class PresetDictionary;
 class Slice;
+class SliceMenus;
 class SlicePanel;
+class VfoDisplay;
 class VMKVOManager;
 struct Change;
 struct NumberFormatter;
@@ -36,9 +40,20 @@ public:
     // The controller of panel `index` (0 to 3 for A to D), which shows slice `index`. The panel
     // and the presets outlive it; it fills the panel's fixed lists, shows its first images and
     // connects the panel's controls to its actions. Its slice is the session's slice `index`.
+    // What lies outside the panel: the debug switch, the band names of the panadapters, and the
+    // controls of other windows that follow the panel's slice (the VFO controls and the heads-up
+    // RIT and XIT switches, the context mode sub-menus and the slice menus, the memory window's
+    // antenna pop-ups, which outlive the controller). Each may be absent.
+    struct Around {
+        std::weak_ptr<const DebugSwitch> debug;
+        std::weak_ptr<const PanNames> names;
+        std::weak_ptr<VfoDisplay> vfo;
+        std::weak_ptr<SliceMenus> menus;
+        MemoryAntennas* memory = nullptr;
+    };
     static std::shared_ptr<SlicePanelController> create(
         int index, SlicePanel* panel, const PresetDictionary& presets,
-        std::shared_ptr<const ClientSession> session, std::weak_ptr<SlicePanelHost> host);
+        std::shared_ptr<const ClientSession> session, Around around);
     SlicePanelController(const SlicePanelController&) = delete;
     SlicePanelController& operator=(const SlicePanelController&) = delete;
     ~SlicePanelController();
@@ -183,8 +198,7 @@ private:
 
 public:
     SlicePanelController(Private, int index, SlicePanel* panel, const PresetDictionary& presets,
-                         std::shared_ptr<const ClientSession> session,
-                         std::weak_ptr<SlicePanelHost> host);
+                         std::shared_ptr<const ClientSession> session, Around around);
 
 private:
     using Apply = std::function<void(SlicePanel&, Slice&)>;
@@ -213,7 +227,7 @@ private:
     SlicePanel* const panel_;
     const PresetDictionary& presets_;
     const std::shared_ptr<const ClientSession> session_;
-    const std::weak_ptr<SlicePanelHost> host_;
+    const Around around_;
     std::shared_ptr<VMKVOManager> sliceKVOManager_;
     bool flashPlayBack_ = false;
     Date recordingStarted_;

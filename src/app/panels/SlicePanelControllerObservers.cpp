@@ -8,7 +8,11 @@
 #include "app/panels/SlicePanelController.h"
 
 #include "app/control/ClientSession.h"
+#include "app/control/PanNames.h"
 #include "app/control/SliceLookups.h"
+#include "app/panels/SliceMenus.h"
+#include "app/panels/VfoDisplay.h"
+#include "app/windows/MemoryAntennas.h"
 #include "app/windows/SlicePanel.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
@@ -228,8 +232,8 @@ void SlicePanelController::sliceWideChanged(const std::shared_ptr<Slice>& slice,
 void SlicePanelController::sliceLockedChanged(const std::shared_ptr<Slice>& slice, const Change*) {
     showPanelSwitch(*panel_, slice, &Slice::sliceLocked, "sliceLockedChanged",
                     &SlicePanel::lockedCheckBox);
-    if (const auto host = host_.lock()) {
-        host->adjustVFOMenu();
+    if (const auto menus = around_.menus.lock()) {
+        menus->adjustVFOMenu();
     }
 }
 
@@ -256,16 +260,16 @@ void SlicePanelController::sliceAgcModeChanged(const std::shared_ptr<Slice>& sli
 void SlicePanelController::sliceRxAntChanged(const std::shared_ptr<Slice>& slice, const Change*) {
     if (const auto antenna = valueOf(slice, &Slice::sliceRxAnt, "sliceRxAntChanged")) {
         panel_->rxAntPopup->selectItemWithTitleIfPresent(upper(*antenna));
-        if (const auto host = host_.lock()) {
-            host->showMemoryRxAnt(index_, upper(*antenna));
+        if (around_.memory) {
+            around_.memory->showMemoryRxAnt(index_, upper(*antenna));
         }
     }
 }
 void SlicePanelController::sliceTxAntChanged(const std::shared_ptr<Slice>& slice, const Change*) {
     if (const auto antenna = valueOf(slice, &Slice::sliceTxAnt, "sliceTxAntChanged")) {
         panel_->txAntPopup->selectItemWithTitleIfPresent(upper(*antenna));
-        if (const auto host = host_.lock()) {
-            host->showMemoryTxAnt(index_, upper(*antenna));
+        if (around_.memory) {
+            around_.memory->showMemoryTxAnt(index_, upper(*antenna));
         }
     }
 }
@@ -376,12 +380,12 @@ void SlicePanelController::sliceFrequencyChanged(const std::shared_ptr<Slice>& s
     if (!frequency) {
         return;
     }
-    const auto host = host_.lock();
+    const auto vfo = around_.vfo.lock();
     if (session_->slice(index_) == slice) {
         panel_->freqText->setDoubleValue(megahertz(*frequency));
     }
-    if (host) {
-        host->sliceTuned(slice);
+    if (vfo) {
+        vfo->sliceTuned(slice);
     }
     slicePanOwnerText(slice);
 }
@@ -392,8 +396,8 @@ void SlicePanelController::sliceModeChanged(const std::shared_ptr<Slice>& slice,
     }
     updateModeMenus(slice);
     setPresetPopupBasedOnFilter(slice);
-    if (const auto host = host_.lock()) {
-        host->showActiveMode();
+    if (const auto vfo = around_.vfo.lock()) {
+        vfo->showActiveMode();
     }
     adjustModeControls();
 }
@@ -404,8 +408,12 @@ void SlicePanelController::updateModeMenus(const std::shared_ptr<Slice>& slice) 
     }
     const std::string mode = slice->sliceMode().value_or("");
     loadPresetFiltersForVFO(mode);
-    if (const auto host = host_.lock()) {
-        host->showModeMenus(index_, mode, slice->sliceActive().value_or(false));
+    if (const auto menus = around_.menus.lock()) {
+        menus->showModeMenus(index_, mode);
+    }
+    // The VFO mode pop-up shows the mode of the active slice.
+    if (const auto vfo = around_.vfo.lock(); vfo && slice->sliceActive().value_or(false)) {
+        vfo->showActiveMode();
     }
     const double step = fineStepMode(mode) ? 1 : 10;
     panel_->ritStepper->setIncrement(step);
@@ -416,8 +424,8 @@ void SlicePanelController::sliceActiveChanged(const std::shared_ptr<Slice>& slic
     if (!valueOf(slice, &Slice::sliceActive, "sliceActiveChanged")) {
         return;
     }
-    if (const auto host = host_.lock()) {
-        host->activeSliceChanged(slice);
+    if (const auto vfo = around_.vfo.lock()) {
+        vfo->activeSliceChanged(slice);
     }
 }
 
@@ -427,8 +435,8 @@ void SlicePanelController::slicePanOwnerText(const std::shared_ptr<Slice>& slice
     if (!slice) {
         return;
     }
-    const auto host = host_.lock();
-    std::string text = host ? host->panNameForFrequency(lookups::sliceMegahertz(*slice)) : "";
+    const auto names = around_.names.lock();
+    std::string text = names ? names->panNameForFrequency(lookups::sliceMegahertz(*slice)) : "";
     if (slice->detached().value_or(0) != 0) {
         text += " \u00D8";
     }
@@ -547,8 +555,8 @@ void SlicePanelController::sliceRitEnabledChanged(const std::shared_ptr<Slice>& 
     // The panel's lamp lights as the heads-up display's does.
     panel_->ritButton->setState(*on);
     panel_->ritButton->setImage(*on ? blueBulb_ : greyBulb_);
-    if (const auto host = host_.lock(); host && slice->sliceActive().value_or(false)) {
-        host->showHudRit(*on);
+    if (const auto vfo = around_.vfo.lock(); vfo && slice->sliceActive().value_or(false)) {
+        vfo->showHudRit(*on);
     }
 }
 
@@ -563,8 +571,8 @@ void SlicePanelController::sliceXitEnabledChanged(const std::shared_ptr<Slice>& 
     }
     panel_->xitButton->setState(*on);
     panel_->xitButton->setImage(*on ? orangeBulb_ : greyBulb_);
-    if (const auto host = host_.lock(); host && slice->sliceActive().value_or(false)) {
-        host->showHudXit(*on);
+    if (const auto vfo = around_.vfo.lock(); vfo && slice->sliceActive().value_or(false)) {
+        vfo->showHudXit(*on);
     }
 }
 
@@ -574,9 +582,11 @@ void SlicePanelController::sliceTxEnabledChanged(const std::shared_ptr<Slice>& s
         log("sliceTxEnabledChanged:[{}] sliceTxEnabled:[{}]", slice->thisSliceNumber(),
             int(slice->sliceTxEnabled().value_or(false)));
     }
-    if (const auto host = host_.lock()) {
-        host->adjustSplitControls();
-        host->adjustVFOMenu();
+    if (const auto vfo = around_.vfo.lock()) {
+        vfo->adjustSplitControls();
+    }
+    if (const auto menus = around_.menus.lock()) {
+        menus->adjustVFOMenu();
     }
 }
 

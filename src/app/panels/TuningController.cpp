@@ -2,13 +2,16 @@
 #include "app/panels/TuningController.h"
 
 #include "app/control/ClientSession.h"
+#include "app/control/MasterVolumeHost.h"
 #include "app/control/SliceLookups.h"
+#include "app/control/SliceRequest.h"
+#include "app/memory/BandStackAccess.h"
 #include "app/memory/BandStacks.h"
-#include "app/panels/TuningHost.h"
 #include "app/panels/TypedFrequency.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/SplitWindow.h"
+#include "app/windows/StatusImages.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
@@ -48,27 +51,30 @@ void connectAction(const std::shared_ptr<TuningController>& room, Control* contr
 }  // namespace
 
 std::shared_ptr<TuningController> TuningController::create(
-    MainControlsBar& controls, std::shared_ptr<const ClientSession> session,
-    std::weak_ptr<TuningHost> host, std::weak_ptr<UserNotice> notice, SplitWindow* splitWindow,
-    HudWindow* hud) {
+    MainControlsBar& controls, std::shared_ptr<const ClientSession> session, Around around,
+    std::weak_ptr<UserNotice> notice, SplitWindow* splitWindow, HudWindow* hud) {
     auto room =
-        std::make_shared<TuningController>(Private{}, controls, std::move(session), std::move(host),
-                                           std::move(notice), splitWindow, hud);
+        std::make_shared<TuningController>(Private{}, controls, std::move(session),
+                                           std::move(around), std::move(notice), splitWindow, hud);
     room->connectActions();
     room->connectWindows();
     return room;
 }
 
 TuningController::TuningController(Private, MainControlsBar& controls,
-                                   std::shared_ptr<const ClientSession> session,
-                                   std::weak_ptr<TuningHost> host, std::weak_ptr<UserNotice> notice,
-                                   SplitWindow* splitWindow, HudWindow* hud)
+                                   std::shared_ptr<const ClientSession> session, Around around,
+                                   std::weak_ptr<UserNotice> notice, SplitWindow* splitWindow,
+                                   HudWindow* hud)
     : controls_(controls),
       splitWindow_(splitWindow),
       hud_(hud),
       session_(std::move(session)),
-      host_(std::move(host)),
-      notice_(std::move(notice)) {}
+      around_(std::move(around)),
+      notice_(std::move(notice)),
+      lastTuning_(std::chrono::system_clock::now()),
+      greyBulb_(statusImageNamed("gray_ball")),
+      blueBulb_(statusImageNamed("blue_ball")),
+      orangeBulb_(statusImageNamed("orange_ball")) {}
 
 void TuningController::connectActions() {
     using C = TuningController;
@@ -139,11 +145,11 @@ void TuningController::frequencyEditingEnded() {
 }
 
 void TuningController::splitPopupChanged() {
-    const auto host = host_.lock();
-    if (!host) {
+    const auto slices = around_.slices.lock();
+    if (!slices) {
         return;
     }
-    host->needDoroVFO(1);
+    slices->needDoroVFO(1);
     const int index = controls_.split_popup->indexOfSelectedItem();
     if (index == 0) {
         setSplit(0);
@@ -199,11 +205,11 @@ void TuningController::adjustSplitControls() {
 }
 
 void TuningController::setSplit(double kilohertz) {
-    const auto host = host_.lock();
-    if (!host) {
+    const auto slices = around_.slices.lock();
+    if (!slices) {
         return;
     }
-    host->needDoroVFO(1);
+    slices->needDoroVFO(1);
     const auto a = session_->activeSlice();
     const auto b = session_->alternateSlice();
     if (!a || !b) {
@@ -222,8 +228,8 @@ void TuningController::setSplit(double kilohertz) {
 
 void TuningController::bandButtonPressed(const std::string& band, bool centreOnly) {
     log("bandButtonPressed:[{}]", band);
-    const auto host = host_.lock();
-    const auto active = host ? session_->activeSlice() : nullptr;
+    const auto stacks = around_.bandStacks.lock();
+    const auto active = stacks ? session_->activeSlice() : nullptr;
     if (!active) {
         return;
     }
@@ -236,7 +242,7 @@ void TuningController::bandButtonPressed(const std::string& band, bool centreOnl
         return;
     }
     // The stacks are kept by band name in metres ("20M").
-    const StackEntry entry = host->bandStackStore().getNextBandStackEntryforBand(band + "M");
+    const StackEntry entry = stacks->bandStackStore().getNextBandStackEntryforBand(band + "M");
     if (!entry) {
         log("bandButtonPressed:no stack entry for:[{}]", band);
         return;

@@ -2,15 +2,24 @@
 // The main window's tuning controls as the operator uses them: the slice and mode pop-ups, the
 // frequency field of the active slice and the frequency steppers, the split pop-up and the split
 // window, the band buttons, the volume and span steppers, and the heads-up RIT and XIT buttons.
-// Each action acts on the host's active (and alternate) slice through the slice's setters, which
+// Each action acts on the session's active (and alternate) slice through the slice's setters, which
 // send the radio's commands; the controls then follow the slices through their observers. The
 // room also shows the split of the slices in the split pop-up and lights the band button of the
-// band in use.
+// band in use. It keeps the VFO controls and the heads-up RIT and XIT switches in step with the
+// slices as the slice panels report them (VfoDisplay, TuningControllerFollow.cpp), and the time of
+// the last tuning.
 //
 // The four steppers count clicks: each action takes the stepper's value as the step and sets it
 // back to 0, so every click is one step.
 //
 // Main thread only. The controls' connections hold the room weakly.
+#include "app/control/LastTuning.h"
+#include "app/panels/VfoDisplay.h"
+
+#include <QImage>
+
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,20 +27,35 @@ namespace vm {
 
 class HudWindow;
 class MainControlsBar;
-class SplitWindow;
+class BandStackAccess;
 class ClientSession;
-class TuningHost;
+class FineTuner;
+class MasterVolumeHost;
+class SliceMenus;
+class SliceRequest;
+class SplitWindow;
 class UserNotice;
 
-class TuningController : public std::enable_shared_from_this<TuningController> {
+class TuningController : public VfoDisplay,
+                         public LastTuning,
+                         public std::enable_shared_from_this<TuningController> {
 public:
     // The room of `controls`, the split window and the heads-up display (which outlive it; the
     // windows may be absent), with its actions connected.
     // The session it reads the slices and pans of; `notice` tells the user of a locked slice.
+    // The owners of what the controls reach beyond the session: the steppers' fine tuning, the
+    // request for a missing slice B, the band stacks of the band buttons, the master volume of
+    // the volume stepper, and the slice menus that follow a change of the active slice.
+    struct Around {
+        std::weak_ptr<FineTuner> fineTuner;
+        std::weak_ptr<SliceRequest> slices;
+        std::weak_ptr<BandStackAccess> bandStacks;
+        std::weak_ptr<MasterVolumeHost> volume;
+        std::weak_ptr<SliceMenus> sliceMenus;
+    };
     static std::shared_ptr<TuningController> create(MainControlsBar& controls,
                                                     std::shared_ptr<const ClientSession> session,
-                                                    std::weak_ptr<TuningHost> host,
-                                                    std::weak_ptr<UserNotice> notice,
+                                                    Around around, std::weak_ptr<UserNotice> notice,
                                                     SplitWindow* splitWindow = nullptr,
                                                     HudWindow* hud = nullptr);
 
@@ -52,7 +76,7 @@ public:
     // The split pop-up shows the alternate slice's offset from the active one while the
     // alternate slice transmits: one of the fixed items, or "Other" titled with the offset in
     // kHz (below 1000 kHz).
-    void adjustSplitControls();
+    void adjustSplitControls() override;
     // A split of `kilohertz`: the alternate slice goes to the active slice's frequency plus the
     // split, written with six significant digits, and transmit moves to the alternate slice (to
     // the active one for 0). Nothing without both slices.
@@ -95,12 +119,33 @@ public:
     void hudRitButtonChanged();
     void hudXitButtonChanged();
 
+    // --- Following the slices (TuningControllerFollow.cpp). The VFO fields show the active and
+    // the alternate slice once the frequency handler has returned; the time of the last tuning
+    // is then now.
+    void sliceTuned(const std::shared_ptr<Slice>& slice) override;
+    void showActiveMode() override;
+    // The slices' first lines arrive in any order, and an inactive slice reports its state too:
+    // the VFO fields show the slice that is active now, never merely the one that reported last
+    // (without an active slice they keep what they show). Then the slice menus and the split
+    // pop-up follow, and what was handed to `followActiveSlice` runs.
+    void activeSliceChanged(const std::shared_ptr<Slice>& slice) override;
+    // The switch's state and its lamp (blue for RIT, orange for XIT, grey when off).
+    void showHudRit(bool on) override;
+    void showHudXit(bool on) override;
+    // Each second: the frequency steppers back to 0 once half a second has passed since the last
+    // tuning, and the slice pop-up showing the active slice.
+    void eachSecond();
+    // What else follows each change of the active slice.
+    void followActiveSlice(std::function<void()> follow);
+    // When a slice last reported a new frequency (the room's start before any).
+    Date timeOfLastTuning() const override { return lastTuning_; }
+
 private:
     struct Private {};
 
 public:
     TuningController(Private, MainControlsBar& controls,
-                     std::shared_ptr<const ClientSession> session, std::weak_ptr<TuningHost> host,
+                     std::shared_ptr<const ClientSession> session, Around around,
                      std::weak_ptr<UserNotice> notice, SplitWindow* splitWindow, HudWindow* hud);
 
 private:
@@ -112,8 +157,11 @@ private:
     SplitWindow* const splitWindow_;
     HudWindow* const hud_;
     const std::shared_ptr<const ClientSession> session_;
-    const std::weak_ptr<TuningHost> host_;
+    const Around around_;
     const std::weak_ptr<UserNotice> notice_;
+    std::function<void()> followActiveSlice_;
+    Date lastTuning_;
+    const QImage greyBulb_, blueBulb_, orangeBulb_;
     bool mhzInput_ = false;
     // The level the volume stepper showed before its click.
     double shownVolume_ = 0;

@@ -2,9 +2,11 @@
 // RIT and XIT buttons.
 #include "app/control/ClientSession.h"
 #include "app/control/MasterVolume.h"
+#include "app/control/MasterVolumeHost.h"
 #include "app/control/SliceLookups.h"
+#include "app/memory/BandStackAccess.h"
+#include "app/panels/FineTuner.h"
 #include "app/panels/TuningController.h"
-#include "app/panels/TuningHost.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "display/Panafall.h"
@@ -33,8 +35,8 @@ double takeClick(Stepper& stepper) {
 
 void TuningController::bandButtonEdit(const std::string& band) {
     log("bandButtonPressed:[{}]", band);
-    if (const auto host = host_.lock()) {
-        host->editBandStack(band + "M");
+    if (const auto stacks = around_.bandStacks.lock()) {
+        stacks->editBandStack(band + "M");
     }
 }
 
@@ -97,15 +99,15 @@ void TuningController::vfoNumberChanged() {
 }
 
 void TuningController::stepSlice(bool alternate) {
-    const auto host = host_.lock();
+    const auto tuner = around_.fineTuner.lock();
     Stepper& stepper = alternate ? *controls_.vfoAltSteppir : *controls_.vfoSteppir;
     const double clicks = takeClick(stepper);
-    if (!host || clicks == 0) {
+    if (!tuner || clicks == 0) {
         return;
     }
     // The modifier keys are those of the click, read before the step is queued.
-    const double hertz = clicks * host->getFrequencyKeyModifier();
-    DispatchQueue::main()->async([weak = host_, session = session_, hertz, alternate] {
+    const double hertz = clicks * tuner->getFrequencyKeyModifier();
+    DispatchQueue::main()->async([weak = around_.fineTuner, session = session_, hertz, alternate] {
         if (const auto later = weak.lock()) {
             later->fineTuneHz(hertz,
                               alternate ? session->alternateSlice() : session->activeSlice());
@@ -138,12 +140,12 @@ void TuningController::volumeStepperChanged() {
     shownVolume_ += step;
     DispatchQueue::main()->async([weak = weak_from_this(), step] {
         const auto self = weak.lock();
-        const auto host = self ? self->host_.lock() : nullptr;
-        if (!host) {
+        const auto volume = self ? self->around_.volume.lock() : nullptr;
+        if (!volume) {
             return;
         }
         if (const auto level =
-                step != 0 ? stepMasterVolume(*self->session_, *host, step) : std::nullopt) {
+                step != 0 ? stepMasterVolume(*self->session_, *volume, step) : std::nullopt) {
             // The radio's levels reach their controls when the radio reports them; the stepper
             // shows the new level now.
             self->shownVolume_ = std::round(*level);
@@ -156,8 +158,8 @@ void TuningController::volumeStepperChanged() {
 }
 
 void TuningController::showVolume() {
-    const auto host = host_.lock();
-    if (const auto level = host ? masterVolumeLevel(*session_, *host) : std::nullopt) {
+    const auto volume = around_.volume.lock();
+    if (const auto level = volume ? masterVolumeLevel(*session_, *volume) : std::nullopt) {
         shownVolume_ = std::round(*level);
     }
     controls_.volumeStepper->setDoubleValue(shownVolume_);

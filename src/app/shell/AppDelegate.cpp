@@ -1,5 +1,7 @@
 #include "app/shell/AppDelegate.h"
+#include "app/control/MissingSliceRequest.h"
 
+#include "app/audio/RemoteAudioController.h"
 #include "app/memory/BandStackController.h"
 #include "app/memory/FilterPresetController.h"
 #include "app/memory/ProfileController.h"
@@ -13,7 +15,10 @@
 #include "app/panels/TuningController.h"
 #include "app/shell/AppDisplayController.h"
 #include "app/shell/AppStationMemory.h"
-#include "app/shell/IdentityPicture.h"
+#include "app/shell/DoroLinkIdentity.h"
+#include "app/shell/FineTuning.h"
+#include "app/shell/PanadapterViews.h"
+#include "app/shell/PreferenceChoices.h"
 #include "app/shell/ReleaseVersion.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "app/windows/CwxWindow.h"
@@ -23,6 +28,7 @@
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
+#include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SlicePrefsPage.h"
 #include "app/windows/SplitWindow.h"
 #include "app/windows/StackSortWindow.h"
@@ -44,10 +50,11 @@ std::shared_ptr<AppDelegate> AppDelegate::create(Options options) {
     return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(options)));
 }
 
-AppDelegate::AppDelegate(Options options)
-    : options_(std::move(options)), identityPicture_(std::make_unique<IdentityPicture>()) {}
+AppDelegate::AppDelegate(Options options) : options_(std::move(options)) {}
 
 AppDelegate::~AppDelegate() {
+    // The DoroLink login tells the operator through `doroLinkIdentity_` until it goes.
+    doroLinkAuthWebController.reset();
     // The panadapters' views ask the display controller until they go.
     for (auto& panadapter : panadapters) {
         panadapter.reset();
@@ -79,16 +86,23 @@ void AppDelegate::createWindows() {
         return widget;
     };
     prefsWindow = own(new PreferencesWindow);
+    // The Radio tab's check boxes come first: the rooms made below read the debug switch and
+    // the windows' appearance from them.
+    preferenceChoices = PreferenceChoices::create(prefsWindow->radioPage(), session);
+    QObject::connect(&prefsWindow->radioPage(), &RadioPrefsPage::darkWindowsChanged, prefsWindow,
+                     [weak = weak_from_this()](bool) {
+                         if (const auto self = weak.lock()) {
+                             self->darkWindowsChanged();
+                         }
+                     });
+    // The Audio tab's room answers the master volume, which the tuning controls show.
+    remoteAudio = RemoteAudioController::create(prefsWindow->audioPage(), session, soundFilesPath,
+                                                weak_from_this());
     createPanadapters();
     PanadapterWindow* mainWindow = panadapters[0]->velmoraSDRWindow.get();
     window = mainWindow;
     mainControls = mainWindow->controlsBar;
     filterPresetController = std::make_shared<FilterPresetController>();
-    for (std::size_t panel = 0; panel < slicePanelControllers.size(); ++panel) {
-        slicePanelControllers[panel] = SlicePanelController::create(
-            int(panel), prefsWindow->slicePage().panel(int(panel)),
-            filterPresetController->presetDictionary, session, weak_from_this());
-    }
     hud = own(new HudWindow);
     cwxWindow = own(new CwxWindow);
     memoryPanel = own(new MemoryPanel);
@@ -100,12 +114,12 @@ void AppDelegate::createWindows() {
                                                         userNotifications_, stationMemory);
     tnfWindowController = TnfWindowController::create(*tnfPanel, session, stationMemory);
     bandStackController = std::make_shared<BandStackController>(
-        StackSortController::create(*stackSortWindow, stationMemory), session, weak_from_this(),
-        userNotifications_);
+        StackSortController::create(*stackSortWindow, stationMemory), session, dataFilesPath,
+        preferenceChoices, userNotifications_);
     ownedMenus_ = std::make_unique<MainMenus>(mainWindow->menuBar());
     menus = ownedMenus_.get();
     profileController =
-        ProfileController::create(*menus, prefsWindow->profilesPage(), session, weak_from_this());
+        ProfileController::create(*menus, prefsWindow->profilesPage(), session, preferenceChoices);
     menus->preferencesMenuItem->setAction(
         [this](MenuItem&) { prefsWindow->makeKeyAndOrderFront(); });
     menus->quitMenuItem->setAction([weak = weak_from_this()](MenuItem&) {
@@ -115,10 +129,19 @@ void AppDelegate::createWindows() {
     });
     connectHelpMenu();
     connectWindowItems();
+    sliceMenu = SliceMenuActions::create(*menus, session);
     radioControls = RadioControlsController::create(
-        RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus), weak_from_this());
-    tuning = TuningController::create(*mainControls, session, weak_from_this(), userNotifications_,
-                                      splitWindow, hud);
+        RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus),
+        {preferenceChoices, preferenceChoices, remoteAudio, sliceMenu, bandStackController,
+         profileController});
+    fineTuning = std::make_shared<FineTuning>(session, preferenceChoices, panadapters);
+    panadapterViews =
+        std::make_shared<PanadapterViews>(session, preferenceChoices, radioControls, panadapters);
+    sliceRequest = std::make_shared<MissingSliceRequest>(session);
+    tuning = TuningController::create(
+        *mainControls, session,
+        {fineTuning, sliceRequest, bandStackController, remoteAudio, sliceMenu}, userNotifications_,
+        splitWindow, hud);
     QObject::connect(&prefsWindow->audioPage(), &AudioPrefsPage::volumesShown, mainControls,
                      [weak = std::weak_ptr<TuningController>(tuning)] {
                          // Once the change has gone through: a slider's value is shown before
@@ -129,7 +152,7 @@ void AppDelegate::createWindows() {
                              }
                          });
                      });
-    sliceMenu = SliceMenuActions::create(*menus, session);
+    createSlicePanels();
     for (const auto& panadapter : panadapters) {
         panadapter->panAdapterView->setContextMenu(menus->panContextMenu.get());
     }

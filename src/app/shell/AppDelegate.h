@@ -7,22 +7,9 @@
 #include "app/audio/RemoteAudioHost.h"
 #include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
-#include "app/control/SiblingBridgeHost.h"
-#include "app/cwx/CwxHost.h"
-#include "app/dorolink/DoroLinkAuthHost.h"
 #include "app/dorolink/LoginView.h"
-#include "app/memory/BandStackHost.h"
-#include "app/memory/ProfileHost.h"
-#include "app/memory/TransverterHost.h"
-#include "app/panels/PanadapterHost.h"
-#include "app/panels/RadioControlsHost.h"
-#include "app/panels/SlicePanelHost.h"
-#include "app/panels/TuningHost.h"
 #include "app/shell/AppFolders.h"
-#include "app/shell/AppTimersHost.h"
 #include "app/shell/LocalRadioTableHost.h"
-#include "app/shell/MeterDisplaysHost.h"
-#include "app/shell/PreferenceChoicesHost.h"
 #include "app/shell/UpdateCheck.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "platform/core/ArchiveValue.h"
@@ -64,8 +51,11 @@ class DaxDevicesController;
 class CwxWindow;
 class DoroControlController;
 class FilterPresetController;
+class FineTuning;
+class MissingSliceRequest;
+class PanadapterViews;
 class HudWindow;
-class IdentityPicture;
+class DoroLinkIdentity;
 class MainControlsBar;
 class MainMenus;
 class MemoryPanel;
@@ -130,23 +120,10 @@ struct AppOptions {
 };
 
 class AppDelegate : public RadioDelegate,
-                    public SlicePanelHost,
-                    public PanadapterHost,
                     public DoroControlHost,
-                    public TransverterHost,
-                    public RadioControlsHost,
-                    public TuningHost,
-                    public DoroLinkAuthHost,
                     public RemoteAudioHost,
-                    public CwxHost,
-                    public SiblingBridgeHost,
-                    public PreferenceChoicesHost,
-                    public AppTimersHost,
-                    public MeterDisplaysHost,
                     public LocalRadioTableHost,
                     public WindowDelegatesHost,
-                    public ProfileHost,
-                    public BandStackHost,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     using Options = AppOptions;
@@ -211,9 +188,7 @@ public:
     void loadSlicePopup();
     void loadAntennas(const std::shared_ptr<Slice>& slice);
     void adjustSliceControls();
-    // Tunes a slice by a step in Hz (a tenth of it in CW, RTTY and DIGU), unless it is locked;
-    // the panadapter that showed it follows when the new frequency leaves it
-    // (src/app/shell/AppDelegateTuning.cpp).
+    // Tunes a slice by a step in Hz (`fineTuning`'s).
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override;
 
     // --- Observation wiring: this client's slices and panadapters bound to the controls as the
@@ -233,10 +208,8 @@ public:
     // shows the pan's spectrum (none for a pan index of 4 or more).
     QWidget* loadPanafallWindow(const std::shared_ptr<Panafall>& pan);
 
-    // --- The panadapters' host: the name of a transverter band ("X1") shown in a pan's tab
-    // (src/app/shell/AppDelegatePanadapters.cpp); the heads-up display's title from the knob's
-    // lamps and the active slice (src/app/shell/AppDelegateDoroControl.cpp).
-    std::string xvtrNameForXKey(const std::string& band) const override;
+    // --- The heads-up display's title from the knob's lamps and the active slice
+    // (src/app/shell/AppDelegateDoroControl.cpp).
     void adjustHudTitle() override;
 
     // --- The end of a session (src/app/shell/AppDelegateTeardown.cpp) ---
@@ -277,6 +250,9 @@ public:
     std::shared_ptr<RadioControlsController> radioControls;
     // The slice menu's swap, copy and remove actions.
     std::shared_ptr<SliceMenuActions> sliceMenu;
+    // The main window's mode, frequency and split controls, the heads-up RIT and XIT switches and
+    // the time of the last tuning.
+    std::shared_ptr<TuningController> tuning;
     // The station memory's rooms: the user memories with the memory window, the TNF window, the
     // band-stack editor with its window; the controller's side of them.
     std::shared_ptr<UserMemoryController> userMemoryController;
@@ -313,14 +289,8 @@ public:
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     bool radioStartupComplete = false;
 
-    // Times
-    Date lastTuningChange{};
-
     // Paths
     std::string debugPath, soundFilesPath, tmpPath, debugLogFilePath;
-
-    // Flags
-    bool debug = false;
 
     // Queues (serial) and timers
     DispatchQueuePtr kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
@@ -332,7 +302,7 @@ public:
     std::atomic<bool> startupComplete{false};
     bool doroSDRisRunning = false, quitting = false, was_connected = false,
          doro_control_connected = false, sleeping = false, applicationOccluded = false,
-         profilesAutoSaved = false, inhibitAutoConnect = false;
+         inhibitAutoConnect = false;
 
     // Images
     QImage greenBulb, greyBulb, yellowBulb, blueBulb, orangeBulb, play_button_green,
@@ -341,52 +311,21 @@ public:
 private:
     explicit AppDelegate(Options options);
 
-    // --- What the rooms ask of the controller, through the host interfaces they were handed ---
-    void displayIdToken(const std::string& json) override;
-
     // --- DoroLink: the check box and the buttons of the Radio preferences, and what the login
     // room needs of the controller (src/app/shell/AppDelegateDoroLink.cpp)
     void authUseDoroLinkButtonPressed(bool on);
     void authLoginButton_Pressed();
     void authNetButton_Pressed();
-    void setDoroLinkServerImage(const QImage& image) override;
-    void setDoroLinkServerToolTip(const QString& text) override;
-    void uncheckDoroLinkButton() override;
-    void setNetworkTestEnabled(bool enabled) override;
-    void showWarning(const QString& message, const QString& informative) override;
-    void setDoroLinkBusy(bool busy) override;
-    void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override;
-    void cmdSetRadioName(const std::string& name) override;
-    void cmdSetRadioCallSign(const std::string& callsign) override;
-    bool closeOpenRadio(const std::string& logPrefix) override;
-    void wanSetForwardedPorts(bool portForwardingOn, int tcpPort, int udpPort) override;
-    std::vector<std::shared_ptr<RadioInstance>> localRadios() const override;
-    int selectedLocalRow() const override;
-    int selectedRemoteRow() const override;
     bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override;
 
     // --- Slices and menus (src/app/shell/AppDelegateLookups.cpp, AppDelegateControlSync.cpp) ---
-    // Asks the radio for slice A (vfo 0) or B (vfo 1) when it is missing: true when it was
-    // missing (or there is no radio), false when it exists.
-    bool needDoroVFO(int vfo) override;
-    // The tuning room's host: the band stacks (src/app/shell/AppDelegateStationMemory.cpp).
-    BandStacks& bandStackStore() override;
-    void adjustVFOMenu() override;
-    void adjustSplitControls() override;
-    void adjustPanafallMenu() override;
 
-    // --- What lies outside the slice panels and follows their slices: the VFO controls, the
-    // context mode menus, the heads-up RIT and XIT switches and the memory window's antenna
-    // pop-ups (src/app/shell/AppDelegateSlicePanels.cpp) ---
-    std::string panNameForFrequency(double mhz) const override;
-    void sliceTuned(const std::shared_ptr<Slice>& slice) override;
-    void showModeMenus(int panel, const std::string& mode, bool active) override;
-    void showActiveMode() override;
-    void activeSliceChanged(const std::shared_ptr<Slice>& slice) override;
-    void showHudRit(bool on) override;
-    void showHudXit(bool on) override;
-    void showMemoryRxAnt(int panel, const std::string& title) override;
-    void showMemoryTxAnt(int panel, const std::string& title) override;
+    // --- The slice panels (src/app/shell/AppDelegateSlicePanels.cpp): made with what lies
+    // outside them and follows their slices, and what else follows a change of the active slice
+    // (the muting of the others when the operator asked for it, the links waiting for an active
+    // slice).
+    void createSlicePanels();
+    void activeSliceFollowUp();
     // Each panel's FM and peak filter controls follow its slice's mode (disabled without one).
     void adjustModeControls();
 
@@ -398,85 +337,30 @@ private:
     // subscribe to the radio's spots.
     void trvlSpotsButtonPressed(bool on);
 
-    // --- The panadapters' host (src/app/shell/AppDelegatePanadapters.cpp) ---
-    void setPanadapterTabLabel(int pan, const std::string& label) override;
-
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
-    bool isQuitting() const override { return quitting; }
-    bool isSleeping() const override { return sleeping; }
-    std::string soundFilesFolder() const override { return soundFilesPath; }
-    // --- The CWX window's room and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
+    // --- Remote audio switched, and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
-    void openCloseSideTone(bool on) override;
-    void sideToneParametersChanged() override;
-    std::string transmitMode() const override;
-    std::optional<CwxHost::OutputChoice> outputDeviceChoice() const override;
-    SideToneSettings sideToneSettings() const override;
-    double getFrequencyKeyModifier() const override;
-    bool remoteAudioOn() const override;
-    std::optional<double> remoteAudioVolume() const override;
-    void setRemoteAudioVolume(double volume) override;
-    std::optional<double> radioSpeakerVolume() const override;
-    void setRadioSpeakerVolume(int volume) override;
-    std::optional<double> radioHeadsetVolume() const override;
-    void setRadioHeadsetVolume(int volume) override;
-    void pressTransmitButton(bool on) override;
     void bringUsFront() override;
 
-    // --- The transverter editor's host and its notification
-    // (src/app/shell/AppDelegateTransverters.cpp) ---
-    SavedAntennas savedAntennas() const override;
-    std::optional<QPalette> alertAppearance() const override { return window_appearance; }
+    // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---
     void xvtrNotification(const Notification& notification);
-    // --- What the sibling-application bridge needs (src/app/shell/AppDelegateSiblings.cpp) ---
-    // Centres the panadapter with that stream id on the frequency (MHz).
-    void centerPan(const std::string& streamId, double mhz) override;
-    bool panadapterDragging() const override;
-    Date timeOfLastTuning() const override { return lastTuningChange; }
-    void spotsChanged() override;
-    bool tuneLoggerOn() const override;
-    bool loggerSpotsOn() const override;
-    bool narrowFmForSatellite() const override;
-
-    // --- The rooms of station memory: the profiles, the band stacks and the filter presets, and
-    // what they need of the controller (src/app/shell/AppDelegateStationMemory.cpp) ---
-    bool launchComplete() const override { return startupComplete; }
-    std::string dataFilesFolder() const override { return dataFilesPath; }
-    // The band-stack editor on a band's stack.
-    void editBandStack(const std::string& band) override;
-    void saveActiveInBandStack() override;
-
-    // --- What the radio's own controls need (src/app/shell/AppDelegateRadioControls.cpp) ---
-    std::optional<QPalette> windowAppearance() const override;
-    bool profilesKeptByRadio() const override;
-    void beginProfileSave(ProfileKind kind) override;
-    void waitForProfileSave(ProfileKind kind, std::function<void(bool)> done) override;
-    void loadProfileMenus(ProfileKind kind) override;
-    void setProfileSubmenuSelections(ProfileKind kind) override;
 
     // --- Controls filled and restored at start-up ---
     void setDbmSliderRanges();
     void restorePreferences();
     // Stores the dark windows choice and gives its appearance to every window.
-    void darkWindowsChanged() override;
-    // --- The Radio preferences' check boxes (src/app/shell/AppDelegatePreferences.cpp) ---
-    void setDebugLogging(bool on) override;
-    void setHudHidesOnDeactivate(bool on) override;
+    void darkWindowsChanged();
 
-    // --- The periodic timers' host (src/app/shell/AppDelegateTimers.cpp) ---
-    bool inTransmit() const override;
-    bool voxEnabled() const override;
-    void refreshEachSecond() override;
-    void adjustQuickRecordDisplay() override;
-    void panViewsHeartBeat(bool connected) override;
-    void oneMinute() override;
-    // The meter displays' host: whether a tune runs, which preferences tab is shown, the
-    // remote-audio engine's microphone levels, and the S-meter's bar passed to the satellite
-    // tracker.
-    bool tuneInProgress() const override;
-    bool prefsPanelVisible(int tab) const override;
-    std::optional<MicLevels> remoteMicLevels() const override;
-    void sMeterBarChanged(int bar) override;
+    // --- The controller's steps of the periodic timers' ticks
+    // (src/app/shell/AppDelegateTimers.cpp): each second the uptime, the tabs' and windows' titles
+    // and the panadapter controls; with a radio connected and an active slice, the quick recorder's
+    // times of slices A and B; each minute the status line without a radio and a frequency kept for
+    // over a minute entered into its band stack. `startTimers` makes the timers and hands them
+    // every owner's steps.
+    void startTimers();
+    void refreshEachSecond();
+    void adjustQuickRecordDisplay();
+    void oneMinute();
     // The window handling's host (src/app/shell/AppDelegateWindows.cpp).
     PanAdapterView* panViewUnderHud() const override { return hudOverPanView; }
     std::vector<std::shared_ptr<RadioInstance>> doroLinkRadios() const override;
@@ -521,9 +405,6 @@ private:
     // "1 day, 02:03:04" since `connectionStart`.
     std::string connectTimeString() const;
     void startupRadio(const std::shared_ptr<Radio>& radio);
-    // The band name of a panadapter ("20M", or the name of the open radio's transverter) and of
-    // the panadapter with a stream id; "" for none.
-    std::string panNameForPan(const std::shared_ptr<Panafall>& pan) const;
     // The slice, pan and tuning controls as the session allows (none without a radio).
     void adjustSessionControls();
     // Each pan's display controls offered while it shows a panafall.
@@ -548,8 +429,6 @@ private:
     void saveTabs();
     void saveWindowsOpen();
     void printUpTime();
-    // The antennas in use, kept for the next session.
-    void saveAntennas();
     // "1 day, 02:03:04" since start-up.
     std::string upTimeString() const;
     // The Slices tab's titles: "Slice A" for each slice of this client, else "Off".
@@ -567,9 +446,12 @@ private:
 
     // The tuning knob: its page, its serial port and its tasks.
     std::shared_ptr<DoroControlController> doroControl;
-
-    // The main window's mode, frequency and split controls.
-    std::shared_ptr<TuningController> tuning;
+    // Fine tuning of a slice (the steppers, the views and the knob), and the request for a
+    // missing slice A or B (the tuning controls and the logger's tuning).
+    std::shared_ptr<FineTuning> fineTuning;
+    // The four panadapter views at once: centred, dragged, redrawn, their heartbeat.
+    std::shared_ptr<PanadapterViews> panadapterViews;
+    std::shared_ptr<MissingSliceRequest> sliceRequest;
 
     // The check for a newer release, made at its first use.
     std::unique_ptr<UpdateCheck> updateCheck;
@@ -588,7 +470,8 @@ private:
     std::shared_ptr<FilterPresetController> filterPresetController;
     // The CWX window's room: the keyer's text, macros and settings, and the local side tone.
     std::shared_ptr<CwxController> cwxController;
-    // The Radio preferences' check boxes, each stored when the operator changes it.
+    // The Radio preferences' check boxes, each stored when the operator changes it; the debug
+    // switch and the windows' appearance that the rooms read.
     std::shared_ptr<PreferenceChoices> preferenceChoices;
     std::shared_ptr<RadioCatStation> catStation;
     // The meter timer, the heads-up meter and the meter panels of the preferences.
@@ -603,8 +486,6 @@ private:
     // Dates
     Date lastPurge{}, lastVoxCheck{};
     long majorVersion = 0, minorVersion = 0, patchVersion = 0;
-    // Antennas
-    std::string lastActiveRXAnt, lastActiveTXAnt, lastAlternateRXAnt, lastAlternateTXAnt;
 
     // Start-up steps
     void redirectConsoleLogToDocumentFolder();
@@ -650,7 +531,7 @@ private:
     bool mainWindowShouldClose();
 
     // Station control
-    bool debugEnabled() const override;
+    bool debugEnabled() const;
     void rebuildRadioChooser();
     void autoOpen(const std::shared_ptr<RadioInstance>& radio, const std::string& name, bool wan);
     void openChosenRadio(const std::shared_ptr<RadioInstance>& radio, const std::string& title,
@@ -681,7 +562,6 @@ private:
     std::vector<NotificationCenter::Token> sessionObservers_;
 
     Options options_;
-    bool hudHidesOnDeactivate_ = false;
     bool hudHiddenInBackground_ = false;
     std::unique_ptr<SingleInstance> singleInstance_;
     // The notices to the user, handed to the rooms that tell the user something.
@@ -692,7 +572,8 @@ private:
     std::vector<NotificationCenter::Token> observers_;
     std::vector<std::unique_ptr<QWidget>> ownedWindows_;
     std::unique_ptr<MainMenus> ownedMenus_;
-    std::unique_ptr<IdentityPicture> identityPicture_;
+    // What the DoroLink login tells the operator: the identity and its warnings.
+    std::unique_ptr<DoroLinkIdentity> doroLinkIdentity_;
     // Links of the program's scheme waiting for a radio with an active slice, oldest first.
     struct PendingTuneLink {
         std::string url;

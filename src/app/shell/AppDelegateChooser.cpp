@@ -6,6 +6,8 @@
 
 #include "app/control/SiblingBridge.h"
 #include "app/memory/ProfileController.h"
+#include "app/shell/LocalRadioTable.h"
+#include "app/shell/PreferenceChoices.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
@@ -70,7 +72,9 @@ std::shared_ptr<RadioInstance> lastNamed(const std::vector<std::shared_ptr<Radio
 
 }  // namespace
 
-bool AppDelegate::debugEnabled() const { return prefsWindow->radioPage().debugEnabled(); }
+bool AppDelegate::debugEnabled() const {
+    return preferenceChoices && preferenceChoices->debugEnabled();
+}
 
 bool AppDelegate::openDoroSDR() {
     if (!isMainThread()) {
@@ -101,6 +105,7 @@ bool AppDelegate::openDoroSDR() {
                          }
                      });
     radioFactory = RadioFactory::create(options_.discoveryPort);
+    localRadioTable->setDiscoveredRadios(radioFactory);
     log("openDoroSDR:Open");
     return true;
 }
@@ -296,7 +301,9 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
     if (session->radio) {
         log("radioChanged: closing:[{}]", session->radio->radioName().value_or(""));
         profileController->saveProfileNames();
-        profileController->saveProfiles();
+        if (startupComplete) {
+            profileController->saveProfiles();
+        }
         profileController->waitForProfile(
             ProfileController::ProfileWait::allSaved, [weak, radio, title](bool saved) {
                 if (saved) {
@@ -309,7 +316,6 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
                     if (!self) {
                         return;
                     }
-                    self->saveAntennas();
                     self->radioClosed();
                     const auto delay =
                         radio && radio->wanRadio.value_or(false) ? kRemoteOpenDelay : kOpenDelay;
@@ -365,7 +371,6 @@ void AppDelegate::userDisconnect() {
     const std::string name = instance ? textOf(instance->name) : "";
     log("userDisconnect: disconnect:[{}]", name);
     showNotificationWithTitle("Radio disconnected", name + " disconnected by user");
-    saveAntennas();
     radioClosed();
 }
 

@@ -57,16 +57,10 @@ void AppDelegate::adjustSliceControls() {
 // controls and the tuning controls are disabled when a session ends and come back with the next.
 void AppDelegate::adjustSessionControls() {
     adjustSliceControls();
-    adjustVFOMenu();
+    sliceMenu->adjustVFOMenu();
     adjustPanafallControls();
     tuning->adjustTuningControls(session->radio != nullptr);
 }
-
-void AppDelegate::adjustVFOMenu() { sliceMenu->adjustVFOMenu(); }
-
-void AppDelegate::adjustSplitControls() { tuning->adjustSplitControls(); }
-
-void AppDelegate::adjustPanafallMenu() { sliceMenu->adjustPanafallMenu(); }
 
 void AppDelegate::adjustPanafallControls() {
     for (const auto& panadapter : panadapters) {

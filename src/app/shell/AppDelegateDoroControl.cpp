@@ -1,5 +1,6 @@
-// The tuning knob's host: the master volume on the audio page or the radio, the transmit button,
-// the heads-up title with the knob's lamps, and the panadapter window brought to the front.
+// What the tuning knob drives beyond its room: the heads-up title with the knob's lamps and the
+// panadapter window brought to the front; and the master volume, the remote-audio room's, as the
+// tuning controls' stepper reaches it.
 #include "app/shell/AppDelegate.h"
 
 #include "app/audio/RemoteAudioController.h"
@@ -8,6 +9,7 @@
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
 #include "app/panels/TuningController.h"
+#include "app/shell/FineTuning.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "app/windows/HudWindow.h"
@@ -18,7 +20,6 @@
 #include "display/views/PanAdapterView.h"
 #include "platform/core/Defaults.h"
 #include "platform/ui/ImageButton.h"
-#include "platform/ui/KeyModifiers.h"
 #include "radio/Radio.h"
 
 #include <fmt/format.h>
@@ -27,59 +28,8 @@
 
 namespace vm {
 
-double AppDelegate::getFrequencyKeyModifier() const { return vm::getFrequencyKeyModifier(); }
-
-bool AppDelegate::remoteAudioOn() const { return remoteAudio && remoteAudio->remoteAudioOn(); }
-
-std::optional<double> AppDelegate::remoteAudioVolume() const {
-    if (!remoteAudio || !remoteAudio->audioHandler) {
-        return std::nullopt;
-    }
-    return double(remoteAudio->audioHandler->outputVolume()) * 100.0;
-}
-
-void AppDelegate::setRemoteAudioVolume(double volume) {
-    if (remoteAudio && remoteAudio->audioHandler) {
-        remoteAudio->audioHandler->setOutputVolume(float(volume / 100.0));
-    }
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    DispatchQueue::main()->async([weak, volume] {
-        if (const auto self = weak.lock()) {
-            self->prefsWindow->audioPage().showRadioSpeakerVolume(volume);
-            Defaults::standard().set("remote_audio_volume", PlistValue(std::int64_t(volume)));
-        }
-    });
-}
-
-std::optional<double> AppDelegate::radioSpeakerVolume() const {
-    const AudioPrefsPage& page = prefsWindow->audioPage();
-    return page.radioSpeakerOn() ? std::optional(page.radioSpeakerVolume()) : std::nullopt;
-}
-
-void AppDelegate::setRadioSpeakerVolume(int volume) {
-    if (session->radio) {
-        session->radio->setMasterSpeakerAfGain(volume);
-        Defaults::standard().set("local_audio_volume", PlistValue(std::int64_t{volume}));
-    }
-}
-
-std::optional<double> AppDelegate::radioHeadsetVolume() const {
-    const AudioPrefsPage& page = prefsWindow->audioPage();
-    return page.radioHeadsetOn() ? std::optional(page.radioHeadsetVolume()) : std::nullopt;
-}
-
-void AppDelegate::setRadioHeadsetVolume(int volume) {
-    if (session->radio) {
-        session->radio->setMasterHeadsetAfGain(volume);
-    }
-}
-
-// The transmit button's state, then its action.
-void AppDelegate::pressTransmitButton(bool on) {
-    mainControls->transmitButton->setState(on);
-    if (radioControls) {
-        radioControls->transmitButtonPressed();
-    }
+void AppDelegate::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
+    fineTuning->fineTuneHz(hz, slice);
 }
 
 void AppDelegate::adjustHudTitle() {
@@ -99,9 +49,9 @@ void AppDelegate::adjustHudTitle() {
         hudOverPanView = over->panAdapterView;
         session->panUnderHud = hudOverPanView->myPanafall();
     }
-    hud->setWindowTitle(QString::fromStdString(fmt::format("{} {} {}", versionTitleString(),
-                                                           panNameForPan(session->panUnderHud),
-                                                           doroControl->hudKnobText())));
+    hud->setWindowTitle(QString::fromStdString(
+        fmt::format("{} {} {}", versionTitleString(), session->panNameForPan(session->panUnderHud),
+                    doroControl->hudKnobText())));
     if (tuning) {
         tuning->adjustBandButtons(session->focusedPanBand());
     }

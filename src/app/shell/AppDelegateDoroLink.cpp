@@ -1,13 +1,14 @@
 // DoroLink on the controller: the login room made at launch (with the Secret Service for its
-// tokens when one answers), the DoroLink check box and the login and network buttons of the Radio
-// preferences, and what the room asks of the controller.
+// tokens when one answers) on the Radio preferences' DoroLink controls and the local radio table,
+// the DoroLink check box and the login and network buttons.
 #include "app/shell/AppDelegate.h"
 
 #include "app/dorolink/DoroLinkAuthWebController.h"
 #include "app/dorolink/LoginViewChoice.h"
 #include "app/dorolink/NetTestController.h"
 #include "app/dorolink/RemoteRadioTable.h"
-#include "app/shell/FailureAlerts.h"
+#include "app/shell/DoroLinkIdentity.h"
+#include "app/shell/LocalRadioTable.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "dorolink/DoroLinkTokens.h"
@@ -35,9 +36,11 @@ void AppDelegate::startDoroLink() {
     auto tokens = std::make_shared<DoroLinkTokens>(SecretServiceStore::connect(), notice);
     std::unique_ptr<LoginView> view =
         options_.loginView ? options_.loginView() : makeLoginView(::geteuid(), ::getenv);
-    doroLinkAuthWebController =
-        DoroLinkAuthWebController::create(*this, session, *userNotifications_, std::move(view),
-                                          std::move(tokens), std::move(options));
+    doroLinkIdentity_ =
+        std::make_unique<DoroLinkIdentity>(prefsWindow->radioPage(), preferenceChoices);
+    doroLinkAuthWebController = DoroLinkAuthWebController::create(
+        *doroLinkIdentity_, prefsWindow->radioPage(), *localRadioTable, session,
+        *userNotifications_, std::move(view), std::move(tokens), std::move(options));
     doroLinkAuthWebController->startAuthWithDelegate();
     wanServer = doroLinkAuthWebController->wanServer();
     if (window_appearance) {
@@ -91,70 +94,5 @@ void AppDelegate::authLoginButton_Pressed() {
 }
 
 void AppDelegate::authNetButton_Pressed() { doroLinkAuthWebController->openNetWindow(); }
-
-void AppDelegate::setDoroLinkServerImage(const QImage& image) {
-    prefsWindow->radioPage().setDoroLinkServerImage(image);
-}
-
-void AppDelegate::setDoroLinkServerToolTip(const QString& text) {
-    prefsWindow->radioPage().setDoroLinkServerToolTip(text);
-}
-
-void AppDelegate::uncheckDoroLinkButton() { prefsWindow->radioPage().uncheckDoroLinkButton(); }
-
-void AppDelegate::setNetworkTestEnabled(bool enabled) {
-    prefsWindow->radioPage().setNetworkTestEnabled(enabled);
-}
-
-void AppDelegate::showWarning(const QString& message, const QString& informative) {
-    warn(message.toStdString(), informative.toStdString(), window_appearance);
-}
-
-void AppDelegate::setDoroLinkBusy(bool busy) { prefsWindow->radioPage().setDoroLinkBusy(busy); }
-
-void AppDelegate::editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) {
-    if (radioFactory) {
-        radioFactory->editRecord(serial, edit);
-    }
-    const auto open = session->record();
-    if (open && !serial.empty() && open->serialNum == serial) {
-        session->radio->editRecord(edit);
-    }
-}
-
-void AppDelegate::cmdSetRadioName(const std::string& name) {
-    if (session->radio) {
-        session->radio->cmdSetRadioName(name);
-    }
-}
-
-void AppDelegate::cmdSetRadioCallSign(const std::string& callsign) {
-    if (session->radio) {
-        session->radio->cmdSetRadioCallSign(callsign);
-    }
-}
-
-bool AppDelegate::closeOpenRadio(const std::string& logPrefix) {
-    if (!session->radio) {
-        return false;
-    }
-    log("{}[{}]", logPrefix, session->radio->radioName().value_or(""));
-    session->radio->close();
-    return true;
-}
-
-void AppDelegate::wanSetForwardedPorts(bool portForwardingOn, int tcpPort, int udpPort) {
-    if (session->radio) {
-        session->radio->wanSetForwardedPorts(portForwardingOn, tcpPort, udpPort);
-    }
-}
-
-std::vector<std::shared_ptr<RadioInstance>> AppDelegate::localRadios() const {
-    return radioFactory ? radioFactory->availableRadioInstances()
-                        : std::vector<std::shared_ptr<RadioInstance>>{};
-}
-
-int AppDelegate::selectedLocalRow() const { return prefsWindow->radioPage().selectedLocalRow(); }
-int AppDelegate::selectedRemoteRow() const { return prefsWindow->radioPage().selectedRemoteRow(); }
 
 }  // namespace vm

@@ -7,7 +7,9 @@
 
 #include "app/control/PanLookups.h"
 #include "app/panels/PanadapterController.h"
+#include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
+#include "app/panels/TuningController.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PanadapterWindow.h"
 #include "display/Panafall.h"
@@ -104,8 +106,8 @@ void AppDelegate::sliceCreatedNotification(const Notification& notification) {
         panel->slicePanOwnerText(slice);
     }
     adjustSliceControls();
-    adjustVFOMenu();
-    adjustSplitControls();
+    sliceMenu->adjustVFOMenu();
+    tuning->adjustSplitControls();
     // The mode menus refill the filter pop-up: its entry is selected after them.
     if (SlicePanelController* panel = slicePanelFor(*slice)) {
         panel->updateModeMenus(slice);
@@ -160,8 +162,8 @@ void AppDelegate::sliceDeletedNotification(const Notification& notification) {
     std::erase(session->slices, listed);
     loadSlicePopup();
     adjustSliceControls();
-    adjustVFOMenu();
-    adjustSplitControls();
+    sliceMenu->adjustVFOMenu();
+    tuning->adjustSplitControls();
 }
 
 void AppDelegate::cancelKVOSLice(const std::shared_ptr<Slice>& slice) {
@@ -199,7 +201,7 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
             old->streamId(), old->band().value_or(""), old->bandwidth().value_or(0));
         session->pans.erase(std::next(earlier).base());
         cancelPanafalKVO(old);
-        adjustPanafallMenu();
+        sliceMenu->adjustPanafallMenu();
         adjustPanafallControls();
         adjustHudTitle();
     }
@@ -222,7 +224,7 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
     }
     pan->setPanDimensions(panView ? PanSize{double(panView->width()), double(panView->height())}
                                   : PanSize{0, 0});
-    adjustPanafallMenu();
+    sliceMenu->adjustPanafallMenu();
     adjustPanafallControls();
     adjustHudTitle();
 }
@@ -263,7 +265,7 @@ void AppDelegate::panafallDeletedNotification(const Notification& notification) 
         panadapter->saveWindowFrame();
     }
     cancelPanafalKVO(pan);
-    adjustPanafallMenu();
+    sliceMenu->adjustPanafallMenu();
     adjustPanafallControls();
     adjustHudTitle();
 }

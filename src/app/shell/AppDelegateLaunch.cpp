@@ -12,6 +12,7 @@
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppTimers.h"
 #include "app/shell/MeterDisplays.h"
+#include "app/shell/PanadapterViews.h"
 #include "app/shell/SystemReport.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/HudWindow.h"
@@ -97,12 +98,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     catServer->restoreListening();
     daxDevices->restore();
     startDoroLink();
-    appTimers =
-        AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
-                          {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
-                          vmsdr_maintenance_queue, session, weak_from_this(), userNotifications_);
-    appTimers->start();
-    meterDisplays = MeterDisplays::create(*hud, *prefsWindow, session, weak_from_this());
+    startTimers();
+    meterDisplays = MeterDisplays::create(*hud, *prefsWindow, session,
+                                          {radioControls, remoteAudio, siblingBridge});
     meterDisplays->start();
     startupComplete = true;
 }

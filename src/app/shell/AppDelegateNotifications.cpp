@@ -1,10 +1,9 @@
 // Telling the user something outside the windows (among them a preferences file put aside), the
-// station name of this client, the DoroLink table after a server exchange, the session with a
-// DoroLink radio made ready, and the DoroLink identity of the logged-in user.
+// station name of this client, the DoroLink table after a server exchange, and the session with a
+// DoroLink radio made ready.
 #include "app/shell/AppDelegate.h"
 
 #include "app/control/RemoteEndpoint.h"
-#include "app/shell/IdentityPicture.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/StationPrefsPage.h"
@@ -13,11 +12,6 @@
 #include "platform/ui/UserNotifications.h"
 #include "radio/Client.h"
 #include "radio/Radio.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QPixmap>
-#include <QPointer>
 
 namespace vm {
 
@@ -101,43 +95,6 @@ void AppDelegate::remoteRadioReady(const Notification& notification) {
         return;
     }
     connectToDoroRadio(radio, endpoint->ip, endpoint->port, true);
-}
-
-void AppDelegate::displayIdToken(const std::string& json) {
-    RadioPrefsPage& page = prefsWindow->radioPage();
-    page.setIdentityPicture({});
-    identityPicture_->cancel();  // a picture still on its way belongs to the identity before
-    if (json.empty()) {
-        page.setIdentityEmail({});
-        return;
-    }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        const std::string description = error.error != QJsonParseError::NoError
-                                            ? error.errorString().toStdString()
-                                            : "not a JSON object";
-        log("displayIdToken:error: {}", description);
-        page.setIdentityEmail(QString::fromStdString(description));
-        page.setIdentityStatus(QStringLiteral("DoroLink"));
-        return;
-    }
-    const QJsonObject claims = document.object();
-    page.setIdentityEmail(claims.value("email").toString());
-    page.setIdentityStatus(
-        QStringLiteral("DoroLink: %1 %2")
-            .arg(claims.value("given_name").toString(), claims.value("family_name").toString()));
-    // The picture comes over the network: it is shown when it arrives, never waited for here.
-    const QUrl picture(claims.value("picture").toString());
-    if (!picture.isValid() || picture.isEmpty()) {
-        return;
-    }
-    QPointer<RadioPrefsPage> target = &page;
-    identityPicture_->fetch(picture, [target](const QPixmap& image) {
-        if (target) {
-            target->setIdentityPicture(image);
-        }
-    });
 }
 
 }  // namespace vm

@@ -46,7 +46,7 @@ void AppDelegate::applicationStateChanged(bool active) {
             windowDelegates->applicationWillResignActive();
         }
     }
-    if (!active && hudHidesOnDeactivate_ && hud->isVisible()) {
+    if (!active && prefsWindow->radioPage().hideHudInBackground() && hud->isVisible()) {
         hud->hide();
         hudHiddenInBackground_ = true;
     } else if (active && hudHiddenInBackground_) {

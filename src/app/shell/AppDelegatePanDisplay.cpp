@@ -5,6 +5,7 @@
 
 #include "app/control/SiblingBridge.h"
 #include "app/panels/PanadapterController.h"
+#include "app/shell/PanadapterViews.h"
 #include "app/windows/MetersPrefsPage.h"
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
@@ -90,12 +91,6 @@ void AppDelegate::meterPanelPopUpChanged(const std::string& title) {
     Defaults::standard().set("meter_panel_popup", PlistValue(title));
 }
 
-void AppDelegate::redrawPanadapters() {
-    for (const auto& panadapter : panadapters) {
-        if (panadapter && panadapter->panAdapterView) {
-            panadapter->panAdapterView->update();
-        }
-    }
-}
+void AppDelegate::redrawPanadapters() { panadapterViews->spotsChanged(); }
 
 }  // namespace vm

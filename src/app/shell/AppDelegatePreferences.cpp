@@ -7,6 +7,7 @@
 #include "app/dorolink/NetTestController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/SlicePanelController.h"
+#include "app/shell/PreferenceChoices.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/HudWindow.h"
@@ -21,7 +22,6 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
-#include "platform/ui/Appearance.h"
 #include "platform/ui/ControlPrefs.h"
 #include "radio/ClientLimits.h"
 #include "radio/Radio.h"
@@ -40,14 +40,11 @@ void AppDelegate::setDbmSliderRanges() {
 // windows and what follows from the restored choices.
 void AppDelegate::restorePreferences() {
     prefsWindow->restore();
-    const RadioPrefsPage& radio = prefsWindow->radioPage();
-    hudHidesOnDeactivate_ = radio.hideHudInBackground();
     for (int pan = 0; pan < kPanadapters; ++pan) {
         PanadapterController& panadapter = *panadapters[std::size_t(pan)];
         panadapter.setMaxBandwidth(prefsWindow->panadapterPage().maxBandwidth(pan));
         panadapter.adjustPanadapterViews();
     }
-    debug = radio.debugEnabled();
     setCheckBoxWithPrefAndDefault(cwxWindow->cwxLiveCheckBox, "cwx_live", false);
     for (const auto& panel : slicePanelControllers) {
         panel->restorePreferences();
@@ -73,22 +70,10 @@ void AppDelegate::restoreAutoConnect() {
     log("auto_connect:[{}]", radio.autoConnect() ? 1 : 0);
 }
 
-void AppDelegate::setDebugLogging(bool on) {
-    debug = on;
-    if (catServer) {
-        catServer->setDebug(on);
-    }
-    if (session->radio) {
-        session->radio->debugLogLevel.set(on ? 2 : 1);
-    }
-}
-
-void AppDelegate::setHudHidesOnDeactivate(bool on) { hudHidesOnDeactivate_ = on; }
-
 void AppDelegate::darkWindowsChanged() {
     const bool dark = prefsWindow->radioPage().darkWindows();
     Defaults::standard().set("vmsdr_dark_windows", PlistValue(dark));
-    window_appearance = desiredAppearanceObject(dark);
+    window_appearance = preferenceChoices->windowAppearance();
     for (const auto& panadapter : panadapters) {
         panadapter->velmoraSDRWindow->setPalette(*window_appearance);
     }

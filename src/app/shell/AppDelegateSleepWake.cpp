@@ -27,7 +27,6 @@ void AppDelegate::receiveSleepNote(std::shared_ptr<void> sleepLock) {
         const auto instance = session->radio->radioInstance();
         reopenAfterWake_ = instance ? instance->name.value_or("") : "";
         reopenAfterWakeIsRemote_ = instance && instance->wanRadio.value_or(false);
-        saveAntennas();
         // The system sleeps once the connection has closed and the radio has heard the close.
         radioClosed(std::move(sleepLock));
     }

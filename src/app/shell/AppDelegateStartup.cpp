@@ -7,15 +7,20 @@
 #include "app/audio/RemoteAudioController.h"
 #include "app/control/CatServerController.h"
 #include "app/control/DoroControlController.h"
+#include "app/control/MissingSliceRequest.h"
 #include "app/control/SiblingBridge.h"
 #include "app/cwx/CwxController.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
+#include "app/panels/RadioControlsController.h"
 #include "app/panels/SlicePanelController.h"
+#include "app/panels/TuningController.h"
 #include "app/shell/DebugLogFiles.h"
 #include "app/shell/FailureAlerts.h"
+#include "app/shell/FineTuning.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/MachineFacts.h"
+#include "app/shell/PanadapterViews.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/windows/EqualizerPanel.h"
 #include "app/windows/EqualizerPrefsPage.h"
@@ -100,14 +105,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
 
     prepareControls();
 
-    auto antenna = [](const char* key) {
-        return Defaults::standard().stringForKey(key).value_or("ant1");
-    };
-    lastActiveRXAnt = antenna("lastActiveRXAnt");
-    lastActiveTXAnt = antenna("lastActiveTXAnt");
-    lastAlternateRXAnt = antenna("lastAlternateRXAnt");
-    lastAlternateTXAnt = antenna("lastAlternateTXAnt");
-
     logZombieEnvironment();
     was_connected = sleeping = false;
 
@@ -128,31 +125,32 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
 
     radioStartupComplete = false;
     session->connectionState = 0;
-    startupTime = sessionStart = lastTuningChange = std::chrono::system_clock::now();
+    startupTime = sessionStart = std::chrono::system_clock::now();
     startupClock_ = DispatchClock::now();
 
     tellPreferencesKeptAside();
 
     createQueues();
-    doroControl = DoroControlController::create(prefsWindow->knobPage(), kbrx_dorocontrol_queue,
-                                                session, weak_from_this());
-    transverters = TransverterEditor::create(prefsWindow->transverterPage(),
-                                             *menus->xvtrShortcutsMenu, session, weak_from_this());
-    remoteAudio =
-        RemoteAudioController::create(prefsWindow->audioPage(), session, weak_from_this());
+    doroControl = DoroControlController::create(
+        prefsWindow->knobPage(), kbrx_dorocontrol_queue, session,
+        {preferenceChoices, remoteAudio, mainControls->transmitButton}, weak_from_this());
+    transverters =
+        TransverterEditor::create(prefsWindow->transverterPage(), *menus->xvtrShortcutsMenu,
+                                  session, preferenceChoices, preferenceChoices);
     daxDevices = DaxDevicesController::create(prefsWindow->audioPage(),
                                               [] { return PipeWireServer::start("velmoraSDR"); });
-    cwxController =
-        CwxController::create(*cwxWindow, kbrx_sidetone_queue, session, weak_from_this());
-    siblingBridge = SiblingBridge::create(DistributedNotificationCenter::defaultCenter(),
-                                          QDBusConnection::sessionBus(), kbrx_zenithor_queue,
-                                          session, weak_from_this());
+    cwxController = CwxController::create(*cwxWindow, kbrx_sidetone_queue, session,
+                                          {preferenceChoices, &prefsWindow->cwPage(),
+                                           std::shared_ptr<const AudioOutputChoice>(remoteAudio)});
+    radioControls->driveSideTone(cwxController);
+    siblingBridge = SiblingBridge::create(
+        DistributedNotificationCenter::defaultCenter(), QDBusConnection::sessionBus(),
+        kbrx_zenithor_queue, session,
+        {preferenceChoices, sliceRequest, tuning, panadapterViews, prefsWindow});
     siblingBridge->registerDistributedNotifications();
-    preferenceChoices =
-        PreferenceChoices::create(prefsWindow->radioPage(), session, weak_from_this());
+    fineTuning->tellSiblings(siblingBridge);
     catStation = std::make_shared<RadioCatStation>();
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
-    catServer->setDebug(debugEnabled());
     localRadioTable = LocalRadioTable::create(prefsWindow->radioPage(), session, weak_from_this());
     connectPanDisplayChoices();
 

@@ -47,7 +47,6 @@ const ProfileLoad kLoads[] = {
 
 void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
     const auto instance = radio ? radio->radioInstance() : nullptr;
-    profilesAutoSaved = instance && instance->supportsV3_API;
     const auto started = DispatchClock::now();
     if (!session->radio || !instance) {
         return;

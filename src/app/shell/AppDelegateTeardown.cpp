@@ -10,6 +10,7 @@
 #include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
+#include "app/panels/TuningController.h"
 #include "app/shell/MeterDisplays.h"
 #include "app/windows/PanadapterWindow.h"
 #include "cat/RadioCatStation.h"
@@ -69,8 +70,8 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
         transverters->reloadXvtrTabItemsAndSubMenus();
     }
     // The heads-up display shows nothing of the radio that is gone.
-    showHudRit(false);
-    showHudXit(false);
+    tuning->showHudRit(false);
+    tuning->showHudXit(false);
     if (meterDisplays) {
         meterDisplays->clearHudMeter();
     }

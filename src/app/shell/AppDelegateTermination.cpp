@@ -164,17 +164,16 @@ void AppDelegate::closeForQuitLater() {
 }
 
 void AppDelegate::closeForQuit() {
-    saveAntennas();
     radioClosed();
     if (doroLinkAuthWebController && prefsWindow->radioPage().useDoroLink()) {
         if (const auto& server = doroLinkAuthWebController->wanServer()) {
             server->disconnectWanServer();
         }
-        setNetworkTestEnabled(false);
+        prefsWindow->radioPage().setNetworkTestEnabled(false);
     }
     quitting = true;
     if (doroControl) {
-        doroControl->close();
+        doroControl->close(/*quittingAwake=*/!sleeping);
     }
     closeDoroSDR();
 }

@@ -3,13 +3,15 @@
 // stack.
 #include "app/shell/AppDelegate.h"
 
-#include "app/audio/RemoteAudioController.h"
 #include "app/control/ConnectionTexts.h"
 #include "app/control/SiblingBridge.h"
 #include "app/memory/BandStackController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
+#include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
+#include "app/panels/TuningController.h"
+#include "app/shell/AppTimers.h"
 #include "app/shell/QuickRecordDisplay.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/MainControlsBar.h"
@@ -20,12 +22,10 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SlicePrefsPage.h"
 #include "app/windows/StationPrefsPage.h"
-#include "audio/VMRemoteAudioHandler.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
 #include "objects/Slice.h"
 #include "platform/ui/PopUpButton.h"
-#include "platform/ui/Stepper.h"
 #include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 #include "radio/RadioFactory.h"
@@ -46,10 +46,35 @@ constexpr int kStationTab = 3;
 
 }  // namespace
 
-bool AppDelegate::inTransmit() const { return radioControls && radioControls->doroInTransmit(); }
-
-bool AppDelegate::voxEnabled() const {
-    return session->radio && session->radio->voxEnabled().value_or(0) != 0;
+void AppDelegate::startTimers() {
+    appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
+                                  {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
+                                  vmsdr_maintenance_queue, session, radioControls, panadapterViews,
+                                  userNotifications_);
+    using Tick = AppTimers::Tick;
+    const auto step = [](auto owner, auto action) {
+        return [weak = std::weak_ptr(owner), action] {
+            if (const auto self = weak.lock()) {
+                action(*self);
+            }
+        };
+    };
+    // The logger's spots aged and the logger tuned, the steppers and the slice pop-up, then the
+    // controller's windows.
+    appTimers->onTick(Tick::eachSecond,
+                      step(siblingBridge, [](SiblingBridge& b) { b.heartBeat(); }));
+    appTimers->onTick(Tick::eachSecond, step(tuning, [](TuningController& t) { t.eachSecond(); }));
+    appTimers->onTick(Tick::eachSecond,
+                      step(shared_from_this(), [](AppDelegate& app) { app.refreshEachSecond(); }));
+    appTimers->onTick(
+        Tick::eachSecondWhileFollowing,
+        step(shared_from_this(), [](AppDelegate& app) { app.adjustQuickRecordDisplay(); }));
+    // The siblings' presence, then the controller's status line and band stack.
+    appTimers->onTick(Tick::eachMinute,
+                      step(siblingBridge, [](SiblingBridge& b) { b.checkSiblings(false); }));
+    appTimers->onTick(Tick::eachMinute,
+                      step(shared_from_this(), [](AppDelegate& app) { app.oneMinute(); }));
+    appTimers->start();
 }
 
 void AppDelegate::adjustQuickRecordDisplay() {
@@ -64,20 +89,6 @@ void AppDelegate::adjustQuickRecordDisplay() {
 }
 
 void AppDelegate::refreshEachSecond() {
-    if (siblingBridge) {
-        siblingBridge->heartBeat();
-    }
-    const Date now = std::chrono::system_clock::now();
-    if (now - lastTuningChange > 500ms) {
-        for (Stepper* stepper : {mainControls->vfoSteppir, mainControls->vfoAltSteppir}) {
-            if (stepper->doubleValue() != 0.0) {
-                stepper->setDoubleValue(0.0);
-            }
-        }
-    }
-    if (const std::shared_ptr<Slice> active = session->activeSlice()) {
-        mainControls->vfo_number->selectItemWithTitle(active->sliceTitle().value_or(""));
-    }
     if (prefsWindow->panelVisible(kStationTab)) {
         prefsWindow->stationPage().setUptime(upTimeString());
     }
@@ -86,7 +97,7 @@ void AppDelegate::refreshEachSecond() {
         adjustSliceTabTitles();
     }
     adjustHudTitle();
-    adjustPanafallMenu();
+    sliceMenu->adjustPanafallMenu();
     adjustPanafallControls();
 }
 
@@ -115,7 +126,7 @@ void AppDelegate::adjustPanTabTitles() {
             prefsWindow->panadapterPage().setPanTabTitle(int(index), QStringLiteral("Off"));
             continue;
         }
-        const QString name = QString::fromStdString(panNameForPan(pan));
+        const QString name = QString::fromStdString(session->panNameForPan(pan));
         prefsWindow->panadapterPage().setPanTabTitle(int(index), name);
         PanadapterController* shown = panViewFromPanafall(pan);
         if (shown && windowDelegates) {
@@ -124,58 +135,15 @@ void AppDelegate::adjustPanTabTitles() {
     }
 }
 
-void AppDelegate::panViewsHeartBeat(bool connected) {
-    const bool transmitting = inTransmit();
-    for (std::size_t index = 0; index < panadapters.size(); ++index) {
-        PanadapterController* panadapter = panadapters[index].get();
-        if (!panadapter || !panadapter->panAdapterView) {
-            continue;
-        }
-        panadapter->panAdapterView->heartBeatTimer(int(index), transmitting, connected);
-        QPointer<WaterFallView> waterfall = panadapter->waterFallView;
-        DispatchQueue::main()->after(330ms, [waterfall, transmitting, connected] {
-            if (waterfall) {
-                waterfall->heartBeatTimer(transmitting, connected);
-            }
-        });
-    }
-}
-
 void AppDelegate::oneMinute() {
-    if (siblingBridge) {
-        siblingBridge->checkSiblings(false);
-    }
     if (!session->radio) {
         panadapters[0]->velmoraSDRWindow->frameStatus->setText(
             QStringLiteral("No Radio Connected"));
         prefsWindow->radioPage().setStatusText(QStringLiteral("No Radio Connected"));
         return;
     }
-    if (std::chrono::system_clock::now() - lastTuningChange > 60s) {
+    if (std::chrono::system_clock::now() - tuning->timeOfLastTuning() > 60s) {
         bandStackController->saveActiveInBandStack();
-    }
-}
-
-bool AppDelegate::tuneInProgress() const {
-    return radioControls &&
-           (radioControls->doroAutoTuning() || radioControls->doroManualTuneInProgress());
-}
-
-bool AppDelegate::prefsPanelVisible(int tab) const {
-    return prefsWindow && prefsWindow->panelVisible(tab);
-}
-
-std::optional<MeterDisplaysHost::MicLevels> AppDelegate::remoteMicLevels() const {
-    if (!remoteAudio || !remoteAudio->audioHandler) {
-        return std::nullopt;
-    }
-    return MicLevels{double(remoteAudio->audioHandler->micLevel()),
-                     double(remoteAudio->audioHandler->micPeakLevel())};
-}
-
-void AppDelegate::sMeterBarChanged(int bar) {
-    if (siblingBridge) {
-        siblingBridge->sMeterBarChanged(bar);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "app/memory/TnfWindowController.h"
 #include "app/memory/UserMemoryController.h"
 #include "app/panels/PanadapterController.h"
+#include "app/shell/LocalRadioTable.h"
+#include "app/shell/PreferenceChoices.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/HudWindow.h"
@@ -38,7 +40,8 @@ void AppDelegate::startWindowDelegates() {
     windows.tnfPanel = tnfPanel;
     windows.windowMenu = menus->windowMenu;
     windows.radioPortNamePopUp = mainControls->radioPortNamePopUp;
-    windowDelegates = WindowDelegates::create(windows, session, weak_from_this());
+    windowDelegates = WindowDelegates::create(
+        windows, session, {preferenceChoices, localRadioTable}, weak_from_this());
     // The program ends only through the quit chain, which leaves the radio clean and saves the
     // preferences: closing the main window takes that way, and closing the last window does
     // not end the program by itself.

@@ -1,7 +1,8 @@
 #include "app/shell/AppTimers.h"
 
 #include "app/control/ClientSession.h"
-#include "app/shell/AppTimersHost.h"
+#include "app/panels/TransmitState.h"
+#include "app/shell/PanViewsHeartBeat.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/UserNotice.h"
@@ -26,25 +27,28 @@ std::shared_ptr<AppTimers> AppTimers::create(ImageButton& pollButton, ImageButto
                                              Bulbs bulbs, std::filesystem::path debugLogFilePath,
                                              DispatchQueuePtr vmsdr_maintenance_queue,
                                              std::shared_ptr<const ClientSession> session,
-                                             std::weak_ptr<AppTimersHost> host,
+                                             std::weak_ptr<const TransmitState> transmit,
+                                             std::weak_ptr<PanViewsHeartBeat> pans,
                                              std::weak_ptr<UserNotice> notice) {
     return std::shared_ptr<AppTimers>(
         new AppTimers(pollButton, transmitButton, std::move(bulbs), std::move(debugLogFilePath),
-                      std::move(vmsdr_maintenance_queue), std::move(session), std::move(host),
-                      std::move(notice)));
+                      std::move(vmsdr_maintenance_queue), std::move(session), std::move(transmit),
+                      std::move(pans), std::move(notice)));
 }
 
 AppTimers::AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,
                      std::filesystem::path debugLogFilePath, DispatchQueuePtr queue,
                      std::shared_ptr<const ClientSession> session,
-                     std::weak_ptr<AppTimersHost> host, std::weak_ptr<UserNotice> notice)
+                     std::weak_ptr<const TransmitState> transmit,
+                     std::weak_ptr<PanViewsHeartBeat> pans, std::weak_ptr<UserNotice> notice)
     : pollButton_(&pollButton),
       transmitButton_(&transmitButton),
       bulbs_(std::move(bulbs)),
       debugLogFilePath_(std::move(debugLogFilePath)),
       vmsdr_maintenance_queue(std::move(queue)),
       session_(std::move(session)),
-      host_(std::move(host)),
+      transmit_(std::move(transmit)),
+      pans_(std::move(pans)),
       notice_(std::move(notice)) {}
 
 AppTimers::~AppTimers() {
@@ -88,22 +92,32 @@ void AppTimers::start() {
         });
 }
 
-void AppTimers::heartBeatTimer() {
-    const auto host = host_.lock();
-    if (!host) {
-        return;
+void AppTimers::onTick(Tick tick, std::function<void()> step) {
+    switch (tick) {
+        case Tick::eachSecond: secondSteps_.push_back(std::move(step)); break;
+        case Tick::eachSecondWhileFollowing: followingSteps_.push_back(std::move(step)); break;
+        case Tick::eachMinute: minuteSteps_.push_back(std::move(step)); break;
     }
-    host->refreshEachSecond();
+}
+
+void AppTimers::run(const std::vector<std::function<void()>>& steps) {
+    for (const auto& step : steps) {
+        step();
+    }
+}
+
+void AppTimers::heartBeatTimer() {
+    run(secondSteps_);
     blinkVox();
     const bool connected = session_->connectedAsGui();
     if (connected && session_->activeSlice()) {
-        host->adjustQuickRecordDisplay();
+        run(followingSteps_);
     } else {
         flashBulb(bulbs_.yellow);
     }
-    DispatchQueue::main()->after(330ms, [weak = host_, connected] {
-        if (const auto later = weak.lock()) {
-            later->panViewsHeartBeat(connected);
+    DispatchQueue::main()->after(330ms, [weak = pans_, connected] {
+        if (const auto pans = weak.lock()) {
+            pans->panViewsHeartBeat(connected);
         }
     });
 }
@@ -116,8 +130,7 @@ void AppTimers::blinkVox() {
         return;
     }
     lastVoxCheck = now;
-    const auto host = host_.lock();
-    if (!host || !host->voxEnabled() || !transmitButton_) {
+    if (!session_->voxEnabled() || !transmitButton_) {
         return;
     }
     transmitButton_->setText(QStringLiteral("VOX"));
@@ -128,11 +141,7 @@ void AppTimers::blinkVox() {
     });
 }
 
-void AppTimers::oneMinuteTimer() {
-    if (const auto host = host_.lock()) {
-        host->oneMinute();
-    }
-}
+void AppTimers::oneMinuteTimer() { run(minuteSteps_); }
 
 std::optional<AppTimers::Notice> AppTimers::debugLogSizeNotice(std::uintmax_t bytes) {
     if (bytes <= kDebugLogLimit) {
@@ -179,8 +188,8 @@ void AppTimers::flashBulb(const QImage& image) {
 }
 
 void AppTimers::radioPinged() {
-    const auto host = host_.lock();
-    flashBulb(host && host->inTransmit() ? bulbs_.red : bulbs_.green);
+    const auto transmit = transmit_.lock();
+    flashBulb(transmit && transmit->inTransmit() ? bulbs_.red : bulbs_.green);
 }
 
 }  // namespace vm

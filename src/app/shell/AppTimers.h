@@ -1,12 +1,13 @@
 #pragma once
 // The controller's repeating timers and the activity light.
 //
-// - heartbeat, each second on the main queue from launch: the host's display steps, then the
-//   activity light (a yellow blink without a connected radio or without an active slice), then
-//   0.33 s later the panadapter views' heartbeat. Every two seconds, while the open radio has VOX
-//   on, the transmit button reads "VOX" for one second and "MOX" again for the next; with a
-//   radio connected and an active slice, the quick recorder's times are shown;
-// - one minute, on the main queue from 6 s after launch;
+// - heartbeat, each second on the main queue from launch: the steps handed to it for each
+//   second, then the activity light (a yellow blink without a connected radio or without an active
+//   slice), then 0.33 s later the panadapter views' heartbeat. Every two seconds, while the open
+//   radio has VOX on, the transmit button reads "VOX" for one second and "MOX" again for the next;
+//   with a radio connected and an active slice, the steps handed to it for that (the quick
+//   recorder's times) run;
+// - one minute, on the main queue from 6 s after launch: the steps handed to it for each minute;
 // - the debug log's size, every two hours on the maintenance queue from 900 s after launch: a
 //   log over 10,000,000 bytes is logged and the user told.
 //
@@ -23,15 +24,18 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vm {
 
-class AppTimersHost;
 class ClientSession;
 class ImageButton;
+class PanViewsHeartBeat;
+class TransmitState;
 class UserNotice;
 
 class AppTimers : public std::enable_shared_from_this<AppTimers> {
@@ -44,7 +48,8 @@ public:
                                              Bulbs bulbs, std::filesystem::path debugLogFilePath,
                                              DispatchQueuePtr vmsdr_maintenance_queue,
                                              std::shared_ptr<const ClientSession> session,
-                                             std::weak_ptr<AppTimersHost> host,
+                                             std::weak_ptr<const TransmitState> transmit,
+                                             std::weak_ptr<PanViewsHeartBeat> pans,
                                              std::weak_ptr<UserNotice> notice);
     ~AppTimers();
     AppTimers(const AppTimers&) = delete;
@@ -52,6 +57,12 @@ public:
 
     // Starts the timers and listens to the radio's pings; a second call does nothing.
     void start();
+
+    // A step of a tick, run in the order the steps were handed over: each second before the VOX
+    // blink and the light, each second after them while a radio is connected with an active
+    // slice, each minute. The owner of each step hands it over at start-up.
+    enum class Tick { eachSecond, eachSecondWhileFollowing, eachMinute };
+    void onTick(Tick tick, std::function<void()> step);
 
     void heartBeatTimer();
     void oneMinuteTimer();
@@ -69,8 +80,10 @@ public:
 private:
     AppTimers(ImageButton& pollButton, ImageButton& transmitButton, Bulbs bulbs,
               std::filesystem::path debugLogFilePath, DispatchQueuePtr queue,
-              std::shared_ptr<const ClientSession> session, std::weak_ptr<AppTimersHost> host,
+              std::shared_ptr<const ClientSession> session,
+              std::weak_ptr<const TransmitState> transmit, std::weak_ptr<PanViewsHeartBeat> pans,
               std::weak_ptr<UserNotice> notice);
+    static void run(const std::vector<std::function<void()>>& steps);
     DispatchSourcePtr repeat(const DispatchQueuePtr& queue, DispatchClock::duration start,
                              DispatchClock::duration interval, DispatchClock::duration leeway,
                              void (AppTimers::*tick)());
@@ -85,7 +98,9 @@ private:
     const std::filesystem::path debugLogFilePath_;
     const DispatchQueuePtr vmsdr_maintenance_queue;
     const std::shared_ptr<const ClientSession> session_;
-    std::weak_ptr<AppTimersHost> host_;
+    std::weak_ptr<const TransmitState> transmit_;
+    std::weak_ptr<PanViewsHeartBeat> pans_;
+    std::vector<std::function<void()>> secondSteps_, followingSteps_, minuteSteps_;
     std::weak_ptr<UserNotice> notice_;
     DispatchSourcePtr heart_beat_timer, one_minute_timer, vmsdr_maintenance_timer;
     std::optional<NotificationCenter::Token> pinged_;

@@ -5,6 +5,8 @@
 #include "app/shell/LocalRadioTableHost.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/ui/Beep.h"
+#include "radio/DiscoveredRadios.h"
+#include "radio/Radio.h"
 #include "radio/RadioInstance.h"
 #include "util/StringAdditions.h"
 
@@ -33,25 +35,29 @@ void LocalRadioTable::connectPage() {
     });
 }
 
+std::vector<std::shared_ptr<RadioInstance>> LocalRadioTable::localRadios() const {
+    const auto discovered = discovered_.lock();
+    return discovered ? discovered->availableRadioInstances()
+                      : std::vector<std::shared_ptr<RadioInstance>>{};
+}
+
+int LocalRadioTable::selectedLocalRow() const { return page_ ? page_->selectedLocalRow() : -1; }
+
 std::shared_ptr<RadioInstance> LocalRadioTable::radioAt(int row) const {
-    const auto host = host_.lock();
-    if (!host || row < 0) {
+    if (row < 0) {
         return nullptr;
     }
-    const auto radios = host->localRadios();
+    const auto radios = localRadios();
     return static_cast<std::size_t>(row) < radios.size() ? radios[static_cast<std::size_t>(row)]
                                                          : nullptr;
 }
 
 bool LocalRadioTable::isOpen(const RadioInstance& radio) const {
-    const auto open = host_.lock() ? session_->record() : nullptr;
+    const auto open = session_->record();
     return open && open->serialNum.value_or("") == radio.serialNum.value_or("");
 }
 
-int LocalRadioTable::numberOfRows(TableView&) {
-    const auto host = host_.lock();
-    return host ? static_cast<int>(host->localRadios().size()) : 0;
-}
+int LocalRadioTable::numberOfRows(TableView&) { return static_cast<int>(localRadios().size()); }
 
 QVariant LocalRadioTable::objectValue(TableView&, const std::string& column, int row) {
     const auto radio = radioAt(row);
@@ -62,26 +68,33 @@ QVariant LocalRadioTable::objectValue(TableView&, const std::string& column, int
 }
 
 bool LocalRadioTable::shouldEdit(TableView&, const std::string&, int) {
-    const auto host = host_.lock();
-    return host && session_->record() != nullptr;
+    return session_->record() != nullptr;
 }
 
 void LocalRadioTable::setObjectValue(TableView&, const QVariant& value, const std::string& column,
                                      int row) {
-    const auto host = host_.lock();
     const auto radio = radioAt(row);
-    if (!host || !radio || (column != "name" && column != "callsign") || !isOpen(*radio)) {
+    if (!radio || (column != "name" && column != "callsign") || !isOpen(*radio)) {
         return;
     }
     const std::string typed = value.toString().toStdString();
     // The radio gets the text without stray blanks and punctuation at either end.
     const std::string sent = strings::sanitize(typed);
     const bool name = column == "name";
-    host->editRadioRecord(radio->serialNum.value_or(""), nameOrCallsignEdit(name, typed));
+    // Each keeper of the record takes an edited copy: the discovery's list and the open radio.
+    const RadioRecordEdit edit = nameOrCallsignEdit(name, typed);
+    const std::string serial = radio->serialNum.value_or("");
+    if (const auto discovered = discovered_.lock()) {
+        discovered->editRecord(serial, edit);
+    }
+    const std::shared_ptr<Radio> open = session_->radio;
+    if (!serial.empty()) {
+        open->editRecord(edit);
+    }
     if (name) {
-        host->cmdSetRadioName(sent);
+        open->cmdSetRadioName(sent);
     } else {
-        host->cmdSetRadioCallSign(sent);
+        open->cmdSetRadioCallSign(sent);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "app/shell/MeterDisplays.h"
 
+#include "app/audio/RemoteMicLevels.h"
 #include "app/control/ClientSession.h"
-#include "app/shell/MeterDisplaysHost.h"
+#include "app/control/SMeterBarListener.h"
+#include "app/panels/TransmitState.h"
 #include "app/shell/SMeterScale.h"
 #include "app/windows/AmplifierPrefsPage.h"
 #include "app/windows/AudioPrefsPage.h"
@@ -51,21 +53,21 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 
 std::shared_ptr<MeterDisplays> MeterDisplays::create(HudWindow& hud, PreferencesWindow& prefs,
                                                      std::shared_ptr<const ClientSession> session,
-                                                     std::weak_ptr<MeterDisplaysHost> host) {
+                                                     Around around) {
     return std::shared_ptr<MeterDisplays>(
-        new MeterDisplays(hud, prefs, std::move(session), std::move(host)));
+        new MeterDisplays(hud, prefs, std::move(session), std::move(around)));
 }
 
 MeterDisplays::MeterDisplays(HudWindow& hud, PreferencesWindow& prefs,
-                             std::shared_ptr<const ClientSession> session,
-                             std::weak_ptr<MeterDisplaysHost> host)
+                             std::shared_ptr<const ClientSession> session, Around around)
     : s_meter_level_indicator(hud.s_meter_level_indicator),
       s_meter_text(hud.s_meter_text),
       metersPage_(&prefs.metersPage()),
       amplifierPage_(&prefs.amplifierPage()),
       audioPage_(&prefs.audioPage()),
+      prefs_(&prefs),
       session_(std::move(session)),
-      host_(std::move(host)) {}
+      around_(std::move(around)) {}
 
 MeterDisplays::~MeterDisplays() {
     if (meter_timer) {
@@ -88,25 +90,27 @@ void MeterDisplays::start() {
 }
 
 void MeterDisplays::meterTimer() {
-    const auto host = host_.lock();
-    if (!host) {
+    const auto transmit = around_.transmit.lock();
+    if (!transmit) {
         return;
     }
-    if (host->prefsPanelVisible(kAmplifierTab)) {
+    if (panelVisible(kAmplifierTab)) {
         amplifierMeters();
-    } else if (host->prefsPanelVisible(kAudioTab)) {
+    } else if (panelVisible(kAudioTab)) {
         audioMeters();
-    } else if (host->prefsPanelVisible(kMetersTab)) {
+    } else if (panelVisible(kMetersTab)) {
         prefsMeters();
     }
-    if (host->tuneInProgress()) {
+    if (transmit->tuneInProgress()) {
         hudSWRMeter();
-    } else if (host->inTransmit()) {
+    } else if (transmit->inTransmit()) {
         hudFWDPWRMeter();
     } else {
         hudSMeter();
     }
 }
+
+bool MeterDisplays::panelVisible(int tab) const { return prefs_ && prefs_->panelVisible(tab); }
 
 std::shared_ptr<Meter> MeterDisplays::meterWithShortName(const std::string& shortName) const {
     const std::shared_ptr<Radio> radio = session_->radio;
@@ -141,12 +145,12 @@ void MeterDisplays::amplifierMeters() {
 }
 
 void MeterDisplays::audioMeters() {
-    const auto host = host_.lock();
-    if (!host || !audioPage_) {
+    const auto remote = around_.mic.lock();
+    if (!remote || !audioPage_) {
         return;
     }
-    if (host->remoteAudioOn()) {
-        if (const auto levels = host->remoteMicLevels()) {
+    if (remote->remoteAudioOn()) {
+        if (const auto levels = remote->remoteMicLevels()) {
             audioPage_->showMicLevel(levels->level);
             audioPage_->showMicPeakLevel(levels->peak);
         }
@@ -254,8 +258,8 @@ void MeterDisplays::hudSMeter() {
     const int bar = int(std::lround(32.0 * reading.step / 18.0));
     if (bar != int(s_meter_level_indicator->doubleValue())) {
         s_meter_level_indicator->setIntValue(bar);
-        if (const auto host = host_.lock()) {
-            host->sMeterBarChanged(bar);
+        if (const auto listener = around_.sMeter.lock()) {
+            listener->sMeterBarChanged(bar);
         }
     }
     s_meter_text->setText(QString::fromStdString(reading.text));

@@ -26,16 +26,27 @@ class HudWindow;
 class LevelIndicator;
 class Meter;
 class ClientSession;
-class MeterDisplaysHost;
 class MetersPrefsPage;
 class PreferencesWindow;
+class RemoteMicLevels;
+class SMeterBarListener;
+class TransmitState;
 
 class MeterDisplays : public std::enable_shared_from_this<MeterDisplays> {
 public:
-    // The meters shown are those of the session's radio and active slice.
+    // Who answers beyond the session: whether the radio transmits or tunes (the heads-up meter
+    // shows the SWR or the forward power then), the computer's microphone while remote audio is
+    // on, and who hears of each new S-meter bar.
+    struct Around {
+        std::weak_ptr<const TransmitState> transmit;
+        std::weak_ptr<const RemoteMicLevels> mic;
+        std::weak_ptr<SMeterBarListener> sMeter;
+    };
+    // The meters shown are those of the session's radio and active slice; a preferences panel is
+    // refreshed while the window shows its tab.
     static std::shared_ptr<MeterDisplays> create(HudWindow& hud, PreferencesWindow& prefs,
                                                  std::shared_ptr<const ClientSession> session,
-                                                 std::weak_ptr<MeterDisplaysHost> host);
+                                                 Around around);
     ~MeterDisplays();
     MeterDisplays(const MeterDisplays&) = delete;
     MeterDisplays& operator=(const MeterDisplays&) = delete;
@@ -67,16 +78,17 @@ public:
 
 private:
     MeterDisplays(HudWindow& hud, PreferencesWindow& prefs,
-                  std::shared_ptr<const ClientSession> session,
-                  std::weak_ptr<MeterDisplaysHost> host);
+                  std::shared_ptr<const ClientSession> session, Around around);
+    bool panelVisible(int tab) const;
 
     QPointer<LevelIndicator> s_meter_level_indicator;
     QPointer<QLabel> s_meter_text;
     QPointer<MetersPrefsPage> metersPage_;
     QPointer<AmplifierPrefsPage> amplifierPage_;
     QPointer<AudioPrefsPage> audioPage_;
+    QPointer<PreferencesWindow> prefs_;
     std::shared_ptr<const ClientSession> session_;
-    std::weak_ptr<MeterDisplaysHost> host_;
+    const Around around_;
     std::vector<double> sMeterValues_;
     DispatchSourcePtr meter_timer;
 };

@@ -1,9 +1,10 @@
 #include "app/shell/PreferenceChoices.h"
 
 #include "app/control/SliceMuting.h"
-#include "app/shell/PreferenceChoicesHost.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/core/Defaults.h"
+#include "platform/ui/Appearance.h"
+#include "radio/Radio.h"
 
 #include <cstdint>
 #include <string>
@@ -19,18 +20,15 @@ void storeState(const std::string& key, bool on) {
 }  // namespace
 
 std::shared_ptr<PreferenceChoices> PreferenceChoices::create(
-    RadioPrefsPage& page, std::shared_ptr<const ClientSession> session,
-    std::weak_ptr<PreferenceChoicesHost> host) {
-    std::shared_ptr<PreferenceChoices> choices(
-        new PreferenceChoices(page, std::move(session), std::move(host)));
+    RadioPrefsPage& page, std::shared_ptr<const ClientSession> session) {
+    std::shared_ptr<PreferenceChoices> choices(new PreferenceChoices(page, std::move(session)));
     choices->connectPage();
     return choices;
 }
 
 PreferenceChoices::PreferenceChoices(RadioPrefsPage& page,
-                                     std::shared_ptr<const ClientSession> session,
-                                     std::weak_ptr<PreferenceChoicesHost> host)
-    : page_(&page), session_(std::move(session)), host_(std::move(host)) {}
+                                     std::shared_ptr<const ClientSession> session)
+    : page_(&page), session_(std::move(session)) {}
 
 void PreferenceChoices::connectPage() {
     std::weak_ptr<PreferenceChoices> weak = weak_from_this();
@@ -50,8 +48,6 @@ void PreferenceChoices::connectPage() {
                      route(&PreferenceChoices::autoConnectChanged));
     QObject::connect(page, &RadioPrefsPage::tuneTrvlCheckBoxChanged, page,
                      route(&PreferenceChoices::tuneTrvlCheckBoxChanged));
-    QObject::connect(page, &RadioPrefsPage::darkWindowsChanged, page,
-                     route(&PreferenceChoices::darkWindowsChanged));
     QObject::connect(page, &RadioPrefsPage::muteAlternateVFOCheckBoxChanged, page,
                      route(&PreferenceChoices::muteAlternateVFOCheckBoxChanged));
     QObject::connect(page, &RadioPrefsPage::hideHudInBackgroundChanged, page,
@@ -60,8 +56,8 @@ void PreferenceChoices::connectPage() {
 
 void PreferenceChoices::debugChanged(bool on) {
     storeState("debug_state", on);
-    if (const auto host = host_.lock()) {
-        host->setDebugLogging(on);
+    if (session_->radio) {
+        session_->radio->debugLogLevel.set(on ? 2 : 1);
     }
 }
 
@@ -71,13 +67,6 @@ void PreferenceChoices::autoConnectChanged(bool on) { storeState("auto_connect",
 
 void PreferenceChoices::tuneTrvlCheckBoxChanged(bool on) { storeState("tune_trvl", on); }
 
-void PreferenceChoices::darkWindowsChanged(bool on) {
-    Defaults::standard().set("vmsdr_dark_windows", PlistValue(on));
-    if (const auto host = host_.lock()) {
-        host->darkWindowsChanged();
-    }
-}
-
 void PreferenceChoices::muteAlternateVFOCheckBoxChanged(bool on) {
     storeState("mute_alternate_audio", on);
     muteAllButActive(*session_, on);
@@ -85,9 +74,15 @@ void PreferenceChoices::muteAlternateVFOCheckBoxChanged(bool on) {
 
 void PreferenceChoices::hideHudInBackgroundChanged(bool on) {
     Defaults::standard().set("hide_hud_in_background", PlistValue(on));
-    if (const auto host = host_.lock()) {
-        host->setHudHidesOnDeactivate(on);
+}
+
+bool PreferenceChoices::debugEnabled() const { return page_ && page_->debugEnabled(); }
+
+std::optional<QPalette> PreferenceChoices::windowAppearance() const {
+    if (!page_) {
+        return std::nullopt;
     }
+    return desiredAppearanceObject(page_->darkWindows());
 }
 
 }  // namespace vm

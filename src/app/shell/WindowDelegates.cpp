@@ -1,6 +1,7 @@
 #include "app/shell/WindowDelegates.h"
 
 #include "app/control/ClientSession.h"
+#include "app/dorolink/LocalRadioRows.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "app/windows/PanadapterWindow.h"
 #include "display/Panafall.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowAppearance.h"
 #include "platform/ui/WindowMenu.h"
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
@@ -36,17 +38,17 @@ int portNumber(const std::optional<std::string>& value) {
 }  // namespace
 
 std::shared_ptr<WindowDelegates> WindowDelegates::create(
-    const Windows& windows, std::shared_ptr<const ClientSession> session,
+    const Windows& windows, std::shared_ptr<const ClientSession> session, Around around,
     std::weak_ptr<WindowDelegatesHost> host) {
-    auto delegates =
-        std::make_shared<WindowDelegates>(Private{}, windows, std::move(session), std::move(host));
+    auto delegates = std::make_shared<WindowDelegates>(Private{}, windows, std::move(session),
+                                                       std::move(around), std::move(host));
     delegates->listen();
     delegates->listWindows();
     return delegates;
 }
 
 WindowDelegates::WindowDelegates(Private, const Windows& windows,
-                                 std::shared_ptr<const ClientSession> session,
+                                 std::shared_ptr<const ClientSession> session, Around around,
                                  std::weak_ptr<WindowDelegatesHost> host)
     : prefsWindow_(windows.prefsWindow),
       hud_(windows.hud),
@@ -56,6 +58,7 @@ WindowDelegates::WindowDelegates(Private, const Windows& windows,
       windowMenu_(windows.windowMenu),
       radioPortNamePopUp_(windows.radioPortNamePopUp),
       session_(std::move(session)),
+      around_(std::move(around)),
       host_(std::move(host)) {
     for (std::size_t pan = 0; pan < panWindows_.size(); ++pan) {
         panWindows_[pan] = windows.panWindows[pan];
@@ -256,8 +259,7 @@ void WindowDelegates::windowDidMove(Window& window) {
 // and an empty one reads as the main window's name.
 void WindowDelegates::adjustPrefsWindow() {
     Window* prefs = prefsWindow_;
-    const auto host = host_.lock();
-    if (!prefs || !host) {
+    if (!prefs) {
         return;
     }
     const QRect frame = prefs->frameGeometry();
@@ -269,8 +271,10 @@ void WindowDelegates::adjustPrefsWindow() {
         }
     }
     prefs->setFloating(overMain);
-    if (const std::optional<QPalette> appearance = host->windowAppearance()) {
-        prefs->setPalette(*appearance);
+    if (const auto owner = around_.appearance.lock()) {
+        if (const std::optional<QPalette> appearance = owner->windowAppearance()) {
+            prefs->setPalette(*appearance);
+        }
     }
 }
 
@@ -309,8 +313,8 @@ void WindowDelegates::setRadioTooltp() {
         if (title.ends_with(kRemoteSuffix)) {
             title.resize(title.size() - kRemoteSuffix.size());
             radios = host->doroLinkRadios();
-        } else {
-            radios = host->localRadios();
+        } else if (const auto local = self->around_.localRadios.lock()) {
+            radios = local->localRadios();
         }
         for (const auto& radio : radios) {
             if (radio && text(radio->name) == title) {

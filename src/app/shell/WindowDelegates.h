@@ -33,10 +33,12 @@
 namespace vm {
 
 class ClientSession;
+class LocalRadioRows;
 class PanAdapterView;
 class PanadapterWindow;
 class PopUpButton;
 class Window;
+class WindowAppearance;
 class WindowDelegatesHost;
 class WindowMenu;
 struct RadioInstance;
@@ -55,11 +57,18 @@ public:
         WindowMenu* windowMenu = nullptr;
         PopUpButton* radioPortNamePopUp = nullptr;
     };
+    // The owners of what the windows read beyond the session: the windows' appearance and the
+    // radios of the local network, which the chooser's tool tip describes.
+    struct Around {
+        std::weak_ptr<const WindowAppearance> appearance;
+        std::weak_ptr<const LocalRadioRows> localRadios;
+    };
 
     // Listens to the windows' close, move and key events; the session's radio is told of a
     // panadapter window closed.
     static std::shared_ptr<WindowDelegates> create(const Windows& windows,
                                                    std::shared_ptr<const ClientSession> session,
+                                                   Around around,
                                                    std::weak_ptr<WindowDelegatesHost> host);
     WindowDelegates(const WindowDelegates&) = delete;
     WindowDelegates& operator=(const WindowDelegates&) = delete;
@@ -89,7 +98,7 @@ private:
 
 public:
     WindowDelegates(Private, const Windows& windows, std::shared_ptr<const ClientSession> session,
-                    std::weak_ptr<WindowDelegatesHost> host);
+                    Around around, std::weak_ptr<WindowDelegatesHost> host);
 
 private:
     void listen();
@@ -107,6 +116,7 @@ private:
     QPointer<WindowMenu> windowMenu_;
     QPointer<PopUpButton> radioPortNamePopUp_;
     std::shared_ptr<const ClientSession> session_;
+    const Around around_;
     std::weak_ptr<WindowDelegatesHost> host_;
     bool visible_ = true;  // as last told to the host
 };

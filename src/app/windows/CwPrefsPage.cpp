@@ -1,6 +1,7 @@
 #include "app/windows/CwPrefsPage.h"
 
 #include "app/windows/WidgetKit.h"
+#include "platform/ui/Slider.h"
 
 namespace vm {
 
@@ -43,6 +44,11 @@ CwPrefsPage::CwPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+}
+
+CwPrefsPage::SideToneSettings CwPrefsPage::sideToneSettings() const {
+    return {radioCwPitchSlider->doubleValue(), int(radioCwSpeedSlider->doubleValue()),
+            int(radioCwSideToneGainSlider->doubleValue())};
 }
 
 }  // namespace vm

@@ -16,6 +16,15 @@ class CwPrefsPage : public PreferencesPage {
 public:
     explicit CwPrefsPage(QWidget* parent = nullptr);
 
+    // What the local side tone sounds like, as the sliders show it: the pitch (Hz), the speed
+    // (words per minute) and the side tone's gain (0 to 100).
+    struct SideToneSettings {
+        double pitch = 600;
+        int wpm = 20;
+        int gain = 50;
+    };
+    SideToneSettings sideToneSettings() const;
+
 private:
     // The radio's own controls reach the widgets they set by these members.
     friend struct RadioControls;

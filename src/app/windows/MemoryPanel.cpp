@@ -67,4 +67,12 @@ MemoryPanel::MemoryPanel(QWidget* parent) : Window(parent) {
     resize(1000, 420);
 }
 
+void MemoryPanel::showMemoryRxAnt(int panel, const std::string& title) {
+    rxAntPopups[std::size_t(panel)]->selectItemWithTitleIfPresent(title);
+}
+
+void MemoryPanel::showMemoryTxAnt(int panel, const std::string& title) {
+    txAntPopups[std::size_t(panel)]->selectItemWithTitleIfPresent(title);
+}
+
 }  // namespace vm

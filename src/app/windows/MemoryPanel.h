@@ -1,6 +1,7 @@
 #pragma once
 // The user memories window: the table of memories, add, delete and go, and the antenna pop-ups of
 // slices A to D that a memory recall uses.
+#include "app/windows/MemoryAntennas.h"
 #include "app/windows/WidgetKit.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -10,9 +11,12 @@
 
 namespace vm {
 
-class MemoryPanel : public Window {
+class MemoryPanel : public Window, public MemoryAntennas {
 public:
     explicit MemoryPanel(QWidget* parent = nullptr);
+
+    void showMemoryRxAnt(int panel, const std::string& title) override;
+    void showMemoryTxAnt(int panel, const std::string& title) override;
 
     TableView* memoryTable;
     ImageButton* memoryAddButton;

@@ -2,6 +2,7 @@
 // The preferences' Panadapters tab: one page of set-once settings per pan (PanSettingsPage, taken
 // by the pan controllers), the pans' tab titles, and what the panadapters show (spots, memories)
 // with the satellite program's narrow FM.
+#include "app/windows/PanTabTitles.h"
 #include "app/windows/PreferencesPage.h"
 #include "radio/ClientLimits.h"
 
@@ -16,7 +17,7 @@ namespace vm {
 class CheckBox;
 class PanSettingsPage;
 
-class PanadapterPrefsPage : public PreferencesPage {
+class PanadapterPrefsPage : public PreferencesPage, public PanTabTitles {
     Q_OBJECT
 public:
     explicit PanadapterPrefsPage(QWidget* parent = nullptr);
@@ -25,7 +26,7 @@ public:
     PanSettingsPage* settings(int pan) const;
     // The widest span the pan's span slider offers: the chosen title of its pop-up, in MHz.
     double maxBandwidth(int pan) const;
-    void setPanTabTitle(int pan, const QString& title);
+    void setPanTabTitle(int pan, const QString& title) override;
 
     bool trvlSpots() const;
     bool radioSpots() const;

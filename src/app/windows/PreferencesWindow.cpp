@@ -49,6 +49,10 @@ bool PreferencesWindow::panelVisible(int tab) const {
     return isVisible() && prefsTabView->currentIndex() == tab;
 }
 
+bool PreferencesWindow::tuneLoggerOn() const { return radioPage_->tuneTrvl(); }
+bool PreferencesWindow::loggerSpotsOn() const { return panadapterPage_->trvlSpots(); }
+bool PreferencesWindow::narrowFmForSatellite() const { return panadapterPage_->zenithorNarrowFm(); }
+
 template <class Page>
 Page* PreferencesWindow::addPage(Page* page, const QString& title, bool scrolls) {
     prefsTabView->addTab(scrolls ? kit::scrolling(page) : page, title);

@@ -5,6 +5,7 @@
 // 7 CW, 8 Equalizer, 9 Profiles, 10 Amplifier, 11 Transverters, 12 Knob. Every control carries its
 // outlet name as objectName.
 #include "app/windows/PreferenceRows.h"
+#include "app/windows/SiblingChoices.h"
 #include "platform/ui/Window.h"
 
 #include <QImage>
@@ -30,7 +31,7 @@ class StationPrefsPage;
 class TransmitPrefsPage;
 class TransverterPrefsPage;
 
-class PreferencesWindow : public Window {
+class PreferencesWindow : public Window, public SiblingChoices {
 public:
     enum Tab {
         radioTab = 0,
@@ -52,6 +53,10 @@ public:
 
     // The window is visible and shows this tab.
     bool panelVisible(int tab) const;
+    // The Radio tab's logger tuning, the Panadapters tab's logger spots and narrow FM.
+    bool tuneLoggerOn() const override;
+    bool loggerSpotsOn() const override;
+    bool narrowFmForSatellite() const override;
     RadioPrefsPage& radioPage() const { return *radioPage_; }
     PanadapterPrefsPage& panadapterPage() const { return *panadapterPage_; }
     SlicePrefsPage& slicePage() const { return *slicePage_; }

@@ -2,6 +2,7 @@
 // The preferences' Radio tab: the radios on the network and through DoroLink, the session's status
 // line, the start-up and window check boxes, the DoroLink login, and the CAT server that lets other
 // programs drive the radio.
+#include "app/windows/DoroLinkControls.h"
 #include "app/windows/PreferencesPage.h"
 
 #include <QImage>
@@ -24,7 +25,7 @@ class TableDataSource;
 class TableView;
 class TextField;
 
-class RadioPrefsPage : public PreferencesPage {
+class RadioPrefsPage : public PreferencesPage, public DoroLinkControls {
     Q_OBJECT
 
 public:
@@ -60,16 +61,16 @@ public:
     // DoroLink: the group and the remote table shown, the network test offered, the progress
     // indicator running while a request is out, the server's light, and the signed-in identity.
     void showDoroLink();
-    void setNetworkTestEnabled(bool enabled);
-    void setDoroLinkBusy(bool busy);
-    void setDoroLinkServerImage(const QImage& image);
-    void setDoroLinkServerToolTip(const QString& text);
+    void setNetworkTestEnabled(bool enabled) override;
+    void setDoroLinkBusy(bool busy) override;
+    void setDoroLinkServerImage(const QImage& image) override;
+    void setDoroLinkServerToolTip(const QString& text) override;
     // The DoroLink check box's state; turning it off also disables the login button.
     bool useDoroLink() const;
-    void uncheckDoroLinkButton();
+    void uncheckDoroLinkButton() override;
     // The selected rows of the local and DoroLink radio tables, -1 without one.
     int selectedLocalRow() const;
-    int selectedRemoteRow() const;
+    int selectedRemoteRow() const override;
     // Where the local and DoroLink radio tables take their rows (held weakly).
     void setLocalRadioSource(std::weak_ptr<TableDataSource> source);
     void setRemoteRadioSource(std::weak_ptr<TableDataSource> source);

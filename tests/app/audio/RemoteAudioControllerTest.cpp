@@ -70,8 +70,6 @@ private:
 class Host : public RemoteAudioHost {
 public:
     std::shared_ptr<Radio> radio;
-    std::string folder;
-    std::string soundFilesFolder() const override { return folder; }
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& r) override {
         EXPECT_EQ(r, radio);
         switched.push_back(on);
@@ -104,8 +102,7 @@ protected:
         AudioBackend::setShared(backend);
         client->radio = session.radio;
         host->radio = session.radio;
-        host->folder = sounds.path.string();
-        room = RemoteAudioController::create(page, client, host);
+        room = RemoteAudioController::create(page, client, sounds.path.string(), host);
     }
     void TearDown() override {
         room.reset();

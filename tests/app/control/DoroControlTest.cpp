@@ -4,6 +4,7 @@
 #include "app/control/ClientSession.h"
 #include "app/control/DoroControlController.h"
 #include "app/control/DoroControlHost.h"
+#include "app/control/MasterVolumeHost.h"
 #include "app/control/SliceLookups.h"
 #include "app/windows/KnobPrefsPage.h"
 #include "app/windows/PrefsTestSupport.h"
@@ -12,8 +13,10 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/ImageButton.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Screenshot.h"
+#include "support/DebugSwitchStandIn.h"
 #include "support/LogCapture.h"
 #include "support/PseudoTerminal.h"
 #include "support/QueueBarrier.h"
@@ -38,24 +41,20 @@ namespace {
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 
-// What lies outside the knob's page: the session's slices (0 active, 1 alternate), its
-// transmitter, and a record of what the knob asked for. Tuning moves the slice on the radio by
-// the hertz asked.
-class KnobHost : public DoroControlHost {
+// What lies outside the knob's page: the session's slices (0 active, 1 alternate), the master
+// volume, and a record of what the knob asked for. Tuning moves the slice on the radio by the
+// hertz asked.
+class KnobHost : public DoroControlHost, public MasterVolumeHost {
 public:
     std::shared_ptr<Radio> radio;
     std::shared_ptr<Slice> active, alternate;
     Strings told;
 
-    bool debugEnabled() const override { return true; }
-    bool isQuitting() const override { return false; }
-    bool isSleeping() const override { return false; }
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override {
         told.push_back(fmt::format("tune {} by {:g} Hz", slice->thisSliceNumber(), hz));
         slice->setSliceFrequency(fmt::format("{:0.6f}", lookups::sliceMegahertz(*slice) + hz / 1e6),
                                  0);
     }
-    double getFrequencyKeyModifier() const override { return 100; }
     bool remoteAudioOn() const override { return false; }
     std::optional<double> remoteAudioVolume() const override { return std::nullopt; }
     void setRemoteAudioVolume(double) override {}
@@ -63,11 +62,6 @@ public:
     void setRadioSpeakerVolume(int) override {}
     std::optional<double> radioHeadsetVolume() const override { return std::nullopt; }
     void setRadioHeadsetVolume(int) override {}
-    void pressTransmitButton(bool on) override {
-        if (radio && radio->txState().value_or(0) != int(on)) {
-            radio->setTxState(on ? 1 : 0);
-        }
-    }
     void adjustHudTitle() override { told.push_back("hud"); }
     void bringUsFront() override { told.push_back("front"); }
 };
@@ -95,7 +89,18 @@ protected:
         page.reloadSerialPorts();
         page.restoreSerialPort();
         ASSERT_EQ(page.serialPort(), knob.path());
-        controller = DoroControlController::create(page, queue, session, host);
+        // The transmit button keys the radio exactly while it is on, as the radio's controls
+        // make it do.
+        transmitButton.setCheckable(true);
+        QObject::connect(&transmitButton, &ImageButton::action, [this] {
+            const bool on = transmitButton.state();
+            if (radio->txState().value_or(0) != int(on)) {
+                radio->setTxState(on ? 1 : 0);
+            }
+        });
+        debugSwitch->on = true;
+        controller = DoroControlController::create(page, queue, session,
+                                                   {debugSwitch, host, &transmitButton}, host);
     }
     void TearDown() override {
         controller.reset();
@@ -175,6 +180,9 @@ protected:
     DispatchQueuePtr queue = DispatchQueue::serial("doro-control-test");
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<KnobHost> host = std::make_shared<KnobHost>();
+    std::shared_ptr<test::DebugSwitchStandIn> debugSwitch =
+        std::make_shared<test::DebugSwitchStandIn>();
+    ImageButton transmitButton;
     std::shared_ptr<DoroControlController> controller;
 
 private:

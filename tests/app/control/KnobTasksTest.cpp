@@ -4,6 +4,7 @@
 #include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "app/control/KnobTasks.h"
+#include "app/control/MasterVolumeHost.h"
 #include "objects/Slice.h"
 #include "platform/core/Defaults.h"
 #include "radio/Radio.h"
@@ -24,7 +25,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // Slices 0 (active) and 1 (alternate) of no radio, and a record of what the tasks asked for.
-class TaskHost : public DoroControlHost {
+class TaskHost : public DoroControlHost, public MasterVolumeHost {
 public:
     std::shared_ptr<Slice> active = Slice::create(nullptr, 0);
     std::shared_ptr<Slice> alternate = Slice::create(nullptr, 1);
@@ -48,13 +49,9 @@ public:
         return s;
     }
 
-    bool debugEnabled() const override { return false; }
-    bool isQuitting() const override { return false; }
-    bool isSleeping() const override { return false; }
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override {
         told.push_back(fmt::format("tune {} by {:g} Hz", slice->thisSliceNumber(), hz));
     }
-    double getFrequencyKeyModifier() const override { return 100; }
     bool remoteAudioOn() const override { return remoteAudio; }
     std::optional<double> remoteAudioVolume() const override { return remoteVolume; }
     void setRemoteAudioVolume(double volume) override {
@@ -68,7 +65,9 @@ public:
     void setRadioHeadsetVolume(int volume) override {
         told.push_back(fmt::format("headset {}", volume));
     }
-    void pressTransmitButton(bool on) override { told.push_back(fmt::format("transmit {}", on)); }
+    void pressTransmitButton(bool on) { told.push_back(fmt::format("transmit {}", on)); }
+    // A rotation reaches this host for tuning and the master volume, at 100 Hz a step.
+    KnobReach reach() { return {*this, *this, 100}; }
     void adjustHudTitle() override { told.push_back("hud"); }
     void bringUsFront() override { told.push_back("front"); }
 };
@@ -109,7 +108,7 @@ TEST_P(KnobTaskStep, ChangesWhatTheTaskNames) {
     if (c.given) {
         c.given(host);
     }
-    switchTasks(host.session(), host, int(c.task), c.step);
+    switchTasks(host.session(), host.reach(), int(c.task), c.step);
     EXPECT_EQ(host.active ? settings(*host.active) : Strings{}, c.active);
     EXPECT_EQ(host.alternate ? settings(*host.alternate) : Strings{}, c.alternate);
     EXPECT_EQ(host.told, c.told);
@@ -317,13 +316,14 @@ TEST(KnobButtons, TheLampsAreSavedAndRestoredWithTheirLines) {
 
 TEST(KnobButtons, AMoxButtonKeysWhileLitAndAnyButtonEndsATransmission) {
     TaskHost host;
+    const auto press = [&host](bool on) { host.pressTransmitButton(on); };
     KnobButtons buttons;
     buttons.toggle(2);
-    buttonTask(host, buttons, 2, true);
+    buttonTask(press, buttons, 2, true);
     buttons.toggle(2);
-    buttonTask(host, buttons, 2, true);
+    buttonTask(press, buttons, 2, true);
     buttons.toggle(1);
-    buttonTask(host, buttons, 1, false);
+    buttonTask(press, buttons, 1, false);
     EXPECT_EQ(host.told, (Strings{"transmit false", "transmit true", "transmit false",
                                   "transmit false", "transmit false"}));
 }

@@ -2,12 +2,16 @@
 // siblings hold their names (the logger with its tuning methods, the tracker), post and hear
 // notifications, and a session with the simulated radio whose slices the satellite tuning moves.
 #include "app/control/ClientSession.h"
+#include "app/control/LastTuning.h"
+#include "app/control/PanViews.h"
 #include "app/control/SiblingBridge.h"
-#include "app/control/SiblingBridgeHost.h"
+#include "app/control/SliceRequest.h"
 #include "app/windows/PrefsTestSupport.h"
+#include "app/windows/SiblingChoices.h"
 #include "attach/RadioObjects.h"
 #include "display/PanSpotObject.h"
 #include "objects/Slice.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/RadioInstance.h"
@@ -48,7 +52,11 @@ public slots:
 
 // What lies outside the bridge: the session's slices 0 (A, active) and 1 (B), the choices of the
 // preferences, and a record of the panadapter requests.
-class BridgeHost : public SiblingBridgeHost {
+class BridgeHost : public SiblingChoices,
+                   public PanViews,
+                   public DebugSwitch,
+                   public SliceRequest,
+                   public LastTuning {
 public:
     std::shared_ptr<Slice> sliceA, sliceB;
     bool dragging = false, spotsOn = true, tuneLogger = true, narrowFm = false;
@@ -136,7 +144,7 @@ protected:
         trackerCenter = std::make_unique<DistributedNotificationCenter>(trackerBus_);
         bridgeCenter_ = std::make_unique<DistributedNotificationCenter>(connect("bridge"));
         bridge = SiblingBridge::create(*bridgeCenter_, QDBusConnection(names_.back()), queue,
-                                       session, host);
+                                       session, {host, host, host, host, host.get()});
         bridge->registerDistributedNotifications();
         bridge->checkSiblings(false);
     }
@@ -294,8 +302,8 @@ TEST_F(SiblingBridgeTest, TheBandPlanIsSortedStoredAndRestored) {
     EXPECT_EQ(bridge->bandUpperEdges(), upper);
     EXPECT_FALSE(bridge->loadingBandEdges());
 
-    const auto again =
-        SiblingBridge::create(*loggerCenter, QDBusConnection(QString()), queue, session, host);
+    const auto again = SiblingBridge::create(*loggerCenter, QDBusConnection(QString()), queue,
+                                             session, {host, host, host, host, host.get()});
     EXPECT_EQ(again->bandLowerEdges(), lower);
     EXPECT_EQ(again->bandUpperEdges(), upper);
 }

@@ -3,15 +3,18 @@
 // operator drives it: keys typed into the fields, buttons clicked.
 #include "app/control/ClientSession.h"
 #include "app/cwx/CwxController.h"
-#include "app/cwx/CwxHost.h"
+#include "app/windows/CwPrefsPage.h"
 #include "app/windows/CwxWindow.h"
 #include "attach/RadioObjects.h"
+#include "objects/Slice.h"
 #include "platform/audio/TestAudioBackend.h"
 #include "platform/core/Defaults.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "radio/Radio.h"
+#include "support/DebugSwitchStandIn.h"
 #include "support/KeyTableWalk.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
@@ -32,16 +35,6 @@ using namespace std::chrono_literals;
 
 using test::kSpeaker;
 
-class Host : public CwxHost {
-public:
-    std::string mode = "CW";
-    std::optional<OutputChoice> output;
-    bool debugEnabled() const override { return true; }
-    std::string transmitMode() const override { return mode; }
-    std::optional<OutputChoice> outputDeviceChoice() const override { return output; }
-    SideToneSettings sideToneSettings() const override { return {600, 20, 100}; }
-};
-
 class CwxRoom : public test::SimSessionFixture {
 protected:
     CwxRoom() { attach = attachRadioObjects; }
@@ -52,7 +45,21 @@ protected:
                             kSpeaker);
         AudioBackend::setShared(backend);
         session->radio = radio;
-        room = CwxController::create(window, DispatchQueue::serial("test_sidetone"), session, host);
+        // The side tone at 600 Hz, 20 wpm and full gain, the transmitting slice in CW, and the
+        // system's current output.
+        for (const auto& [name, value] : {std::pair{"radioCwPitchSlider", 600},
+                                          {"radioCwSpeedSlider", 20},
+                                          {"radioCwSideToneGainSlider", 100}}) {
+            auto* slider = cwPage.findChild<Slider*>(name);
+            slider->setMaxValue(1000);
+            slider->setDoubleValue(value);
+        }
+        transmitting->sliceTxEnabled.set(true);
+        transmitting->sliceMode.set(std::string("CW"));
+        session->slices.push_back(transmitting);
+        debugSwitch->on = true;
+        room = CwxController::create(window, DispatchQueue::serial("test_sidetone"), session,
+                                     {debugSwitch, &cwPage, {}});
         setBeepHandler([this] { ++beeps; });
     }
     void TearDown() override {
@@ -89,7 +96,10 @@ protected:
 
     std::shared_ptr<TestAudioBackend> backend = std::make_shared<TestAudioBackend>();
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
-    std::shared_ptr<Host> host = std::make_shared<Host>();
+    std::shared_ptr<test::DebugSwitchStandIn> debugSwitch =
+        std::make_shared<test::DebugSwitchStandIn>();
+    CwPrefsPage cwPage;
+    std::shared_ptr<Slice> transmitting = Slice::create(nullptr, 0);
     CwxWindow window;
     std::shared_ptr<CwxController> room;
     int beeps = 0;
@@ -197,7 +207,7 @@ TEST_F(CwxRoom, InCwTheSideToneFollowsTheRadiosReports) {
 
 TEST_F(CwxRoom, InOtherModesTheWholeTextSoundsAtOnce) {
     radio->sidetone.set(1);
-    host->mode = "USB";
+    transmitting->sliceMode.set(std::string("USB"));
     room->OpenCloseSideTone(true);
     test::LogCapture log;
     room->sendCwxString("cq k");

@@ -4,7 +4,9 @@
 // DoroLink server of the test's own, both on loopback.
 #include "app/control/ClientSession.h"
 #include "app/dorolink/DoroLinkAuthWebController.h"
+#include "app/dorolink/LocalRadioRows.h"
 #include "app/dorolink/NetTestController.h"
+#include "app/windows/DoroLinkControls.h"
 #include "app/windows/StatusImages.h"
 #include "platform/core/DispatchClock.h"
 #include "platform/core/FileSecretStore.h"
@@ -12,6 +14,7 @@
 #include "radio/Radio.h"
 #include "support/LogCapture.h"
 #include "support/QtEvents.h"
+#include "support/RadioNameCommands.h"
 #include "support/dorolink/DoroLinkTestServer.h"
 #include "support/dorolink/LoginProviderStandIn.h"
 #include "util/Keychain.h"
@@ -24,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,13 +50,9 @@ inline std::string registrationWith(const std::string& token) {
     return "application register name=velmoraSDR platform=macOS token=" + token;
 }
 
-struct RecordingAuthHost : DoroLinkAuthHost, UserNotice {
-    struct Ports {
-        bool on;
-        int tcp, udp;
-        bool operator==(const Ports&) const = default;
-    };
-
+// The login's host, the Radio preferences' DoroLink controls and the local radio table, each
+// recording what it is told.
+struct RecordingAuthHost : DoroLinkAuthHost, DoroLinkControls, LocalRadioRows, UserNotice {
     std::vector<std::string> identities;
     QImage serverImage;
     QString serverToolTip;
@@ -65,9 +66,6 @@ struct RecordingAuthHost : DoroLinkAuthHost, UserNotice {
     std::vector<std::shared_ptr<RadioInstance>> local;
     int localRow = -1;
     int remoteRow = -1;
-    std::vector<Ports> savedPorts;
-    std::vector<std::string> sentToRadio;  // name and call sign commands
-    int closes = 0;
     bool busy = false;
 
     void displayIdToken(const std::string& claims) override { identities.push_back(claims); }
@@ -88,23 +86,6 @@ struct RecordingAuthHost : DoroLinkAuthHost, UserNotice {
             record ? Radio::createDetached(std::move(record), {}, "velmoraSDR", 0) : nullptr;
     }
     std::shared_ptr<RadioInstance> open() const { return session->record(); }
-    void cmdSetRadioName(const std::string& name) override {
-        sentToRadio.push_back("radio name " + name);
-    }
-    void cmdSetRadioCallSign(const std::string& callsign) override {
-        sentToRadio.push_back("radio callsign " + callsign);
-    }
-    bool closeOpenRadio(const std::string&) override {
-        if (!session->radio) {
-            return false;
-        }
-        session->radio.reset();
-        ++closes;
-        return true;
-    }
-    void wanSetForwardedPorts(bool on, int tcp, int udp) override {
-        savedPorts.push_back({on, tcp, udp});
-    }
     std::vector<std::shared_ptr<RadioInstance>> localRadios() const override { return local; }
     int selectedLocalRow() const override { return localRow; }
     int selectedRemoteRow() const override { return remoteRow; }
@@ -164,9 +145,39 @@ protected:
         options.server.port = server->port();
         options.endpoints.base = provider.baseUrl();
         options.trustedAuthorities = provider.authority();
-        controller = DoroLinkAuthWebController::create(host, host.session, host, std::move(fake),
-                                                       tokens, options);
+        controller = DoroLinkAuthWebController::create(host, host, host, host.session, host,
+                                                       std::move(fake), tokens, options);
         controller->startAuthWithDelegate();
+    }
+    // What the open radio was given, as its log lines tell: the name and call sign commands, the
+    // closes asked for by the DoroLink table, and the forwarded ports stored.
+    std::vector<std::string> sentToRadio() const { return radioNameCommands(logs); }
+    int closes() const {
+        const auto lines = logs.lines();
+        return int(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("remoteRadioTableDoubleClick:closing:[") != std::string::npos;
+        }));
+    }
+    struct Ports {
+        bool on;
+        int tcp, udp;
+        bool operator==(const Ports&) const = default;
+    };
+    std::vector<Ports> savedPorts() const {
+        std::vector<Ports> out;
+        for (const std::string& line : logs.lines()) {
+            int on = 0;
+            Ports ports{};
+            const auto at = line.find("WanSetForwardedPorts:");
+            if (at != std::string::npos &&
+                std::sscanf(line.c_str() + at,
+                            "WanSetForwardedPorts:isPortForwardOn:[%d] tcpPort:[%d] udpPort:[%d]",
+                            &on, &ports.tcp, &ports.udp) == 3) {
+                ports.on = on != 0;
+                out.push_back(ports);
+            }
+        }
+        return out;
     }
     std::string storedItem(const char* item) const {
         return store ? store->find(newSearchDictionary(item)).value_or("") : "";

@@ -158,7 +158,7 @@ TEST_F(NetTestTest, SaveStoresForwardedPortsOnlyInALocalRadio) {
     EXPECT_FALSE(save->isEnabled());
     controller->netTest().saveButtonPressed();
     EXPECT_EQ(status->text(), "Radio must be on local network to change settings");
-    EXPECT_TRUE(host.savedPorts.empty());
+    EXPECT_TRUE(savedPorts().empty());
 
     host.setOpen(localRadio("1111-2222-3333-4444", "192.168.1.20"));
     controller->netTest().refreshNetWindow();
@@ -169,8 +169,7 @@ TEST_F(NetTestTest, SaveStoresForwardedPortsOnlyInALocalRadio) {
     find<QLineEdit>("netManualUDPPortText")->setText("5200");
     find<QRadioButton>("portforwardingButton")->click();
     save->click();
-    EXPECT_EQ(host.savedPorts,
-              (std::vector<RecordingAuthHost::Ports>{{false, 2100, 2200}, {true, 5100, 5200}}));
+    EXPECT_EQ(savedPorts(), (std::vector<Ports>{{false, 2100, 2200}, {true, 5100, 5200}}));
     EXPECT_EQ(status->text(), "Changes saved");
 }
 

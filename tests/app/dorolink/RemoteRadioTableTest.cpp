@@ -92,7 +92,7 @@ TEST_F(RemoteRadioTableTest, OnlyTheOpenRadioIsRenamedAndTheTextGoesAsTyped) {
     rows().setObjectValue(table, QStringLiteral("N0CALL"), "callsign", 1);
     rows().setObjectValue(table, QStringLiteral("Other"), "name", 0);  // not the open radio
     rows().setObjectValue(table, QStringLiteral("9.9"), "version", 1);
-    EXPECT_EQ(host.sentToRadio,
+    EXPECT_EQ(sentToRadio(),
               (std::vector<std::string>{"radio name   My Rig! ", "radio callsign N0CALL"}));
     EXPECT_EQ(value("name", 1).toString(), "  My Rig! ");
     EXPECT_EQ(value("name", 0).toString(), "Upnp");
@@ -112,7 +112,7 @@ TEST_F(RemoteRadioTableTest, DoubleClickAsksForTheSessionAfterClosingTheOpenRadi
 
     openRadio("1111-2222-3333-4444", "Available");
     rows().remoteRadioTableDoubleClick(1);
-    EXPECT_EQ(host.closes, 1);
+    EXPECT_EQ(closes(), 1);
     advanceBarrier(DispatchQueue::main(), RemoteRadioTable::kConnectDelay);
     serverCaughtUp();
     EXPECT_EQ(server->count(request), 1u) << "a closed radio gets its 5 s first";

@@ -3,7 +3,6 @@
 // or a kill loses nothing recorded before that moment, and a burst of changes writes once.
 #include "app/control/ClientSession.h"
 #include "app/memory/BandStackController.h"
-#include "app/memory/BandStackHost.h"
 #include "platform/ui/UserNotice.h"
 
 #include "support/QueueBarrier.h"
@@ -19,11 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct StackHost : BandStackHost, UserNotice {
+struct StackHost : UserNotice {
     fs::path folder;
     std::vector<std::string> told;
-    std::string dataFilesFolder() const override { return folder.string(); }
-    bool debugEnabled() const override { return false; }
     void show(const std::string& title, const std::string&) override { told.push_back(title); }
 };
 
@@ -40,7 +37,8 @@ TEST(BandStackSave, EveryChangeIsWrittenAShortWhileAfterTheLastOne) {
     host->folder = fs::path(std::getenv("HOME")) / "band_stack_save";
     const fs::path file = host->folder / kBandStackFileName;
     const auto room = std::make_shared<BandStackController>(
-        nullptr, std::make_shared<ClientSession>(), host, host);
+        nullptr, std::make_shared<ClientSession>(), host->folder.string(),
+        std::weak_ptr<const DebugSwitch>{}, host);
     room->loadBandStacks();  // the defaults, written at once
     ASSERT_EQ(twentyMetres(file), std::make_pair(std::size_t{1}, std::int64_t{-1}));
 

@@ -3,12 +3,12 @@
 // creating a profile, and the profile menus.
 #include "app/control/ClientSession.h"
 #include "app/memory/ProfileController.h"
-#include "app/memory/ProfileHost.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/ProfilesPrefsPage.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
+#include "support/DebugSwitchStandIn.h"
 #include "support/LogCapture.h"
 
 #include "radio/SimSessionFixture.h"
@@ -26,12 +26,6 @@ namespace vm {
 namespace {
 
 using test::waitFor;
-
-class FakeProfileHost : public ProfileHost {
-public:
-    bool launchComplete() const override { return true; }
-    bool debugEnabled() const override { return false; }
-};
 
 class ProfileControllerTest : public test::SimSessionFixture {
 protected:
@@ -54,11 +48,12 @@ protected:
     PopUpButton& globalPopup() { return *page.findChild<PopUpButton*>("globalProfilesPopup"); }
 
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
-    std::shared_ptr<FakeProfileHost> host = std::make_shared<FakeProfileHost>();
+    std::shared_ptr<test::DebugSwitchStandIn> debug = std::make_shared<test::DebugSwitchStandIn>();
     QMenuBar bar;
     MainMenus menus{&bar};
     ProfilesPrefsPage page;
-    std::shared_ptr<ProfileController> room = ProfileController::create(menus, page, session, host);
+    std::shared_ptr<ProfileController> room =
+        ProfileController::create(menus, page, session, debug);
 
 private:
     NotificationCenter::Token saved_ = 0;

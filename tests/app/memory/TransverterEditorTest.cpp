@@ -17,6 +17,7 @@
 #include "platform/ui/ViewSnapshots.h"
 #include "radio/Radio.h"
 #include "radio/Xvtr.h"
+#include "support/DebugSwitchStandIn.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"
@@ -41,16 +42,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::waitFor;
-
-class FakeTransverterHost : public TransverterHost {
-public:
-    bool debugEnabled() const override { return debug; }
-    SavedAntennas savedAntennas() const override { return saved; }
-    std::optional<QPalette> alertAppearance() const override { return std::nullopt; }
-
-    bool debug = false;
-    SavedAntennas saved;
-};
 
 // Two transverters as the radio reports them: a 2 m one and a receive-only 70 cm one without a
 // name.
@@ -165,18 +156,19 @@ protected:
     std::shared_ptr<Panafall> pan;
     std::shared_ptr<test::StateRecorder> delegate = std::make_shared<test::StateRecorder>();
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
-    std::shared_ptr<FakeTransverterHost> host = std::make_shared<FakeTransverterHost>();
+    std::shared_ptr<test::DebugSwitchStandIn> debugSwitch =
+        std::make_shared<test::DebugSwitchStandIn>();
     TransverterPrefsPage page;
     MenuItem transverterItem{"Transverters"};
     std::shared_ptr<TransverterEditor> editor =
-        TransverterEditor::create(page, transverterItem, session, host);
+        TransverterEditor::create(page, transverterItem, session, debugSwitch, {});
     NotificationCenter::Token reports{};
     int reported = 0;
     std::size_t marked = 0;
 };
 
 TEST_F(TransverterEditorTest, TwoReportsMakeTwoTabsWithTheirFieldsAndTheSubMenu) {
-    host->debug = true;
+    debugSwitch->on = true;
     test::LogCapture capture;
     ASSERT_TRUE(reportBoth());
     EXPECT_EQ(tabLabels(), (std::vector<std::string>{"2m", "X1"}));
@@ -389,11 +381,20 @@ TEST_F(TransverterEditorTest, ChoosingATransverterMovesTheActiveSliceOntoIt) {
     }
 
     // Back on the saved antennas, in lower case; one never saved is left as it is.
-    host->saved = {"ANT2", "", "ANT1", "ANT1"};
+    Defaults& saved = Defaults::standard();
+    const char* const keys[] = {"lastActiveRXAnt", "lastActiveTXAnt", "lastAlternateRXAnt",
+                                "lastAlternateTXAnt"};
+    const char* const antennas[] = {"ANT2", "", "ANT1", "ANT1"};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        saved.set(keys[i], std::string(antennas[i]));
+    }
     active->sliceTxAnt.store(std::string("XVTR"));
     mark();
     editor->restoreHFAntennas();
     EXPECT_EQ(received(), std::vector<std::string>{"slice set 0 rxant=ant2"});
+    for (const char* key : keys) {
+        saved.remove(key);
+    }
 }
 
 }  // namespace

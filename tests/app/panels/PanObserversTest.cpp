@@ -121,7 +121,7 @@ TEST_F(PanObservers, TheControlsFollowThePanAndAPanShownElsewhereChangesNothing)
 }
 
 TEST_F(PanObservers, TheDebugLinesNameThePanAndItsValues) {
-    host.debugOn = true;
+    host.debug->on = true;
     test::LogCapture capture;
     const auto pan = shownPan([](Panafall& p) {
         p.fps.store(25);

@@ -248,7 +248,7 @@ TEST_F(PanadapterActions, TicksAndColoursShowAtOnceAndAreKeptForTheNextStart) {
 
     // The next start: a new page and controller show what was kept.
     PanSettingsPage nextSettings{0};
-    const auto next = PanadapterController::create(0, host, display, &nextSettings);
+    const auto next = PanadapterController::create(0, host.around(), display, &nextSettings);
     EXPECT_EQ(nextSettings.verticalAxisTicksSlider->doubleValue(), 3);
     EXPECT_EQ(nextSettings.horizontalAxisTicksSlider->doubleValue(), 4);
     EXPECT_EQ(nextSettings.fftColorWell->color(), red);

@@ -2,10 +2,12 @@
 // A panadapter controller on its own: pan `kPan`'s window and views talking to a fake display
 // controller, its settings page, and a host that keeps the tab labels it is given and names
 // every transverter band after its key.
+#include "app/control/PanNames.h"
 #include "app/panels/PanadapterController.h"
-#include "app/panels/PanadapterHost.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanSettingsPage.h"
+#include "app/windows/PanTabTitles.h"
+#include "support/DebugSwitchStandIn.h"
 #include "support/QueueBarrier.h"
 #include "support/display/FakeDisplayController.h"
 
@@ -17,17 +19,18 @@
 
 namespace vm::test {
 
-class FakePanadapterHost : public PanadapterHost {
+class FakePanadapterHost : public PanNames, public PanTabTitles {
 public:
-    bool debugEnabled() const override { return debugOn; }
     std::string xvtrNameForXKey(const std::string& band) const override {
         return "xvtr " + band.substr(1);
     }
-    void setPanadapterTabLabel(int pan, const std::string& label) override {
-        tabLabels[pan] = label;
+    std::string panNameForFrequency(double) const override { return ""; }
+    void setPanTabTitle(int pan, const QString& label) override {
+        tabLabels[pan] = label.toStdString();
     }
+    PanadapterController::Around around() { return {debug, *this, *this}; }
 
-    bool debugOn = false;
+    std::shared_ptr<DebugSwitchStandIn> debug = std::make_shared<DebugSwitchStandIn>();
     std::map<int, std::string> tabLabels;
 };
 
@@ -46,7 +49,7 @@ protected:
     FakeDisplayController display;
     PanSettingsPage settings{kPan};
     std::shared_ptr<PanadapterController> controller =
-        PanadapterController::create(kPan, host, display, &settings);
+        PanadapterController::create(kPan, host.around(), display, &settings);
 };
 
 }  // namespace vm::test

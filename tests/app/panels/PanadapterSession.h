@@ -45,7 +45,7 @@ protected:
     FakeDisplayController display;
     PanSettingsPage settings{0};
     std::shared_ptr<PanadapterController> controller =
-        PanadapterController::create(0, host, display, &settings);
+        PanadapterController::create(0, host.around(), display, &settings);
 };
 
 }  // namespace vm::test

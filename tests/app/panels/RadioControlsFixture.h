@@ -5,7 +5,13 @@
 // bound to the session's radio as the application binds it at connect, and a host of the test's
 // own records what the controller asks of it. The controls are driven as the user drives them:
 // a value is set and the control's action sent.
+#include "app/control/MasterVolumeHost.h"
+#include "app/cwx/SideToneSwitch.h"
+#include "app/memory/BandStackAccess.h"
+#include "app/memory/BandStacks.h"
+#include "app/memory/ProfileSaves.h"
 #include "app/panels/RadioControlsController.h"
+#include "app/panels/SliceMenus.h"
 #include "app/windows/EqualizerPrefsPage.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
@@ -13,7 +19,9 @@
 #include "app/windows/TnfPanel.h"
 #include "attach/RadioObjects.h"
 #include "objects/Equalizer.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/Defaults.h"
+#include "platform/ui/WindowAppearance.h"
 #include "support/QueueBarrier.h"
 
 #include "radio/SimSessionFixture.h"
@@ -30,7 +38,13 @@
 
 namespace vm::test {
 
-class RecordingRadioHost : public RadioControlsHost {
+class RecordingRadioHost : public DebugSwitch,
+                           public WindowAppearance,
+                           public MasterVolumeHost,
+                           public SliceMenus,
+                           public BandStackAccess,
+                           public ProfileSaves,
+                           public SideToneSwitch {
 public:
     bool debug = false;
     bool keptByRadio = true;
@@ -39,7 +53,13 @@ public:
 
     bool debugEnabled() const override { return debug; }
     std::optional<QPalette> windowAppearance() const override { return std::nullopt; }
+    bool remoteAudioOn() const override { return remoteVolume.has_value(); }
+    std::optional<double> remoteAudioVolume() const override { return remoteVolume; }
     void setRemoteAudioVolume(double volume) override { remoteVolume = volume; }
+    std::optional<double> radioSpeakerVolume() const override { return std::nullopt; }
+    void setRadioSpeakerVolume(int) override {}
+    std::optional<double> radioHeadsetVolume() const override { return std::nullopt; }
+    void setRadioHeadsetVolume(int) override {}
     bool profilesKeptByRadio() const override { return keptByRadio; }
     void beginProfileSave(ProfileKind kind) override {
         told.push_back(fmt::format("saving {}", int(kind)));
@@ -59,6 +79,13 @@ public:
     }
     void sideToneParametersChanged() override { told.push_back("side tone parameters"); }
     void saveActiveInBandStack() override { told.push_back("band stack"); }
+    BandStacks& bandStackStore() override { return stacks; }
+    void editBandStack(const std::string&) override {}
+    void showModeMenus(int, const std::string&) override {}
+    void adjustVFOMenu() override {}
+    void adjustPanafallMenu() override {}
+
+    BandStacks stacks;
 };
 
 class RadioControlsFixture : public SimSessionFixture {
@@ -77,8 +104,9 @@ protected:
         menuBar = std::make_unique<QMenuBar>();
         menus = std::make_unique<MainMenus>(menuBar.get());
         tnf = std::make_unique<TnfPanel>();
-        controller =
-            RadioControlsController::create(RadioControls::of(*prefs, *bar, *tnf, *menus), host);
+        controller = RadioControlsController::create(RadioControls::of(*prefs, *bar, *tnf, *menus),
+                                                     {host, host, host, host, host, host});
+        controller->driveSideTone(host);
         controller->bind(radio);
         mainQueueBarrier();
     }

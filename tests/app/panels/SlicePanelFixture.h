@@ -6,10 +6,14 @@
 // controls are driven as the user drives them: a value is set and the control's action sent.
 #include "app/control/ClientSession.h"
 #include "app/memory/FilterPresets.h"
+#include "app/panels/SliceMenus.h"
 #include "app/panels/SlicePanelController.h"
+#include "app/panels/VfoDisplay.h"
+#include "app/windows/MemoryAntennas.h"
 #include "app/windows/SlicePanel.h"
 #include "attach/RadioObjects.h"
 #include "objects/Slice.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/NotificationCenter.h"
 #include "support/QueueBarrier.h"
@@ -30,20 +34,29 @@
 namespace vm::test {
 
 // What lies outside the panels and the session: a record of what the panels told.
-class RecordingHost : public SlicePanelHost {
+class RecordingHost : public DebugSwitch,
+                      public PanNames,
+                      public VfoDisplay,
+                      public SliceMenus,
+                      public MemoryAntennas {
 public:
     std::shared_ptr<Radio> radio;
+    std::shared_ptr<const ClientSession> session;
     bool debug = false;
     std::string panName;  // the band name of every frequency's panadapter
     std::vector<std::string> told;
 
     bool debugEnabled() const override { return debug; }
+    std::string xvtrNameForXKey(const std::string&) const override { return "?"; }
     std::string panNameForFrequency(double) const override { return panName; }
     void sliceTuned(const std::shared_ptr<Slice>& slice) override {
         told.push_back(fmt::format("tuned {}", slice->thisSliceNumber()));
     }
-    void showModeMenus(int panel, const std::string& mode, bool active) override {
-        told.push_back(fmt::format("mode menus {} {} {}", panel, mode, active));
+    // Told with whether the panel's slice is the active one.
+    void showModeMenus(int panel, const std::string& mode) override {
+        const auto slice = session->slice(panel);
+        told.push_back(fmt::format("mode menus {} {} {}", panel, mode,
+                                   slice && slice->sliceActive().value_or(false)));
     }
     void showActiveMode() override { told.push_back("active mode"); }
     void activeSliceChanged(const std::shared_ptr<Slice>& slice) override {
@@ -58,6 +71,7 @@ public:
         told.push_back(fmt::format("memory tx {} {}", panel, title));
     }
     void adjustVFOMenu() override { told.push_back("vfo menu"); }
+    void adjustPanafallMenu() override { told.push_back("pan menu"); }
     void adjustSplitControls() override { told.push_back("split"); }
 
     // What was told whose text starts with `prefix`.
@@ -82,13 +96,15 @@ protected:
         record->supportsV3_API = !olderRadio;
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
         host->radio = radio;
+        host->session = session;
         session->radio = radio;
         session->connectionState = kStateConnectedAsGui;
         presetDictionary.setupPresetDictionary();
         for (std::size_t i = 0; i < 4; ++i) {
             panels[i] = std::make_unique<SlicePanel>(char('A' + i));
-            controllers[i] = SlicePanelController::create(int(i), panels[i].get(), presetDictionary,
-                                                          session, host);
+            controllers[i] =
+                SlicePanelController::create(int(i), panels[i].get(), presetDictionary, session,
+                                             {host, host, host, host, host.get()});
         }
         sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
             "SliceCreated", [this](const Notification& notification) {

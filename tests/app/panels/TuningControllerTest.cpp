@@ -2,10 +2,14 @@
 // operator does in them against the commands the radio receives.
 #include "SlicePanelFixture.h"
 
+#include "app/control/MasterVolumeHost.h"
+#include "app/control/MissingSliceRequest.h"
+#include "app/control/SliceRequest.h"
+#include "app/memory/BandStackAccess.h"
 #include "app/memory/BandStacks.h"
+#include "app/panels/FineTuner.h"
 #include "app/panels/SliceMenuActions.h"
 #include "app/panels/TuningController.h"
-#include "app/panels/TuningHost.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
@@ -32,7 +36,11 @@ using Strings = std::vector<std::string>;
 
 // What the application's controller does for the room beyond the session: records what it is
 // asked, and sets the master volume of the session's radio.
-class SessionTuningHost : public TuningHost, public UserNotice {
+class SessionTuningHost : public SliceRequest,
+                          public BandStackAccess,
+                          public FineTuner,
+                          public MasterVolumeHost,
+                          public UserNotice {
 public:
     explicit SessionTuningHost(const test::RecordingHost& slices) : slices_(slices) {}
     bool needDoroVFO(int vfo) override {
@@ -44,6 +52,7 @@ public:
         notices.push_back(title + ": " + text);
     }
     void editBandStack(const std::string& band) override { edited.push_back(band); }
+    void saveActiveInBandStack() override {}
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override {
         fineTunes.push_back({hz, slice ? slice->thisSliceNumber() : -1});
     }
@@ -84,8 +93,9 @@ protected:
     SplitWindow splitWindow;
     HudWindow hud;
     std::shared_ptr<SessionTuningHost> tuningHost = std::make_shared<SessionTuningHost>(*host);
-    std::shared_ptr<TuningController> room =
-        TuningController::create(controls, session, tuningHost, tuningHost, &splitWindow, &hud);
+    std::shared_ptr<TuningController> room = TuningController::create(
+        controls, session, {tuningHost, tuningHost, tuningHost, tuningHost, {}}, tuningHost,
+        &splitWindow, &hud);
 };
 
 TEST_F(TuningActions, EachControlSendsItsCommandsToTheActiveAndAlternateSlices) {
@@ -373,6 +383,19 @@ TEST_F(TuningActions, TheSplitPopUpShowsTheAlternateSlicesOffset) {
     EXPECT_EQ(controls.split_popup->itemText(7).toStdString(), "Other");
 }
 
+// A missing slice A or B is asked for like the other one; a slice the client has is not.
+TEST_F(TuningActions, AMissingSliceIsAskedForLikeTheOtherOne) {
+    ASSERT_TRUE(sim->sendStatus("radio slices=3 panadapters=3"));
+    ASSERT_TRUE(test::waitFor([&] { return radio->availableSlices().value_or(0) == 3; }));
+    ASSERT_TRUE(addSlice(0, "mode=CW active=1 tx=1 RF_frequency=7.010000 rxant=ANT2"));
+    const auto request = std::make_shared<MissingSliceRequest>(session);
+    mark();
+    EXPECT_FALSE(request->needDoroVFO(0));
+    EXPECT_FALSE(request->needDoroVFO(2)) << "only A and B are asked for";
+    EXPECT_TRUE(request->needDoroVFO(1));
+    EXPECT_EQ(receivedSinceMark(), Strings{"slice create freq=7.010000 ant=ANT2 mode=CW"});
+}
+
 class SliceMenu : public TuningActions {
 protected:
     void SetUp() override {
@@ -520,6 +543,12 @@ TEST_F(SliceMenu, TheSliceSubMenusActOnTheirSlicesByNumber) {
     ASSERT_TRUE(menus.contextModeSubMenuItems[2]->submenu());
     EXPECT_FALSE(menus.contextModeSubMenuItems[2]->submenu()->itemAtIndex(0)->state());
     EXPECT_TRUE(menus.contextModeSubMenuItems[2]->submenu()->itemAtIndex(1)->state()) << "CW";
+    // A panel's mode sub-menu marks the mode its slice reports; a panel without one is left.
+    actions->showModeMenus(2, "USB");
+    EXPECT_TRUE(menus.contextModeSubMenuItems[2]->submenu()->itemAtIndex(0)->state());
+    EXPECT_FALSE(menus.contextModeSubMenuItems[2]->submenu()->itemAtIndex(1)->state());
+    actions->showModeMenus(3, "USB");
+    actions->showModeMenus(4, "USB");
 
     const struct {
         const char* name;

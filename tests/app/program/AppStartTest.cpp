@@ -167,7 +167,6 @@ TEST_F(AppFixture, AFreshUserGetsTheDefaultOfEveryRestoredControl) {
         EXPECT_EQ(panadapter(pan).panControls->bandwidthSlider->maxValue(), 0.01) << pan;
     }
     EXPECT_EQ(prefsControl<QTabWidget>("prefsTabView").currentIndex(), 0);
-    EXPECT_FALSE(controller->debug);
     EXPECT_FALSE(prefsControl<QPushButton>("auth_login_button").isEnabled());
 }
 
@@ -193,7 +192,6 @@ TEST_F(AppFixture, StoredPreferencesComeBackIntoTheirControls) {
     EXPECT_EQ(pans.settings(1)->maxBandwidthPopup->indexOfSelectedItem(), 0);
     EXPECT_EQ(panadapter(1).panControls->bandwidthSlider->maxValue(), 0.01);
     EXPECT_TRUE(prefsControl<CheckBox>("debug_enabled").state());
-    EXPECT_TRUE(controller->debug);
     EXPECT_FALSE(prefsControl<CheckBox>("auto_connect").state());
     EXPECT_FALSE(prefsControl<CheckBox>("check_for_updates").state());
     EXPECT_TRUE(prefsControl<QPushButton>("auth_login_button").isEnabled());

@@ -3,8 +3,9 @@
 // button, the panadapter views' heartbeat a third of a second later, and the debug log's size
 // notice. Dispatch time is moved by the tests, so nothing waits on the wall clock.
 #include "app/control/ClientSession.h"
+#include "app/panels/TransmitState.h"
 #include "app/shell/AppTimers.h"
-#include "app/shell/AppTimersHost.h"
+#include "app/shell/PanViewsHeartBeat.h"
 #include "objects/Slice.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ImageButton.h"
@@ -32,18 +33,15 @@ QImage bulb(Qt::GlobalColor colour) {
     return image;
 }
 
-struct TimersHost : AppTimersHost, UserNotice {
-    bool transmitting = false, vox = false;
+struct TimersHost : TransmitState, PanViewsHeartBeat, UserNotice {
+    bool transmitting = false;
     int seconds = 0, minutes = 0, quickRecords = 0;
     std::vector<bool> panHeartBeats;
     std::vector<std::string> notices;
 
     bool inTransmit() const override { return transmitting; }
-    bool voxEnabled() const override { return vox; }
-    void refreshEachSecond() override { ++seconds; }
-    void adjustQuickRecordDisplay() override { ++quickRecords; }
+    bool tuneInProgress() const override { return false; }
     void panViewsHeartBeat(bool isConnected) override { panHeartBeats.push_back(isConnected); }
-    void oneMinute() override { ++minutes; }
     void show(const std::string& title, const std::string& text) override {
         notices.push_back(title + ": " + text);
     }
@@ -51,9 +49,16 @@ struct TimersHost : AppTimersHost, UserNotice {
 
 class AppTimersTest : public ::testing::Test {
 protected:
+    // The timers with a step of each kind that counts its runs.
     std::shared_ptr<AppTimers> make() {
-        return AppTimers::create(light, transmit, bulbs, logFile, DispatchQueue::main(), session,
-                                 host, host);
+        auto timers = AppTimers::create(light, transmit, bulbs, logFile, DispatchQueue::main(),
+                                        session, host, host, host);
+        TimersHost* counts = host.get();
+        timers->onTick(AppTimers::Tick::eachSecond, [counts] { ++counts->seconds; });
+        timers->onTick(AppTimers::Tick::eachSecondWhileFollowing,
+                       [counts] { ++counts->quickRecords; });
+        timers->onTick(AppTimers::Tick::eachMinute, [counts] { ++counts->minutes; });
+        return timers;
     }
     QImage shown() const { return light.image(); }
 
@@ -71,6 +76,12 @@ protected:
             session->slices.push_back(Slice::create(nullptr, 0));
             session->slices.back()->sliceActive.set(true);
         }
+    }
+
+    // The open radio has VOX on.
+    void setVox() {
+        session->radio = Radio::createDetached(nullptr, {}, "velmoraSDR", 0);
+        session->radio->voxEnabled.store(1);
     }
 
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
@@ -145,7 +156,7 @@ TEST_F(AppTimersTest, WithVoxOnTheTransmitButtonReadsVoxOneSecondInTwo) {
     };
     EXPECT_EQ(beat(), "MOX") << "VOX off";
     test::advanceBarrier(DispatchQueue::main(), 1s);
-    host->vox = true;
+    setVox();
     EXPECT_EQ(beat(), "MOX") << "a second after the last look";
     test::advanceBarrier(DispatchQueue::main(), 1s);
     EXPECT_EQ(beat(), "VOX") << "two seconds after it";

@@ -4,6 +4,7 @@
 #include "ConnectingFixture.h"
 #include "support/sim/SimLines.h"
 
+#include "app/memory/ProfileController.h"
 #include "app/panels/RadioControlsController.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
@@ -136,7 +137,7 @@ TEST_F(Connecting, AnOlderRadioBindsWithoutAnIdAndKeepsItsStationName) {
     EXPECT_EQ(count("client station Shack"), 0u);
     EXPECT_EQ(count("sub client all"), 1u) << "only the start-up's own subscription";
     EXPECT_TRUE(sent("profile global load \"Default\""));
-    EXPECT_FALSE(controller->profilesAutoSaved);
+    EXPECT_FALSE(controller->profileController->profilesKeptByRadio());
 }
 
 TEST_F(Connecting, ARadioInUseAsksTheUserAndConnectBindsAgainFiveSecondsLater) {

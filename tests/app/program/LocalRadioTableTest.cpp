@@ -9,29 +9,31 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/TableView.h"
 #include "radio/Radio.h"
+#include "support/RadioNameCommands.h"
 
 #include <gtest/gtest.h>
 
 namespace vm {
 namespace {
 
-struct FakeRadios : LocalRadioTableHost {
+struct FakeRadios : LocalRadioTableHost, DiscoveredRadios {
     std::vector<std::shared_ptr<RadioInstance>> radios;
-    std::vector<std::string> chooserEntries, chosen, names, callsigns;
+    std::vector<std::string> chooserEntries, chosen;
 
-    std::vector<std::shared_ptr<RadioInstance>> localRadios() const override { return radios; }
+    std::vector<std::shared_ptr<RadioInstance>> availableRadioInstances() const override {
+        return radios;
+    }
     // Keeps an edited copy, as the discovery list does.
-    void editRadioRecord(const std::string& serial, const RadioRecordEdit& edit) override {
+    bool editRecord(const std::string& serial, const RadioRecordEdit& edit) override {
+        bool found = false;
         for (auto& record : radios) {
             if (record->serialNum == serial) {
                 record = std::make_shared<RadioInstance>(*record);
                 edit(*record);
+                found = true;
             }
         }
-    }
-    void cmdSetRadioName(const std::string& name) override { names.push_back(name); }
-    void cmdSetRadioCallSign(const std::string& callsign) override {
-        callsigns.push_back(callsign);
+        return found;
     }
     // Records the serial number of the radio opened.
     bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override {
@@ -65,6 +67,7 @@ protected:
                         radio("", "3333", ""), radio("Shack", "4444", "Available")};
         host->chooserEntries = {"Shack", "Field"};
         rows = LocalRadioTable::create(page, session, host);
+        rows->setDiscoveredRadios(host);
         previousBeep_ = setBeepHandler([this] { ++beeps; });
     }
     void TearDown() override { setBeepHandler(previousBeep_); }
@@ -107,21 +110,24 @@ TEST_F(LocalRadioTableTest, CellsShowTheDiscoveredRadiosAndTheOpenOnesStatusInBo
 }
 
 TEST_F(LocalRadioTableTest, OnlyTheOpenRadiosNameAndCallsignAreEditedAndGoTrimmed) {
+    test::LogCapture sent;
     EXPECT_FALSE(rows->shouldEdit(table, "name", 0)) << "no radio open";
     rows->setObjectValue(table, QString("Other"), "name", 0);
-    EXPECT_TRUE(host->names.empty());
+    EXPECT_TRUE(test::radioNameCommands(sent).empty());
 
     openSession(radio("Shack", "1111", "In_Use"));
     EXPECT_TRUE(rows->shouldEdit(table, "name", 0));
     rows->setObjectValue(table, QString("  Shack Two! "), "name", 0);
     rows->setObjectValue(table, QString(" w1aw/p "), "callsign", 0);
-    EXPECT_EQ(host->names, (std::vector<std::string>{"Shack Two"}));
-    EXPECT_EQ(host->callsigns, (std::vector<std::string>{"w1aw/p"}));
+    EXPECT_EQ(test::radioNameCommands(sent),
+              (std::vector<std::string>{"radio name Shack Two", "radio callsign w1aw/p"}));
+    EXPECT_EQ(*host->radios[0]->name, "  Shack Two! ") << "the discovery's record, as typed";
+    EXPECT_EQ(*session->record()->name, "  Shack Two! ") << "the open radio's record";
 
     rows->setObjectValue(table, QString("Renamed"), "name", 1);        // not the open radio
     rows->setObjectValue(table, QString("10.0.0.1"), "ipAddress", 0);  // not editable
     rows->setObjectValue(table, QString("Renamed"), "name", 7);        // past the list
-    EXPECT_EQ(host->names.size(), 1u);
+    EXPECT_EQ(test::radioNameCommands(sent).size(), 2u);
     EXPECT_EQ(*host->radios[1]->name, "Field");
 }
 

@@ -2,9 +2,11 @@
 // average over the last three readings of the active slice's "LEVEL" meter, the bar passed on only
 // when it changes), forward power while transmitting and SWR while tuning; the Meters tab's slots,
 // the amplifier's meters and the microphone's levels, each only while its tab is shown.
+#include "app/audio/RemoteMicLevels.h"
 #include "app/control/ClientSession.h"
+#include "app/control/SMeterBarListener.h"
+#include "app/panels/TransmitState.h"
 #include "app/shell/MeterDisplays.h"
-#include "app/shell/MeterDisplaysHost.h"
 #include "app/shell/SMeterScale.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/PreferencesWindow.h"
@@ -57,15 +59,13 @@ TEST(SMeterScale, BarsOverTheMetersRange) {
     EXPECT_EQ(meterBar(3.0, 1.0, 1.0), 0) << "an empty range";
 }
 
-struct MeterHost : MeterDisplaysHost {
+struct MeterHost : TransmitState, RemoteMicLevels, SMeterBarListener {
     bool transmitting = false, tuning = false, remoteAudio = false;
-    int visibleTab = -1;
     std::optional<MicLevels> micLevels;
     std::vector<int> bars;
 
     bool inTransmit() const override { return transmitting; }
     bool tuneInProgress() const override { return tuning; }
-    bool prefsPanelVisible(int tab) const override { return tab == visibleTab; }
     bool remoteAudioOn() const override { return remoteAudio; }
     std::optional<MicLevels> remoteMicLevels() const override { return micLevels; }
     void sMeterBarChanged(int bar) override { bars.push_back(bar); }
@@ -106,11 +106,18 @@ protected:
         return control<LevelIndicator>(QStringLiteral("meter_%1").arg(slot));
     }
 
+    // The preferences window is shown on that tab.
+    void showTab(int tab) {
+        prefs.show();
+        prefs.selectTab(tab);
+    }
+
     HudWindow hud;
     PreferencesWindow prefs;
     std::shared_ptr<ClientSession> session = openSession();
     std::shared_ptr<MeterHost> host = std::make_shared<MeterHost>();
-    std::shared_ptr<MeterDisplays> meters = MeterDisplays::create(hud, prefs, session, host);
+    std::shared_ptr<MeterDisplays> meters =
+        MeterDisplays::create(hud, prefs, session, {host, host, host});
 
 private:
     static std::shared_ptr<ClientSession> openSession() {
@@ -257,7 +264,7 @@ TEST_F(MeterDisplaysTest, TheTimerFillsOnlyThePanelOfTheShownTab) {
     EXPECT_TRUE(ampBar.isHidden());
     EXPECT_EQ(micText.stringValue(), "");
 
-    host->visibleTab = 10;  // Amplifier
+    showTab(10);  // Amplifier
     meters->meterTimer();
     EXPECT_FALSE(ampBar.isHidden());
     EXPECT_EQ(ampBar.doubleValue(), 16);
@@ -268,7 +275,7 @@ TEST_F(MeterDisplaysTest, TheTimerFillsOnlyThePanelOfTheShownTab) {
     EXPECT_EQ(control<QLabel>(QStringLiteral("amp_meter_label_4")).text(), "TEMP 40 (dBm)");
     EXPECT_EQ(micText.stringValue(), "");
 
-    host->visibleTab = 4;  // Audio: the radio's microphone meters
+    showTab(4);  // Audio: the radio's microphone meters
     meters->meterTimer();
     EXPECT_EQ(micText.stringValue(), "-20 dBfs");
     EXPECT_EQ(control<LevelIndicator>(QStringLiteral("micLevelIndicator")).doubleValue(), -20);
@@ -278,7 +285,7 @@ TEST_F(MeterDisplaysTest, TheTimerFillsOnlyThePanelOfTheShownTab) {
     host->remoteAudio = true;
     meters->meterTimer();
     EXPECT_EQ(micText.stringValue(), "-20 dBfs");
-    host->micLevels = MeterDisplaysHost::MicLevels{-33.4, -12.6};
+    host->micLevels = RemoteMicLevels::MicLevels{-33.4, -12.6};
     meters->meterTimer();
     EXPECT_EQ(micText.stringValue(), "-33 dBfs");
     EXPECT_EQ(control<TextField>(QStringLiteral("micPeakLevelText")).stringValue(), "-13 dBfs");

@@ -1,4 +1,4 @@
-// The app controller as its panadapters' host: a pan's tab in the preferences carries its band,
+// The program's panadapters: a pan's tab in the preferences carries its band,
 // or the name of the open radio's transverter for a transverter band.
 #include "ObserverFixture.h"
 

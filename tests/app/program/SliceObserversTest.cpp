@@ -5,6 +5,7 @@
 #include "ObserverFixture.h"
 
 #include "app/panels/SlicePanelController.h"
+#include "app/panels/TuningController.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MemoryPanel.h"
@@ -125,7 +126,7 @@ TEST_F(SliceObservers, TheVfoFieldsFollowTheActiveAndAlternateSliceAfterTheHandl
     MainControlsBar& vfo = *controller->mainControls;
     vfo.vfo_mode->addItems({"USB", "LSB", "CW"});
     test::mainQueueBarrier();
-    const auto before = controller->lastTuningChange;
+    const auto before = controller->tuning->timeOfLastTuning();
 
     b->sliceFrequency.set("7.100000");
     EXPECT_DOUBLE_EQ(panel(1).freqText->doubleValue(), 7.1);
@@ -139,7 +140,7 @@ TEST_F(SliceObservers, TheVfoFieldsFollowTheActiveAndAlternateSliceAfterTheHandl
     // Neither active nor alternate: its panel and the tuning time still follow.
     c->sliceFrequency.set("21.000000");
     EXPECT_DOUBLE_EQ(panel(2).freqText->doubleValue(), 21.0);
-    EXPECT_GT(controller->lastTuningChange, before);
+    EXPECT_GT(controller->tuning->timeOfLastTuning(), before);
     test::mainQueueBarrier();
     EXPECT_DOUBLE_EQ(vfo.vfo_mhz->doubleValue(), 14.2);
     EXPECT_DOUBLE_EQ(vfo.vfo_alt_mhz->doubleValue(), 7.1);

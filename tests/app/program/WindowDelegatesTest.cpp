@@ -2,6 +2,7 @@
 // windows' titles, the preferences window floating over a main window that holds it, the heads-up
 // display over a main window, and the radio chooser's tool tip.
 #include "app/control/ClientSession.h"
+#include "app/dorolink/LocalRadioRows.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "app/windows/PanadapterWindow.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowAppearance.h"
 #include "platform/ui/WindowMenu.h"
 #include "radio/RadioInstance.h"
 #include "support/QtEvents.h"
@@ -21,7 +23,7 @@
 namespace vm {
 namespace {
 
-struct WindowsHost : WindowDelegatesHost {
+struct WindowsHost : WindowDelegatesHost, WindowAppearance, LocalRadioRows {
     std::optional<QPalette> appearance;
     int hudTitles = 0;
     std::vector<std::shared_ptr<RadioInstance>> local, remote;
@@ -30,6 +32,7 @@ struct WindowsHost : WindowDelegatesHost {
     PanAdapterView* panViewUnderHud() const override { return nullptr; }
     std::optional<QPalette> windowAppearance() const override { return appearance; }
     std::vector<std::shared_ptr<RadioInstance>> localRadios() const override { return local; }
+    int selectedLocalRow() const override { return -1; }
     std::vector<std::shared_ptr<RadioInstance>> doroLinkRadios() const override { return remote; }
     void applicationDidChangeOcclusionState(bool visible) override { occlusion.push_back(visible); }
     std::vector<bool> occlusion;  // each change told, in order
@@ -66,7 +69,8 @@ protected:
         windows.cwxWindow = &cwx;
         windows.windowMenu = &menu;
         windows.radioPortNamePopUp = &chooser;
-        delegates = WindowDelegates::create(windows, std::make_shared<ClientSession>(), host);
+        delegates =
+            WindowDelegates::create(windows, std::make_shared<ClientSession>(), {host, host}, host);
     }
     PanadapterWindow& main() { return *panWindows[0]; }
 

@@ -1,12 +1,14 @@
-// Fine tuning of a slice from the display views' wheel and keys.
-#include "app/shell/AppDelegate.h"
+#include "app/shell/FineTuning.h"
 
+#include "app/control/ClientSession.h"
 #include "app/control/PanLookups.h"
 #include "app/control/SiblingBridge.h"
 #include "app/panels/PanadapterController.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
+#include "platform/core/DebugSwitch.h"
 #include "platform/core/Log.h"
+#include "platform/ui/KeyModifiers.h"
 
 #include <fmt/format.h>
 
@@ -23,12 +25,20 @@ double modeFactor(const std::string& mode) {
 
 }  // namespace
 
-void AppDelegate::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
-    if (!session->radio || !slice) {
+FineTuning::FineTuning(std::shared_ptr<const ClientSession> session,
+                       std::weak_ptr<const DebugSwitch> debug, const Panadapters& panadapters)
+    : session_(std::move(session)), debug_(std::move(debug)), panadapters_(panadapters) {}
+
+void FineTuning::tellSiblings(std::weak_ptr<SiblingBridge> siblings) {
+    siblings_ = std::move(siblings);
+}
+
+void FineTuning::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
+    if (!session_->radio || !slice) {
         return;
     }
     if (slice->sliceLocked().value_or(false)) {
-        if (debugEnabled()) {
+        if (const auto debug = debug_.lock(); debug && debug->debugEnabled()) {
             log("fineTuneHz:VFO is frequency locked.");
         }
         return;
@@ -37,9 +47,11 @@ void AppDelegate::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
     const double old = frequency ? std::strtod(frequency->c_str(), nullptr) : 0.0;
     const double step = hz * modeFactor(slice->sliceMode().value_or("")) / 1e6;
     const double mhz = old + step;
-    const std::shared_ptr<Panafall> pan = session->panForFrequency(old);
+    const std::shared_ptr<Panafall> pan = session_->panForFrequency(old);
     slice->setSliceFrequency(fmt::format("{:0.6f}", mhz), 0);
-    siblingBridge->fineTuned(slice->sliceActive().value_or(false), step);
+    if (const auto siblings = siblings_.lock()) {
+        siblings->fineTuned(slice->sliceActive().value_or(false), step);
+    }
     if (!pan) {
         return;
     }
@@ -49,9 +61,11 @@ void AppDelegate::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
         return;
     }
     pan->setCenter(static_cast<float>(pan->center().value_or(0) + outside));
-    if (PanadapterController* panadapter = panViewFromPanafall(pan)) {
+    if (PanadapterController* panadapter = panadapterShowing(panadapters_, pan)) {
         panadapter->scrollWhileRecentring();
     }
 }
+
+double FineTuning::getFrequencyKeyModifier() const { return vm::getFrequencyKeyModifier(); }
 
 }  // namespace vm

@@ -1,0 +1,63 @@
+// The master volume as the remote-audio room answers it, and the output device it offers to what
+// else plays on the computer.
+#include "app/audio/RemoteAudioController.h"
+#include "app/control/ClientSession.h"
+#include "audio/VMRemoteAudioHandler.h"
+#include "platform/core/Defaults.h"
+#include "radio/Radio.h"
+
+namespace vm {
+
+std::optional<double> RemoteAudioController::remoteAudioVolume() const {
+    if (!audioHandler) {
+        return std::nullopt;
+    }
+    return double(audioHandler->outputVolume()) * 100.0;
+}
+
+void RemoteAudioController::setRemoteAudioVolume(double volume) {
+    if (audioHandler) {
+        audioHandler->setOutputVolume(float(volume / 100.0));
+    }
+    std::weak_ptr<RemoteAudioController> weak = weak_from_this();
+    DispatchQueue::main()->async([weak, volume] {
+        const auto self = weak.lock();
+        if (self && self->page_) {
+            self->page_->showRadioSpeakerVolume(volume);
+            Defaults::standard().set("remote_audio_volume", PlistValue(std::int64_t(volume)));
+        }
+    });
+}
+
+std::optional<double> RemoteAudioController::radioSpeakerVolume() const {
+    return page_ && page_->radioSpeakerOn() ? std::optional(page_->radioSpeakerVolume())
+                                            : std::nullopt;
+}
+
+void RemoteAudioController::setRadioSpeakerVolume(int volume) {
+    if (session_->radio) {
+        session_->radio->setMasterSpeakerAfGain(volume);
+        Defaults::standard().set("local_audio_volume", PlistValue(std::int64_t{volume}));
+    }
+}
+
+std::optional<double> RemoteAudioController::radioHeadsetVolume() const {
+    return page_ && page_->radioHeadsetOn() ? std::optional(page_->radioHeadsetVolume())
+                                            : std::nullopt;
+}
+
+void RemoteAudioController::setRadioHeadsetVolume(int volume) {
+    if (session_->radio) {
+        session_->radio->setMasterHeadsetAfGain(volume);
+    }
+}
+
+std::optional<AudioOutputChoice::Choice> RemoteAudioController::chosenOutput() const {
+    const auto choice = outputDeviceChoice();
+    if (!choice || !choice->device) {
+        return std::nullopt;
+    }
+    return Choice{choice->device->deviceID(), choice->title};
+}
+
+}  // namespace vm

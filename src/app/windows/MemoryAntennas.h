@@ -1,0 +1,17 @@
+#pragma once
+// The memory window's antenna pop-ups of the slice panels A to D, which follow the panels' own.
+// The memory window implements it; tests implement it in a few lines. Main thread only.
+#include <string>
+
+namespace vm {
+
+class MemoryAntennas {
+public:
+    virtual ~MemoryAntennas() = default;
+
+    // Panel 0 to 3's receive or transmit antenna pop-up selects the title (upper case).
+    virtual void showMemoryRxAnt(int panel, const std::string& title) = 0;
+    virtual void showMemoryTxAnt(int panel, const std::string& title) = 0;
+};
+
+}  // namespace vm
