@@ -58,8 +58,8 @@ void expectOnScreen(QWidget& window, const std::string& where) {
         << area.width() << "x" << area.height();
 }
 
-// No two controls of `container` cover each other.
-void expectControlsApart(QWidget& container, const std::string& where) {
+// The controls of `container` that the window's reader sees.
+std::vector<QWidget*> visibleControls(QWidget& container) {
     std::vector<QWidget*> controls;
     for (QWidget* w : container.findChildren<QWidget*>()) {
         const bool control =
@@ -72,12 +72,37 @@ void expectControlsApart(QWidget& container, const std::string& where) {
             controls.push_back(w);
         }
     }
+    return controls;
+}
+
+QRect placeIn(QWidget& container, const QWidget& control) {
+    return QRect(control.mapTo(&container, QPoint()), control.size());
+}
+
+bool controlsApart(QWidget& container) {
+    const std::vector<QWidget*> controls = visibleControls(container);
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        const QRect a(controls[i]->mapTo(&container, QPoint()), controls[i]->size());
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            if (placeIn(container, *controls[i]).intersects(placeIn(container, *controls[j]))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// No two controls of `container` cover each other once its layout has settled: a pop-up fitted
+// to its contents is resized by Qt on a timer of its own, outside its layout, until the layout's
+// next pass puts it back in place.
+void expectControlsApart(QWidget& container, const std::string& where) {
+    test::runQtUntil([&] { return controlsApart(container); });
+    const std::vector<QWidget*> controls = visibleControls(container);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const QRect a = placeIn(container, *controls[i]);
         EXPECT_TRUE(container.rect().contains(a))
             << where << ": " << controls[i]->objectName().toStdString() << " outside";
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
-            const QRect b(controls[j]->mapTo(&container, QPoint()), controls[j]->size());
+            const QRect b = placeIn(container, *controls[j]);
             EXPECT_FALSE(a.intersects(b)) << where << ": " << controls[i]->metaObject()->className()
                                           << " " << controls[i]->objectName().toStdString()
                                           << " over " << controls[j]->metaObject()->className()
