@@ -67,6 +67,9 @@ public:
     // them ("lastActiveRXAnt", "lastActiveTXAnt", "lastAlternateRXAnt", "lastAlternateTXAnt";
     // "ant1" for one not stored).
     void restoreHFAntennas();
+    // The antennas kept for the next session stay in the preferences as they are, "ant1" for one
+    // not stored (at the quit, with a radio open).
+    static void saveHFAntennas();
 
     // The name of the open radio's transverter of a band "X<key>"; "?" without one.
     std::string xvtrNameForXKey(const std::string& band) const;

@@ -192,12 +192,24 @@ void TransverterEditor::activateXvtr(const std::shared_ptr<Xvtr>& xvtr,
     });
 }
 
+namespace {
+
+std::string savedAntenna(const char* key) {
+    return Defaults::standard().stringForKey(key).value_or("ant1");
+}
+
+}  // namespace
+
+void TransverterEditor::saveHFAntennas() {
+    for (const char* key :
+         {"lastActiveRXAnt", "lastActiveTXAnt", "lastAlternateRXAnt", "lastAlternateTXAnt"}) {
+        Defaults::standard().set(key, savedAntenna(key));
+    }
+}
+
 // A slice's antenna goes back only to an antenna that was saved: an empty one would be no
 // antenna at all.
 void TransverterEditor::restoreHFAntennas() {
-    const auto saved = [](const char* key) {
-        return Defaults::standard().stringForKey(key).value_or("ant1");
-    };
     auto restore = [](const std::shared_ptr<Slice>& slice, const std::string& rx,
                       const std::string& tx) {
         if (!slice) {
@@ -212,8 +224,10 @@ void TransverterEditor::restoreHFAntennas() {
             slice->setSliceTxAnt(lowercase(tx));
         }
     };
-    restore(session_->activeSlice(), saved("lastActiveRXAnt"), saved("lastActiveTXAnt"));
-    restore(session_->alternateSlice(), saved("lastAlternateRXAnt"), saved("lastAlternateTXAnt"));
+    restore(session_->activeSlice(), savedAntenna("lastActiveRXAnt"),
+            savedAntenna("lastActiveTXAnt"));
+    restore(session_->alternateSlice(), savedAntenna("lastAlternateRXAnt"),
+            savedAntenna("lastAlternateTXAnt"));
 }
 
 }  // namespace vm

@@ -10,6 +10,7 @@
 #include "app/dorolink/DoroLinkAuthWebController.h"
 #include "app/memory/BandStackController.h"
 #include "app/memory/ProfileController.h"
+#include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/MemoryPanel.h"
@@ -164,6 +165,9 @@ void AppDelegate::closeForQuitLater() {
 }
 
 void AppDelegate::closeForQuit() {
+    if (session->radio) {
+        TransverterEditor::saveHFAntennas();
+    }
     radioClosed();
     if (doroLinkAuthWebController && prefsWindow->radioPage().useDoroLink()) {
         if (const auto& server = doroLinkAuthWebController->wanServer()) {

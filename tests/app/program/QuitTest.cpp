@@ -64,6 +64,7 @@ protected:
 
 TEST_F(Quit, LeavesTheRadioCleanThenEndsOnTheRadiosConfirmation) {
     openSession();
+    Defaults::standard().set("lastActiveTXAnt", std::string("ant2"));
     test::LogCapture capture;
     controller->quit();
     EXPECT_EQ(eventLoopEnds, 0) << "the loop waits for the radio";
@@ -87,6 +88,9 @@ TEST_F(Quit, LeavesTheRadioCleanThenEndsOnTheRadiosConfirmation) {
     EXPECT_TRUE(capture.contains("closeDoroSDR:replyToApplicationShouldTerminate"));
     EXPECT_TRUE(capture.contains("applicationWillTerminate"));
     EXPECT_TRUE(Defaults::standard().boolForKey("prefs_window_visible").has_value());
+    // The antennas kept for the next session: as stored, "ant1" for one not stored.
+    EXPECT_EQ(Defaults::standard().stringForKey("lastActiveTXAnt"), "ant2");
+    EXPECT_EQ(Defaults::standard().stringForKey("lastAlternateRXAnt"), "ant1");
 
     controller->quit();  // the loop has ended already: a second request does nothing
     test::mainQueueBarrier();
