@@ -8,13 +8,24 @@
 #include <cstdlib>
 #include <cstring>
 
+// A sanitizer brings an allocator of its own, which takes no glibc settings. GCC names the
+// sanitizers by macros, clang by features.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define VM_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define VM_OWN_ALLOCATOR 1
+#endif
+#endif
+
 namespace vm {
 namespace {
 
 // A 1 MiB block comes from the heap rather than a mapping of its own, and its pages stay with
 // the process once it is freed, ready for the next one.
 TEST(HeapReuse, ABlockOfMegabytesIsTakenFromTheHeapAndKeptAfterItsFree) {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#ifdef VM_OWN_ALLOCATOR
     GTEST_SKIP() << "a sanitizer's allocator has its own rules";
 #else
     ASSERT_TRUE(keepFreedMemoryForReuse());
