@@ -47,9 +47,14 @@ set -euo pipefail
 build="$1" work="$2" seconds="$3" fps="$4" pans="$5"
 ip link set lo up
 audioProgramEnv=() radioAudio=()
+# Everything this run starts ends with it, whichever way it ends.
+started=()
+finish() { kill "${started[@]}" 2>/dev/null || true; wait "${started[@]}" 2>/dev/null || true; }
+trap finish EXIT
 if [ -n "${VM_AUDIO:-}" ]; then
   mount -t tmpfs -o mode=1777 bench-shm /dev/shm
   jackd -n velmora-bench -d dummy -r 48000 -p 480 >"$work/jackd.txt" 2>&1 &
+  started+=($!)
   jack_wait -w -s velmora-bench -t 30 >/dev/null || { echo "jackd did not start"; exit 1; }
   audioProgramEnv=(JACK_DEFAULT_SERVER=velmora-bench)
   radioAudio=(--audio-bursts 0)
@@ -59,14 +64,14 @@ read -r -t 30 display <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$display"
 "$build/tests/support/simradio" --slice 14.1 --pans "$pans" --fps "$fps" "${radioAudio[@]}" >"$work/radio.txt" 2>&1 &
 radio=$!
+started+=("$radio")
 ticks=$(getconf CLK_TCK)
 start=$(date +%s.%N)
 env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
   XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" "${audioProgramEnv[@]}" ${VM_PROGRAM_ENV:-} \
   "${VM_PROGRAM:-$build/src/app/velmorasdr}" >"$work/app.txt" 2>&1 &
 app=$!
-finish() { kill "$app" "$radio" 2>/dev/null || true; wait "$app" "$radio" 2>/dev/null || true; }
-trap finish EXIT
+started=("$app" "${started[@]}")
 logs() { cat "$work"/home/Documents/velmoraSDR_Files/debug_log_files/*.txt 2>/dev/null || true; }
 stamp() {  # seconds from launch to the first log line holding $1
   local line
