@@ -149,10 +149,14 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
         ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(*controller->hud, "the HUD"));
         // Over the main window, the preferences float above the others.
         ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(prefs, "the preferences"));
+        // Both places are the window manager's to confirm: read them once it has.
         const PanAdapterView& view = *panadapter(0).panAdapterView;
-        const QRect viewArea(view.mapToGlobal(QPoint()), view.size());
-        EXPECT_TRUE(viewArea.contains(controller->hud->frameGeometry()))
-            << "the HUD over the panadapter view, clear of the menus and controls";
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const QRect viewArea(view.mapToGlobal(QPoint()), view.size());
+                return viewArea.contains(controller->hud->frameGeometry());
+            },
+            "the HUD over the panadapter view, clear of the menus and controls"));
         saveScreen("start_" + std::to_string(start));
 
         if (start == kStarts) {
