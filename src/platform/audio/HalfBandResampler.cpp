@@ -88,18 +88,18 @@ Lanes load(const float* from) {
     return lanes;
 }
 
-// out[b] = start[b] + Σ taps[k] × x[b - k × tapStride], k ascending, for b in [0, count): count
+// out[b] = start[b] + Σ taps[k] × x[b - k], k ascending, for b in [0, count): count
 // outputs of one channel's contiguous samples, kBlock at a time (scalar for the rest). Every
 // output's sum runs in the same order as one output alone would, so the results do not depend
 // on how the work is split.
-void convolve(const float* x, std::ptrdiff_t tapStride, const float* taps, std::uint32_t tapCount,
-              const float* start, float* out, std::uint32_t count) {
+void convolve(const float* x, const float* taps, std::uint32_t tapCount, const float* start,
+              float* out, std::uint32_t count) {
     std::uint32_t b = 0;
     for (; b + kBlock <= count; b += kBlock) {
         Lanes low = start ? load(start + b) : Lanes{};
         Lanes high = start ? load(start + b + 4) : Lanes{};
         for (std::uint32_t k = 0; k < tapCount; ++k) {
-            const float* at = x + b - std::ptrdiff_t(k) * tapStride;
+            const float* at = x + b - std::ptrdiff_t(k);
             low += taps[k] * load(at);
             high += taps[k] * load(at + 4);
         }
@@ -109,7 +109,7 @@ void convolve(const float* x, std::ptrdiff_t tapStride, const float* taps, std::
     for (; b < count; ++b) {
         float sum = start ? start[b] : 0.0f;
         for (std::uint32_t k = 0; k < tapCount; ++k) {
-            sum += taps[k] * x[std::ptrdiff_t(b) - std::ptrdiff_t(k) * tapStride];
+            sum += taps[k] * x[std::ptrdiff_t(b) - std::ptrdiff_t(k)];
         }
         out[b] = sum;
     }
@@ -140,7 +140,7 @@ std::uint32_t HalfBandResampler::process(const float* input, std::uint32_t frame
         float* even = x + total;
         for (std::uint32_t c = 0; c < ch; ++c) {
             channelSamples(c, 0, 1, x);
-            convolve(x + held_, 1, phase_.data(), kPhaseTaps, nullptr, even, frames);
+            convolve(x + held_, phase_.data(), kPhaseTaps, nullptr, even, frames);
             for (std::uint32_t j = 0; j < frames; ++j) {
                 output[std::size_t(2 * j) * ch + c] = even[j];
                 output[std::size_t(2 * j + 1) * ch + c] = x[held_ + j - (kCentre - 1) / 2];
@@ -166,7 +166,7 @@ std::uint32_t HalfBandResampler::process(const float* input, std::uint32_t frame
             for (std::uint32_t n = 0; n < written; ++n) {
                 centre[n] = 0.5f * middle[n];
             }
-            convolve(same + first / 2, 1, phase_.data(), kPhaseTaps, centre, y, written);
+            convolve(same + first / 2, phase_.data(), kPhaseTaps, centre, y, written);
             for (std::uint32_t n = 0; n < written; ++n) {
                 output[std::size_t(n) * ch + c] = y[n];
             }
