@@ -118,8 +118,7 @@ void DoroControlController::openCloseDoroControl(bool on) {
 }
 
 bool DoroControlController::debugEnabled() const {
-    const auto debug = debug_.lock();
-    return debug && debug->debugEnabled();
+    return debugOn(debug_);
 }
 
 void DoroControlController::switchTasks(int task, double step) {

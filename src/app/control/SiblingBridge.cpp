@@ -43,8 +43,7 @@ SiblingBridge::SiblingBridge(DistributedNotificationCenter& center, QDBusConnect
       lastPurge_(std::chrono::system_clock::now()) {}
 
 bool SiblingBridge::debugEnabled() const {
-    const auto debug = around_.debug.lock();
-    return debug && debug->debugEnabled();
+    return debugOn(around_.debug);
 }
 
 SiblingBridge::~SiblingBridge() {

@@ -131,8 +131,7 @@ bool CwxController::radioSidetoneOn() const {
 }
 
 bool CwxController::debug() const {
-    const auto debug = debug_.lock();
-    return debug && debug->debugEnabled();
+    return debugOn(debug_);
 }
 
 // --- The window's actions.

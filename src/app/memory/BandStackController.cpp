@@ -67,9 +67,8 @@ void BandStackController::saveWhenSettled() {
 }
 
 void BandStackController::loadBandStacks() {
-    const auto debug = debug_.lock();
-    const BandStacks::ReadResult read = bandStacks.readStackDictionary(
-        bandStackPath(dataFilesFolder_), debug && debug->debugEnabled());
+    const BandStacks::ReadResult read =
+        bandStacks.readStackDictionary(bandStackPath(dataFilesFolder_), debugOn(debug_));
     const auto notice = notice_.lock();
     if (read.setAside && notice) {
         notice->show("Band stacks reset", "The band stack file could not be read and was kept as " +

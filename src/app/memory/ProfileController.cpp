@@ -136,8 +136,7 @@ void ProfileController::profileAnswered(ProfileWait wait, const Notification& no
         return;
     }
     const WaitRule& waitRule = rule(wait);
-    const auto debug = debug_.lock();
-    if (debug && debug->debugEnabled()) {
+    if (debugOn(debug_)) {
         log("{}", waitRule.answered);
     }
     int result = 0;

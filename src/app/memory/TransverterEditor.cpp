@@ -110,8 +110,7 @@ void TransverterEditor::connectPage() {
 std::shared_ptr<Radio> TransverterEditor::radio() const { return session_->radio; }
 
 bool TransverterEditor::debug() const {
-    const auto debug = debug_.lock();
-    return debug && debug->debugEnabled();
+    return debugOn(debug_);
 }
 
 void TransverterEditor::xvtrNotification(const Notification& notification) {

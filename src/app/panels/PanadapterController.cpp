@@ -71,8 +71,7 @@ PanadapterController::~PanadapterController() {
 }
 
 bool PanadapterController::debugEnabled() const {
-    const auto debug = around_.debug.lock();
-    return debug && debug->debugEnabled();
+    return debugOn(around_.debug);
 }
 
 void PanadapterController::createViews(DisplayController& display) {

@@ -45,8 +45,7 @@ RadioControlsController::~RadioControlsController() {
 }
 
 bool RadioControlsController::debugEnabled() const {
-    const auto debug = around_.debug.lock();
-    return debug && debug->debugEnabled();
+    return debugOn(around_.debug);
 }
 
 std::optional<QPalette> RadioControlsController::appearance() const {

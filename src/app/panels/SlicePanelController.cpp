@@ -107,8 +107,7 @@ void SlicePanelController::restorePreferences() {
 std::shared_ptr<Slice> SlicePanelController::panelSlice() const { return session_->slice(index_); }
 
 bool SlicePanelController::debugEnabled() const {
-    const auto debug = around_.debug.lock();
-    return debug && debug->debugEnabled();
+    return debugOn(around_.debug);
 }
 
 void SlicePanelController::bind(const std::shared_ptr<Slice>& slice) {

@@ -38,7 +38,7 @@ void FineTuning::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
         return;
     }
     if (slice->sliceLocked().value_or(false)) {
-        if (const auto debug = debug_.lock(); debug && debug->debugEnabled()) {
+        if (debugOn(debug_)) {
             log("fineTuneHz:VFO is frequency locked.");
         }
         return;

@@ -27,8 +27,7 @@ PanadapterViews::PanadapterViews(std::shared_ptr<const ClientSession> session,
       panadapters_(panadapters) {}
 
 void PanadapterViews::centerPan(const std::string& streamId, double mhz) {
-    const auto debug = debug_.lock();
-    if (const auto pan = streamIdToPan(*session_, streamId, debug && debug->debugEnabled())) {
+    if (const auto pan = streamIdToPan(*session_, streamId, debugOn(debug_))) {
         pan->setCenter(static_cast<float>(mhz));
     }
 }
