@@ -117,9 +117,7 @@ void DoroControlController::openCloseDoroControl(bool on) {
     }
 }
 
-bool DoroControlController::debugEnabled() const {
-    return debugOn(debug_);
-}
+bool DoroControlController::debugEnabled() const { return debugOn(debug_); }
 
 void DoroControlController::switchTasks(int task, double step) {
     const auto h = host();

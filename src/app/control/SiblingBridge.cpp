@@ -42,9 +42,7 @@ SiblingBridge::SiblingBridge(DistributedNotificationCenter& center, QDBusConnect
       around_(std::move(around)),
       lastPurge_(std::chrono::system_clock::now()) {}
 
-bool SiblingBridge::debugEnabled() const {
-    return debugOn(around_.debug);
-}
+bool SiblingBridge::debugEnabled() const { return debugOn(around_.debug); }
 
 SiblingBridge::~SiblingBridge() {
     for (const auto token : observers_) {

@@ -130,9 +130,7 @@ bool CwxController::radioSidetoneOn() const {
     return on && *on != 0;
 }
 
-bool CwxController::debug() const {
-    return debugOn(debug_);
-}
+bool CwxController::debug() const { return debugOn(debug_); }
 
 // --- The window's actions.
 

@@ -109,9 +109,7 @@ void TransverterEditor::connectPage() {
 
 std::shared_ptr<Radio> TransverterEditor::radio() const { return session_->radio; }
 
-bool TransverterEditor::debug() const {
-    return debugOn(debug_);
-}
+bool TransverterEditor::debug() const { return debugOn(debug_); }
 
 void TransverterEditor::xvtrNotification(const Notification& notification) {
     if (const auto xvtr = std::static_pointer_cast<Xvtr>(notification.object); xvtr && debug()) {

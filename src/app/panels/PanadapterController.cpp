@@ -70,9 +70,7 @@ PanadapterController::~PanadapterController() {
     velmoraSDRWindow.reset();
 }
 
-bool PanadapterController::debugEnabled() const {
-    return debugOn(around_.debug);
-}
+bool PanadapterController::debugEnabled() const { return debugOn(around_.debug); }
 
 void PanadapterController::createViews(DisplayController& display) {
     waterFallView = new WaterFallView(display);

@@ -44,9 +44,7 @@ RadioControlsController::~RadioControlsController() {
     }
 }
 
-bool RadioControlsController::debugEnabled() const {
-    return debugOn(around_.debug);
-}
+bool RadioControlsController::debugEnabled() const { return debugOn(around_.debug); }
 
 std::optional<QPalette> RadioControlsController::appearance() const {
     const auto appearance = around_.appearance.lock();

@@ -106,9 +106,7 @@ void SlicePanelController::restorePreferences() {
 
 std::shared_ptr<Slice> SlicePanelController::panelSlice() const { return session_->slice(index_); }
 
-bool SlicePanelController::debugEnabled() const {
-    return debugOn(around_.debug);
-}
+bool SlicePanelController::debugEnabled() const { return debugOn(around_.debug); }
 
 void SlicePanelController::bind(const std::shared_ptr<Slice>& slice) {
     if (!slice) {
