@@ -285,8 +285,8 @@ TEST_F(AppFixture, RepeatedSetsCarryTheirLetterOrSuffixAndTheTabsKeepTheirIndexe
     for (const char* name : {"bandwidthSlider", "fpsText3", "wnbButton2", "panAdapterViewArea1",
                              "waterFallViewArea3"}) {
         bool found = false;
-        for (const auto& pan : controller->panadapters) {
-            found = found || pan->velmoraSDRWindow->findChild<QWidget*>(name);
+        for (int pan = 0; pan < 4; ++pan) {
+            found = found || panadapter(pan).velmoraSDRWindow->findChild<QWidget*>(name);
         }
         EXPECT_TRUE(found) << name;
     }
