@@ -49,7 +49,15 @@ ip link set lo up
 audioProgramEnv=() radioAudio=()
 # Everything this run starts ends with it, whichever way it ends.
 started=()
-finish() { kill "${started[@]}" 2>/dev/null || true; wait "${started[@]}" 2>/dev/null || true; }
+# One at a time, the program first: a JACK client whose server has gone waits minutes to close its
+# streams, so the server ends after the program.
+finish() {
+  local p
+  for p in "${started[@]}"; do
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
+}
 trap finish EXIT
 if [ -n "${VM_AUDIO:-}" ]; then
   mount -t tmpfs -o mode=1777 bench-shm /dev/shm
@@ -60,6 +68,7 @@ if [ -n "${VM_AUDIO:-}" ]; then
   radioAudio=(--audio-bursts 0)
 fi
 exec 3< <(Xvfb -displayfd 4 -screen 0 3840x2160x24 -nolisten tcp 4>&1 >/dev/null 2>&1)
+started+=($!)
 read -r -t 30 display <&3 || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$display"
 "$build/tests/support/simradio" --slice 14.1 --pans "$pans" --fps "$fps" "${radioAudio[@]}" >"$work/radio.txt" 2>&1 &

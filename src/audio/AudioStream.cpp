@@ -147,7 +147,7 @@ void AudioStream::deliverOnRunQueue(std::function<void()> deliver) {
     if (!queue) {
         return;
     }
-    queue->async([weak = self_, deliver = std::move(deliver)] {
+    queue->asyncOrRunIdle([weak = self_, deliver = std::move(deliver)] {
         if (const auto alive = weak.lock()) {
             deliver();
         }

@@ -4,8 +4,9 @@
 // packets; the building of transmitted packets (a 28-byte VITA-49 header, no trailer); and the
 // statistics published once a second.
 //
-// Threads: packets arrive on the stream router's queue, packets are sent from the caller's
-// thread, the timer runs on the run queue; the counters are atomic, the published statistics are
+// Threads: packets arrive on the stream router's queue and are delivered on the run queue (at once
+// on the router's thread when the run queue is free), packets are sent from the caller's thread,
+// the timer runs on the run queue; the counters are atomic, the published statistics are
 // observable properties stored by the timer.
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSource.h"
@@ -73,7 +74,11 @@ protected:
     bool acceptPacketCount(std::uint16_t count);
     void countReceived(std::size_t datagramBytes);
 
-    // Hands the frame to `deliver` on the run queue, holding this stream weakly.
+    // Hands the frame to `deliver` on the run queue, holding this stream weakly. When the queue
+    // is free the frame is delivered at once on the router's thread, holding the run queue as its
+    // own tasks do: a packet every 10 ms then costs no hand-over to a pool thread. The handlers
+    // (the remote-audio engine's decoder and ring, the DAX feed's ring) neither wait for another
+    // queue nor take a lock that is held while waiting for the router's queue.
     void deliverOnRunQueue(std::function<void()> deliver);
 
     // The header of one transmitted packet.

@@ -9,8 +9,10 @@
 // transmit stream (the "remote_audio_tx" RemoteAudio, or the OpusAudio).
 //
 // Threads: creation, the stream notifications, set-up and stopping on the main thread; frames on
-// the streams' run queues (uncompressed audio is written on the engine's own queue); rendering
-// and capture on the sound system's threads, which never wait on a lock held elsewhere.
+// the streams' run queues, usually held by the stream router's receiving thread itself
+// (uncompressed audio is written on the engine's own queue, the same way); rendering and capture
+// on the sound system's threads, which never wait on a lock held elsewhere. What a frame's
+// handling locks (the engine's mutex, the stream's lock) is never held while waiting for a queue.
 #include "audio/AudioStreamHandlers.h"
 #include "audio/RemoteAudioApplication.h"
 #include "audio/RemoteAudioPlayback.h"

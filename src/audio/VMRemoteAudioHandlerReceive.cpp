@@ -85,7 +85,8 @@ void VMRemoteAudioHandler::streamReceive(const StreamFrame& frame) {
         current->decodeAndWrite(data);
         return;
     }
-    uncompressedAudioQueue_->async([current, data = std::move(data)] {
+    // The engine's queue keeps one writer at a time; when it is free this thread writes at once.
+    uncompressedAudioQueue_->asyncOrRunIdle([current, data = std::move(data)] {
         current->write(data.data(), static_cast<std::uint32_t>(data.size()));
     });
 }

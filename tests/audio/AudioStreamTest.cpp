@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <future>
+#include <thread>
 
 namespace vm {
 namespace {
@@ -110,6 +112,88 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{"GapAheadIsDeliveredAndResynchronises", {3, 4, 6, 11}, 4, 1},
                       CountCase{"CountBehindIsDropped", {5, 2}, 1, 1},
                       CountCase{"TwoLostAcrossTheWrapDrops", {14, 1}, 1, 1}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// Where each frame was handled: by which thread, holding the stream's run queue or not.
+class WhereRecorder : public RemoteAudioHandler, public DaxAudioStreamHandler {
+public:
+    struct Seen {
+        std::thread::id thread;
+        bool heldRunQueue;
+        std::int64_t numSamples;
+    };
+    void streamReceive(const StreamFrame& frame) override {
+        std::lock_guard lock(mutex);
+        seen.push_back({std::this_thread::get_id(), runQueue->isCurrent(), frame.numSamples});
+    }
+    std::vector<Seen> frames() {
+        std::lock_guard lock(mutex);
+        return seen;
+    }
+    DispatchQueuePtr runQueue;
+    std::mutex mutex;
+    std::vector<Seen> seen;
+};
+
+struct DeliveryCase {
+    const char* name;
+    // Makes the stream with the recorder as its delegate; answers its run queue and a feed that
+    // hands it the packet of this count with a payload of this many bytes.
+    std::function<std::pair<DispatchQueuePtr, std::function<void(int, std::size_t)>>(
+        const std::shared_ptr<WhereRecorder>&)>
+        make;
+    std::int64_t bytesPerSample;
+};
+void PrintTo(const DeliveryCase& c, std::ostream* os) { *os << c.name; }
+
+template <class Stream, class Handler>
+auto deliveryStream(const std::shared_ptr<WhereRecorder>& recorder) {
+    const auto stream = Stream::create();
+    stream->setDelegate(std::weak_ptr<Handler>(recorder));
+    return std::pair<DispatchQueuePtr, std::function<void(int, std::size_t)>>(
+        stream->runQueue(), [stream](int count, std::size_t bytes) {
+            stream->streamHandler(packetWithCount(count, std::string(bytes, '\0')));
+        });
+}
+
+class FrameDelivery : public ::testing::TestWithParam<DeliveryCase> {};
+
+// A packet every 10 ms mostly finds its stream's queue free: the router's thread then handles the
+// frame itself, holding the queue, instead of waking a pool thread for it. A busy queue still
+// gets its frames in order, after what it was doing.
+TEST_P(FrameDelivery, AnIdleStreamHandlesTheFrameOnTheRoutersThreadABusyOneQueuesItInOrder) {
+    const auto recorder = std::make_shared<WhereRecorder>();
+    auto [queue, feed] = GetParam().make(recorder);
+    recorder->runQueue = queue;
+    const auto bytesPerSample = GetParam().bytesPerSample;
+
+    feed(0, 8);
+    auto frames = recorder->frames();
+    ASSERT_EQ(frames.size(), 1u) << "the idle stream's frame was not handled at once";
+    EXPECT_EQ(frames[0].thread, std::this_thread::get_id());
+    EXPECT_TRUE(frames[0].heldRunQueue);
+
+    std::promise<void> release;
+    queue->async([done = release.get_future().share()] { done.wait(); });
+    feed(1, 16);
+    feed(2, 24);
+    EXPECT_EQ(recorder->frames().size(), 1u) << "a frame ran beside the queue's own task";
+    release.set_value();
+    test::queueBarrier(queue);
+    frames = recorder->frames();
+    ASSERT_EQ(frames.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(frames[i].numSamples, std::int64_t(8 * (i + 1)) / bytesPerSample) << i;
+        EXPECT_TRUE(frames[i].heldRunQueue) << i;
+    }
+    EXPECT_NE(frames[1].thread, std::this_thread::get_id());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, FrameDelivery,
+    ::testing::Values(DeliveryCase{"RemoteAudio", deliveryStream<RemoteAudio, RemoteAudioHandler>,
+                                   1},
+                      DeliveryCase{"DaxAudio", deliveryStream<DAXAudio, DaxAudioStreamHandler>, 8}),
     [](const auto& param) { return std::string(param.param.name); });
 
 std::uint32_t wordAt(const Bytes& bytes, std::size_t word) {

@@ -1,8 +1,34 @@
 #include "platform/core/WakeThread.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <utility>
 
 namespace vm {
+
+namespace {
+
+// The count's own futex, without the spinning of std::atomic::wait (a dozen pauses and four
+// sched_yield calls before each sleep): the thread sleeps once per round and the waker makes one
+// system call.
+std::uint32_t* word(std::atomic<std::uint32_t>& count) {
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+                  std::atomic<std::uint32_t>::is_always_lock_free);
+    return reinterpret_cast<std::uint32_t*>(&count);
+}
+
+// Returns at once when the count is no longer `seen`, else when woken (or spuriously).
+void sleepWhile(std::atomic<std::uint32_t>& count, std::uint32_t seen) {
+    ::syscall(SYS_futex, word(count), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+
+void wakeOne(std::atomic<std::uint32_t>& count) {
+    ::syscall(SYS_futex, word(count), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+}  // namespace
 
 WakeThread::WakeThread(std::function<void()> work)
     : work_(std::move(work)), thread_([this] { run(); }) {}
@@ -11,7 +37,7 @@ WakeThread::~WakeThread() { stop(); }
 
 void WakeThread::wake() {
     woken_.fetch_add(1);
-    woken_.notify_one();
+    wakeOne(woken_);
 }
 
 void WakeThread::stop() {
@@ -31,7 +57,9 @@ void WakeThread::stop() {
 void WakeThread::run() {
     std::uint32_t seen = 0;
     while (true) {
-        woken_.wait(seen);
+        while (woken_.load() == seen) {
+            sleepWhile(woken_, seen);
+        }
         if (stopping_.load()) {
             return;
         }

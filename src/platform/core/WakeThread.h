@@ -1,7 +1,7 @@
 #pragma once
 // A thread that runs its owner's work each time it is woken. wake() suits a real-time audio
-// callback: an atomic add and a notify, no lock and no allocation. Wake-ups that come while the
-// work runs fold into one more round. waitUntilIdle() returns once the work has run after every
+// callback: an atomic add and one futex wake, no lock and no allocation. Wake-ups that come while
+// the work runs fold into one more round. waitUntilIdle() returns once the work has run after every
 // wake-up made before the call.
 #include <atomic>
 #include <condition_variable>
