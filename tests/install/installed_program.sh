@@ -33,6 +33,13 @@ for file in bin/velmorasdr "share/applications/$id.desktop" "share/metainfo/$id.
   [ -s "$prefix/$file" ] || fail "$file was not installed"
 done
 [ -x "$prefix/bin/velmorasdr" ] || fail "bin/velmorasdr is not executable"
+# The modules the program loads when first needed, where the installed program looks for them.
+libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")"
+modules=(m4a portaudio secrets sndfile web-login)
+for module in "${modules[@]}"; do
+  [ -s "$prefix/$libdir/velmorasdr/velmorasdr-$module.so" ] ||
+    fail "$libdir/velmorasdr/velmorasdr-$module.so was not installed"
+done
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "the desktop entry is not valid"
 grep -qx 'MimeType=x-scheme-handler/kbrx;' "$prefix/share/applications/$id.desktop" ||
   fail "the desktop entry does not handle kbrx links"
@@ -53,13 +60,18 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "package version $(field Version), project $version"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture $(field Architecture)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
-for dependency in libqt6widgets6 libqt6webenginecore6-bin libopus0 libportaudio2; do
+for dependency in libqt6widgets6 libqt6webenginecore6-bin libopus0 libportaudio2 libsndfile1 \
+    libsecret-1-0; do
   grep -q "$dependency" <<<"$(field Depends)" || fail "Depends lacks $dependency: $(field Depends)"
 done
 contents="$(dpkg-deb -c "$deb")"
 for file in ./usr/bin/velmorasdr "./usr/share/applications/$id.desktop" \
     "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/scalable/apps/$id.svg"; do
   grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
+done
+for module in "${modules[@]}"; do
+  grep -q "/velmorasdr/velmorasdr-$module.so\$" <<<"$contents" ||
+    fail "the package lacks the module velmorasdr-$module.so"
 done
 echo "package: $(basename "$deb") $(field Version), depends on $(field Depends | tr ',' '\n' | wc -l) packages"
 
