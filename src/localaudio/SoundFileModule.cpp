@@ -15,14 +15,14 @@ const LoadableModule& theModule(SoundFileModule module) {
         return m4a;
     }
     static const LoadableModule sndfile(
-        "velmorasdr-sndfile.so", {kOpenSoundFileReader, kCreateSoundFileWriter, kSoundFileCanWrite});
+        "velmorasdr-sndfile.so",
+        {kOpenSoundFileReader, kCreateSoundFileWriter, kSoundFileCanWrite});
     return sndfile;
 }
 
 void unavailable(SoundFileModule module, OSStatus* status, std::string* reason) {
     *status = kAudioFileUnspecifiedError;
-    *reason = std::string(module == SoundFileModule::m4a ? "MPEG-4 audio is"
-                                                         : "Sound files are") +
+    *reason = std::string(module == SoundFileModule::m4a ? "MPEG-4 audio is" : "Sound files are") +
               " not available: " + theModule(module).failure();
 }
 

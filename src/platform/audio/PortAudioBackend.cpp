@@ -14,7 +14,7 @@ namespace vm {
 // outlive the backend. All PortAudio calls other than those inside stream callbacks hold `mutex`.
 struct PortAudioSession {
     std::mutex mutex;
-    std::string unavailable;                                 // why PortAudio is not there
+    std::string unavailable;                                       // why PortAudio is not there
     const PortAudioCalls* const pa = loadPortAudio(&unavailable);  // null when not there
     bool initialized = false;
     std::vector<AudioDeviceRecord> records;
@@ -287,8 +287,9 @@ bool PortAudioBackend::supportsFormat(AudioDeviceID device, AudioDirection direc
         return false;
     }
     const bool input = direction == AudioDirection::Input;
-    return session_->pa->isFormatSupported(input ? &parameters : nullptr, input ? nullptr : &parameters,
-                                sampleRate) == paFormatIsSupported;
+    return session_->pa->isFormatSupported(input ? &parameters : nullptr,
+                                           input ? nullptr : &parameters,
+                                           sampleRate) == paFormatIsSupported;
 }
 
 std::unique_ptr<AudioDeviceStream> PortAudioBackend::openStream(const AudioStreamRequest& request,

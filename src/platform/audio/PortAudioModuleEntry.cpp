@@ -14,12 +14,21 @@ void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 extern "C" __attribute__((visibility("default"))) const vm::PortAudioCalls* vm_portaudio_calls() {
     static const vm::PortAudioCalls calls = [] {
         snd_lib_error_set_handler(quietAlsa);
-        return vm::PortAudioCalls{
-            &Pa_Initialize,      &Pa_Terminate,           &Pa_GetErrorText,
-            &Pa_GetDeviceCount,  &Pa_GetDeviceInfo,       &Pa_GetHostApiInfo,
-            &Pa_GetDefaultInputDevice, &Pa_GetDefaultOutputDevice, &Pa_IsFormatSupported,
-            &Pa_OpenStream,      &Pa_CloseStream,         &Pa_StartStream,
-            &Pa_StopStream,      &Pa_IsStreamStopped,     &Pa_IsStreamActive};
+        return vm::PortAudioCalls{&Pa_Initialize,
+                                  &Pa_Terminate,
+                                  &Pa_GetErrorText,
+                                  &Pa_GetDeviceCount,
+                                  &Pa_GetDeviceInfo,
+                                  &Pa_GetHostApiInfo,
+                                  &Pa_GetDefaultInputDevice,
+                                  &Pa_GetDefaultOutputDevice,
+                                  &Pa_IsFormatSupported,
+                                  &Pa_OpenStream,
+                                  &Pa_CloseStream,
+                                  &Pa_StartStream,
+                                  &Pa_StopStream,
+                                  &Pa_IsStreamStopped,
+                                  &Pa_IsStreamActive};
     }();
     return &calls;
 }

@@ -29,8 +29,7 @@ const SecretSchema& schema() {
 }
 
 void logError(LibsecretStore::LogLine logLine, const char* what, GError* error) {
-    logLine(std::string("SecretServiceStore:") + what + ":[" + (error ? error->message : "") +
-             "]");
+    logLine(std::string("SecretServiceStore:") + what + ":[" + (error ? error->message : "") + "]");
     if (error) {
         g_error_free(error);
     }

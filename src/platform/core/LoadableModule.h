@@ -15,8 +15,9 @@ namespace vm {
 
 class LoadableModule {
 public:
-    // Loads `fileName` from the first of `places` that has it and finds each of `entryPoints` in
-    // it. A module that cannot be loaded, or lacks an entry point, is logged with the reason.
+    // Loads `fileName` from the first of `places` (by default standardPlaces()) that has it and
+    // finds each of `entryPoints` in it. A module that cannot be loaded, or lacks an entry point,
+    // is logged with the reason.
     LoadableModule(const std::string& fileName, std::vector<const char*> entryPoints);
     LoadableModule(const std::string& fileName, std::vector<const char*> entryPoints,
                    const std::vector<std::filesystem::path>& places);
@@ -25,10 +26,10 @@ public:
     static std::vector<std::filesystem::path> standardPlaces(const std::string& fileName);
 
     bool loaded() const { return failure_.empty(); }
-    // Why the module is not there ("<path>: no such file", the loader's error...); empty when it is.
+    // Why the module is not there ("<path>: no such file", the loader's error...), else empty.
     const std::string& failure() const { return failure_; }
 
-    // The entry point of that name in the list given, as `Function`; null when not loaded.
+    // The entry point at `index` of the list given, as `Function`; null when not loaded.
     template <class Function>
     Function entryPoint(std::size_t index) const {
         return reinterpret_cast<Function>(entryPoints_[index]);

@@ -39,8 +39,8 @@ TEST(ProgramEnd, SigtermWithAnAlertOpenEndsTheProgramWithinFiveSeconds) {
     ASSERT_EQ(run.program().state(), QProcess::Running);
     const auto maps = readWholeFile("/proc/" + std::to_string(run.program().processId()) + "/maps");
     ASSERT_TRUE(maps);
-    std::vector<std::string> notYet = {"libavcodec", "velmorasdr-m4a",     "libsndfile",
-                                       "libFLAC",    "velmorasdr-sndfile", "libportaudio",
+    std::vector<std::string> notYet = {"libavcodec", "velmorasdr-m4a",      "libsndfile",
+                                       "libFLAC",    "velmorasdr-sndfile",  "libportaudio",
                                        "libasound",  "velmorasdr-portaudio"};
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
         notYet.insert(notYet.end(), {"libsecret", "libgio", "velmorasdr-secrets"});
