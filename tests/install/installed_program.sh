@@ -2,7 +2,8 @@
 # Installs the build into a scratch prefix as a package would lay it out, checks what was
 # installed the way the desktop's own tools read it, registers it in a scratch home as Debian's
 # triggers do, and then follows a "kbrx://" link from xdg-open to the radio: the installed
-# program, already running against the simulated radio, must tune the radio to the link.
+# program, already running against the simulated radio, must tune the radio to the link. Its
+# modules are installed, packaged and loaded from the installed library folder.
 # Usage: installed_program.sh <build folder> <simradio>
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -107,7 +108,10 @@ ip link set lo up
 scratch_env=("$@")
 "$simradio" --slice 7.1 >"$work/radio.txt" 2>&1 &
 radio=$!
-"${scratch_env[@]}" velmorasdr >"$work/app.txt" 2>&1 &
+# A session bus named (though none answers there) makes the start load the Secret Service's
+# module: the installed program takes it from the installed library folder.
+"${scratch_env[@]}" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" velmorasdr \
+  >"$work/app.txt" 2>&1 &
 app=$!
 finish() {
   kill "$app" "$radio" 2>/dev/null || true
@@ -129,6 +133,10 @@ wait_for() {  # wait_for <what> <seconds> <command...>
   exit 1
 }
 wait_for "the program to bind to the radio as a GUI client" 60 grep -q '|client gui' "$work/radio.txt"
+module="$(grep -o '/[^ ]*/velmorasdr-secrets\.so$' "/proc/$app/maps" | sort -u)"
+[[ "$module" == "$work"/usr/*/velmorasdr/velmorasdr-secrets.so ]] ||
+  { echo "FAILED: the secrets module was loaded from '$module', not the installed library folder"; exit 1; }
+echo "modules: loaded from $(dirname "$module")"
 # xdg-open, as a browser or a logging program calls it, through the registered entry. It looks
 # scheme handlers up only in a graphical session, so it is given a display name; the program it
 # starts draws offscreen and does not use it.
