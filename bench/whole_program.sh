@@ -4,10 +4,12 @@
 # with their waterfalls (1920 pixels wide) and streams 25 frames a second to each. Reports, for
 # one run:
 # - event_loop_s: launch to the event loop's first task ("applicationDidFinishLaunching" logged);
+# - at_event_loop: when that is logged, the shared libraries mapped, rss_mb and the main thread's
+#   CPU in ms (main_cpu_ms);
 # - first_spectrum_s: launch to the first spectrum taken ("fftFrame: first fft" logged);
 # - cpu_percent: the program's CPU (user + system, all threads, from /proc) over the measured
 #   seconds, in percent of one core, and the threads that used most of it;
-# - rss_mb at the end.
+# - rss_mb and the shared libraries mapped at the end.
 # Usage: whole_program.sh <build folder> [measured seconds, default 60] [frames a second, 25]
 #        [panadapters, 4]
 # Extra program environment: VM_PROGRAM_ENV="NAME=value ..." (for example a JACK server's).
@@ -88,12 +90,24 @@ stamp() {  # seconds from launch to the first log line holding $1
   [ -n "$line" ] || { echo "none"; return; }
   echo "$(date -d "${line:0:23}" +%s.%N) - $start" | bc
 }
+# What the start cost, read as soon as the event loop's first task is logged: the shared
+# libraries mapped, the resident memory and the main thread's CPU time (from its schedstat).
+for _ in $(seq 3000); do
+  logs | grep -qF 'applicationDidFinishLaunching' && break
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.01
+done
+startLibraries=$(awk '$6 ~ /\.so/ {print $6}' "/proc/$app/maps" 2>/dev/null | sort -u | wc -l)
+startRss=$(awk '/VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$app/status" 2>/dev/null || echo none)
+startCpu=$(awk '{printf "%.0f", $1 / 1e6}' "/proc/$app/task/$app/schedstat" 2>/dev/null || echo none)
+[ -n "${VM_KEEP:-}" ] && cp "/proc/$app/maps" "$work/maps-at-event-loop.txt" 2>/dev/null
 for _ in $(seq 600); do
   logs | grep -qF 'fftFrame: first fft' && break
   kill -0 "$app" 2>/dev/null || { echo "velmorasdr ended"; cat "$work/app.txt"; exit 1; }
   sleep 0.1
 done
 echo "event_loop_s $(stamp 'applicationDidFinishLaunching')"
+echo "at_event_loop libraries $startLibraries rss_mb $startRss main_cpu_ms $startCpu"
 echo "first_spectrum_s $(stamp 'fftFrame: first fft')"
 # Every panadapter window (the program's windows at least 1000 pixels wide) 1920 pixels wide.
 panWindows() {
@@ -151,6 +165,7 @@ join -1 2 -2 2 <(awk '{a[$2]+=$1} END {for (n in a) print a[n], n}' "$work/threa
   awk -v t="$ticks" -v s="$seconds" '{printf "  %6.2f %s\n", 100 * ($3 - $2) / t / s, $1}' |
   sort -rn | head -8
 echo "rss_mb $(awk '/VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$app/status")"
+echo "libraries $(awk '$6 ~ /\.so/ {print $6}' "/proc/$app/maps" | sort -u | wc -l)"
 if [ -n "${VM_KEEP:-}" ]; then  # where the memory is: resident kB by mapping
   awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6 == "" ? "[anonymous]" : $6}
        /^Rss:/ {rss[name] += $2}

@@ -20,6 +20,31 @@ function(vm_library name)
   endif()
 endfunction()
 
+# The program's own modules (platform/core/LoadableModule.h): built beside the program, installed
+# under the library folder.
+include(GNUInstallDirs)
+set(VM_MODULE_BUILD_DIR ${CMAKE_BINARY_DIR}/src/app)
+set(VM_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/velmorasdr)
+
+# vm_module(<target> <file name> SOURCES ... [LIBS ...]): a module the program loads when first
+# needed. It needs nothing of the program: everything it uses is its own or its libraries'.
+function(vm_module target fileName)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  vm_warnings(${target})
+  if(VM_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  elseif(NOT VM_SANITIZE)
+    # (The sanitizers' runtime is the program's.)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${fileName} SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY ${VM_MODULE_BUILD_DIR})
+  install(TARGETS ${target} LIBRARY DESTINATION ${VM_MODULE_INSTALL_DIR})
+endfunction()
+
 # vm_test_each_case(<var>): whether test cases are registered one by one in this build.
 function(vm_test_each_case var)
   if(VM_TEST_EACH_CASE AND NOT VM_SANITIZE)

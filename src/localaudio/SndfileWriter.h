@@ -7,6 +7,10 @@ typedef struct sf_private_tag SNDFILE;
 
 namespace vm {
 
+// The libsndfile format that stores linear PCM of `format` in a file of `type` (AIFF or WAVE),
+// or 0 when there is none.
+int soundFileFormatFor(AudioFileTypeID type, const AudioStreamBasicDescription& format);
+
 class SndfileWriter : public SoundFileWriter {
 public:
     // Null when libsndfile cannot write that format there.

@@ -1,7 +1,7 @@
 #pragma once
 // What the audio file and recorder classes need of libsndfile's formats: the stream description
-// of a file's own format, the libsndfile format that stores a description in a file type, the
-// completion of a description's derived fields, and status codes for libsndfile's errors.
+// of a file's own format, the completion of a description's derived fields, and status codes for
+// libsndfile's errors. (Its constants only: libsndfile itself is its module's, SndfileWriter.h.)
 #include "platform/audio/AudioTypes.h"
 
 #include <cstdint>
@@ -29,10 +29,6 @@ OSStatus completeAudioFormat(AudioStreamBasicDescription* format);
 // channels). Compressed data gets its codec's format id and no byte sizes.
 AudioStreamBasicDescription fileFormatFromSoundFile(int soundFileFormat, int sampleRate,
                                                     int channels);
-
-// The libsndfile format that stores linear PCM of `format` in a file of `type` (AIFF or WAVE),
-// or 0 when there is none.
-int soundFileFormatFor(AudioFileTypeID type, const AudioStreamBasicDescription& format);
 
 // The status that stands for a libsndfile error number.
 OSStatus statusFromSoundFileError(int error);

@@ -1,15 +1,14 @@
 #include "localaudio/SoundFileReader.h"
 
-#include "localaudio/M4AModule.h"
-#include "localaudio/SndfileReader.h"
 #include "localaudio/SoundFileFormat.h"
+#include "localaudio/SoundFileModule.h"
 
 namespace vm {
 
 // libsndfile first, as it reads most kinds; what it does not recognise may be MPEG-4 AAC.
 std::unique_ptr<SoundFileReader> openSoundFileReader(const std::string& path, OSStatus* status,
                                                      std::string* reason) {
-    if (auto reader = SndfileReader::open(path, status, reason)) {
+    if (auto reader = openModuleReader(SoundFileModule::sndfile, path, status, reason)) {
         return reader;
     }
     if (*status != kAudioFileUnsupportedFileTypeError) {
@@ -17,7 +16,7 @@ std::unique_ptr<SoundFileReader> openSoundFileReader(const std::string& path, OS
     }
     OSStatus m4aStatus = 0;
     std::string m4aReason;
-    if (auto reader = m4a::openReader(path, &m4aStatus, &m4aReason)) {
+    if (auto reader = openModuleReader(SoundFileModule::m4a, path, &m4aStatus, &m4aReason)) {
         return reader;
     }
     // A file that is not MPEG-4 either keeps libsndfile's answer.

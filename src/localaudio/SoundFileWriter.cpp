@@ -1,7 +1,6 @@
 #include "localaudio/SoundFileWriter.h"
 
-#include "localaudio/M4AModule.h"
-#include "localaudio/SndfileWriter.h"
+#include "localaudio/SoundFileModule.h"
 
 namespace vm {
 
@@ -14,17 +13,14 @@ bool isM4A(AudioFileTypeID type, const AudioStreamBasicDescription& format) {
 }  // namespace
 
 bool canWriteSoundFile(AudioFileTypeID type, const AudioStreamBasicDescription& format) {
-    return isM4A(type, format) || soundFileFormatFor(type, format) != 0;
+    return isM4A(type, format) || sndfileCanWrite(type, format);
 }
 
 std::unique_ptr<SoundFileWriter> makeSoundFileWriter(int descriptor, AudioFileTypeID type,
                                                      const AudioStreamBasicDescription& format,
                                                      OSStatus* status, std::string* reason) {
-    if (isM4A(type, format)) {
-        return m4a::createWriter(descriptor, format, status, reason);
-    }
-    return SndfileWriter::create(descriptor, soundFileFormatFor(type, format), format, status,
-                                 reason);
+    return createModuleWriter(isM4A(type, format) ? SoundFileModule::m4a : SoundFileModule::sndfile,
+                              descriptor, type, format, status, reason);
 }
 
 }  // namespace vm

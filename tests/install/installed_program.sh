@@ -2,7 +2,8 @@
 # Installs the build into a scratch prefix as a package would lay it out, checks what was
 # installed the way the desktop's own tools read it, registers it in a scratch home as Debian's
 # triggers do, and then follows a "kbrx://" link from xdg-open to the radio: the installed
-# program, already running against the simulated radio, must tune the radio to the link.
+# program, already running against the simulated radio, must tune the radio to the link. Its
+# modules are installed, packaged and loaded from the installed library folder.
 # Usage: installed_program.sh <build folder> <simradio>
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -33,6 +34,13 @@ for file in bin/velmorasdr "share/applications/$id.desktop" "share/metainfo/$id.
   [ -s "$prefix/$file" ] || fail "$file was not installed"
 done
 [ -x "$prefix/bin/velmorasdr" ] || fail "bin/velmorasdr is not executable"
+# The modules the program loads when first needed, where the installed program looks for them.
+libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")"
+modules=(m4a portaudio secrets sndfile web-login)
+for module in "${modules[@]}"; do
+  [ -s "$prefix/$libdir/velmorasdr/velmorasdr-$module.so" ] ||
+    fail "$libdir/velmorasdr/velmorasdr-$module.so was not installed"
+done
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "the desktop entry is not valid"
 grep -qx 'MimeType=x-scheme-handler/kbrx;' "$prefix/share/applications/$id.desktop" ||
   fail "the desktop entry does not handle kbrx links"
@@ -53,13 +61,18 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "package version $(field Version), project $version"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture $(field Architecture)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
-for dependency in libqt6widgets6 libqt6webenginecore6-bin libopus0 libportaudio2; do
+for dependency in libqt6widgets6 libqt6webenginecore6-bin libopus0 libportaudio2 libsndfile1 \
+    libsecret-1-0; do
   grep -q "$dependency" <<<"$(field Depends)" || fail "Depends lacks $dependency: $(field Depends)"
 done
 contents="$(dpkg-deb -c "$deb")"
 for file in ./usr/bin/velmorasdr "./usr/share/applications/$id.desktop" \
     "./usr/share/metainfo/$id.metainfo.xml" "./usr/share/icons/hicolor/scalable/apps/$id.svg"; do
   grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
+done
+for module in "${modules[@]}"; do
+  grep -q "/velmorasdr/velmorasdr-$module.so\$" <<<"$contents" ||
+    fail "the package lacks the module velmorasdr-$module.so"
 done
 echo "package: $(basename "$deb") $(field Version), depends on $(field Depends | tr ',' '\n' | wc -l) packages"
 
@@ -95,7 +108,10 @@ ip link set lo up
 scratch_env=("$@")
 "$simradio" --slice 7.1 >"$work/radio.txt" 2>&1 &
 radio=$!
-"${scratch_env[@]}" velmorasdr >"$work/app.txt" 2>&1 &
+# A session bus named (though none answers there) makes the start load the Secret Service's
+# module: the installed program takes it from the installed library folder.
+"${scratch_env[@]}" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" velmorasdr \
+  >"$work/app.txt" 2>&1 &
 app=$!
 finish() {
   kill "$app" "$radio" 2>/dev/null || true
@@ -117,6 +133,10 @@ wait_for() {  # wait_for <what> <seconds> <command...>
   exit 1
 }
 wait_for "the program to bind to the radio as a GUI client" 60 grep -q '|client gui' "$work/radio.txt"
+module="$(grep -o '/[^ ]*/velmorasdr-secrets\.so$' "/proc/$app/maps" | sort -u)"
+[[ "$module" == "$work"/usr/*/velmorasdr/velmorasdr-secrets.so ]] ||
+  { echo "FAILED: the secrets module was loaded from '$module', not the installed library folder"; exit 1; }
+echo "modules: loaded from $(dirname "$module")"
 # xdg-open, as a browser or a logging program calls it, through the registered entry. It looks
 # scheme handlers up only in a graphical session, so it is given a display name; the program it
 # starts draws offscreen and does not use it.

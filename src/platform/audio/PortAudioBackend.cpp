@@ -1,10 +1,8 @@
 #include "platform/audio/PortAudioBackend.h"
 
+#include "platform/audio/PortAudioModule.h"
 #include "platform/audio/SoundDeviceMonitor.h"
 #include "platform/core/Log.h"
-
-#include <alsa/asoundlib.h>
-#include <portaudio.h>
 
 #include <algorithm>
 #include <map>
@@ -12,16 +10,12 @@
 
 namespace vm {
 
-namespace {
-// ALSA reports every configuration it probes and cannot open (many on a machine without a sound
-// card) on standard error, which is the application's debug log; those reports are dropped.
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
-}  // namespace
-
 // PortAudio's library state, shared by the backend and its open streams, so that a stream may
 // outlive the backend. All PortAudio calls other than those inside stream callbacks hold `mutex`.
 struct PortAudioSession {
     std::mutex mutex;
+    std::string unavailable;                                       // why PortAudio is not there
+    const PortAudioCalls* const pa = loadPortAudio(&unavailable);  // null when not there
     bool initialized = false;
     std::vector<AudioDeviceRecord> records;
     std::vector<PaDeviceIndex> indices;  // parallel to records
@@ -35,21 +29,25 @@ struct PortAudioSession {
     std::function<void()> idle;  // runs when the last stream closed with a re-read pending
 
     PortAudioSession() {
-        snd_lib_error_set_handler(quietAlsa);
         std::lock_guard lock(mutex);
         start();
     }
     ~PortAudioSession() {
         if (initialized) {
-            Pa_Terminate();
+            pa->terminate();
         }
     }
 
     void start() {
-        const PaError error = Pa_Initialize();
+        if (!pa) {
+            log("PortAudio initialisation failed: {}", unavailable);
+            read();
+            return;
+        }
+        const PaError error = pa->initialize();
         initialized = error == paNoError;
         if (!initialized) {
-            log("PortAudio initialisation failed: {}", Pa_GetErrorText(error));
+            log("PortAudio initialisation failed: {}", pa->errorText(error));
         }
         read();
     }
@@ -62,13 +60,13 @@ struct PortAudioSession {
             return;
         }
         std::map<std::string, int> seen;
-        const PaDeviceIndex count = Pa_GetDeviceCount();
+        const PaDeviceIndex count = pa->deviceCount();
         for (PaDeviceIndex i = 0; i < count; ++i) {
-            const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+            const PaDeviceInfo* info = pa->deviceInfo(i);
             if (!info) {
                 continue;
             }
-            const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
+            const PaHostApiInfo* api = pa->hostApiInfo(info->hostApi);
             AudioDeviceRecord record;
             record.name = info->name ? info->name : "";
             record.manufacturer = api && api->name ? api->name : "";
@@ -84,10 +82,10 @@ struct PortAudioSession {
             record.inputChannels = std::uint32_t(std::max(0, info->maxInputChannels));
             record.outputChannels = std::uint32_t(std::max(0, info->maxOutputChannels));
             record.sampleRate = info->defaultSampleRate;
-            if (i == Pa_GetDefaultInputDevice()) {
+            if (i == pa->defaultInputDevice()) {
                 defaultInput = record.deviceID;
             }
-            if (i == Pa_GetDefaultOutputDevice()) {
+            if (i == pa->defaultOutputDevice()) {
                 defaultOutput = record.deviceID;
             }
             records.push_back(std::move(record));
@@ -109,7 +107,7 @@ struct PortAudioSession {
         if (index == paNoDevice || request.channels == 0 || request.sampleRate <= 0) {
             return false;
         }
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
+        const PaDeviceInfo* info = pa->deviceInfo(index);
         *p = PaStreamParameters{};
         p->device = index;
         p->channelCount = int(request.channels);
@@ -133,7 +131,7 @@ public:
         {
             std::lock_guard lock(session_->mutex);
             if (stream_) {
-                Pa_CloseStream(stream_);
+                session_->pa->closeStream(stream_);
             }
             if (--session_->openStreams == 0 && session_->rescanPending) {
                 idle = session_->idle;
@@ -153,11 +151,11 @@ public:
         // 0 frames per buffer is PortAudio's own "unspecified": the host's period.
         static_assert(paFramesPerBufferUnspecified == 0);
         slice_.resize(request.channels);
-        const PaError error = Pa_OpenStream(
+        const PaError error = session_->pa->openStream(
             &stream_, input ? &parameters : nullptr, input ? nullptr : &parameters,
             request.sampleRate, request.framesPerBuffer, paNoFlag, &PortAudioStream::run, this);
         if (error != paNoError) {
-            log("PortAudio could not open a stream: {}", Pa_GetErrorText(error));
+            log("PortAudio could not open a stream: {}", session_->pa->errorText(error));
             stream_ = nullptr;
             return kAudioDeviceUnavailableError;
         }
@@ -166,18 +164,18 @@ public:
 
     OSStatus start() override {
         std::lock_guard lock(session_->mutex);
-        return Pa_StartStream(stream_) == paNoError ? 0 : kAudioDeviceUnavailableError;
+        return session_->pa->startStream(stream_) == paNoError ? 0 : kAudioDeviceUnavailableError;
     }
     OSStatus stop() override {
         std::lock_guard lock(session_->mutex);
-        if (Pa_IsStreamStopped(stream_) == 1) {
+        if (session_->pa->isStreamStopped(stream_) == 1) {
             return 0;
         }
-        return Pa_StopStream(stream_) == paNoError ? 0 : kAudioDeviceUnavailableError;
+        return session_->pa->stopStream(stream_) == paNoError ? 0 : kAudioDeviceUnavailableError;
     }
     bool isRunning() const override {
         std::lock_guard lock(session_->mutex);
-        return Pa_IsStreamActive(stream_) == 1;
+        return session_->pa->isStreamActive(stream_) == 1;
     }
 
 private:
@@ -260,7 +258,7 @@ void PortAudioBackend::rescan() {
         const auto input = session_->defaultInput;
         const auto output = session_->defaultOutput;
         if (session_->initialized) {
-            Pa_Terminate();
+            session_->pa->terminate();
         }
         session_->start();
         changed = before != session_->records || input != session_->defaultInput ||
@@ -289,8 +287,9 @@ bool PortAudioBackend::supportsFormat(AudioDeviceID device, AudioDirection direc
         return false;
     }
     const bool input = direction == AudioDirection::Input;
-    return Pa_IsFormatSupported(input ? &parameters : nullptr, input ? nullptr : &parameters,
-                                sampleRate) == paFormatIsSupported;
+    return session_->pa->isFormatSupported(input ? &parameters : nullptr,
+                                           input ? nullptr : &parameters,
+                                           sampleRate) == paFormatIsSupported;
 }
 
 std::unique_ptr<AudioDeviceStream> PortAudioBackend::openStream(const AudioStreamRequest& request,

@@ -2,7 +2,9 @@
 // reach the server." alert waits for an answer (the alert of every start on a machine without
 // internet) ends the process as the Quit menu does, the alert declined. Run as root with DoroLink
 // on, the start first passes the login's web engine by (it would end the program at once) and
-// says why. The launch has not loaded FFmpeg's libraries, which join with the first MPEG-4 file.
+// says why. The launch has loaded none of the libraries that join with their first use: FFmpeg's
+// and libsndfile's with the first sound file, PortAudio's with the sound system, libsecret's with
+// the Secret Service (when a session bus is named; this run names none of its own).
 #include "ProgramRun.h"
 #include "platform/core/AtomicFile.h"
 
@@ -12,8 +14,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -35,8 +39,15 @@ TEST(ProgramEnd, SigtermWithAnAlertOpenEndsTheProgramWithinFiveSeconds) {
     ASSERT_EQ(run.program().state(), QProcess::Running);
     const auto maps = readWholeFile("/proc/" + std::to_string(run.program().processId()) + "/maps");
     ASSERT_TRUE(maps);
-    EXPECT_EQ(maps->find("libavcodec"), std::string::npos);
-    EXPECT_EQ(maps->find("velmorasdr-m4a"), std::string::npos);
+    std::vector<std::string> notYet = {"libavcodec", "velmorasdr-m4a",      "libsndfile",
+                                       "libFLAC",    "velmorasdr-sndfile",  "libportaudio",
+                                       "libasound",  "velmorasdr-portaudio"};
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        notYet.insert(notYet.end(), {"libsecret", "libgio", "velmorasdr-secrets"});
+    }
+    for (const std::string& library : notYet) {
+        EXPECT_EQ(maps->find(library), std::string::npos) << library << " was loaded at launch";
+    }
 
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(static_cast<pid_t>(run.program().processId()), SIGTERM), 0);
