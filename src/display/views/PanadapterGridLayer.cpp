@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 namespace vm {
 
@@ -26,9 +27,21 @@ void PanadapterGridLayer::paint(QPainter& painter) const {
     }
     const double ratio = drawn_->pixelRatio;
     for (const QRect& pixels : ink_) {
+        // A rectangle's pixels of one row follow each other in the packed pixels.
+        QImage part(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        if (part.isNull()) {
+            return;
+        }
+        const int x = pixels.x();
+        for (int row = 0; row < pixels.height(); ++row) {
+            const std::size_t word =
+                std::size_t(pixels.y() + row) * inkWords_ + std::size_t(x / 64);
+            std::memcpy(part.scanLine(row), inked_.data() + inkedIndex(word, x % 64),
+                        std::size_t(pixels.width()) * sizeof(QRgb));
+        }
         painter.drawImage(QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
                                  pixels.height() / ratio),
-                          picture_, pixels);
+                          part);
     }
 }
 
@@ -36,35 +49,62 @@ void PanadapterGridLayer::redraw(const Inputs& inputs, const Draw& draw) {
     const double ratio = inputs.pixelRatio;
     const QSize pixels(static_cast<int>(std::ceil(inputs.size.width() * ratio)),
                        static_cast<int>(std::ceil(inputs.size.height() * ratio)));
-    if (picture_.size() != pixels) {
-        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture_.fill(Qt::transparent);
-    } else {
-        // The last grid lies inside its ink: clearing that clears the picture.
-        QPainter clear(&picture_);
-        clear.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& area : ink_) {
-            clear.fillRect(area, Qt::transparent);
-        }
+    // The whole picture only while it is drawn.
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) {
+        return;
     }
-    picture_.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    picture.setDevicePixelRatio(ratio);
 
     std::vector<QRectF> ink;
-    QPainter layer(&picture_);
+    QPainter layer(&picture);
     draw(layer, ink);
     layer.end();
 
     // Whole pixels around each rectangle, one more on every side for the edges of antialiased
     // text, never past the picture.
     ink_ = QRegion();
-    const QRect bounds = picture_.rect();
+    const QRect bounds = picture.rect();
     for (const QRectF& area : ink) {
         const QRectF scaled(area.x() * ratio, area.y() * ratio, area.width() * ratio,
                             area.height() * ratio);
         ink_ += scaled.toAlignedRect().adjusted(-1, -1, 1, 1) & bounds;
     }
+    pack(picture);
+    size_ = pixels;
     drawn_ = inputs;
     ++redraws_;
+}
+
+void PanadapterGridLayer::pack(const QImage& picture) {
+    inkWords_ = std::size_t(picture.width() + 63) / 64;
+    inkBits_.assign(inkWords_ * std::size_t(picture.height()), 0);
+    for (const QRect& area : ink_) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            std::uint64_t* const words = inkBits_.data() + std::size_t(y) * inkWords_;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                words[x / 64] |= std::uint64_t{1} << (x % 64);
+            }
+        }
+    }
+    inkBefore_.resize(inkBits_.size());
+    std::uint32_t count = 0;
+    for (std::size_t word = 0; word < inkBits_.size(); ++word) {
+        inkBefore_[word] = count;
+        count += std::uint32_t(std::popcount(inkBits_[word]));
+    }
+    inked_.clear();
+    inked_.reserve(count);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* const line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const std::uint64_t* const words = inkBits_.data() + std::size_t(y) * inkWords_;
+        for (std::size_t word = 0; word < inkWords_; ++word) {
+            for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
+                inked_.push_back(line[word * 64 + std::size_t(std::countr_zero(bits))]);
+            }
+        }
+    }
 }
 
 }  // namespace vm

@@ -6,7 +6,8 @@
 //
 // The picture is mostly clear, and blending all of it would cost about as much as drawing the
 // grid: only the rectangles the grid was drawn in (its "ink", which the drawing reports) are put
-// over the frame.
+// over the frame. Only the pixels inside the ink are kept, packed in row order with a bit per
+// pixel of the picture telling which: a tenth or less of the whole picture's memory.
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -14,6 +15,8 @@
 #include <QRegion>
 #include <QSize>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -49,19 +52,37 @@ public:
     // update(), then paint().
     void paint(QPainter& painter, const Inputs& inputs, const Draw& draw);
 
-    // Pictures drawn so far, and the last one (premultiplied ARGB, as large as the view in device
-    // pixels; null before the first).
+    // Pictures drawn so far.
     int redraws() const { return redraws_; }
-    const QImage& picture() const { return picture_; }
+    // The last picture's size in device pixels (empty before the first).
+    QSize pixelSize() const { return size_; }
     // The picture's pixels that the last grid may have drawn in (device pixels).
     const QRegion& ink() const { return ink_; }
+
+    // The ink as a bit per pixel of the picture (bit x % 64 of word x / 64 of a row), inkWords()
+    // words a row, and the premultiplied ARGB pixel the grid left at a pixel inside it, by its
+    // word of inkBits() and its bit.
+    std::size_t inkWords() const { return inkWords_; }
+    const std::uint64_t* inkBits() const { return inkBits_.data(); }
+    QRgb inkedPixel(std::size_t word, int bit) const { return inked_[inkedIndex(word, bit)]; }
 
 private:
     void redraw(const Inputs& inputs, const Draw& draw);
 
+    // Keeps the pixels of `picture` inside ink_.
+    void pack(const QImage& picture);
+    std::size_t inkedIndex(std::size_t word, int bit) const {
+        const std::uint64_t before = inkBits_[word] & ((std::uint64_t{1} << bit) - 1);
+        return inkBefore_[word] + std::size_t(std::popcount(before));
+    }
+
     std::optional<Inputs> drawn_;
-    QImage picture_;
+    QSize size_;
     QRegion ink_;  // pixels of the picture
+    std::size_t inkWords_ = 0;
+    std::vector<std::uint64_t> inkBits_;
+    std::vector<std::uint32_t> inkBefore_;  // per word of inkBits_: the inked pixels before it
+    std::vector<QRgb> inked_;               // the pixels inside the ink, row by row
     int redraws_ = 0;
 };
 
