@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -80,30 +81,44 @@ void PanadapterGridLayer::redraw(const Inputs& inputs, const Draw& draw) {
 void PanadapterGridLayer::pack(const QImage& picture) {
     inkWords_ = std::size_t(picture.width() + 63) / 64;
     inkBits_.assign(inkWords_ * std::size_t(picture.height()), 0);
+    std::size_t count = 0;
     for (const QRect& area : ink_) {
         for (int y = area.top(); y <= area.bottom(); ++y) {
             std::uint64_t* const words = inkBits_.data() + std::size_t(y) * inkWords_;
-            for (int x = area.left(); x <= area.right(); ++x) {
-                words[x / 64] |= std::uint64_t{1} << (x % 64);
+            for (int x = area.left(); x <= area.right();) {
+                const int bit = x % 64;
+                const int bits = std::min(64 - bit, area.right() + 1 - x);
+                const std::uint64_t run =
+                    bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+                words[x / 64] |= run << bit;
+                x += bits;
             }
         }
+        count += std::size_t(area.width()) * std::size_t(area.height());
     }
     inkBefore_.resize(inkBits_.size());
-    std::uint32_t count = 0;
+    std::uint32_t before = 0;
     for (std::size_t word = 0; word < inkBits_.size(); ++word) {
-        inkBefore_[word] = count;
-        count += std::uint32_t(std::popcount(inkBits_[word]));
+        inkBefore_[word] = before;
+        before += std::uint32_t(bitsSet(inkBits_[word]));
     }
-    inked_.clear();
-    inked_.reserve(count);
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* const line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        const std::uint64_t* const words = inkBits_.data() + std::size_t(y) * inkWords_;
-        for (std::size_t word = 0; word < inkWords_; ++word) {
-            for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
-                inked_.push_back(line[word * 64 + std::size_t(std::countr_zero(bits))]);
+    // A region's rectangles come in bands of rows, left to right within a band, none
+    // overlapping: row by row through each band, its rectangles' pixels are in the bits' order.
+    inked_.resize(count);
+    QRgb* to = inked_.data();
+    for (auto band = ink_.begin(); band != ink_.end();) {
+        auto bandEnd = band;
+        while (bandEnd != ink_.end() && bandEnd->top() == band->top()) {
+            ++bandEnd;
+        }
+        for (int y = band->top(); y <= band->bottom(); ++y) {
+            const auto* const line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (auto area = band; area != bandEnd; ++area) {
+                std::memcpy(to, line + area->left(), std::size_t(area->width()) * sizeof(QRgb));
+                to += area->width();
             }
         }
+        band = bandEnd;
     }
 }
 

@@ -15,7 +15,6 @@
 #include <QRegion>
 #include <QSize>
 
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -72,8 +71,15 @@ private:
     // Keeps the pixels of `picture` inside ink_.
     void pack(const QImage& picture);
     std::size_t inkedIndex(std::size_t word, int bit) const {
-        const std::uint64_t before = inkBits_[word] & ((std::uint64_t{1} << bit) - 1);
-        return inkBefore_[word] + std::size_t(std::popcount(before));
+        return inkBefore_[word] + bitsSet(inkBits_[word] & ((std::uint64_t{1} << bit) - 1));
+    }
+    // The bits set in a word, in a few instructions: without a processor flag for it the
+    // compiler makes std::popcount a call into its runtime, and frames look up many pixels.
+    static std::size_t bitsSet(std::uint64_t bits) {
+        bits -= (bits >> 1) & 0x5555555555555555u;
+        bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+        bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+        return std::size_t((bits * 0x0101010101010101u) >> 56);
     }
 
     std::optional<Inputs> drawn_;
