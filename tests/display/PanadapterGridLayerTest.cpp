@@ -161,6 +161,8 @@ TEST_F(PanadapterGridPictureTest, RedrawnOnlyWhenWhatItShowsChanges) {
         {"size", [&] { view.resize(800, 250); }, true},
         {"pixel ratio", [] {}, true, 2},
         {"same pixel ratio again", [] {}, false, 2},
+        {"centre at pixel ratio 2", [&] { pan->center.set(14.12f); }, true, 2},
+        {"bandwidth at pixel ratio 2", [&] { pan->bandwidth.set(0.15f); }, true, 2},
     };
     render();
     for (const Case& c : cases) {

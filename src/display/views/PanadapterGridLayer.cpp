@@ -3,15 +3,21 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace vm {
 
 void PanadapterGridLayer::update(const Inputs& inputs, const Draw& draw) {
-    if (!inputs.size.isEmpty() && drawn_ != inputs) {
-        redraw(inputs, draw);
+    if (inputs.size.isEmpty()) {
+        return;
     }
+    if (drawn_ == inputs) {
+        drawing_ = QImage();  // the redraws have stopped
+        return;
+    }
+    redraw(inputs, draw);
 }
 
 void PanadapterGridLayer::paint(QPainter& painter, const Inputs& inputs, const Draw& draw) {
@@ -50,12 +56,23 @@ void PanadapterGridLayer::redraw(const Inputs& inputs, const Draw& draw) {
     const double ratio = inputs.pixelRatio;
     const QSize pixels(static_cast<int>(std::ceil(inputs.size.width() * ratio)),
                        static_cast<int>(std::ceil(inputs.size.height() * ratio)));
-    // The whole picture only while it is drawn.
-    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull()) {
-        return;
+    if (drawing_.size() != pixels) {
+        drawing_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (drawing_.isNull()) {
+            return;
+        }
+        drawing_.fill(Qt::transparent);
+    } else {
+        // The last grid lies inside its ink: clearing that clears the picture. The ink is in
+        // device pixels, so the picture is painted in those.
+        drawing_.setDevicePixelRatio(1);
+        QPainter clear(&drawing_);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& area : ink_) {
+            clear.fillRect(area, Qt::transparent);
+        }
     }
-    picture.fill(Qt::transparent);
+    QImage& picture = drawing_;
     picture.setDevicePixelRatio(ratio);
 
     std::vector<QRectF> ink;
@@ -81,7 +98,6 @@ void PanadapterGridLayer::redraw(const Inputs& inputs, const Draw& draw) {
 void PanadapterGridLayer::pack(const QImage& picture) {
     inkWords_ = std::size_t(picture.width() + 63) / 64;
     inkBits_.assign(inkWords_ * std::size_t(picture.height()), 0);
-    std::size_t count = 0;
     for (const QRect& area : ink_) {
         for (int y = area.top(); y <= area.bottom(); ++y) {
             std::uint64_t* const words = inkBits_.data() + std::size_t(y) * inkWords_;
@@ -94,7 +110,6 @@ void PanadapterGridLayer::pack(const QImage& picture) {
                 x += bits;
             }
         }
-        count += std::size_t(area.width()) * std::size_t(area.height());
     }
     inkBefore_.resize(inkBits_.size());
     std::uint32_t before = 0;
@@ -102,23 +117,22 @@ void PanadapterGridLayer::pack(const QImage& picture) {
         inkBefore_[word] = before;
         before += std::uint32_t(bitsSet(inkBits_[word]));
     }
-    // A region's rectangles come in bands of rows, left to right within a band, none
-    // overlapping: row by row through each band, its rectangles' pixels are in the bits' order.
-    inked_.resize(count);
+    // Each row's runs of ink, in the bits' order.
+    inked_.resize(before);
     QRgb* to = inked_.data();
-    for (auto band = ink_.begin(); band != ink_.end();) {
-        auto bandEnd = band;
-        while (bandEnd != ink_.end() && bandEnd->top() == band->top()) {
-            ++bandEnd;
-        }
-        for (int y = band->top(); y <= band->bottom(); ++y) {
-            const auto* const line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (auto area = band; area != bandEnd; ++area) {
-                std::memcpy(to, line + area->left(), std::size_t(area->width()) * sizeof(QRgb));
-                to += area->width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* const line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const std::uint64_t* const words = inkBits_.data() + std::size_t(y) * inkWords_;
+        for (std::size_t word = 0; word < inkWords_; ++word) {
+            for (std::uint64_t bits = words[word]; bits != 0;) {
+                const int first = std::countr_zero(bits);
+                const int run = std::countr_one(bits >> first);
+                std::memcpy(to, line + word * 64 + std::size_t(first),
+                            std::size_t(run) * sizeof(QRgb));
+                to += run;
+                bits &= run + first == 64 ? 0 : ~std::uint64_t{0} << (run + first);
             }
         }
-        band = bandEnd;
     }
 }
 

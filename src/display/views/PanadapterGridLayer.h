@@ -7,7 +7,9 @@
 // The picture is mostly clear, and blending all of it would cost about as much as drawing the
 // grid: only the rectangles the grid was drawn in (its "ink", which the drawing reports) are put
 // over the frame. Only the pixels inside the ink are kept, packed in row order with a bit per
-// pixel of the picture telling which: a tenth or less of the whole picture's memory.
+// pixel of the picture telling which: a tenth or less of the whole picture's memory. The whole
+// picture is kept only while the grid is redrawn frame after frame (a centre being dragged): the
+// first update that finds nothing changed lets it go.
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -83,6 +85,7 @@ private:
     }
 
     std::optional<Inputs> drawn_;
+    QImage drawing_;  // the whole picture, while redraws follow each other
     QSize size_;
     QRegion ink_;  // pixels of the picture
     std::size_t inkWords_ = 0;
