@@ -511,10 +511,9 @@ private:
     // Launch steps
     void logSystemReport();
     void reopenWindows();
-    // Shows the heads-up display over the first panadapter view, and places it there again once
-    // the main window is on the screen.
+    // Shows the heads-up display at its start place over the first panadapter view
+    // (HudStartPlace).
     void showHud();
-    void placeHud();
     void restoreAutoConnect();
     void connectHelpMenu();
     void connectWindowItems();

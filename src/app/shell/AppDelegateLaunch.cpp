@@ -11,6 +11,7 @@
 #include "app/memory/UserMemoryController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppTimers.h"
+#include "app/shell/HudStartPlace.h"
 #include "app/shell/MeterDisplays.h"
 #include "app/shell/PanadapterViews.h"
 #include "app/shell/SystemReport.h"
@@ -40,8 +41,6 @@ namespace vm {
 namespace {
 
 const std::string kSeparator(73, '-');
-// How far the heads-up display starts from the panadapter view's top and right edges.
-constexpr int kHudInset = 24;
 
 // The screens as the window system reports them, read on the main thread.
 std::vector<std::string> screenLines() {
@@ -105,32 +104,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     startupComplete = true;
 }
 
-// The heads-up display starts over the top right of the first panadapter view, below the main
-// window's menus and controls. A window manager frames and places the main window only after it
-// is mapped: the display is placed again once the main window is on the screen.
 void AppDelegate::showHud() {
-    placeHud();
+    PanadapterController& first = *panadapters[0];
+    HudStartPlace::place(*first.panAdapterView, *hud);
     hud->makeKeyAndOrderFront();
-    PanadapterWindow& main = *panadapters[0]->velmoraSDRWindow;
-    if (!main.isVisible() || !main.isOccluded()) {
-        return;
-    }
-    auto placed = std::make_shared<QMetaObject::Connection>();
-    *placed = QObject::connect(&main, &Window::occlusionChanged, hud,
-                               [weak = weak_from_this(), placed](bool visible) {
-                                   const auto self = weak.lock();
-                                   if (visible && self) {
-                                       QObject::disconnect(*placed);
-                                       self->placeHud();
-                                   }
-                               });
-}
-
-void AppDelegate::placeHud() {
-    const QWidget& view = *panadapters[0]->panAdapterView;
-    const QPoint topLeft = view.mapToGlobal(QPoint(0, 0));
-    const int right = topLeft.x() + view.width() - kHudInset;
-    hud->move(std::max(topLeft.x(), right - hud->frameGeometry().width()), topLeft.y() + kHudInset);
+    HudStartPlace::follow(*first.velmoraSDRWindow, *first.panAdapterView, *hud);
 }
 
 // Written from the update queue, so that a slow command never holds up the windows; the lines of

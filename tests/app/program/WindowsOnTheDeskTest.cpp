@@ -35,6 +35,9 @@ enum class Desk { bare, openbox };
 
 std::string deskName(Desk desk) { return desk == Desk::bare ? "Bare" : "Openbox"; }
 void PrintTo(Desk desk, std::ostream* out) { *out << deskName(desk); }
+std::string text(QPoint point) {
+    return std::to_string(point.x()) + "," + std::to_string(point.y());
+}
 
 class WindowsOnTheDesk : public test::ConnectingFixture,
                          public ::testing::WithParamInterface<Desk> {
@@ -120,6 +123,19 @@ protected:
             QStringLiteral(VM_SCREENSHOT_DIR "/") + QString::fromStdString(name), "PNG"));
     }
 
+    // Moves `window` on the screen as the operator drags it, and waits until the program knows.
+    void moveAsTheOperator(QWidget& window, QPoint to, const std::string& what) {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowmove"), QString::number(window.winId()),
+                    QString::number(to.x()), QString::number(to.y())});
+        ASSERT_TRUE(tool.waitForFinished(30000)) << "xdotool (scripts/deps.sh installs it)";
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        ASSERT_TRUE(waitUntil(
+            [&] { return (window.frameGeometry().topLeft() - to).manhattanLength() < 60; },
+            what + " moved"));
+    }
+
     // This client's panadapter n (0 to 3) on 20 m, with its waterfall.
     void reportPan(int pan) {
         const std::uint32_t waterfall = 0x42000000 + std::uint32_t(pan);
@@ -172,6 +188,35 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
     }
 }
 
+// The heads-up display starts at the top right of the panadapter view wherever the main window
+// ends at start: here its stored frame puts the content against the screen's top, so that the
+// window manager's title bar fits only once the window is moved down after it is first shown.
+TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfThePanadapterWhereTheMainWindowEnds) {
+    Defaults::standard().set("Window Frame velmoraSDR_window",
+                             PlistArray{160.0, 0.0, 1100.0, 650.0});
+    ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+    HudWindow& hud = *controller->hud;
+    ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(hud, "the HUD"));
+    ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
+    const PanAdapterView& view = *panadapter(0).panAdapterView;
+    const auto startPlace = [&] {
+        const QRect viewArea(view.mapToGlobal(QPoint()), view.size());
+        return viewArea.topRight() + QPoint(-24, 24);
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] { return (hud.frameGeometry().topRight() - startPlace()).manhattanLength() <= 2; },
+        "the HUD at the top right of the panadapter view"))
+        << "HUD frame's top right " << text(hud.frameGeometry().topRight()) << ", start place "
+        << text(startPlace());
+    saveScreen("hud_start_place");
+    // Once both are on the screen, the places are the operator's: the display stays where it is
+    // when the main window is moved.
+    const std::string hudPlace = text(hud.frameGeometry().topLeft());
+    ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(
+        mainWindow(), mainWindow().frameGeometry().topLeft() - QPoint(100, 0), "the main window"));
+    EXPECT_EQ(text(hud.frameGeometry().topLeft()), hudPlace);
+}
+
 // Moved over the panadapter (as the operator drags it), the heads-up display brings that
 // panadapter's window forward and stays above it; so it does when the main window is brought to
 // the front (from the Window menu), where no window manager keeps it above.
@@ -180,16 +225,7 @@ TEST_P(WindowsOnTheDesk, TheHudStaysAboveThePanadapterItIsMovedOver) {
     HudWindow& hud = *controller->hud;
     ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(hud, "the HUD"));
     const PanAdapterView& view = *panadapter(0).panAdapterView;
-    const QPoint to = view.mapToGlobal(QPoint(40, 40));
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"),
-               {QStringLiteral("windowmove"), QString::number(hud.winId()), QString::number(to.x()),
-                QString::number(to.y())});
-    ASSERT_TRUE(tool.waitForFinished(30000)) << "xdotool (scripts/deps.sh installs it)";
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    ASSERT_TRUE(
-        waitUntil([&] { return (hud.frameGeometry().topLeft() - to).manhattanLength() < 60; },
-                  "the HUD moved"));
+    ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(hud, view.mapToGlobal(QPoint(40, 40)), "the HUD"));
     EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(hud); }, "the HUD above the panadapter"));
     saveScreen("hud_moved");
     mainWindow().makeKeyAndOrderFront();
