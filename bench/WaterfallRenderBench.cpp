@@ -3,12 +3,14 @@
 // the screen, against a plain copy of the picture's bytes (the least any full-picture step costs).
 // - PushDownAndPaintRow: what every completed row costs the view;
 // - PaintRow: the look-ups alone;
-// - DrawPicture: a repaint, the picture drawn into an RGB32 image as large as the view (what a
-//   window's backing store is);
+// - DrawNewRow: what the screen takes of a new row, the top row drawn into an RGB32 image as large
+//   as the view (what a window's backing store is);
+// - DrawPicture: a whole repaint into that image;
 // - CopyPicture: memcpy of the whole picture.
-// Four waterfalls at 30 rows a second take 120 × (PushDownAndPaintRow + DrawPicture) of each
+// Four waterfalls at 30 rows a second take 120 × (PushDownAndPaintRow + DrawNewRow) of each
 // second.
 #include "display/WaterfallColorMap.h"
+#include "display/WaterfallPalette.h"
 #include "display/WaterfallRows.h"
 #include "display/views/WaterfallPicture.h"
 
@@ -16,6 +18,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <cstring>
 #include <memory>
@@ -34,6 +37,7 @@ struct Fixture {
         map.setColorGain(50);
         map.setBlackLevel(2000);
         map.setupColorGradient();
+        palette.follow(map);
         auto tile = std::make_shared<WaterfallTile>();
         tile->firstPixelFreq = 14.0;
         tile->binBandwidth = 0.2 / kBins;
@@ -46,12 +50,19 @@ struct Fixture {
         rows.store(tile, kHeight);
     }
     void paintRow() {
-        rows.paintRow(0, picture.row(0), kWidth, 14.0, 0.2 / kWidth, map.entries(), 0xff0000);
+        rows.paintRow(0, picture.row(0), kWidth, 14.0, 0.2 / kWidth, palette.mapIndexes(),
+                      WaterfallPalette::kFirst);
+    }
+    void draw(QImage& screen, const QRegion& exposed) {
+        QPainter painter(&screen);
+        painter.setClipRegion(exposed);
+        picture.draw(painter, QRectF(0, 0, kWidth, kHeight), exposed);
     }
 
     WaterfallColorMap map;
+    WaterfallPalette palette{WaterfallRows::opaquePixel(0xff0000)};
     WaterfallRows rows;
-    WaterfallPicture picture{kWidth, kHeight, WaterfallRows::opaquePixel(0xff0000)};
+    WaterfallPicture picture{kWidth, kHeight, palette, WaterfallPalette::kFirst};
 };
 
 void PushDownAndPaintRow(benchmark::State& state) {
@@ -73,14 +84,23 @@ void PaintRow(benchmark::State& state) {
 }
 BENCHMARK(PaintRow);
 
+void DrawNewRow(benchmark::State& state) {
+    Fixture f;
+    QImage screen(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        f.picture.scrollDown();
+        f.draw(screen, QRegion(0, 0, kWidth, 1));
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(DrawNewRow)->MeasureProcessCPUTime();
+
 void DrawPicture(benchmark::State& state) {
     Fixture f;
     QImage screen(kWidth, kHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         f.picture.scrollDown();  // the two parts move with every row
-        QPainter painter(&screen);
-        f.picture.draw(painter, QRectF(0, 0, kWidth, kHeight));
-        painter.end();
+        f.draw(screen, QRegion(0, 0, kWidth, kHeight));
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
@@ -88,11 +108,11 @@ BENCHMARK(DrawPicture)->MeasureProcessCPUTime();
 
 void CopyPicture(benchmark::State& state) {
     Fixture f;
-    std::vector<QRgb> copy(std::size_t(kWidth) * kHeight);
+    std::vector<std::uint16_t> copy(std::size_t(kWidth) * kHeight);
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y) {
             std::memcpy(copy.data() + std::size_t(y) * kWidth, f.picture.row(y),
-                        kWidth * sizeof(QRgb));
+                        kWidth * sizeof(std::uint16_t));
         }
         benchmark::DoNotOptimize(copy.data());
     }

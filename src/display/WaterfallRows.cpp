@@ -57,14 +57,14 @@ WaterfallRows::Intake WaterfallRows::store(const std::shared_ptr<WaterfallTile>&
     return intake;
 }
 
-void WaterfallRows::paintRow(int row, std::uint32_t* line, int pixels, double startMHz,
-                             double mhzPerPixel, const std::uint32_t* colorMap,
-                             std::uint32_t background) const {
+void WaterfallRows::paintRow(int row, std::uint16_t* line, int pixels, double startMHz,
+                             double mhzPerPixel, const std::uint16_t* colors,
+                             std::uint16_t background) const {
     if (pixels <= 0) {
         return;
     }
     if (row < 0 || row >= size()) {
-        std::fill(line, line + pixels, opaquePixel(background));
+        std::fill(line, line + pixels, background);
         return;
     }
     const WaterfallTile& tile = at(row);
@@ -77,7 +77,7 @@ void WaterfallRows::paintRow(int row, std::uint32_t* line, int pixels, double st
         const double bin = std::round(x * binsPerPixel) + firstBin;
         const std::uint16_t value =
             bin >= 0 && bin < width ? bins[static_cast<std::size_t>(bin)] : 0;
-        line[x] = opaquePixel(colorMap[value]);
+        line[x] = colors[value];
     }
 }
 

@@ -30,12 +30,12 @@ public:
 
     // Paints `pixels` pixels from stored row `row`: pixel x shows the bin at
     // round(x × mhzPerPixel / binBandwidth) + round((startMHz − firstPixelFreq) / binBandwidth),
-    // through the colour map (value 0 where the row has no such bin). Beyond the stored rows the
-    // whole line takes `background`. Colours are read as the colour map holds them (bytes red,
-    // green, blue from the lowest) and written as opaque pixels (opaquePixel).
-    void paintRow(int row, std::uint32_t* line, int pixels, double startMHz, double mhzPerPixel,
-                  const std::uint32_t* colorMap, std::uint32_t background) const;
-    // A colour of the map as an opaque 32-bit pixel 0xffRRGGBB.
+    // as `colors` holds its value (the palette index of its colour: WaterfallPalette); a bin the
+    // row does not have reads value 0. Beyond the stored rows the whole line takes `background`.
+    void paintRow(int row, std::uint16_t* line, int pixels, double startMHz, double mhzPerPixel,
+                  const std::uint16_t* colors, std::uint16_t background) const;
+    // A colour of the map (bytes red, green, blue from the lowest) as an opaque 32-bit pixel
+    // 0xffRRGGBB.
     static std::uint32_t opaquePixel(std::uint32_t color);
 
     int size() const { return static_cast<int>(rows_.size()); }

@@ -1,12 +1,15 @@
 // The waterfall's colour gradient and colour map: gradient order and interpolation, the packed
-// colours, thresholds from black level and gain (also at the ends of their ranges), and the map's
-// exact entries.
+// colours, thresholds from black level and gain (also at the ends of their ranges), the map's
+// exact entries, and the palette the picture keeps its colours in.
 #include "display/ColorGradient.h"
 #include "display/WaterfallColorMap.h"
+#include "display/WaterfallPalette.h"
+#include "display/WaterfallRows.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,6 +176,52 @@ TEST(WaterfallColorMap, BlackLevelPercentRoundsHalvesAwayFromZero) {
     EXPECT_EQ(blackLevelPercent(327), 0);  // 0.499
     EXPECT_EQ(blackLevelPercent(328), 1);  // 0.5005
     EXPECT_EQ(blackLevelPercent(65535), 100);
+}
+
+// Maps one after another, as the black level and gain move: every value's index in the palette
+// gives the map's colour as an opaque pixel, indexes handed out for earlier maps keep their
+// colours, and the palette holds no more than the default gradient's colours and the background.
+TEST(WaterfallPalette, FollowsEachMapAndKeepsTheColoursOfEarlierOnes) {
+    constexpr std::uint32_t kBluePixel = 0xff0000ff;
+    WaterfallPalette palette(kBluePixel);
+    EXPECT_EQ(palette.mapIndexes(), nullptr) << "no map yet";
+    std::map<std::uint16_t, std::uint32_t> handedOut{{WaterfallPalette::kFirst, kBluePixel}};
+    WaterfallColorMap map;
+    for (const auto& [black, gain] : std::vector<std::pair<int, int>>{
+             {0, 0}, {13107, 50}, {0, 100}, {40000, 20}, {65535, 0}, {2000, 60}, {0, 0}}) {
+        map.setBlackLevel(black);
+        map.setColorGain(gain);
+        ASSERT_TRUE(map.setupColorGradient());
+        palette.follow(map);
+        const std::uint16_t* const indexes = palette.mapIndexes();
+        ASSERT_NE(indexes, nullptr);
+        for (int value = 0; value < WaterfallColorMap::kEntries; ++value) {
+            ASSERT_EQ(palette.color(indexes[value]),
+                      WaterfallRows::opaquePixel(map.entries()[value]))
+                << "value " << value << ", black " << black << " gain " << gain;
+        }
+        for (const auto& [index, color] : handedOut) {
+            ASSERT_EQ(palette.color(index), color) << "black " << black << " gain " << gain;
+        }
+        for (int value = 0; value < WaterfallColorMap::kEntries; value += 97) {
+            handedOut.emplace(indexes[value], palette.color(indexes[value]));
+        }
+    }
+    EXPECT_LE(palette.size(), 1532u);
+    // The map's bytes red, green, blue become 0xffRRGGBB: black below the ramp, white above.
+    EXPECT_EQ(palette.color(palette.mapIndexes()[0]), 0xff000000u);
+    EXPECT_EQ(palette.color(palette.mapIndexes()[65535]), 0xffffffffu);
+}
+
+TEST(WaterfallPalette, AFullPaletteAnswersItsFirstColour) {
+    WaterfallPalette palette(0xffffffff);
+    for (std::uint32_t color = 1; color < WaterfallPalette::kCapacity; ++color) {
+        ASSERT_EQ(palette.indexOf(0xff000000u | color), color);
+    }
+    EXPECT_EQ(palette.size(), WaterfallPalette::kCapacity);
+    EXPECT_EQ(palette.indexOf(0xfffffffe), WaterfallPalette::kFirst) << "no room for another";
+    EXPECT_EQ(palette.indexOf(0xff000005), 5) << "known colours are still found";
+    EXPECT_EQ(palette.size(), WaterfallPalette::kCapacity);
 }
 
 }  // namespace

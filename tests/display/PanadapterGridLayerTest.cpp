@@ -117,12 +117,19 @@ protected:
         view.drawRect(painter);
         return image;
     }
-    // The whole of the grid's picture over the background: what the view shows when every pixel
-    // the grid drew is put over the frame.
-    QImage wholePicture(double ratio = 1) const {
+    // The grid's picture over the background.
+    QImage withPicture(double ratio = 1) const {
         QImage image = background(view.size(), ratio);
         QPainter painter(&image);
-        painter.drawImage(QPointF(0, 0), view.gridLayer().picture());
+        view.gridLayer().paint(painter);
+        return image;
+    }
+    // The grid drawn straight onto the background.
+    QImage straight(double ratio = 1) {
+        QImage image = background(view.size(), ratio);
+        QPainter painter(&image);
+        std::vector<QRectF> ink;
+        view.drawGrids(painter, ink);
         return image;
     }
 
@@ -154,6 +161,8 @@ TEST_F(PanadapterGridPictureTest, RedrawnOnlyWhenWhatItShowsChanges) {
         {"size", [&] { view.resize(800, 250); }, true},
         {"pixel ratio", [] {}, true, 2},
         {"same pixel ratio again", [] {}, false, 2},
+        {"centre at pixel ratio 2", [&] { pan->center.set(14.12f); }, true, 2},
+        {"bandwidth at pixel ratio 2", [&] { pan->bandwidth.set(0.15f); }, true, 2},
     };
     render();
     for (const Case& c : cases) {
@@ -163,8 +172,10 @@ TEST_F(PanadapterGridPictureTest, RedrawnOnlyWhenWhatItShowsChanges) {
         c.change();
         const QImage shown = render(c.ratio);
         EXPECT_EQ(view.gridLayer().redraws() - before, c.redrawn ? 1 : 0);
-        // Nothing the grid drew is left out, and nothing of an earlier grid is left over.
-        EXPECT_EQ(shown, wholePicture(c.ratio));
+        // The picture is what is shown; nothing the grid drew is left out of it, and nothing of
+        // an earlier grid is left over.
+        EXPECT_EQ(shown, withPicture(c.ratio));
+        EXPECT_LE(largestDifference(shown, straight(c.ratio)), 2);
     }
     test::saveScreenshot(view, "panadapter_grid_picture.png");
 
@@ -175,7 +186,7 @@ TEST_F(PanadapterGridPictureTest, RedrawnOnlyWhenWhatItShowsChanges) {
     test::mainQueueBarrier();
     const QImage withTrace = render(2);
     EXPECT_EQ(view.gridLayer().redraws(), before);
-    EXPECT_NE(withTrace, wholePicture(2));
+    EXPECT_NE(withTrace, withPicture(2));
 }
 
 // The frequency labels sit right of their lines: at 14.000 MHz (x 0) on a span that starts
@@ -199,7 +210,8 @@ TEST_F(PanadapterGridPictureTest, LabelsFollowTheSpan) {
     const QImage moved = render();
     EXPECT_EQ(labelPixels(moved, 3), 0) << "no line, no label left of 14.010";
     EXPECT_GT(labelPixels(moved, 23), 5) << "14.010 at x 23";
-    EXPECT_EQ(moved, wholePicture());
+    EXPECT_EQ(moved, withPicture());
+    EXPECT_LE(largestDifference(moved, straight()), 2);
     test::saveScreenshot(view, "panadapter_grid_span_14006.png");
 }
 

@@ -222,20 +222,26 @@ TEST(PanadapterTraceFrame, TheGridLiesOverTraceAndFillAsTheRasterEngineBlendsIt)
         if (overBackground) {
             painter.fillRect(expected.rect(), color);
         }
-        painter.drawImage(QPointF(0, 0), grid.layer.picture());
+        grid.layer.paint(painter);
         return expected;
     };
     // Background above the trace's row, the trace on it, the fill below.
     const QImage layers[] = {under(PanAdapterView::backgroundColor(), false),
                              under(QColor::fromRgb(PanadapterTraceFrame::kTraceColor), false),
                              under(kTraceFill, true)};
+    QImage gridPicture(kTraceWidth, kTraceHeight, QImage::Format_ARGB32_Premultiplied);
+    gridPicture.fill(Qt::transparent);
+    {
+        QPainter painter(&gridPicture);
+        grid.layer.paint(painter);
+    }
     const QImage& picture = frame.picture();
     int inked = 0;
     for (int y = 0; y < kTraceHeight; ++y) {
         const QImage& expected = layers[y < 60 ? 0 : y == 60 ? 1 : 2];
         for (int x = 0; x < kTraceWidth; ++x) {
             ASSERT_EQ(picture.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
-            inked += qAlpha(grid.layer.picture().pixel(x, y)) != 0 && y >= 60 ? 1 : 0;
+            inked += qAlpha(gridPicture.pixel(x, y)) != 0 && y >= 60 ? 1 : 0;
         }
     }
     EXPECT_GT(inked, 100) << "the grid crosses the trace and the fill";

@@ -147,6 +147,41 @@ TEST_F(WaterFallViewTest, RowsPushThePictureDownNewestOnTop) {
     test::saveScreenshot(*view, "waterfall_chirp_recentred.png");
 }
 
+// A new black level and colour gain colour the rows that come after them: the rows already in
+// the picture keep the colours they were painted with, on the screen too, until a move of the
+// centre paints every row again through the new map.
+TEST_F(WaterFallViewTest, RowsKeepTheirColoursWhenTheMapChanges) {
+    constexpr int kRows = 40;
+    for (int r = 0; r < kRows; ++r) {
+        deliver({tile(chirpRow(r), 3.2)});
+    }
+    const QImage before = view->waterFallBitMapRep().toImage();
+    const auto oldColor = mapColor(2500);
+    view->setBlackLevel(2400);
+    view->setColorGain(0);
+    view->setupColorGradient();
+    ASSERT_NE(mapColor(2500), oldColor);
+    deliver({tile(chirpRow(kRows), 3.2)});
+
+    const QImage after = view->waterFallBitMapRep().toImage();
+    for (int y = 1; y < kWaterfallHeight; ++y) {
+        ASSERT_EQ(std::memcmp(after.constScanLine(y), before.constScanLine(y - 1),
+                              std::size_t(after.bytesPerLine())),
+                  0)
+            << "picture row " << y << " as it was painted";
+    }
+    const int quiet = kWaterfallWidth / 3;
+    EXPECT_EQ(pixel(quiet, 0), mapColor(chirpRow(kRows)[quiet])) << "the new row, new colours";
+    QImage shown(view->size(), QImage::Format_RGB32);
+    view->render(&shown);
+    EXPECT_EQ(shown, after);
+    test::saveScreenshot(*view, "waterfall_rows_before_a_new_black_level.png");
+
+    view->drawFullWaterfall();
+    EXPECT_EQ(pixel(quiet, 1), mapColor(chirpRow(kRows - 1)[quiet])) << "repainted through the map";
+    test::saveScreenshot(*view, "waterfall_rows_repainted_after_a_new_black_level.png");
+}
+
 // The areas a widget is asked to paint, as its paint events bring them.
 class PaintedAreas : public QObject {
 public:

@@ -97,26 +97,21 @@ TEST(WaterfallRows, OlderFirmwareRowsAreWholeAndTheOldestFallOff) {
     EXPECT_EQ(rows.at(2).waterFallBinData.front(), 2);
 }
 
-// A colour map whose entry for value v is the bytes v, v, v, 0 for v < 256.
-std::vector<std::uint32_t> greyMap() {
-    std::vector<std::uint32_t> map(65536, 0);
-    for (std::uint32_t v = 0; v < 256; ++v) {
-        map[v] = v | v << 8 | v << 16;
+// Colours by value: value v (under 256) has colour index v.
+std::vector<std::uint16_t> identityColors() {
+    std::vector<std::uint16_t> colors(65536, 0);
+    for (std::uint16_t v = 0; v < 256; ++v) {
+        colors[v] = v;
     }
-    return map;
+    return colors;
 }
 
 std::vector<int> painted(const WaterfallRows& rows, int row, int pixels, double start,
                          double mhzPerPixel) {
-    const auto map = greyMap();
-    std::vector<std::uint32_t> line(static_cast<std::size_t>(pixels), 0xAAAAAAAA);
-    rows.paintRow(row, line.data(), pixels, start, mhzPerPixel, map.data(), 0xff0000);
-    std::vector<int> out;
-    for (const std::uint32_t pixel : line) {
-        EXPECT_EQ(pixel >> 24, 0xffu) << "opaque";
-        out.push_back(static_cast<int>(pixel & 0xff));
-    }
-    return out;
+    const auto colors = identityColors();
+    std::vector<std::uint16_t> line(static_cast<std::size_t>(pixels), 0xAAAA);
+    rows.paintRow(row, line.data(), pixels, start, mhzPerPixel, colors.data(), 999);
+    return {line.begin(), line.end()};
 }
 
 TEST(WaterfallRows, PaintingFollowsThePansStartAndSpan) {
@@ -128,20 +123,12 @@ TEST(WaterfallRows, PaintingFollowsThePansStartAndSpan) {
     EXPECT_EQ(painted(rows, 0, 8, 13.998, 0.001), (std::vector<int>{0, 0, 10, 11, 12, 13, 14, 0}));
     EXPECT_EQ(painted(rows, 0, 3, 14.0, 0.002), (std::vector<int>{10, 12, 14}));
 
-    // A row with no bin bandwidth reads no bin; a row beyond the stored ones is background blue.
+    // A row with no bin bandwidth reads no bin; a row beyond the stored ones is the background.
     auto flat = segment(0, run(10, 5), 0, 0, 3.2);
     flat->binBandwidth = 0;
     rows.store(flat, 10);
     EXPECT_EQ(painted(rows, 0, 3, 14.0, 0.001), (std::vector<int>{0, 0, 0}));
-    auto map = greyMap();
-    std::vector<std::uint32_t> line(2, 0xAAAAAAAA);
-    rows.paintRow(5, line.data(), 2, 14.0, 0.001, map.data(), 0xff0000);
-    EXPECT_EQ(line, (std::vector<std::uint32_t>{0xff0000ff, 0xff0000ff}));
-
-    // The map's bytes red, green, blue become an opaque 0xffRRGGBB pixel.
-    map[0] = 0x332211;
-    rows.paintRow(0, line.data(), 1, 14.0, 0.001, map.data(), 0xff0000);
-    EXPECT_EQ(line[0], 0xff112233u);
+    EXPECT_EQ(painted(rows, 5, 2, 14.0, 0.001), (std::vector<int>{999, 999}));
 }
 
 }  // namespace

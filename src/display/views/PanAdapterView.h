@@ -130,6 +130,9 @@ public:
     void drawRect(QPainter& painter);
     // The grid's picture, which drawRect() redraws only when what it shows has changed.
     const PanadapterGridLayer& gridLayer() const { return gridLayer_; }
+    // The grid and its labels, adding the widget rectangles it painted in to `ink`: what the
+    // grid's picture is drawn with.
+    void drawGrids(QPainter& painter, std::vector<QRectF>& ink);
     // Spans, not positions: MHz across the view's width at the pan's bandwidth and back (0
     // without a pan, a bandwidth or a width).
     double mhzToPixels(double mhz) const;
@@ -206,8 +209,6 @@ private:
     // Brings the grid and the trace's picture up to date at `pixelRatio` (taking the newest
     // frame's bins when one came since); the area of the view whose picture changed.
     QRegion renderTrace(double pixelRatio);
-    // The grid and its labels, adding the widget rectangles it painted in to `ink`.
-    void drawGrids(QPainter& painter, std::vector<QRectF>& ink);
     // What the grid's picture shows, at `pixelRatio`.
     PanadapterGridLayer::Inputs gridInputs(double pixelRatio) const;
     void drawMouseMhz(QPainter& painter);

@@ -6,7 +6,10 @@
 //
 // The picture is mostly clear, and blending all of it would cost about as much as drawing the
 // grid: only the rectangles the grid was drawn in (its "ink", which the drawing reports) are put
-// over the frame.
+// over the frame. Only the pixels inside the ink are kept, packed in row order with a bit per
+// pixel of the picture telling which: a tenth or less of the whole picture's memory. The whole
+// picture is kept only while the grid is redrawn frame after frame (a centre being dragged): the
+// first update that finds nothing changed lets it go.
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -14,6 +17,7 @@
 #include <QRegion>
 #include <QSize>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -49,19 +53,45 @@ public:
     // update(), then paint().
     void paint(QPainter& painter, const Inputs& inputs, const Draw& draw);
 
-    // Pictures drawn so far, and the last one (premultiplied ARGB, as large as the view in device
-    // pixels; null before the first).
+    // Pictures drawn so far.
     int redraws() const { return redraws_; }
-    const QImage& picture() const { return picture_; }
+    // The last picture's size in device pixels (empty before the first).
+    QSize pixelSize() const { return size_; }
     // The picture's pixels that the last grid may have drawn in (device pixels).
     const QRegion& ink() const { return ink_; }
+
+    // The ink as a bit per pixel of the picture (bit x % 64 of word x / 64 of a row), inkWords()
+    // words a row, and the premultiplied ARGB pixel the grid left at a pixel inside it, by its
+    // word of inkBits() and its bit.
+    std::size_t inkWords() const { return inkWords_; }
+    const std::uint64_t* inkBits() const { return inkBits_.data(); }
+    QRgb inkedPixel(std::size_t word, int bit) const { return inked_[inkedIndex(word, bit)]; }
 
 private:
     void redraw(const Inputs& inputs, const Draw& draw);
 
+    // Keeps the pixels of `picture` inside ink_.
+    void pack(const QImage& picture);
+    std::size_t inkedIndex(std::size_t word, int bit) const {
+        return inkBefore_[word] + bitsSet(inkBits_[word] & ((std::uint64_t{1} << bit) - 1));
+    }
+    // The bits set in a word, in a few instructions: without a processor flag for it the
+    // compiler makes std::popcount a call into its runtime, and frames look up many pixels.
+    static std::size_t bitsSet(std::uint64_t bits) {
+        bits -= (bits >> 1) & 0x5555555555555555u;
+        bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+        bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+        return std::size_t((bits * 0x0101010101010101u) >> 56);
+    }
+
     std::optional<Inputs> drawn_;
-    QImage picture_;
+    QImage drawing_;  // the whole picture, while redraws follow each other
+    QSize size_;
     QRegion ink_;  // pixels of the picture
+    std::size_t inkWords_ = 0;
+    std::vector<std::uint64_t> inkBits_;
+    std::vector<std::uint32_t> inkBefore_;  // per word of inkBits_: the inked pixels before it
+    std::vector<QRgb> inked_;               // the pixels inside the ink, row by row
     int redraws_ = 0;
 };
 

@@ -63,7 +63,7 @@ QRegion PanadapterTraceFrame::render(const Look& look, const PanadapterGridLayer
     }
     columnRows(bins, count, look.fill.isValid());
     bands_.assign(std::size_t((pixels.width() + kBandColumns - 1) / kBandColumns), BandRows{});
-    paintChanges(grid.picture().size() == pixels ? &grid.picture() : nullptr);
+    paintChanges(grid.pixelSize() == pixels ? &grid : nullptr);
     rows_.swap(next_);
     return whole ? QRegion(QRect(QPoint(0, 0), look.size)) : changedArea();
 }
@@ -95,24 +95,11 @@ QRegion PanadapterTraceFrame::changedArea() const {
 
 void PanadapterTraceFrame::rebuild(const Look& look, const PanadapterGridLayer& grid) {
     picture_.setDevicePixelRatio(look.pixelRatio);
-    const bool hasGrid = grid.picture().size() == picture_.size();
     {
         QPainter painter(&picture_);
         painter.fillRect(QRect(QPoint(0, 0), look.size), look.background);
-        if (hasGrid) {
+        if (grid.pixelSize() == picture_.size()) {
             grid.paint(painter);
-        }
-    }
-    // Where the grid may have left ink: only there is its picture read again.
-    inkWords_ = std::size_t(picture_.width() + 63) / 64;
-    ink_.assign(inkWords_ * std::size_t(picture_.height()), 0);
-    for (const QRect& area : hasGrid ? grid.ink() : QRegion()) {
-        const QRect inside = area & picture_.rect();
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            std::uint64_t* words = ink_.data() + std::size_t(y) * inkWords_;
-            for (int x = inside.left(); x <= inside.right(); ++x) {
-                words[x / 64] |= std::uint64_t{1} << (x % 64);
-            }
         }
     }
     background_ = look.background.rgb();
@@ -175,10 +162,9 @@ void PanadapterTraceFrame::columnRows(const std::uint16_t* bins, std::uint32_t c
     }
 }
 
-void PanadapterTraceFrame::paintChanges(const QImage* grid) {
+void PanadapterTraceFrame::paintChanges(const PanadapterGridLayer* grid) {
     pixels_ = picture_.bits();  // once: each call asks whether the picture must be detached
-    gridPixels_ = grid ? grid->constBits() : nullptr;
-    gridStride_ = grid ? grid->bytesPerLine() : 0;
+    grid_ = grid;
     const int width = picture_.width();
     const int height = picture_.height();
     const QRgb trace = kTraceColor;
@@ -232,21 +218,21 @@ void PanadapterTraceFrame::paintRows(int x, int from, int to, QRgb color) {
     }
     const qsizetype stride = picture_.bytesPerLine();
     uchar* pixel = pixels_ + from * stride + x * qsizetype(sizeof(QRgb));
-    if (!gridPixels_) {
+    if (!grid_) {
         for (int y = from; y < to; ++y, pixel += stride) {
             std::memcpy(pixel, &color, sizeof color);
         }
         return;
     }
-    const std::uint64_t bit = std::uint64_t{1} << (x % 64);
-    const std::uint64_t* ink = ink_.data() + std::size_t(x / 64) + std::size_t(from) * inkWords_;
-    const uchar* gridPixel = gridPixels_ + from * gridStride_ + x * qsizetype(sizeof(QRgb));
-    for (int y = from; y < to; ++y, pixel += stride, gridPixel += gridStride_, ink += inkWords_) {
+    // Only where the grid may have drawn is its pixel read.
+    const int bit = x % 64;
+    const std::size_t words = grid_->inkWords();
+    std::size_t word = std::size_t(x / 64) + std::size_t(from) * words;
+    const std::uint64_t* const ink = grid_->inkBits();
+    for (int y = from; y < to; ++y, pixel += stride, word += words) {
         QRgb value = color;
-        if ((*ink & bit) != 0) {
-            QRgb under;
-            std::memcpy(&under, gridPixel, sizeof under);
-            value = over(under, color);
+        if ((ink[word] >> bit & 1) != 0) {
+            value = over(grid_->inkedPixel(word, bit), color);
         }
         std::memcpy(pixel, &value, sizeof value);
     }

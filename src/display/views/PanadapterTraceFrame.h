@@ -66,7 +66,7 @@ private:
     void rebuild(const Look& look, const PanadapterGridLayer& grid);
     void columnRows(const std::uint16_t* bins, std::uint32_t count, bool filled);
     // Paints again the rows of each column whose colour changed from rows_ to next_.
-    void paintChanges(const QImage* grid);
+    void paintChanges(const PanadapterGridLayer* grid);
     // Rows [from, to) of column x in the colour under the grid (nothing when from >= to).
     void paintRows(int x, int from, int to, QRgb color);
     // The bands' changed rows as an area of the view.
@@ -74,13 +74,10 @@ private:
 
     std::optional<Look> look_;
     QImage picture_;
-    uchar* pixels_ = nullptr;            // picture_'s, while paintChanges() runs
-    const uchar* gridPixels_ = nullptr;  // the grid's, while paintChanges() runs (null: none)
-    qsizetype gridStride_ = 0;
+    uchar* pixels_ = nullptr;                    // picture_'s, while paintChanges() runs
+    const PanadapterGridLayer* grid_ = nullptr;  // while paintChanges() runs (null: none)
     QRgb background_ = 0;
-    QRgb filled_ = 0;                 // the fill over the background
-    std::vector<std::uint64_t> ink_;  // a bit per pixel the grid drew in, row by row
-    std::size_t inkWords_ = 0;        // words of a row of ink_
+    QRgb filled_ = 0;  // the fill over the background
     std::vector<Rows> rows_;
     std::vector<Rows> next_;
     // Per band of kBandColumns device columns: the first changed row and the one past the last

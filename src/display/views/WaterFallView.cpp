@@ -23,6 +23,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -238,7 +239,7 @@ bool WaterFallView::blitScanLine(int row, double startMHz, double mhzPerPixel) {
         return false;
     }
     rows_.paintRow(row, bitmap_.row(row), std::min(rowWidth_, bitmap_.width()), startMHz,
-                   mhzPerPixel, colorMap_.entries(), kBackground);
+                   mhzPerPixel, palette_.mapIndexes(), WaterfallPalette::kFirst);
     return true;
 }
 
@@ -248,13 +249,14 @@ void WaterFallView::adjustBitMap() {
     if (bitmap_.hasData() && bitmap_.width() == rowWidth_ && bitmap_.height() == rowCount_) {
         return;
     }
-    bitmap_ = WaterfallPicture(rowWidth_, rowCount_, WaterfallRows::opaquePixel(kBackground));
+    bitmap_ = WaterfallPicture(rowWidth_, rowCount_, palette_, WaterfallPalette::kFirst);
     rows_.clear();
 }
 
 void WaterFallView::setupColorGradient() {
     colorMap_.setDebug(debug_);
     if (colorMap_.setupColorGradient()) {
+        palette_.follow(colorMap_);
         return;
     }
     const auto source = waterfall();
@@ -413,14 +415,14 @@ double WaterFallView::mhzToPixels(double mhz) const {
 
 void WaterFallView::resizeEvent(QResizeEvent*) { adjustBitMap(); }
 
-void WaterFallView::paintEvent(QPaintEvent*) {
+void WaterFallView::paintEvent(QPaintEvent* event) {
     vfoLineSkirt_ = myPanafall_ ? myPanafall_->bandwidth().value_or(0) / 80.0 : 0;
     if (!bitmap_.hasData()) {
         adjustBitMap();
     }
     QPainter painter(this);
     if (bitmap_.hasData()) {
-        bitmap_.draw(painter, QRectF(rect()));
+        bitmap_.draw(painter, QRectF(rect()), event->region());
     } else {
         painter.fillRect(rect(), QColor(0, 0, 255));
     }

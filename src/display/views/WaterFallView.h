@@ -14,6 +14,7 @@
 // reach the view through `waterfallData()`, which hands them to the main thread in batches; rows,
 // the picture and the colour map have that one owner.
 #include "display/WaterfallColorMap.h"
+#include "display/WaterfallPalette.h"
 #include "display/WaterfallRows.h"
 #include "display/views/WaterfallControls.h"
 #include "display/views/WaterfallPicture.h"
@@ -168,9 +169,10 @@ private:
     TextField* frameStatus_ = nullptr;
     int panIndex_ = 0;
 
+    WaterfallColorMap colorMap_;
+    WaterfallPalette palette_{WaterfallRows::opaquePixel(kBackground)};  // the picture's colours
     WaterfallPicture bitmap_;
     WaterfallRows rows_;
-    WaterfallColorMap colorMap_;
     int rowWidth_ = 0;  // the view's size when the picture was last sized
     int rowCount_ = 0;
     bool resizing_ = false;
