@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace vm {
@@ -46,8 +47,13 @@ TEST(AudioPlayerThreadTest, OwnerChangesTheFileWhileTheDeviceRenders) {
             }
         }
     });
+    // The owner keeps at it until the device has rendered a few times beside it: on a loaded
+    // machine the device thread may not be scheduled within the first rounds.
+    constexpr int kRenders = 10;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::int64_t seen = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200 || (rendered < kRenders && std::chrono::steady_clock::now() < deadline);
+         ++i) {
         if (i % 20 == 0) {
             player->setAudioFile(AudioFile::audioFileWithURL(urls[std::size_t(i / 20 % 2)]));
         }
@@ -61,7 +67,7 @@ TEST(AudioPlayerThreadTest, OwnerChangesTheFileWhileTheDeviceRenders) {
     }
     stop = true;
     device.join();
-    EXPECT_GT(rendered.load(), 0);
+    EXPECT_GE(rendered.load(), kRenders) << "the device rendered too few times in 30 s";
     EXPECT_GE(seen, 0);
     EXPECT_GE(listener->last.load(), 0);
     player->pause();
