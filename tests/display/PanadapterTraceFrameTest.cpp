@@ -1,6 +1,6 @@
-// The panadapter's spectrum picture: a trace that runs as a one-pixel line through the bins, the
-// fill under it, the grid over both as the raster engine blends it, and a picture brought up to
-// date frame by frame that is the one painted whole from the last frame.
+// The panadapter's spectrum: a trace that runs as a one-pixel line through the bins, the fill
+// under it, the grid over both as the raster engine blends it, and a screen painted again only
+// where each frame changed it that is the one painted whole from the last frame.
 #include "display/views/PanAdapterView.h"
 #include "display/views/PanadapterTraceFrame.h"
 
@@ -48,6 +48,25 @@ struct Grid {
     }
     PanadapterGridLayer layer;
 };
+
+// `area` of the frame's spectrum painted on `screen` (made at the frame's size when null).
+void paintOn(QImage& screen, const PanadapterTraceFrame& frame, const PanadapterGridLayer& grid,
+             double ratio, const QRegion& area) {
+    if (screen.isNull()) {
+        screen = QImage(int(kTraceWidth * ratio), int(kTraceHeight * ratio), QImage::Format_RGB32);
+        screen.fill(Qt::black);
+        screen.setDevicePixelRatio(ratio);
+    }
+    QPainter painter(&screen);
+    frame.paint(painter, area, grid);
+}
+
+// The frame's spectrum painted whole.
+QImage painted(const PanadapterTraceFrame& frame, const PanadapterGridLayer& grid, double ratio) {
+    QImage screen;
+    paintOn(screen, frame, grid, ratio, QRegion(0, 0, kTraceWidth, kTraceHeight));
+    return screen;
+}
 
 PanadapterTraceFrame::Look look(double ratio, bool fill, int gridRedraws) {
     return {.size = QSize(kTraceWidth, kTraceHeight),
@@ -104,14 +123,14 @@ void expectChangesWithin(const QImage& before, const QImage& after, const QRegio
 }
 
 // Frame after frame (noise, a carrier that moves, fewer bins than columns, no bins at all, bins
-// below the view), the picture kept up to date equals one painted whole from the same frame, and
-// the area each render answers holds every pixel it changed: the screen is painted again there
-// alone. The same frame again changes nothing; new noise under the same carrier changes a band
-// along the floor, not the view.
+// below the view), the area each render answers holds every pixel it changed, and a screen painted
+// again there alone equals one painted whole from the same frame. The same frame again changes
+// nothing; new noise under the same carrier changes a band along the floor, not the view.
 TEST_P(TraceFrameUpdates, EqualTheFramePaintedWhole) {
     const UpdateCase& c = GetParam();
     const Grid grid(c.ratio);
     PanadapterTraceFrame kept;
+    QImage screen;
     std::minstd_rand random(7);
     const QRegion wholeView(0, 0, kTraceWidth, kTraceHeight);
     for (int frame = 0; frame < 24; ++frame) {
@@ -125,26 +144,27 @@ TEST_P(TraceFrameUpdates, EqualTheFramePaintedWhole) {
             count = 0;
         }
         const auto lookNow = look(c.ratio, c.fill, grid.layer.redraws());
-        const QImage before = kept.picture().copy();
-        const QRegion changed = kept.render(lookNow, grid.layer, bins.data(), count);
+        const QImage before = frame == 0 ? QImage() : painted(kept, grid.layer, c.ratio);
+        const QRegion changed = kept.render(lookNow, bins.data(), count);
         if (frame == 0) {
             EXPECT_EQ(changed, wholeView);
         } else {
-            expectChangesWithin(before, kept.picture(), changed, c.ratio);
+            expectChangesWithin(before, painted(kept, grid.layer, c.ratio), changed, c.ratio);
         }
+        paintOn(screen, kept, grid.layer, c.ratio, changed);
         PanadapterTraceFrame whole;
-        whole.render(lookNow, grid.layer, bins.data(), count);
-        ASSERT_EQ(kept.picture(), whole.picture());
+        whole.render(lookNow, bins.data(), count);
+        ASSERT_EQ(screen, painted(whole, grid.layer, c.ratio));
     }
-    EXPECT_EQ(kept.rebuilds(), 1) << "one whole picture, then only changes";
+    EXPECT_EQ(kept.rebuilds(), 1) << "one whole view, then only changes";
 
     const auto lookNow = look(c.ratio, c.fill, grid.layer.redraws());
     auto bins = spectrum(random, 70, 100);
-    kept.render(lookNow, grid.layer, bins.data(), std::uint32_t(bins.size()));
-    EXPECT_TRUE(kept.render(lookNow, grid.layer, bins.data(), std::uint32_t(bins.size())).isEmpty())
+    kept.render(lookNow, bins.data(), std::uint32_t(bins.size()));
+    EXPECT_TRUE(kept.render(lookNow, bins.data(), std::uint32_t(bins.size())).isEmpty())
         << "the same frame again";
     bins = spectrum(random, 70, 100);
-    const QRegion noise = kept.render(lookNow, grid.layer, bins.data(), std::uint32_t(bins.size()));
+    const QRegion noise = kept.render(lookNow, bins.data(), std::uint32_t(bins.size()));
     EXPECT_LT(areaOf(noise), areaOf(wholeView) / 3) << "new noise under the same carrier";
 }
 
@@ -154,6 +174,71 @@ INSTANTIATE_TEST_SUITE_P(PanadapterTraceFrame, TraceFrameUpdates,
                                            UpdateCase{"LineAtPixelRatio2", 2, false},
                                            UpdateCase{"FilledAtPixelRatio2", 2, true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct TargetCase {
+    const char* name;
+    double ratio;
+    QImage::Format format;
+    QPoint offset;  // of the view in the painter's coordinates
+    bool clipped;   // a clip on the painter around the whole view
+};
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
+class TraceFramePaints : public ::testing::TestWithParam<TargetCase> {};
+
+// A paint of part of the view, on any image, at any offset, writes there what the whole paint
+// holds and leaves every other pixel as it was (what overlays drew there stays).
+TEST_P(TraceFramePaints, PartOfTheViewAsTheWholePaintHoldsIt) {
+    const TargetCase& c = GetParam();
+    const Grid grid(c.ratio);
+    std::minstd_rand random(3);
+    const auto bins = spectrum(random, 70, 120);
+    PanadapterTraceFrame frame;
+    frame.render(look(c.ratio, true, grid.layer.redraws()), bins.data(),
+                 std::uint32_t(bins.size()));
+    const QImage whole = painted(frame, grid.layer, c.ratio);
+
+    const QColor mark(200, 10, 120);
+    const QSize size = QSize(kTraceWidth + 40, kTraceHeight + 40) * c.ratio;
+    QImage screen(size, c.format);
+    screen.fill(mark);
+    screen.setDevicePixelRatio(c.ratio);
+    const QRegion area = QRegion(30, 20, 100, 50) + QRegion(140, 55, 70, 65) +
+                         QRegion(kTraceWidth - 10, 100, 40, 40);  // partly past the view
+    {
+        QPainter painter(&screen);
+        painter.translate(c.offset);
+        if (c.clipped) {
+            painter.setClipRect(QRect(0, 0, kTraceWidth, kTraceHeight));
+        }
+        frame.paint(painter, area, grid.layer);
+    }
+    const QRegion drawn = area & QRect(0, 0, kTraceWidth, kTraceHeight);
+    int wrong = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const QPoint view(int(x / c.ratio) - c.offset.x(), int(y / c.ratio) - c.offset.y());
+            const QRgb expected =
+                drawn.contains(view)
+                    ? whole.pixel(x - int(c.offset.x() * c.ratio), y - int(c.offset.y() * c.ratio))
+                    : mark.rgb();
+            wrong += screen.pixel(x, y) != expected ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PanadapterTraceFrame, TraceFramePaints,
+    ::testing::Values(
+        TargetCase{"Rgb32", 1, QImage::Format_RGB32, {}, false},
+        TargetCase{"Premultiplied", 1, QImage::Format_ARGB32_Premultiplied, {}, false},
+        TargetCase{"Rgb32AtAnOffset", 1, QImage::Format_RGB32, {25, 12}, false},
+        TargetCase{"Rgb32AtPixelRatio2AtAnOffset", 2, QImage::Format_RGB32, {7, 3}, false},
+        TargetCase{"ThroughAnImageOnArgb32", 1, QImage::Format_ARGB32, {}, false},
+        TargetCase{"ThroughAnImageAtPixelRatio2", 2, QImage::Format_ARGB32, {5, 9}, false},
+        TargetCase{"ThroughAnImageUnderAClip", 1, QImage::Format_RGB32, {4, 4}, true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The trace's rows in column x of a picture without grid (-1, -1 when it has none).
 std::pair<int, int> traceRows(const QImage& picture, int x) {
@@ -174,8 +259,8 @@ TEST(PanadapterTraceFrame, TheTraceIsALineThroughTheBins) {
     const std::vector<std::uint16_t> bins{50, 50, 51, 49, 90, 10, 11, 60, 60, 61, 100, 3, 40};
     PanadapterGridLayer noGrid;
     PanadapterTraceFrame frame;
-    frame.render(look(1, true, 0), noGrid, bins.data(), std::uint32_t(bins.size()));
-    const QImage& picture = frame.picture();
+    frame.render(look(1, true, 0), bins.data(), std::uint32_t(bins.size()));
+    const QImage picture = painted(frame, noGrid, 1);
     for (std::size_t i = 0; i < bins.size(); ++i) {
         SCOPED_TRACE(i);
         const int x = int(i);
@@ -213,8 +298,7 @@ TEST(PanadapterTraceFrame, TheGridLiesOverTraceAndFillAsTheRasterEngineBlendsIt)
     const Grid grid;
     const std::vector<std::uint16_t> bins(kTraceWidth + 1, 60);  // along the horizontal line
     PanadapterTraceFrame frame;
-    frame.render(look(1, true, grid.layer.redraws()), grid.layer, bins.data(),
-                 std::uint32_t(bins.size()));
+    frame.render(look(1, true, grid.layer.redraws()), bins.data(), std::uint32_t(bins.size()));
     const auto under = [&](const QColor& color, bool overBackground) {
         QImage expected(kTraceWidth, kTraceHeight, QImage::Format_RGB32);
         expected.fill(overBackground ? PanAdapterView::backgroundColor() : color);
@@ -235,7 +319,7 @@ TEST(PanadapterTraceFrame, TheGridLiesOverTraceAndFillAsTheRasterEngineBlendsIt)
         QPainter painter(&gridPicture);
         grid.layer.paint(painter);
     }
-    const QImage& picture = frame.picture();
+    const QImage picture = painted(frame, grid.layer, 1);
     int inked = 0;
     for (int y = 0; y < kTraceHeight; ++y) {
         const QImage& expected = layers[y < 60 ? 0 : y == 60 ? 1 : 2];

@@ -318,7 +318,7 @@ void PanAdapterView::paintEvent(QPaintEvent* event) {
     paintArea_ = event->region();
     drawRect(painter);
     drawOfflineVeil(painter, rect(), offlineReason_);
-    // A picture that changed beyond this paint (a new look while only part of the view was
+    // A spectrum that changed beyond this paint (a new look while only part of the view was
     // asked for) is shown whole by the next one.
     const QRegion rest = paintChanges_.subtracted(paintArea_);
     paintChanges_ = QRegion();

@@ -197,17 +197,17 @@ private:
     void setScrollingBoth(bool on);
 
     // --- Frames (PanAdapterView.cpp).
-    // A new frame is drawn into the trace's picture at once, and only where the picture changed
-    // is painted again; a view not on the screen takes its frame when it is next painted.
+    // A new frame is taken into the trace at once, and only where the trace changed is painted
+    // again; a view not on the screen takes its frame when it is next painted.
     void framesArrived();
     bool onScreen() const;
 
     // --- Drawing (PanAdapterViewTrace.cpp, PanAdapterViewSlices.cpp,
     // PanAdapterViewOverlays.cpp). Overlays take the span's ends in MHz.
-    // The background, the trace with the area under it and the grid, as one picture.
+    // The background, the trace with the area under it and the grid, in the paint's area.
     void drawfft(QPainter& painter);
-    // Brings the grid and the trace's picture up to date at `pixelRatio` (taking the newest
-    // frame's bins when one came since); the area of the view whose picture changed.
+    // Brings the grid and the trace up to date at `pixelRatio` (taking the newest frame's bins
+    // when one came since); the area of the view whose pixels changed.
     QRegion renderTrace(double pixelRatio);
     // What the grid's picture shows, at `pixelRatio`.
     PanadapterGridLayer::Inputs gridInputs(double pixelRatio) const;
@@ -251,7 +251,7 @@ private:
     std::uint32_t binsTaken_ = 0;  // bins copied into bins_
     bool frameWaiting_ = false;    // a frame came that bins_ does not hold yet
     // The area of the paint under way (none outside paintEvent: the whole view), and what the
-    // trace's picture changed during it (drawfft), which that area may not cover.
+    // trace changed during it (drawfft), which that area may not cover.
     QRegion paintArea_;
     QRegion paintChanges_;
     bool firstFftReceived_ = false;

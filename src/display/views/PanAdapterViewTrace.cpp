@@ -20,21 +20,7 @@ void PanAdapterView::drawfft(QPainter& painter) {
         painter.paintEngine() ? painter.paintEngine()->paintDevice() : painter.device();
     const double ratio = device ? device->devicePixelRatioF() : 1.0;
     paintChanges_ += renderTrace(ratio);
-    if (paintArea_.isEmpty() || paintArea_.rectCount() == 1) {
-        painter.drawImage(QPointF(0, 0), traceFrame_.picture());
-        return;
-    }
-    // A copy per rectangle of the paint, each clipped to its rectangle alone: a copy under the
-    // paint's whole area as clip goes span by span, and a tall one through the raster engine's
-    // thread pool.
-    painter.save();
-    for (const QRect& part : paintArea_) {
-        painter.setClipRect(part);
-        painter.drawImage(QRectF(part), traceFrame_.picture(),
-                          QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio,
-                                 part.height() * ratio));
-    }
-    painter.restore();
+    traceFrame_.paint(painter, paintArea_.isEmpty() ? QRegion(rect()) : paintArea_, gridLayer_);
 }
 
 QRegion PanAdapterView::renderTrace(double pixelRatio) {
@@ -60,7 +46,7 @@ QRegion PanAdapterView::renderTrace(double pixelRatio) {
                                .background = backgroundColor(),
                                .fill = fill.alphaF() > 0.01 ? fill : QColor(),
                                .gridRedraws = gridLayer_.redraws()},
-                              gridLayer_, bins_->data(), count);
+                              bins_->data(), count);
 }
 
 void PanAdapterView::drawGrids(QPainter& painter, std::vector<QRectF>& ink) {

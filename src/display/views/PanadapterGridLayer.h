@@ -61,11 +61,11 @@ public:
     const QRegion& ink() const { return ink_; }
 
     // The ink as a bit per pixel of the picture (bit x % 64 of word x / 64 of a row), inkWords()
-    // words a row, and the premultiplied ARGB pixel the grid left at a pixel inside it, by its
-    // word of inkBits() and its bit.
+    // words a row, and the premultiplied ARGB pixels the grid left at the set bits of a word of
+    // inkBits(), in the bits' order.
     std::size_t inkWords() const { return inkWords_; }
     const std::uint64_t* inkBits() const { return inkBits_.data(); }
-    QRgb inkedPixel(std::size_t word, int bit) const { return inked_[inkedIndex(word, bit)]; }
+    const QRgb* inkedPixels(std::size_t word) const { return inked_.data() + inkBefore_[word]; }
 
 private:
     void redraw(const Inputs& inputs, const Draw& draw);

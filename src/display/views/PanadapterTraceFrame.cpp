@@ -1,8 +1,12 @@
 #include "display/views/PanadapterTraceFrame.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -44,33 +48,32 @@ int deviceRow(double row, double ratio, int height) {
 
 }  // namespace
 
-QRegion PanadapterTraceFrame::render(const Look& look, const PanadapterGridLayer& grid,
-                                     const std::uint16_t* bins, std::uint32_t count) {
+QRegion PanadapterTraceFrame::render(const Look& look, const std::uint16_t* bins,
+                                     std::uint32_t count) {
     const QSize pixels(static_cast<int>(std::ceil(look.size.width() * look.pixelRatio)),
                        static_cast<int>(std::ceil(look.size.height() * look.pixelRatio)));
     if (pixels.isEmpty()) {
-        picture_ = QImage();
+        pixels_ = QSize();
         look_.reset();
         return {};
     }
-    bool whole = false;
-    if (look_ != look || picture_.size() != pixels) {
-        if (picture_.size() != pixels) {
-            picture_ = QImage(pixels, QImage::Format_RGB32);
-        }
-        rebuild(look, grid);
-        whole = true;
+    const bool whole = look_ != look || pixels_ != pixels;
+    if (whole) {
+        rebuild(look, pixels);
     }
     columnRows(bins, count, look.fill.isValid());
     bands_.assign(std::size_t((pixels.width() + kBandColumns - 1) / kBandColumns), BandRows{});
-    paintChanges(grid.pixelSize() == pixels ? &grid : nullptr);
+    if (!whole) {
+        markChanges();
+    }
     rows_.swap(next_);
+    spanBands();
     return whole ? QRegion(QRect(QPoint(0, 0), look.size)) : changedArea();
 }
 
 QRegion PanadapterTraceFrame::changedArea() const {
     const double ratio = look_->pixelRatio;
-    const int width = picture_.width();
+    const int width = pixels_.width();
     QRegion area;
     // Neighbouring bands with the same rows are one rectangle.
     for (std::size_t band = 0; band < bands_.size();) {
@@ -93,26 +96,21 @@ QRegion PanadapterTraceFrame::changedArea() const {
     return area;
 }
 
-void PanadapterTraceFrame::rebuild(const Look& look, const PanadapterGridLayer& grid) {
-    picture_.setDevicePixelRatio(look.pixelRatio);
-    {
-        QPainter painter(&picture_);
-        painter.fillRect(QRect(QPoint(0, 0), look.size), look.background);
-        if (grid.pixelSize() == picture_.size()) {
-            grid.paint(painter);
-        }
-    }
+void PanadapterTraceFrame::rebuild(const Look& look, const QSize& pixels) {
+    pixels_ = pixels;
     background_ = look.background.rgb();
     filled_ = look.fill.isValid() ? blended(look.background, look.fill) : background_;
-    const int height = picture_.height();
-    rows_.assign(std::size_t(picture_.width()), Rows{height, height, height});
+    backgroundRow_.fill(background_);
+    filledRow_.fill(filled_);
+    const int height = pixels.height();
+    rows_.assign(std::size_t(pixels.width()), Rows{height, height, height});
     look_ = look;
     ++rebuilds_;
 }
 
 void PanadapterTraceFrame::columnRows(const std::uint16_t* bins, std::uint32_t count, bool filled) {
-    const int width = picture_.width();
-    const int height = picture_.height();
+    const int width = pixels_.width();
+    const int height = pixels_.height();
     const double ratio = look_->pixelRatio;
     next_.assign(std::size_t(width), Rows{height, height, height});
     if (count == 0) {
@@ -162,12 +160,9 @@ void PanadapterTraceFrame::columnRows(const std::uint16_t* bins, std::uint32_t c
     }
 }
 
-void PanadapterTraceFrame::paintChanges(const PanadapterGridLayer* grid) {
-    pixels_ = picture_.bits();  // once: each call asks whether the picture must be detached
-    grid_ = grid;
-    const int width = picture_.width();
-    const int height = picture_.height();
-    const QRgb trace = kTraceColor;
+void PanadapterTraceFrame::markChanges() {
+    const int width = pixels_.width();
+    const int height = pixels_.height();
     for (int x = 0; x < width; ++x) {
         const Rows& was = rows_[std::size_t(x)];
         const Rows& now = next_[std::size_t(x)];
@@ -177,10 +172,10 @@ void PanadapterTraceFrame::paintChanges(const PanadapterGridLayer* grid) {
         if (was.fillTop == height && now.fillTop == height) {
             // No fill: the new trace's rows that were not trace, and the old ones that are no
             // longer trace.
-            paintRows(x, now.traceTop, std::min(now.traceEnd, was.traceTop), trace);
-            paintRows(x, std::max(now.traceTop, was.traceEnd), now.traceEnd, trace);
-            paintRows(x, was.traceTop, std::min(was.traceEnd, now.traceTop), background_);
-            paintRows(x, std::max(was.traceTop, now.traceEnd), was.traceEnd, background_);
+            mark(x, now.traceTop, std::min(now.traceEnd, was.traceTop));
+            mark(x, std::max(now.traceTop, was.traceEnd), now.traceEnd);
+            mark(x, was.traceTop, std::min(was.traceEnd, now.traceTop));
+            mark(x, std::max(was.traceTop, now.traceEnd), was.traceEnd);
             continue;
         }
         // With a fill, every row from the first that either column does not leave background to
@@ -192,21 +187,11 @@ void PanadapterTraceFrame::paintChanges(const PanadapterGridLayer* grid) {
         const int to = was.fillTop < height && now.fillTop < height
                            ? std::max({was.fillTop, now.fillTop, was.traceEnd, now.traceEnd})
                            : height;
-        if (from >= to) {
-            continue;
-        }
-        const bool hasTrace = now.traceTop < now.traceEnd;
-        const int traceTop = std::clamp(hasTrace ? now.traceTop : now.fillTop, from, to);
-        const int traceEnd = std::clamp(hasTrace ? now.traceEnd : now.fillTop, traceTop, to);
-        const int fillTop = std::clamp(now.fillTop, traceEnd, to);
-        paintRows(x, from, traceTop, background_);
-        paintRows(x, traceTop, traceEnd, trace);
-        paintRows(x, traceEnd, fillTop, background_);
-        paintRows(x, fillTop, to, filled_);
+        mark(x, from, to);
     }
 }
 
-void PanadapterTraceFrame::paintRows(int x, int from, int to, QRgb color) {
+void PanadapterTraceFrame::mark(int x, int from, int to) {
     if (from >= to) {
         return;
     }
@@ -216,25 +201,145 @@ void PanadapterTraceFrame::paintRows(int x, int from, int to, QRgb color) {
     } else {
         band = {std::min(band.first, from), std::max(band.end, to)};
     }
-    const qsizetype stride = picture_.bytesPerLine();
-    uchar* pixel = pixels_ + from * stride + x * qsizetype(sizeof(QRgb));
-    if (!grid_) {
-        for (int y = from; y < to; ++y, pixel += stride) {
-            std::memcpy(pixel, &color, sizeof color);
-        }
+}
+
+QRegion PanadapterTraceFrame::devicePixels(const QRegion& area) const {
+    const double ratio = look_->pixelRatio;
+    const QRect view(QPoint(0, 0), pixels_);
+    QRegion pixels;
+    for (const QRect& part : area) {
+        pixels +=
+            QRectF(part.x() * ratio, part.y() * ratio, part.width() * ratio, part.height() * ratio)
+                .toAlignedRect() &
+            view;
+    }
+    return pixels;
+}
+
+void PanadapterTraceFrame::paint(QPainter& painter, const QRegion& area,
+                                 const PanadapterGridLayer& grid) const {
+    if (!look_) {
         return;
     }
-    // Only where the grid may have drawn is its pixel read.
-    const int bit = x % 64;
-    const std::size_t words = grid_->inkWords();
-    std::size_t word = std::size_t(x / 64) + std::size_t(from) * words;
-    const std::uint64_t* const ink = grid_->inkBits();
-    for (int y = from; y < to; ++y, pixel += stride, word += words) {
-        QRgb value = color;
-        if ((ink[word] >> bit & 1) != 0) {
-            value = over(grid_->inkedPixel(word, bit), color);
+    const PanadapterGridLayer* const ink = grid.pixelSize() == pixels_ ? &grid : nullptr;
+    const QRegion pixels = devicePixels(area);
+    // The image the painter writes to, when its pixels can be written here as it would.
+    QPaintEngine* const engine = painter.paintEngine();
+    QPaintDevice* const device = engine ? engine->paintDevice() : nullptr;
+    const QTransform transform = painter.deviceTransform();
+    const double ratio = look_->pixelRatio;
+    if (device && device->devType() == QInternal::Image && !painter.hasClipping() &&
+        painter.opacity() == 1 &&
+        painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        transform.type() <= QTransform::TxScale && transform.m11() == ratio &&
+        transform.m22() == ratio && transform.dx() == std::floor(transform.dx()) &&
+        transform.dy() == std::floor(transform.dy())) {
+        auto& image = *static_cast<QImage*>(device);
+        const QImage::Format format = image.format();
+        if ((format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) &&
+            image.isDetached()) {
+            const QPoint origin(int(transform.dx()), int(transform.dy()));
+            // Inside the image, and inside the paint's own area of it when it has one.
+            QRegion inside = pixels.translated(origin) & image.rect();
+            if (const QRegion clip = engine->systemClip(); !clip.isEmpty()) {
+                inside &= clip;
+            }
+            const qsizetype stride = image.bytesPerLine();
+            const Target target{
+                image.bits() + origin.y() * stride + origin.x() * qsizetype(sizeof(QRgb)), stride};
+            for (const QRect& part : inside.translated(-origin)) {
+                write(target, part, ink);
+            }
+            return;
         }
-        std::memcpy(pixel, &value, sizeof value);
+    }
+    for (const QRect& part : pixels) {
+        QImage image(part.size(), QImage::Format_RGB32);
+        if (image.isNull()) {
+            return;
+        }
+        const qsizetype stride = image.bytesPerLine();
+        write({image.bits() - part.y() * stride - part.x() * qsizetype(sizeof(QRgb)), stride}, part,
+              ink);
+        painter.drawImage(
+            QRectF(part.x() / ratio, part.y() / ratio, part.width() / ratio, part.height() / ratio),
+            image);
+    }
+}
+
+void PanadapterTraceFrame::spanBands() {
+    const int width = pixels_.width();
+    const int height = pixels_.height();
+    spans_.assign(std::size_t((width + kBandColumns - 1) / kBandColumns),
+                  Span{height, 0, height, 0});
+    for (int x = 0; x < width; ++x) {
+        const Rows& rows = rows_[std::size_t(x)];
+        Span& span = spans_[std::size_t(x / kBandColumns)];
+        // A column without trace has both its trace rows at the height, below any fill.
+        span.first = std::min({span.first, rows.traceTop, rows.fillTop});
+        if (rows.traceTop < rows.traceEnd) {
+            span.traceEnd = std::max(span.traceEnd, rows.traceEnd);
+        }
+        span.fillTop = std::min(span.fillTop, rows.fillTop);
+        span.fillEnd = std::max(span.fillEnd, rows.fillTop);
+    }
+}
+
+void PanadapterTraceFrame::write(const Target& target, const QRect& pixels,
+                                 const PanadapterGridLayer* grid) const {
+    const int left = pixels.left();
+    const int right = pixels.right() + 1;
+    // Row by row, in bands of columns: a band's rows above all its columns' trace and fill are
+    // background, those below its trace where every column or none is filled one colour.
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        auto* const line = reinterpret_cast<QRgb*>(target.origin + y * target.stride);
+        for (int x = left; x < right;) {
+            const int end = std::min(right, (x / kBandColumns + 1) * kBandColumns);
+            const Span& span = spans_[std::size_t(x / kBandColumns)];
+            // A copy of a row of the colour, which goes many pixels at a time where a fill would
+            // go one by one.
+            if (y < span.first || (y >= span.traceEnd && y < span.fillTop)) {
+                std::memcpy(line + x, backgroundRow_.data(), std::size_t(end - x) * sizeof(QRgb));
+            } else if (y >= span.traceEnd && y >= span.fillEnd) {
+                std::memcpy(line + x, filledRow_.data(), std::size_t(end - x) * sizeof(QRgb));
+            } else {
+                for (int column = x; column < end; ++column) {
+                    const Rows& rows = rows_[std::size_t(column)];
+                    QRgb color = y >= rows.fillTop ? filled_ : background_;
+                    if (unsigned(y - rows.traceTop) < unsigned(rows.traceEnd - rows.traceTop)) {
+                        color = kTraceColor;
+                    }
+                    line[column] = color;
+                }
+            }
+            x = end;
+        }
+        if (grid) {
+            blendGrid(*grid, line, y, left, right);
+        }
+    }
+}
+
+void PanadapterTraceFrame::blendGrid(const PanadapterGridLayer& grid, QRgb* line, int y, int left,
+                                     int right) {
+    // Only where the grid may have drawn is its pixel read.
+    const std::size_t words = grid.inkWords();
+    const std::size_t row = std::size_t(y) * words;
+    const std::uint64_t* const ink = grid.inkBits() + row;
+    const int last = (right - 1) / 64;
+    for (int word = left / 64; word <= last; ++word) {
+        std::uint64_t bits = ink[word];
+        if (bits == 0) {
+            continue;
+        }
+        // The word's inked pixels follow each other from its first.
+        const QRgb* inked = grid.inkedPixels(row + std::size_t(word));
+        for (; bits != 0; bits &= bits - 1, ++inked) {
+            const int x = word * 64 + std::countr_zero(bits);
+            if (x >= left && x < right) {
+                line[x] = over(*inked, line[x]);
+            }
+        }
     }
 }
 
