@@ -39,12 +39,16 @@ void PanadapterGridLayer::paint(QPainter& painter) const {
         if (part.isNull()) {
             return;
         }
-        const int x = pixels.x();
         for (int row = 0; row < pixels.height(); ++row) {
-            const std::size_t word =
-                std::size_t(pixels.y() + row) * inkWords_ + std::size_t(x / 64);
-            std::memcpy(part.scanLine(row), inked_.data() + inkedIndex(word, x % 64),
-                        std::size_t(pixels.width()) * sizeof(QRgb));
+            auto* const line = reinterpret_cast<QRgb*>(part.scanLine(row));
+            for (int column = 0; column < pixels.width(); ++column) {
+                const int x = pixels.x() + column;
+                const std::size_t word =
+                    std::size_t(pixels.y() + row) * inkWords_ + std::size_t(x / 64);
+                line[column] = (inkBits_[word] >> (x % 64) & 1) != 0
+                                   ? inked_[inkedIndex(word, x % 64)]
+                                   : 0;  // clear
+            }
         }
         painter.drawImage(QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
                                  pixels.height() / ratio),
@@ -98,16 +102,16 @@ void PanadapterGridLayer::redraw(const Inputs& inputs, const Draw& draw) {
 void PanadapterGridLayer::pack(const QImage& picture) {
     inkWords_ = std::size_t(picture.width() + 63) / 64;
     inkBits_.assign(inkWords_ * std::size_t(picture.height()), 0);
+    // The pixels of the ink the grid drew in: a clear pixel changes nothing it is put over, and
+    // most of the ink (the margins of lines, the room around the labels' letters) is clear.
     for (const QRect& area : ink_) {
         for (int y = area.top(); y <= area.bottom(); ++y) {
             std::uint64_t* const words = inkBits_.data() + std::size_t(y) * inkWords_;
-            for (int x = area.left(); x <= area.right();) {
-                const int bit = x % 64;
-                const int bits = std::min(64 - bit, area.right() + 1 - x);
-                const std::uint64_t run =
-                    bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-                words[x / 64] |= run << bit;
-                x += bits;
+            const auto* const line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (line[x] != 0) {
+                    words[x / 64] |= std::uint64_t{1} << (x % 64);
+                }
             }
         }
     }

@@ -6,8 +6,9 @@
 //
 // The picture is mostly clear, and blending all of it would cost about as much as drawing the
 // grid: only the rectangles the grid was drawn in (its "ink", which the drawing reports) are put
-// over the frame. Only the pixels inside the ink are kept, packed in row order with a bit per
-// pixel of the picture telling which: a tenth or less of the whole picture's memory. The whole
+// over the frame. Only the pixels inside the ink that the grid drew in are kept, packed in row
+// order with a bit per pixel of the picture telling which: a tenth or less of the whole picture's
+// memory. The whole
 // picture is kept only while the grid is redrawn frame after frame (a centre being dragged): the
 // first update that finds nothing changed lets it go.
 #include <QColor>
@@ -60,9 +61,9 @@ public:
     // The picture's pixels that the last grid may have drawn in (device pixels).
     const QRegion& ink() const { return ink_; }
 
-    // The ink as a bit per pixel of the picture (bit x % 64 of word x / 64 of a row), inkWords()
-    // words a row, and the premultiplied ARGB pixels the grid left at the set bits of a word of
-    // inkBits(), in the bits' order.
+    // The pixels inside the ink that are not clear as a bit per pixel of the picture (bit x % 64
+    // of word x / 64 of a row), inkWords() words a row, and the premultiplied ARGB pixels the grid
+    // left at the set bits of a word of inkBits(), in the bits' order.
     std::size_t inkWords() const { return inkWords_; }
     const std::uint64_t* inkBits() const { return inkBits_.data(); }
     const QRgb* inkedPixels(std::size_t word) const { return inked_.data() + inkBefore_[word]; }
