@@ -4,6 +4,7 @@
 #include "display/views/PanAdapterView.h"
 #include "display/views/PanadapterTraceFrame.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -226,6 +227,10 @@ TEST_P(TraceFramePaints, PartOfTheViewAsTheWholePaintHoldsIt) {
         }
     }
     EXPECT_EQ(wrong, 0);
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(VM_SCREENSHOT_DIR)));
+    EXPECT_TRUE(screen.save(QStringLiteral(VM_SCREENSHOT_DIR "/panadapter_trace_part_") +
+                                QString::fromLatin1(c.name) + QStringLiteral(".png"),
+                            "PNG"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
