@@ -244,9 +244,7 @@ void PanadapterTraceFrame::paint(QPainter& painter, const QRegion& area,
             if (const QRegion clip = engine->systemClip(); !clip.isEmpty()) {
                 inside &= clip;
             }
-            const qsizetype stride = image.bytesPerLine();
-            const Target target{
-                image.bits() + origin.y() * stride + origin.x() * qsizetype(sizeof(QRgb)), stride};
+            const Target target{image.bits(), image.bytesPerLine(), origin};
             for (const QRect& part : inside.translated(-origin)) {
                 write(target, part, ink);
             }
@@ -258,9 +256,7 @@ void PanadapterTraceFrame::paint(QPainter& painter, const QRegion& area,
         if (image.isNull()) {
             return;
         }
-        const qsizetype stride = image.bytesPerLine();
-        write({image.bits() - part.y() * stride - part.x() * qsizetype(sizeof(QRgb)), stride}, part,
-              ink);
+        write({image.bits(), image.bytesPerLine(), -part.topLeft()}, part, ink);
         painter.drawImage(
             QRectF(part.x() / ratio, part.y() / ratio, part.width() / ratio, part.height() / ratio),
             image);
@@ -292,16 +288,18 @@ void PanadapterTraceFrame::write(const Target& target, const QRect& pixels,
     // Row by row, in bands of columns: a band's rows above all its columns' trace and fill are
     // background, those below its trace where every column or none is filled one colour.
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        auto* const line = reinterpret_cast<QRgb*>(target.origin + y * target.stride);
+        QRgb* const line = target.pixel(left, y);  // column x at line[x - left]
         for (int x = left; x < right;) {
             const int end = std::min(right, (x / kBandColumns + 1) * kBandColumns);
             const Span& span = spans_[std::size_t(x / kBandColumns)];
             // A copy of a row of the colour, which goes many pixels at a time where a fill would
             // go one by one.
             if (y < span.first || (y >= span.traceEnd && y < span.fillTop)) {
-                std::memcpy(line + x, backgroundRow_.data(), std::size_t(end - x) * sizeof(QRgb));
+                std::memcpy(line + (x - left), backgroundRow_.data(),
+                            std::size_t(end - x) * sizeof(QRgb));
             } else if (y >= span.traceEnd && y >= span.fillEnd) {
-                std::memcpy(line + x, filledRow_.data(), std::size_t(end - x) * sizeof(QRgb));
+                std::memcpy(line + (x - left), filledRow_.data(),
+                            std::size_t(end - x) * sizeof(QRgb));
             } else {
                 for (int column = x; column < end; ++column) {
                     const Rows& rows = rows_[std::size_t(column)];
@@ -309,7 +307,7 @@ void PanadapterTraceFrame::write(const Target& target, const QRect& pixels,
                     if (unsigned(y - rows.traceTop) < unsigned(rows.traceEnd - rows.traceTop)) {
                         color = kTraceColor;
                     }
-                    line[column] = color;
+                    line[column - left] = color;
                 }
             }
             x = end;
@@ -337,7 +335,7 @@ void PanadapterTraceFrame::blendGrid(const PanadapterGridLayer& grid, QRgb* line
         for (; bits != 0; bits &= bits - 1, ++inked) {
             const int x = word * 64 + std::countr_zero(bits);
             if (x >= left && x < right) {
-                line[x] = over(*inked, line[x]);
+                line[x - left] = over(*inked, line[x - left]);
             }
         }
     }

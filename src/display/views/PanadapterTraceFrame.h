@@ -15,6 +15,7 @@
 #include "display/views/PanadapterGridLayer.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QRegion>
 #include <QSize>
 
@@ -70,11 +71,18 @@ private:
         bool operator==(const Rows&) const = default;
     };
 
-    // Where paint() writes: the pixel of device column 0, row 0 of the view, and the bytes from a
-    // row to the next.
+    // Where paint() writes: an image's pixels, the bytes from a row to the next, and where the
+    // view's device pixel (0, 0) lies in them (which may be outside: only pixels inside are
+    // written).
     struct Target {
-        uchar* origin = nullptr;
+        uchar* bits = nullptr;
         qsizetype stride = 0;
+        QPoint origin;
+        // The pixel of the view's device column x, row y.
+        QRgb* pixel(int x, int y) const {
+            return reinterpret_cast<QRgb*>(bits + qsizetype(y + origin.y()) * stride) +
+                   (x + origin.x());
+        }
     };
 
     void rebuild(const Look& look, const QSize& pixels);
@@ -89,7 +97,7 @@ private:
     // Writes the spectrum's device pixels inside `pixels` (of the view) to `target`, with the
     // grid over them (none: null).
     void write(const Target& target, const QRect& pixels, const PanadapterGridLayer* grid) const;
-    // Puts the grid over columns [left, right) of row y, whose pixels `line` holds.
+    // Puts the grid over columns [left, right) of row y, whose pixels follow `line` from left.
     static void blendGrid(const PanadapterGridLayer& grid, QRgb* line, int y, int left, int right);
     // The device pixels of the view that `area` covers.
     QRegion devicePixels(const QRegion& area) const;
