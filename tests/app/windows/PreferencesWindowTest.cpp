@@ -1,5 +1,6 @@
 // The preferences window is made at start and stays hidden until asked for: its pages wait
-// unstyled, and each is laid out in its scroll area once its tab is first shown or drawn.
+// unstyled, also past the event loop's first pass, and each is laid out in its scroll area once
+// its tab is first shown or drawn.
 #include "PrefsTestSupport.h"
 
 #include "app/windows/MetersPrefsPage.h"
@@ -8,6 +9,7 @@
 #include "app/windows/SlicePrefsPage.h"
 #include "app/windows/TransmitPrefsPage.h"
 
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QTest>
 
@@ -33,6 +35,8 @@ TEST(PreferencesWindow, APageIsLaidOutInItsScrollAreaWhenItsTabIsFirstShownOrDra
     TransmitPrefsPage& transmit = prefs.transmitPage();
     MetersPrefsPage& meters = prefs.metersPage();
     SlicePanel& panelB = *prefs.slicePage().panel(1);
+    // The event loop's first pass, where Qt styles the widgets made before it.
+    QCoreApplication::sendPostedEvents();
     for (QWidget* page : {static_cast<QWidget*>(&transmit), static_cast<QWidget*>(&meters),
                           static_cast<QWidget*>(&panelB)}) {
         EXPECT_FALSE(styled(*page)) << page->objectName().toStdString() << " styled at start";
