@@ -175,9 +175,7 @@ void PanadapterController::adjustPanadapterViews() {
     if (!panSettings) {
         return;
     }
-    const int share = static_cast<int>(panSettings->viewProportion->doubleValue());
-    panSettings->viewProportionText->setIntValue(share);
-    velmoraSDRWindow->viewSplit->setWaterfallShare(share);
+    velmoraSDRWindow->viewSplit->setWaterfallShare(panSettings->showViewProportion());
 }
 
 void PanadapterController::viewSliderMoved() {

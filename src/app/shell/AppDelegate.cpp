@@ -154,7 +154,9 @@ void AppDelegate::createWindows() {
                      });
     createSlicePanels();
     for (const auto& panadapter : panadapters) {
-        panadapter->panAdapterView->setContextMenu(menus->panContextMenu.get());
+        if (panadapter) {
+            panadapter->panAdapterView->setContextMenu(menus->panContextMenu.get());
+        }
     }
 }
 

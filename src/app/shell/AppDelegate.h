@@ -243,8 +243,13 @@ public:
     // The slice panels A to D (slices 0 to 3), each with its controller.
     std::array<std::shared_ptr<SlicePanelController>, kSlicePanels> slicePanelControllers{};
     // The four panadapters, pan 0 to 3: each its window (the first is the main window), views,
-    // panafall, managers and controls.
+    // panafall, managers and controls. The first is made at start-up, the others when their pan
+    // first arrives (none until then).
     std::array<std::shared_ptr<PanadapterController>, kPanadapters> panadapters{};
+    // Panadapter `pan` (0 to 3), made now if it was not yet, as a window made at start-up stands
+    // by then: its saved frame, the stored settings of its page, the windows' appearance, the
+    // panadapter menu, its controls enabled as its pan is shown, and the window handling's duties.
+    PanadapterController& makePanadapter(int pan);
     // The radio's own controls: transmit, ATU, interlock, amplifier, CW, audio levels,
     // equalizers and profiles, bound to the open radio (its 78 keys and its equalizers).
     std::shared_ptr<RadioControlsController> radioControls;
@@ -545,12 +550,18 @@ private:
     std::size_t localRadioCount() const;
     void finishStartup(const std::shared_ptr<Radio>& radio);
 
-    // The panadapter of the pan index a stream id gives; none for 4 or more.
+    // The pan index a stream id gives, and its panadapter while it has one; none for 4 or more.
+    static std::optional<int> panadapterIndexFor(const Panafall& pan);
     PanadapterController* panadapterFor(const Panafall& pan) const;
     // The panel of slices 0 to 3; none for another slice.
     SlicePanelController* slicePanelFor(const Slice& slice) const;
-    // The four panadapters, their windows and views, and the views' way to the controller.
+    // The first panadapter, its window and views, and the views' way to the controller.
     void createPanadapters();
+    // A pan's stored settings in its panadapter: the widest span and the waterfall's share.
+    void restorePanadapter(PanadapterController& panadapter);
+    // The first action of a pan's settings page while the pan has no panadapter makes the
+    // panadapter, which then takes the action.
+    void makePanadapterOnSettingsUse(int pan);
     // Every slice and pan binding of the session released (their views detached).
     void releaseSliceAndPanBindings();
     // The views' way to the controller (the views hold it by reference).

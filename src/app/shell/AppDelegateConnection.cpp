@@ -292,8 +292,10 @@ void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_
     prefsWindow->radioPage().setStatusText(status);
     // The last spectrum stays on screen, dimmed with the reason, so it does not pass for live.
     for (const auto& panadapter : panadapters) {
-        panadapter->panAdapterView->setOfflineReason(QString::fromLatin1(status));
-        panadapter->waterFallView->setOfflineReason(QString::fromLatin1(status));
+        if (panadapter) {
+            panadapter->panAdapterView->setOfflineReason(QString::fromLatin1(status));
+            panadapter->waterFallView->setOfflineReason(QString::fromLatin1(status));
+        }
     }
     radioClosed();
     if (state == kStateDisconnectedByPeer) {

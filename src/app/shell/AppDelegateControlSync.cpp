@@ -10,6 +10,8 @@
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanSettingsPage.h"
+#include "app/windows/PanadapterPrefsPage.h"
+#include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePanel.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
@@ -17,6 +19,16 @@
 #include <QSignalBlocker>
 
 namespace vm {
+
+namespace {
+
+// What a pan's settings page sets of its panafall.
+std::array<QWidget*, 4> settingsControls(const PanSettingsPage& settings) {
+    return {settings.viewProportion, settings.viewProportionText, settings.maxBandwidthPopup,
+            settings.daxIqPopup};
+}
+
+}  // namespace
 
 void AppDelegate::loadSlicePopup() {
     tuning->loadSliceTitles();
@@ -77,11 +89,20 @@ void AppDelegate::adjustPanafallControls() {
             c.blackLevelSlider,   c.blackLevelText,  c.colorGainSlider, c.colorGainText,
             c.lineDurationSlider, c.lineDurationText};
         if (const PanSettingsPage* settings = panadapter->panSettings) {
-            controls.insert(controls.end(), {settings->viewProportion, settings->viewProportionText,
-                                             settings->maxBandwidthPopup, settings->daxIqPopup});
+            const auto more = settingsControls(*settings);
+            controls.insert(controls.end(), more.begin(), more.end());
         }
         for (QWidget* control : controls) {
             control->setEnabled(shown);
+        }
+    }
+    // A pan whose window is not made yet shows nothing either.
+    for (int pan = 0; pan < kPanadapters; ++pan) {
+        if (!panadapters[std::size_t(pan)]) {
+            for (QWidget* control :
+                 settingsControls(*prefsWindow->panadapterPage().settings(pan))) {
+                control->setEnabled(false);
+            }
         }
     }
 }

@@ -235,8 +235,9 @@ void AppDelegate::loadPanafallKVO(const std::shared_ptr<Panafall>& pan) {
             panIndexOf(*pan), pan->streamId(), pan->band().value_or(""),
             pan->bandwidth().value_or(0));
     }
-    if (PanadapterController* panadapter = panadapterFor(*pan)) {
-        panadapter->loadPanafallKVO(pan);
+    // A pan's first panafall makes its window.
+    if (const std::optional<int> index = panadapterIndexFor(*pan)) {
+        makePanadapter(*index).loadPanafallKVO(pan);
     }
 }
 
@@ -248,7 +249,7 @@ QWidget* AppDelegate::loadPanafallWindow(const std::shared_ptr<Panafall>& pan) {
     }
     const QWidget* shown = nullptr;
     for (const auto& other : panadapters) {
-        if (other.get() != panadapter && other->velmoraSDRWindow->isVisible()) {
+        if (other && other.get() != panadapter && other->velmoraSDRWindow->isVisible()) {
             shown = other->velmoraSDRWindow.get();
         }
     }
@@ -286,7 +287,7 @@ void AppDelegate::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan) {
             pan->streamId());
     }
     for (const auto& panadapter : panadapters) {
-        if (panadapter->cancelPanafalKVO(pan)) {
+        if (panadapter && panadapter->cancelPanafalKVO(pan)) {
             return;
         }
     }
@@ -300,7 +301,7 @@ void AppDelegate::releaseSliceAndPanBindings() {
         panel->unbind();
     }
     for (const auto& panadapter : panadapters) {
-        if (const std::shared_ptr<Panafall> shown = panadapter->panafall) {
+        if (const std::shared_ptr<Panafall> shown = panadapter ? panadapter->panafall : nullptr) {
             cancelPanafalKVO(shown);
         }
     }

@@ -13,6 +13,7 @@
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MemoryPanel.h"
+#include "app/windows/PanSettingsPage.h"
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
@@ -32,7 +33,9 @@ namespace vm {
 
 void AppDelegate::setDbmSliderRanges() {
     for (const auto& panadapter : panadapters) {
-        panadapter->setDbmSliderRanges();
+        if (panadapter) {
+            panadapter->setDbmSliderRanges();
+        }
     }
 }
 
@@ -41,9 +44,12 @@ void AppDelegate::setDbmSliderRanges() {
 void AppDelegate::restorePreferences() {
     prefsWindow->restore();
     for (int pan = 0; pan < kPanadapters; ++pan) {
-        PanadapterController& panadapter = *panadapters[std::size_t(pan)];
-        panadapter.setMaxBandwidth(prefsWindow->panadapterPage().maxBandwidth(pan));
-        panadapter.adjustPanadapterViews();
+        if (PanadapterController* panadapter = panadapters[std::size_t(pan)].get()) {
+            restorePanadapter(*panadapter);
+        } else {
+            // The page shows the share before the pan's window is made.
+            prefsWindow->panadapterPage().settings(pan)->showViewProportion();
+        }
     }
     setCheckBoxWithPrefAndDefault(cwxWindow->cwxLiveCheckBox, "cwx_live", false);
     for (const auto& panel : slicePanelControllers) {
@@ -75,7 +81,9 @@ void AppDelegate::darkWindowsChanged() {
     Defaults::standard().set("vmsdr_dark_windows", PlistValue(dark));
     window_appearance = preferenceChoices->windowAppearance();
     for (const auto& panadapter : panadapters) {
-        panadapter->velmoraSDRWindow->setPalette(*window_appearance);
+        if (panadapter) {
+            panadapter->velmoraSDRWindow->setPalette(*window_appearance);
+        }
     }
     for (QWidget* w : {static_cast<QWidget*>(prefsWindow), static_cast<QWidget*>(cwxWindow),
                        static_cast<QWidget*>(memoryPanel), static_cast<QWidget*>(tnfPanel),

@@ -54,7 +54,9 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
     }
     // The first window stays: it holds the radio chooser and tells why the session ended.
     for (std::size_t pan = 1; pan < panadapters.size(); ++pan) {
-        panadapters[pan]->velmoraSDRWindow->hide();
+        if (panadapters[pan]) {
+            panadapters[pan]->velmoraSDRWindow->hide();
+        }
     }
     releaseSliceAndPanBindings();
     session->slices.clear();

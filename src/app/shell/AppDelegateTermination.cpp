@@ -190,6 +190,9 @@ void AppDelegate::applicationWillTerminate() {
 void AppDelegate::cleanUpAndGo() {
     log("cleanUpAndGo");
     for (const auto& pan : panadapters) {
+        if (!pan) {
+            continue;  // a window never made keeps the frame saved before
+        }
         Window& frame = *pan->velmoraSDRWindow;
         if (frame.isVisible() && !frame.frameAutosaveName().empty()) {
             frame.saveFrame();

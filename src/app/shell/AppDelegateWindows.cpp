@@ -29,9 +29,12 @@ namespace vm {
 
 void AppDelegate::startWindowDelegates() {
     WindowDelegates::Windows windows;
+    // The windows made so far; makePanadapter() hands the room the later ones.
     for (std::size_t pan = 0; pan < panadapters.size(); ++pan) {
-        windows.panWindows[pan] = panadapters[pan]->velmoraSDRWindow.get();
-        windows.panViews[pan] = panadapters[pan]->panAdapterView;
+        if (const auto& panadapter = panadapters[pan]) {
+            windows.panWindows[pan] = panadapter->velmoraSDRWindow.get();
+            windows.panViews[pan] = panadapter->panAdapterView;
+        }
     }
     windows.prefsWindow = prefsWindow;
     windows.hud = hud;

@@ -28,6 +28,11 @@ constexpr std::string_view kRemoteSuffix = " (R)";
 
 std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 
+std::string panEntryTitle(int pan, const std::string& band) {
+    return band.empty() ? fmt::format("Panadapter {}", pan + 1)
+                        : fmt::format("Panadapter {} ({})", pan + 1, band);
+}
+
 int portNumber(const std::optional<std::string>& value) {
     const std::string digits = text(value);
     int port = 0;
@@ -42,7 +47,9 @@ std::shared_ptr<WindowDelegates> WindowDelegates::create(
     std::weak_ptr<WindowDelegatesHost> host) {
     auto delegates = std::make_shared<WindowDelegates>(Private{}, windows, std::move(session),
                                                        std::move(around), std::move(host));
-    delegates->listen();
+    for (Window* window : delegates->windows()) {
+        delegates->listen(*window);
+    }
     delegates->listWindows();
     return delegates;
 }
@@ -82,28 +89,47 @@ std::vector<Window*> WindowDelegates::windows() const {
     return windows;
 }
 
-void WindowDelegates::listen() {
+void WindowDelegates::listen(Window& window) {
     std::weak_ptr<WindowDelegates> weak = weak_from_this();
-    for (Window* window : windows()) {
-        const auto call =
-            [weak, target = QPointer<Window>(window)](void (WindowDelegates::*handler)(Window&)) {
-                return [weak, target, handler] {
-                    const auto self = weak.lock();
-                    if (self && target) {
-                        ((*self).*handler)(*target);
-                    }
-                };
+    const auto call =
+        [weak, target = QPointer<Window>(&window)](void (WindowDelegates::*handler)(Window&)) {
+            return [weak, target, handler] {
+                const auto self = weak.lock();
+                if (self && target) {
+                    ((*self).*handler)(*target);
+                }
             };
-        QObject::connect(window, &Window::willClose, window,
-                         call(&WindowDelegates::windowWillClose));
-        QObject::connect(window, &Window::didBecomeKey, window,
-                         call(&WindowDelegates::windowDidBecomeKey));
-        QObject::connect(window, &Window::didMove, window, call(&WindowDelegates::windowDidMove));
-        QObject::connect(window, &Window::occlusionChanged, window, [weak] {
-            if (const auto self = weak.lock()) {
-                self->windowOcclusionChanged();
-            }
-        });
+        };
+    QObject::connect(&window, &Window::willClose, &window, call(&WindowDelegates::windowWillClose));
+    QObject::connect(&window, &Window::didBecomeKey, &window,
+                     call(&WindowDelegates::windowDidBecomeKey));
+    QObject::connect(&window, &Window::didMove, &window, call(&WindowDelegates::windowDidMove));
+    QObject::connect(&window, &Window::occlusionChanged, &window, [weak] {
+        if (const auto self = weak.lock()) {
+            self->windowOcclusionChanged();
+        }
+    });
+}
+
+void WindowDelegates::addPanWindow(int pan, PanadapterWindow& window, PanAdapterView* view) {
+    if (pan < 0 || pan >= int(panWindows_.size()) || panWindows_[std::size_t(pan)]) {
+        return;
+    }
+    panWindows_[std::size_t(pan)] = &window;
+    panViews_[std::size_t(pan)] = view;
+    listen(window);
+    if (!windowMenu_) {
+        return;
+    }
+    windowMenu_->addWindowsItem(window, panEntryTitle(pan, {}));
+    // The panadapter windows' entries come first, in pan order: this one after those of the
+    // windows of lower pans.
+    const auto before = std::count_if(panWindows_.begin(), panWindows_.begin() + pan,
+                                      [](const auto& other) { return !other.isNull(); });
+    const QList<QAction*> entries = windowMenu_->actions();
+    QAction* entry = windowMenu_->itemForWindow(window);
+    if (before < entries.size() && entries[before] != entry) {
+        windowMenu_->insertAction(entries[before], entry);
     }
 }
 
@@ -160,15 +186,6 @@ void WindowDelegates::windowWillClose(Window& window) {
     log("windowWillClose:removing panafall {}", *pan);
     radio->cmdRemovePanafall(panafall->streamId());
 }
-
-namespace {
-
-std::string panEntryTitle(int pan, const std::string& band) {
-    return band.empty() ? fmt::format("Panadapter {}", pan + 1)
-                        : fmt::format("Panadapter {} ({})", pan + 1, band);
-}
-
-}  // namespace
 
 // Every window is listed from the start; the menu shows the entries of the windows open when it
 // opens. The panadapter windows come first, in pan order.

@@ -73,6 +73,11 @@ public:
     WindowDelegates(const WindowDelegates&) = delete;
     WindowDelegates& operator=(const WindowDelegates&) = delete;
 
+    // Panadapter window `pan` (0 to 3), made after the room: its close, moves and exposure are
+    // handled as the first windows' are, and its entry is listed in its place among the
+    // panadapter windows'. Nothing for a pan that has a window already.
+    void addPanWindow(int pan, PanadapterWindow& window, PanAdapterView* view);
+
     // Panadapter window `pan` (0 to 3) shows `band` ("20M"; empty when it shows no band): its
     // title "velmoraSDR 20M - Panadapter 1", its Window menu entry "Panadapter 1 (20M)".
     void titlePanWindow(int pan, const std::string& band);
@@ -101,7 +106,7 @@ public:
                     Around around, std::weak_ptr<WindowDelegatesHost> host);
 
 private:
-    void listen();
+    void listen(Window& window);
     void listWindows();
     // The Window menu's name of the preferences, heads-up, CWX, memory and TNF windows; null for
     // another window.

@@ -25,6 +25,12 @@ std::string PanSettingsPage::maxBandwidthKey(int pan) {
     return fmt::format("max_band_width_{}", pan + 1);
 }
 
+int PanSettingsPage::showViewProportion() {
+    const int share = static_cast<int>(viewProportion->doubleValue());
+    viewProportionText->setIntValue(share);
+    return share;
+}
+
 PanSettingsPage::PanSettingsPage(int pan, QWidget* parent) : QWidget(parent), pan_(pan) {
     const QString suffix = panSuffix(pan);
     setObjectName(outletName("panSettings%s", suffix));

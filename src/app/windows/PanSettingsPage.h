@@ -26,6 +26,9 @@ public:
     // "max_band_width_4" for pan 3.
     static std::string maxBandwidthKey(int pan);
 
+    // The waterfall's share (percent) as the share slider stands, shown in its text field.
+    int showViewProportion();
+
     Slider* viewProportion;  // waterfall share, percent
     TextField* viewProportionText;
     PopUpButton* maxBandwidthPopup;  // MHz

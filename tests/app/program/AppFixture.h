@@ -70,10 +70,9 @@ protected:
     }
 
     std::string logText() const { return readWholeFile(controller->debugLogFilePath).value_or(""); }
-    // Pan 0 to 3 of the started controller.
-    PanadapterController& panadapter(int pan) const {
-        return *controller->panadapters[std::size_t(pan)];
-    }
+    // Pan 0 to 3 of the started controller; a pan's window not made yet is made as the operator
+    // would have it made.
+    PanadapterController& panadapter(int pan) const { return controller->makePanadapter(pan); }
 
     // A control of the preferences window, found by its outlet name as a person would.
     template <class Control>

@@ -13,12 +13,19 @@
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/TnfPanel.h"
+#include "app/windows/ViewSplit.h"
+#include "attach/RadioObjects.h"
+#include "display/Panafall.h"
+#include "display/views/PanAdapterView.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/MenuItem.h"
+#include "platform/ui/WindowMenu.h"
+#include "radio/Radio.h"
 #include "support/LogCapture.h"
 #include "support/QtEvents.h"
+#include "support/RecordingLink.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -285,8 +292,8 @@ TEST_F(AppFixture, RepeatedSetsCarryTheirLetterOrSuffixAndTheTabsKeepTheirIndexe
     for (const char* name : {"bandwidthSlider", "fpsText3", "wnbButton2", "panAdapterViewArea1",
                              "waterFallViewArea3"}) {
         bool found = false;
-        for (const auto& pan : controller->panadapters) {
-            found = found || pan->velmoraSDRWindow->findChild<QWidget*>(name);
+        for (int pan = 0; pan < 4; ++pan) {
+            found = found || panadapter(pan).velmoraSDRWindow->findChild<QWidget*>(name);
         }
         EXPECT_TRUE(found) << name;
     }
@@ -331,6 +338,80 @@ TEST_F(AppFixture, HidingEveryWindowOccludesTheApplicationAndShowingOneMakesItVi
     main.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->applicationOccluded; }, test::kQtWaitMs));
     EXPECT_TRUE(capture.contains("applicationDidChangeOcclusionState: Visible"));
+}
+
+// Panadapter windows 2 to 4 are made when their pan first arrives, each then as a window made at
+// start-up stands: the frame, waterfall share and widest span stored for it, the windows'
+// appearance, the level ranges, the panadapter menu, its controls enabled, its entry among the
+// panadapter windows' and its tab's title; the radio is told its size once, and closing the
+// window gives the pan back.
+TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartUp) {
+    Defaults& stored = Defaults::standard();
+    stored.set("Window Frame velmoraSDR_window2", PlistArray{300.0, 200.0, 1000.0, 640.0});
+    stored.set("view_proportion2", PlistValue(std::int64_t{30}));
+    stored.set("max_band_width_3", PlistValue(std::string("5.0")));
+    stored.set("vmsdr_dark_windows", PlistValue(true));
+    launch();
+    for (int pan = 1; pan < 4; ++pan) {
+        EXPECT_FALSE(controller->panadapters[std::size_t(pan)]) << "no window yet for pan " << pan;
+    }
+    EXPECT_EQ(prefsControl<TextField>("viewProportionText2").intValue(), 30);
+    EXPECT_FALSE(prefsControl<Slider>("viewProportion2").isEnabled()) << "no pan shown there";
+
+    auto link = std::make_shared<test::RecordingLink>();
+    link->radioRecord()->name = "SimRadio";
+    auto record = std::make_shared<RadioInstance>();
+    record->name = "SimRadio";
+    controller->session->radio =
+        Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects);
+    auto pan = Panafall::create(link, "0x40000002");
+    pan->band.store("20");
+    pan->bandwidth.store(0.2f);
+    controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
+    pan->runQueue()->sync([] {});
+    ASSERT_TRUE(controller->panadapters[2]);
+    EXPECT_FALSE(controller->panadapters[1]) << "a pan's window only";
+    const PanadapterController& first = panadapter(0);
+    const PanadapterController& late = *controller->panadapters[2];
+    PanadapterWindow& window = *late.velmoraSDRWindow;
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.geometry(), QRect(300, 200, 1000, 640));
+    EXPECT_EQ(window.viewSplit->waterfallShare(), 30);
+    EXPECT_EQ(late.panControls->bandwidthSlider->maxValue(), 5.0);
+    for (const auto slider : {&PanControls::minDbmSlider, &PanControls::maxDbmSlider}) {
+        EXPECT_EQ((late.panControls->*slider)->minValue(),
+                  (first.panControls->*slider)->minValue());
+        EXPECT_EQ((late.panControls->*slider)->maxValue(),
+                  (first.panControls->*slider)->maxValue());
+    }
+    const auto background = [](const QWidget& shown) {
+        return shown.palette().color(QPalette::Window).name().toStdString();
+    };
+    EXPECT_EQ(background(window),
+              controller->window_appearance->color(QPalette::Window).name().toStdString());
+    EXPECT_EQ(background(window), background(*first.velmoraSDRWindow));
+    EXPECT_EQ(late.panAdapterView->controls().panaviewContextMenu,
+              controller->menus->panContextMenu.get());
+    EXPECT_TRUE(late.panControls->bandwidthSlider->isEnabled());
+    EXPECT_TRUE(prefsControl<Slider>("viewProportion2").isEnabled());
+    WindowMenu& windows = *controller->menus->windowMenu;
+    ASSERT_TRUE(windows.itemForWindow(window));
+    EXPECT_EQ(windows.itemAtIndex(1), windows.itemForWindow(window)) << "after the first window's";
+    EXPECT_EQ(windows.itemAtIndex(1)->title(), "Panadapter 3");
+    EXPECT_EQ(prefsControl<QTabWidget>("panadapterTabView").tabText(2), "20 M");
+    const auto commands = link->commands();
+    EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                            [](const std::string& text) {
+                                return text.starts_with("display panafall set 0x40000002 xpixels=");
+                            }),
+              1);
+    EXPECT_EQ(pan->panDimensions(), (PanSize{double(late.panAdapterView->width()),
+                                             double(late.panAdapterView->height())}));
+    test::saveScreenshot(window, QStringLiteral("panadapter_window_3_made_late.png"));
+
+    test::LogCapture capture;
+    window.close();
+    EXPECT_TRUE(capture.contains("windowWillClose:removing panafall 2"));
 }
 
 // The CWX, memory and TNF windows need a radio: without one their menu items beep and open

@@ -179,7 +179,7 @@ TEST_F(ObserverWiring, APanadapterPastTheFourthIsListedButShownNowhere) {
     controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
     EXPECT_EQ(controller->session->pans.size(), 1u);
     for (const auto& shown : controller->panadapters) {
-        EXPECT_NE(shown->panafall, pan);
+        EXPECT_TRUE(!shown || shown->panafall != pan);
     }
     EXPECT_EQ(pan->panDimensions(), (PanSize{0, 0}));
 }

@@ -224,6 +224,43 @@ TEST_F(WindowDelegatesTest, TheHudIsOverTheFirstMainWindowItMeets) {
     EXPECT_EQ(host->hudTitles, 1);
 }
 
+// A panadapter window made after the room (its pan arrived later) is listed in its place among
+// the panadapter windows' and handled as the first ones: its exposure counted, found under the
+// heads-up display, titled after its band.
+TEST_F(WindowDelegatesTest, APanadapterWindowMadeLaterIsListedInItsPlaceAndHandledAsTheFirst) {
+    WindowMenu lateMenu;
+    WindowDelegates::Windows few = windows;
+    few.panWindows = {panWindows[0].get(), nullptr, nullptr, nullptr};
+    few.windowMenu = &lateMenu;
+    const auto lateHost = std::make_shared<WindowsHost>();
+    const auto room = WindowDelegates::create(few, std::make_shared<ClientSession>(),
+                                              {lateHost, lateHost}, lateHost);
+    room->addPanWindow(3, *panWindows[3], nullptr);
+    room->addPanWindow(1, *panWindows[1], nullptr);
+    room->addPanWindow(1, *panWindows[2], nullptr);  // pan 1 has its window: nothing
+    std::vector<std::string> titles;
+    for (QAction* entry : lateMenu.actions()) {
+        titles.push_back(entry->text().toStdString());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Panadapter 1", "Panadapter 2", "Panadapter 4",
+                                                "Preferences", "HUD", "CWX"}));
+    EXPECT_EQ(lateMenu.itemAtIndex(2), lateMenu.itemForWindow(*panWindows[3]));
+    room->titlePanWindow(3, "20M");
+    EXPECT_EQ(panWindows[3]->windowTitle(), "velmoraSDR 20M - Panadapter 4");
+    EXPECT_EQ(lateMenu.itemForWindow(*panWindows[3])->title(), "Panadapter 4 (20M)");
+
+    PanadapterWindow& late = *panWindows[3];
+    late.setGeometry(100, 100, 900, 600);
+    late.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&late, test::kQtWaitMs));
+    hud.setGeometry(late.frameGeometry().left() + 100, late.frameGeometry().top() + 50, 200, 80);
+    EXPECT_EQ(room->panWindowUnderHud(), 3);
+    late.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lateHost->occlusion.size() == 1; }, test::kQtWaitMs))
+        << "the only window shown went";
+    EXPECT_FALSE(lateHost->occlusion[0]);
+}
+
 TEST_F(WindowDelegatesTest, TheChoosersToolTipDescribesTheChosenRadio) {
     delegates->setRadioTooltp();
     test::mainQueueBarrier();
