@@ -11,6 +11,7 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SlicePrefsPage.h"
 #include "app/windows/StationPrefsPage.h"
+#include "app/windows/StyledWhenShown.h"
 #include "app/windows/TransmitPrefsPage.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "app/windows/WidgetKit.h"
@@ -43,6 +44,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : Window(parent) {
     setCentralWidget(prefsTabView);
     resize(980, 640);
     stored_.tabView(prefsTabView, "prefs_tab_view");
+    StyledWhenShown::install(*this);
 }
 
 bool PreferencesWindow::panelVisible(int tab) const {

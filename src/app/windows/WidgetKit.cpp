@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -175,12 +176,34 @@ void showWhileAnyShown(QWidget* box, std::vector<QWidget*> controls) {
     new VisibilityFollower(box, std::move(controls));
 }
 
-QWidget* scrolling(QWidget* content) {
-    auto* area = new QScrollArea;
-    area->setWidget(content);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    return area;
-}
+namespace {
+
+// Taking a widget makes a scroll area ask for the widget's size, which lays out and styles every
+// control in it at once. The content waits in the viewport, unstyled, and is taken when the area
+// itself is styled: before it is first shown or drawn, never at start for a window that stays
+// hidden.
+class ScrollingWhenStyled : public QScrollArea {
+public:
+    explicit ScrollingWhenStyled(QWidget* content) : content_(content) {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        content->setParent(viewport());
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Polish && content_ && !widget()) {
+            setWidget(content_);
+        }
+        return QScrollArea::event(event);
+    }
+
+private:
+    QPointer<QWidget> content_;
+};
+
+}  // namespace
+
+QWidget* scrolling(QWidget* content) { return new ScrollingWhenStyled(content); }
 
 }  // namespace vm::kit

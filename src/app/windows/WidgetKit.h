@@ -63,7 +63,8 @@ void levelRow(QGridLayout* grid, QWidget* parent, const QString& caption, Slider
 // behind.
 void showWhileAnyShown(QWidget* box, std::vector<QWidget*> controls);
 // A frameless scroll area holding the content, which scrolls when the area is smaller than the
-// content wants.
+// content wants. The content is laid out and styled with the area, when first shown or drawn,
+// not when made.
 QWidget* scrolling(QWidget* content);
 
 }  // namespace vm::kit
