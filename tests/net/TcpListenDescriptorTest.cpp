@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <chrono>
 #include <set>
 
 namespace vm::test {
@@ -79,8 +80,14 @@ TEST_P(TcpListenOutOfDescriptors, LeavesNoListeningSocketBehind) {
     }
     EXPECT_EQ(error.domain, kPosixErrorDomain);
     EXPECT_EQ(error.code, EMFILE);
-    queueBarrier(socketQueue);  // the sources' cancel handlers close their descriptors there
-    EXPECT_EQ(openDescriptors(), before);
+    // The sources' cancel handlers close their descriptors on the socket queue; a cancel may
+    // reach that queue from the dispatch layer's own thread after a barrier has passed, so the
+    // wait is for the descriptors themselves.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        queueBarrier(socketQueue);
+    } while (openDescriptors() != before && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(openDescriptors(), before) << "descriptors still open after 30 s";
     EXPECT_TRUE(sock->isDisconnected());
     EXPECT_TRUE(delegate->disconnects.empty()) << "a refused listen reports nothing";
 
