@@ -150,6 +150,10 @@ template <class Stream, class Handler>
 auto deliveryStream(const std::shared_ptr<WhereRecorder>& recorder) {
     const auto stream = Stream::create();
     stream->setDelegate(std::weak_ptr<Handler>(recorder));
+    // The rate timer's first tick is due at once and would hold the queue when the first packet
+    // comes: stopped, and any tick already queued run, the queue is idle until the test uses it.
+    stream->stopRateTimer();
+    test::queueBarrier(stream->runQueue());
     return std::pair<DispatchQueuePtr, std::function<void(int, std::size_t)>>(
         stream->runQueue(), [stream](int count, std::size_t bytes) {
             stream->streamHandler(packetWithCount(count, std::string(bytes, '\0')));
