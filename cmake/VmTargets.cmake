@@ -70,8 +70,10 @@ function(vm_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   vm_warnings(${name})
   # The tests' own code is optimised only as far as it stays quick to compile; the code under
-  # test keeps its build type's optimisation.
-  target_compile_options(${name} PRIVATE -Og)
+  # test keeps its build type's optimisation. A Debug build (the sanitizer builds) keeps the
+  # optimisation level it was configured with: clang reads -Og as -O1, which doubled the compile
+  # time of the unoptimised AddressSanitizer build's tests.
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
   vm_test_each_case(each_case)
   if(each_case)
     set(props TIMEOUT 300)

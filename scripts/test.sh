@@ -7,4 +7,5 @@ bash scripts/check-format.sh
 export QT_QPA_PLATFORM=offscreen
 bash scripts/configure.sh -DVM_WERROR=ON
 cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# Most test programs wait on servers, windows and the radio more than they compute.
+ctest --test-dir build --output-on-failure -j "$(($(nproc) + 2))"
