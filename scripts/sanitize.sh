@@ -15,7 +15,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
   -DVM_SANITIZE=address,undefined -DVM_BUILD_BENCH=OFF -DVM_WITH_QT=OFF -DVM_FUZZ=ON
 cmake --build build-asan
-ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+ctest --test-dir build-asan --output-on-failure -j "$(($(nproc) + 2))"
 
 fuzz_seconds="${VM_FUZZ_SECONDS:-8}"
 crashes="build-asan/fuzz-crashes"

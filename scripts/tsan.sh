@@ -11,4 +11,4 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
   -DVM_SANITIZE=thread -DVM_BUILD_BENCH=OFF -DVM_WITH_QT=OFF
 cmake --build build-tsan --target vm_tsan_tests
-ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L tsan
+ctest --test-dir build-tsan --output-on-failure -j "$(($(nproc) + 2))" -L tsan
