@@ -14,11 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -308,6 +312,27 @@ TEST_F(VitaStreams, BusyPortsAreSkippedAndNeverShared) {
     EXPECT_GT(size, 2 * 65535);
 }
 
+// Binds a UDP socket to every port from 65500 to 65535 of `address`; empty when one of them is
+// already taken there.
+std::vector<int> holdPortsToTheEnd(in_addr_t address) {
+    std::vector<int> holders;
+    for (int port = 65500; port <= 65535; ++port) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = address;
+        where.sin_port = htons(static_cast<std::uint16_t>(port));
+        holders.push_back(fd);
+        if (::bind(fd, reinterpret_cast<const ::sockaddr*>(&where), sizeof where) != 0) {
+            for (const int held : holders) {
+                ::close(held);
+            }
+            return {};
+        }
+    }
+    return holders;
+}
+
 TEST_F(VitaStreams, NoPortToBindLeavesTheSessionWithoutStreams) {
     LogCapture capture;
     radio = radioFor([](RadioInstance& r) {
@@ -315,23 +340,26 @@ TEST_F(VitaStreams, NoPortToBindLeavesTheSessionWithoutStreams) {
         r.publicIp = "127.0.0.1";
         r.public_udp_port = "65500";
     });
-    // All 80 ports from 65500 run into the end of the port range after 36.
-    const auto manager = VitaManager::create("127.0.0.1");
+    // All 80 ports from 65500 run into the end of the port range after 36. The test holds those
+    // 36 itself, on a loopback address of its own: another program on this host (another copy of
+    // this test) can hold or free ports of 127.0.0.1 at any moment.
+    std::mt19937 pick(std::random_device{}());
+    std::string address;
     std::vector<int> holders;
-    for (int port = 65500; port <= 65535; ++port) {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        ::bind(fd, reinterpret_cast<const ::sockaddr*>(&address), sizeof address);
-        holders.push_back(fd);
+    for (int attempt = 0; attempt < 20 && holders.empty(); ++attempt) {
+        address = "127." + std::to_string(1 + pick() % 254) + "." + std::to_string(pick() % 256) +
+                  "." + std::to_string(1 + pick() % 254);
+        holders = holdPortsToTheEnd(::inet_addr(address.c_str()));
     }
+    ASSERT_FALSE(holders.empty()) << "no loopback address with ports 65500-65535 free";
+    const auto manager = VitaManager::create(address);
     EXPECT_FALSE(manager->handleRadio(radio));
     for (const int fd : holders) {
         ::close(fd);
     }
     EXPECT_TRUE(capture.contains("VitaManager:handleRadio:vitaSocket: Unable to find free socket"));
+    EXPECT_TRUE(
+        capture.contains("VitaManager:handleRadio:vitaSocket: Error binding to port: 65535,"));
     EXPECT_FALSE(capture.contains("Error binding to port: 0,"));
 }
 
