@@ -49,6 +49,37 @@ void PanadapterController::connectControls() {
     on(c.wnbLevelSlider, &Slider::action, &C::wnbLevelSliderMoved);
     on(c.wnbButton, &ImageButton::action, &C::wnbButtonChanged);
     on(c.bandText, &TextField::endEditing, &C::bandTextLabelChanged);
+    // A value field's typed number goes where its slider sends it: the spectrum's sliders through
+    // this controller, the waterfall's through the waterfall view, on its scale.
+    const auto typed = [weak](TextField* field, Slider* slider, void (C::*action)()) {
+        QObject::connect(field, &TextField::endEditing, field, [weak, field, slider, action] {
+            if (const auto self = weak.lock()) {
+                self->valueTyped(field, slider, false,
+                                 [&self = *self, action] { (self.*action)(); });
+            }
+        });
+    };
+    const auto typedToWaterfall = [weak](TextField* field, Slider* slider,
+                                         void (WaterFallView::*action)(), bool scaled) {
+        QObject::connect(field, &TextField::endEditing, field, [=] {
+            if (const auto self = weak.lock()) {
+                WaterFallView& view = *self->waterFallView;
+                self->valueTyped(field, slider, scaled && view.useLogSliders(),
+                                 [&view, action] { (view.*action)(); });
+            }
+        });
+    };
+    typed(c.bandwidthText, c.bandwidthSlider, &C::bandwidthSliderChanged);
+    typed(c.minDbmText, c.minDbmSlider, &C::minDbmSliderMoved);
+    typed(c.maxDbmText, c.maxDbmSlider, &C::maxDbmSliderMoved);
+    typed(c.averageText, c.averageSlider, &C::averageSliderMoved);
+    typed(c.fpsText, c.fpsSlider, &C::fpsSliderMoved);
+    typed(c.wnbLevelText, c.wnbLevelSlider, &C::wnbLevelSliderMoved);
+    using W = WaterFallView;
+    typedToWaterfall(c.blackLevelText, c.blackLevelSlider, &W::blackLevelSliderChanged, true);
+    typedToWaterfall(c.colorGainText, c.colorGainSlider, &W::colorGainSliderChanged, true);
+    typedToWaterfall(c.lineDurationText, c.lineDurationSlider, &W::lineDurationSliderChanged,
+                     false);
     if (panSettings) {
         on(panSettings->daxIqPopup, &PopUpButton::action, &C::daxIqPopupChanged);
         on(panSettings->maxBandwidthPopup, &PopUpButton::action, &C::maxBandwidthPopupChanged);
@@ -146,6 +177,18 @@ void PanadapterController::bandTextLabelChanged() {
     }
 }
 
+void PanadapterController::valueTyped(TextField* field, Slider* slider, bool logarithmic,
+                                      const std::function<void()>& action) {
+    const double typed = field->doubleValue();
+    if (logarithmic) {
+        slider->setLogValue(typed);
+    } else {
+        slider->setDoubleValue(typed);
+    }
+    action();
+    field->setDoubleValue(logarithmic ? slider->getLogValue() : slider->doubleValue());
+}
+
 // --- Settings page.
 
 void PanadapterController::daxIqPopupChanged() {
@@ -162,6 +205,7 @@ void PanadapterController::maxBandwidthPopupChanged() {
         return;
     }
     Slider* slider = panControls->bandwidthSlider;
+    widestSpan_ = widest;
     slider->setMaxValue(widest);
     Defaults::standard().set(PanSettingsPage::maxBandwidthKey(pan_), PlistValue(title));
     if (panafall && usableMegahertz(slider->doubleValue())) {

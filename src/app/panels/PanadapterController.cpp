@@ -21,7 +21,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace vm {
 
@@ -55,7 +57,8 @@ PanadapterController::PanadapterController(Private, int pan, Around around,
       panControls(velmoraSDRWindow->panControls),
       panSettings(settings),
       pan_(pan),
-      around_(around) {
+      around_(around),
+      widestSpan_(PanControls::kWidestSpan) {
     velmoraSDRWindow->setFrameAutosaveName(kFrameNames[pan]);
     createViews(display);
     // Shown once the panafall reports gain steps to choose from.
@@ -106,6 +109,7 @@ void PanadapterController::loadPanafallKVO(const std::shared_ptr<Panafall>& pan)
     // The handlers find their controls through `panafall`: it is set before the first push, so
     // that push already fills the controls.
     panafall = pan;
+    resetSpanRange(widestSpan_);
     panAdapterView->setOfflineReason({});
     waterFallView->setOfflineReason({});
     cancel(panafallKVOManager);
@@ -204,7 +208,28 @@ void PanadapterController::setDbmSliderRanges() {
 }
 
 void PanadapterController::setMaxBandwidth(double megahertz) {
-    panControls->bandwidthSlider->setMaxValue(megahertz);
+    resetSpanRange(megahertz);
+    if (panafall) {
+        holdSpan(panafall->bandwidth().value_or(megahertz));
+    }
+}
+
+void PanadapterController::resetSpanRange(double widest) {
+    widestSpan_ = widest;
+    Slider* slider = panControls->bandwidthSlider;
+    slider->setMinValue(PanControls::kNarrowestSpan);
+    slider->setMaxValue(widest);
+}
+
+// The range only grows here: a range that shrank with each span sent while the knob is dragged
+// would move the knob away from the pointer.
+void PanadapterController::holdSpan(double megahertz) {
+    if (!std::isfinite(megahertz) || megahertz <= 0) {
+        return;
+    }
+    Slider* slider = panControls->bandwidthSlider;
+    slider->setMinValue(std::min(slider->minValue(), megahertz));
+    slider->setMaxValue(std::max(slider->maxValue(), megahertz));
 }
 
 PanadapterController* panadapterShowing(

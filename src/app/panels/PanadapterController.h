@@ -20,6 +20,7 @@ class QWidget;
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace vm {
@@ -34,6 +35,8 @@ class PanAdapterView;
 class PanControls;
 class PanSettingsPage;
 class PopUpButton;
+class Slider;
+class TextField;
 class VMKVOManager;
 class Waterfall;
 class WaterFallView;
@@ -102,6 +105,12 @@ public:
     void daxIqPopupChanged();
     // The widest span chosen: the span slider's maximum, stored, and the span sent again.
     void maxBandwidthPopupChanged();
+    // A number typed into one of the value fields (Return, Tab or leaving the field) moves the
+    // field's slider there, within the slider's range (a `logarithmic` slider holds the natural
+    // logarithm of the value), and runs the slider's action; the field shows the value the slider
+    // took.
+    void valueTyped(TextField* field, Slider* slider, bool logarithmic,
+                    const std::function<void()>& action);
 
     // --- The waterfall's share of the window (the settings page's share slider, percent).
     // Lays the two views out by the share and shows it in the share's text field.
@@ -115,7 +124,9 @@ public:
     void dragPanadapterViews(double percent);
 
     // --- Start-up: the level sliders' ranges, and the span slider's maximum (MHz), the widest
-    // span chosen on the settings page.
+    // span chosen on the settings page. The span slider's range also reaches the shown pan's span
+    // whenever that lies outside, so that the knob stands where the pan is and touching it sends
+    // only what its place means.
     void setDbmSliderRanges();
     void setMaxBandwidth(double megahertz);
 
@@ -173,6 +184,10 @@ private:
     void handControlsToView();
     // Stores the share slider's value under the pan's key.
     void storeViewProportion();
+    // The span slider's range: from the narrowest span to `widest`, the widest chosen; then
+    // stretched, when it does not hold it, to hold `megahertz`, a span the pan shows.
+    void resetSpanRange(double widest);
+    void holdSpan(double megahertz);
     // Tells the shown panafall the view's settled size, unless it already has it.
     void panViewResized(QSize size);
     // The controls of this pan when it shows `pan`; none for another panafall, and the handler's
@@ -186,6 +201,8 @@ private:
     std::shared_ptr<WaterFallView> waterfallTarget_;
     // Counts the share slider's moves: only the last move's end of the move runs.
     unsigned viewSliderMoves_ = 0;
+    // The widest span chosen on the settings page, MHz.
+    double widestSpan_;
 };
 
 // The panadapter on screen that shows a panafall of the same stream id as `pan`, looked for in pan

@@ -102,7 +102,9 @@ void PanadapterController::maxDbmChanged(const std::shared_ptr<Panafall>& pan, c
 
 void PanadapterController::bandwidthChanged(const std::shared_ptr<Panafall>& pan, const Change*) {
     if (PanControls* controls = shownControls(pan, "bandwidthChanged")) {
-        showLevel(*controls, pan->bandwidth().value_or(0), "{:0.3f}", &PanControls::bandwidthSlider,
+        const double span = pan->bandwidth().value_or(0);
+        holdSpan(span);
+        showLevel(*controls, span, "{:0.3f}", &PanControls::bandwidthSlider,
                   &PanControls::bandwidthText);
     }
 }

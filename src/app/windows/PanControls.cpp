@@ -38,30 +38,30 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
     setObjectName(outletName("panControls%s", suffix));
     auto name = [&suffix](const char* pattern) { return outletName(pattern, suffix); };
 
-    bandText = textField(this, name("bandText%s"), true);
-    bandwidthSlider = slider(this, name("bandwidthSlider%s"), 0.01, 10.0);
-    bandwidthText = textField(this, name("bandwidthText%s"), true);
+    bandText = entryField(this, name("bandText%s"), 3);
+    bandwidthSlider = slider(this, name("bandwidthSlider%s"), kNarrowestSpan, kWidestSpan);
+    bandwidthText = entryField(this, name("bandwidthText%s"), 3);
     minDbmSlider = slider(this, name("minDbmSlider%s"), -180, -90);
-    minDbmText = textField(this, name("minDbmText%s"), true);
+    minDbmText = entryField(this, name("minDbmText%s"), 0);
     maxDbmSlider = slider(this, name("maxDbmSlider%s"), -100, 20);
-    maxDbmText = textField(this, name("maxDbmText%s"), true);
+    maxDbmText = entryField(this, name("maxDbmText%s"), 0);
     averageSlider = slider(this, name("averageSlider%s"), 0, 100);
-    averageText = textField(this, name("averageText%s"), true);
+    averageText = entryField(this, name("averageText%s"), 0);
     fpsSlider = slider(this, name("fpsSlider%s"), 1, 30);
-    fpsText = textField(this, name("fpsText%s"), true);
+    fpsText = entryField(this, name("fpsText%s"), 0);
     preAmpListPopup = popUp(this, name("preAmpListPopup%s"));
     wnbButton = imageButton(this, name("wnbButton%s"), QStringLiteral("WNB"));
     wnbButton->setCheckable(true);
     wnbLevelSlider = slider(this, name("wnbLevelSlider%s"), 0, 100);
-    wnbLevelText = textField(this, name("wnbLevelText%s"), true);
+    wnbLevelText = entryField(this, name("wnbLevelText%s"), 0);
     autoBlackEnabledCheckBox =
         checkBox(this, name("autoBlackEnabledCheckBox%s"), QStringLiteral("Auto"));
     blackLevelSlider = slider(this, name("blackLevelSlider%s"), 0, 100);
-    blackLevelText = textField(this, name("blackLevelText%s"), true);
+    blackLevelText = entryField(this, name("blackLevelText%s"), 0);
     colorGainSlider = slider(this, name("colorGainSlider%s"), 0, 100);
-    colorGainText = textField(this, name("colorGainText%s"), true);
+    colorGainText = entryField(this, name("colorGainText%s"), 0);
     lineDurationSlider = slider(this, name("lineDurationSlider%s"), 1, 100);
-    lineDurationText = textField(this, name("lineDurationText%s"), true);
+    lineDurationText = entryField(this, name("lineDurationText%s"), 0);
     waterfallFpsText = textField(this, name("waterfallFpsText%s"));
     waterfallFpsText->setReadOnly(true);
     for (QWidget* control : findChildren<QWidget*>()) {

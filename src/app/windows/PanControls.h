@@ -16,6 +16,11 @@ public:
 
     int pan() const { return pan_; }
 
+    // The span slider's range as made, MHz: its maximum then follows the pan's widest span.
+    static constexpr double kNarrowestSpan = 0.01;
+    static constexpr double kWidestSpan = 10.0;
+
+    // The centre and the values of the sliders can also be typed into their fields.
     TextField* bandText;      // centre frequency, MHz
     Slider* bandwidthSlider;  // span, MHz; its maximum follows the pan's maximum pop-up
     TextField* bandwidthText;

@@ -13,7 +13,8 @@ using namespace kit;
 
 namespace {
 
-// The widest spans offered, in MHz.
+// The widest spans offered, in MHz, narrowest first. With nothing stored the widest is chosen: a
+// narrower default would keep the span slider from reaching the span a radio starts its pans at.
 const QStringList kMaxBandwidths{"0.01", "0.05", "0.5", "1.0", "2.0", "3.0", "5.0", "10.0"};
 
 }  // namespace
@@ -45,7 +46,8 @@ PanadapterPrefsPage::PanadapterPrefsPage(QWidget* parent) : PreferencesPage(pare
     layout->addStretch(1);
 
     for (int pan = 0; pan < kPanadapters; ++pan) {
-        stored_.popUp(panSettings[pan]->maxBandwidthPopup, PanSettingsPage::maxBandwidthKey(pan));
+        stored_.popUp(panSettings[pan]->maxBandwidthPopup, PanSettingsPage::maxBandwidthKey(pan),
+                      kMaxBandwidths.back().toStdString());
     }
     for (int pan = 0; pan < kPanadapters; ++pan) {
         stored_.slider(panSettings[pan]->viewProportion, PanSettingsPage::viewProportionKey(pan));

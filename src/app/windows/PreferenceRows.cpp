@@ -9,6 +9,7 @@
 
 #include <QTabWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace vm {
@@ -21,12 +22,25 @@ void PreferenceRows::checkBox(CheckBox* box, std::string key, bool defaultState)
 }
 
 void PreferenceRows::popUp(PopUpButton* popup, std::string key) {
-    rows_.push_back({[popup, key = std::move(key)] { setPopupWithPrefTitle(popup, key); },
-                     [popup] {
-                         if (popup->numberOfItems() > 0) {
-                             popup->selectItemAtIndex(0);
+    popUp(popup, std::move(key), {});
+}
+
+void PreferenceRows::popUp(PopUpButton* popup, std::string key, std::string defaultTitle) {
+    const auto selectDefault = [popup, defaultTitle = std::move(defaultTitle)] {
+        if (popup->numberOfItems() > 0) {
+            popup->selectItemAtIndex(std::max(popup->indexOfItemWithTitle(defaultTitle), 0));
+        }
+    };
+    rows_.push_back({[popup, key = std::move(key), selectDefault] {
+                         const auto title = Defaults::standard().stringForKey(key);
+                         const int index = title ? popup->indexOfItemWithTitle(*title) : -1;
+                         if (index >= 0) {
+                             popup->selectItemAtIndex(index);
+                         } else {
+                             selectDefault();
                          }
-                     }});
+                     },
+                     selectDefault});
 }
 
 void PreferenceRows::slider(Slider* slider, std::string key) {

@@ -22,6 +22,9 @@ public:
     void checkBox(CheckBox* box, std::string key, bool defaultState);
     // The default is the first item.
     void popUp(PopUpButton* popup, std::string key);
+    // The default is the item titled `defaultTitle` (the first item when none is). A stored
+    // title that no item has restores the default.
+    void popUp(PopUpButton* popup, std::string key, std::string defaultTitle);
     // The default is 50.
     void slider(Slider* slider, std::string key);
     // Nothing stored leaves the tab view as it is; the default is the first tab.

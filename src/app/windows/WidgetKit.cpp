@@ -6,7 +6,11 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace vm::kit {
 
@@ -96,6 +100,45 @@ TextField* textField(QWidget* parent, const QString& name, bool value) {
         field->setFixedWidth(
             QFontMetrics(field->font()).horizontalAdvance(QStringLiteral("-100000")) + 12);
     }
+    return field;
+}
+
+namespace {
+
+// A plain decimal number, blanks around it allowed: "-125", "0.2", "+3.5".
+std::optional<double> plainNumber(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto last = text.find_last_not_of(' ');
+    const char* begin = text.data() + first + (text[first] == '+' ? 1 : 0);
+    const char* end = text.data() + last + 1;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+TextField* entryField(QWidget* parent, const QString& name, int decimals) {
+    TextField* field = textField(parent, name, true);
+    field->setReadOnly(false);
+    field->setFocusPolicy(Qt::StrongFocus);
+    field->setFormatter(NumberFormatter{[decimals](double value) -> std::optional<std::string> {
+                                            if (!std::isfinite(value)) {
+                                                return std::nullopt;
+                                            }
+                                            return fmt::format("{:.{}f}", value, decimals);
+                                        },
+                                        plainNumber,
+                                        [](const std::string& text) {
+                                            return text.find_first_not_of(" +-.0123456789") ==
+                                                   std::string::npos;
+                                        }});
     return field;
 }
 

@@ -39,6 +39,10 @@ PopUpButton* popUp(QWidget* parent, const QString& name, const QStringList& item
 void fitPopUpsNow(QWidget& bar);
 // A text field; a value field (read-only, right-aligned, narrow) when `value` is true.
 TextField* textField(QWidget* parent, const QString& name, bool value = false);
+// A value field the operator may type a number into, showing `decimals` decimals: only a sign,
+// digits and a point may be typed, and a text that reads as no number beeps and shows the last
+// value again when the edit ends.
+TextField* entryField(QWidget* parent, const QString& name, int decimals);
 QLabel* label(QWidget* parent, const QString& name, const QString& text = {});
 Stepper* stepper(QWidget* parent, const QString& name, double minimum, double maximum,
                  double increment);

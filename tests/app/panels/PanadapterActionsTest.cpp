@@ -1,8 +1,9 @@
 // What the operator does with a pan's display controls, its settings page and the split bar,
-// against the simulated radio: each control sends its command for the pan it belongs to, values
-// that are no frequency send nothing, the waterfall's share lays the two views out and is kept,
-// and the grid's tick counts and the colours reach the panadapter view at once and are kept for
-// the next start.
+// against the simulated radio: each control sends its command for the pan it belongs to, a value
+// typed into a field is sent as its slider sends it, the span slider sends only what the operator
+// points at, values that are no frequency send nothing, the waterfall's share lays the two views
+// out and is kept, and the grid's tick counts and the colours reach the panadapter view at once and
+// are kept for the next start.
 #include "PanadapterSession.h"
 
 #include "app/windows/PanadapterWindow.h"
@@ -19,6 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <functional>
@@ -37,14 +43,15 @@ struct PanControlCase {
 };
 void PrintTo(const PanControlCase& c, std::ostream* os) { *os << c.name; }
 
-class PanControlSends : public test::PanadapterSession,
-                        public ::testing::WithParamInterface<PanControlCase> {
+class PanCommands : public test::PanadapterSession {
 protected:
     bool sent(const std::string& pairs) {
         const auto texts = sim->commandTexts();
         return std::find(texts.begin(), texts.end(), kSet + pairs) != texts.end();
     }
 };
+
+class PanControlSends : public PanCommands, public ::testing::WithParamInterface<PanControlCase> {};
 
 TEST_P(PanControlSends, ItsCommandToThePan) {
     GetParam().act(controls(), settings);
@@ -110,7 +117,137 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
-using PanadapterActions = test::PanadapterSession;
+// A value typed into a field of the pan's controls, as the operator types it: the field clicked,
+// its text replaced, and the edit ended with Return or by moving on to another field.
+struct TypedCase {
+    const char* name;
+    TextField* PanControls::*field;
+    const char* typed;
+    bool byLeaving;    // the edit ends when the operator clicks into the next field
+    const char* sent;  // after "display panafall set <id> "
+    const char* shown;
+    bool toWaterfall = false;  // sent to the pan's waterfall
+};
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+class PanFieldTyped : public PanCommands, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(PanFieldTyped, SendsItsCommandAndShowsTheValue) {
+    const TypedCase& c = GetParam();
+    PanadapterWindow& window = *controller->velmoraSDRWindow;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TextField& field = *(controls().*c.field);
+    TextField& next = field.objectName() == QStringLiteral("bandText") ? *controls().fpsText
+                                                                       : *controls().bandText;
+    QTest::mouseClick(&field, Qt::LeftButton);
+    ASSERT_TRUE(field.hasFocus());
+    field.selectAll();
+    QTest::keyClicks(&field, QString::fromLatin1(c.typed));
+    if (c.byLeaving) {
+        QTest::mouseClick(&next, Qt::LeftButton);
+    } else {
+        QTest::keyClick(&field, Qt::Key_Return);
+    }
+    const std::string command =
+        std::string(c.toWaterfall ? "display panafall set 0x42000000 " : kSet) + c.sent;
+    EXPECT_TRUE(waitFor([&] {
+        const auto texts = sim->commandTexts();
+        return std::find(texts.begin(), texts.end(), command) != texts.end();
+    })) << command;
+    EXPECT_EQ(field.stringValue(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ValueFields, PanFieldTyped,
+    ::testing::Values(
+        TypedCase{"Span", &PanControls::bandwidthText, "0.15", false,
+                  "bandwidth=0.150000 autocenter=0", "0.150"},
+        TypedCase{"SpanLeft", &PanControls::bandwidthText, "1.5", true,
+                  "bandwidth=1.500000 autocenter=0", "1.500"},
+        TypedCase{"Floor", &PanControls::minDbmText, "-125", false, "min_dbm=-125.000000", "-125"},
+        TypedCase{"FloorLeft", &PanControls::minDbmText, "-131", true, "min_dbm=-131.000000",
+                  "-131"},
+        TypedCase{"Top", &PanControls::maxDbmText, "-30", false, "max_dbm=-30.000000", "-30"},
+        TypedCase{"Average", &PanControls::averageText, "40", false, "average=40", "40"},
+        TypedCase{"FrameRate", &PanControls::fpsText, "20", true, "fps=20", "20"},
+        TypedCase{"FrameRatePastItsRange", &PanControls::fpsText, "500", false, "fps=30", "30"},
+        TypedCase{"BlankerLevel", &PanControls::wnbLevelText, "60", false, "wnb_level=60", "60"},
+        TypedCase{"Centre", &PanControls::bandText, "7.2", false, "center=7.200000 autocenter=0",
+                  "7.200"},
+        TypedCase{"CentreLeft", &PanControls::bandText, "21.25", true,
+                  "center=21.250000 autocenter=0", "21.250"},
+        TypedCase{"ColourGain", &PanControls::colorGainText, "45", false, "color_gain=45", "45",
+                  true},
+        TypedCase{"LineDurationLeft", &PanControls::lineDurationText, "60", true,
+                  "line_duration=60", "60", true}),
+    [](const ::testing::TestParamInfo<TypedCase>& param) { return std::string(param.param.name); });
+
+using PanadapterActions = PanCommands;
+
+// The span slider sends only what the operator points at: the pan's span lies within the
+// slider's range even when the widest span kept from before is narrower, a click on the track
+// moves the knob a page (a tenth of the range) towards the click and sends the span there, and a
+// knob dragged and let go sends the span where it was let go and stays under the pointer.
+TEST_F(PanadapterActions, TheSpanSliderHoldsThePansSpanAndSendsWhereItIsTouched) {
+    controller->setMaxBandwidth(0.05);
+    ASSERT_TRUE(sim->sendStatus(sim::panStatus(test::kSessionPan, "bandwidth=0.200000")));
+    ASSERT_TRUE(waitFor([&] { return controls().bandwidthText->stringValue() == "0.200"; }));
+    Slider& slider = *controls().bandwidthSlider;
+    EXPECT_LE(slider.minValue(), 0.2);
+    EXPECT_GE(slider.maxValue(), 0.2);
+    EXPECT_NEAR(slider.doubleValue(), 0.2, 1e-6);
+
+    PanadapterWindow& window = *controller->velmoraSDRWindow;
+    window.resize(1000, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto sentSpan = [&](double megahertz) {
+        return sent(fmt::format("bandwidth={:f} autocenter=0", double(float(megahertz))));
+    };
+    // Where the slider's track and knob are drawn now.
+    const auto part = [&slider](QStyle::SubControl control) {
+        QStyleOptionSlider option;
+        option.initFrom(&slider);
+        option.orientation = slider.orientation();
+        option.minimum = slider.minimum();
+        option.maximum = slider.maximum();
+        option.sliderPosition = slider.sliderPosition();
+        option.sliderValue = slider.value();
+        return slider.style()->subControlRect(QStyle::CC_Slider, &option, control, &slider);
+    };
+    const QRect groove = part(QStyle::SC_SliderGroove);
+
+    const double page = (slider.maxValue() - slider.minValue()) / 10;
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(groove.left() + 2, groove.center().y()));
+    EXPECT_TRUE(waitFor([&] { return sentSpan(0.2 - page); })) << fmt::format("{:f}", 0.2 - page);
+    EXPECT_NEAR(slider.doubleValue(), 0.2 - page, 1e-4);
+
+    // The knob dragged from where it is now to a quarter of the track.
+    const QRect knob = part(QStyle::SC_SliderHandle);
+    const int quarterX = groove.left() + knob.width() / 2 + (groove.width() - knob.width()) / 4;
+    const int y = knob.center().y();
+    QTest::mousePress(&slider, Qt::LeftButton, {}, knob.center());
+    for (int x = knob.center().x(); x > quarterX; x -= 20) {
+        QTest::mouseMove(&slider, QPoint(x, y));
+    }
+    QTest::mouseMove(&slider, QPoint(quarterX, y));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(quarterX, y));
+    const double quarter = slider.minValue() + (slider.maxValue() - slider.minValue()) / 4;
+    EXPECT_NEAR(slider.doubleValue(), quarter, (slider.maxValue() - slider.minValue()) / 50);
+    const double letGo = slider.doubleValue();
+    EXPECT_TRUE(waitFor([&] { return sentSpan(letGo); })) << letGo;
+    test::mainQueueBarrier();
+    EXPECT_NEAR(slider.doubleValue(), letGo, 1e-6) << "the knob stays where it was let go";
+    for (const std::string& text : sim->commandTexts()) {
+        if (text.starts_with(std::string(kSet) + "bandwidth=")) {
+            const double span = std::stod(text.substr(std::string(kSet).size() + 10));
+            EXPECT_GE(span, letGo - 1e-6) << text;
+            EXPECT_LE(span, 0.2 - page + 1e-6) << text;
+        }
+    }
+}
 
 // The waterfall's controls under the pan follow its waterfall and send to it.
 TEST_F(PanadapterActions, TheWaterfallControlsFollowThePansWaterfallAndSendToIt) {

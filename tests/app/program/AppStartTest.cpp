@@ -152,10 +152,8 @@ TEST_F(AppFixture, AFreshUserGetsTheDefaultOfEveryRestoredControl) {
         ASSERT_NE(control, nullptr) << box.name;
         EXPECT_EQ(control->state(), box.state) << box.name;
     }
-    for (const char* name :
-         {"meterPanelPopUp", "maxBandwidthPopup", "maxBandwidthPopup1", "maxBandwidthPopup2",
-          "maxBandwidthPopup3", "doroControlTaskPopup", "doroControlAux1Popup",
-          "doroControlAux2Popup", "doroControlAux3Popup"}) {
+    for (const char* name : {"meterPanelPopUp", "doroControlTaskPopup", "doroControlAux1Popup",
+                             "doroControlAux2Popup", "doroControlAux3Popup"}) {
         auto* popup = dynamic_cast<PopUpButton*>(find(name));
         ASSERT_NE(popup, nullptr) << name;
         EXPECT_EQ(popup->indexOfSelectedItem(), 0) << name;
@@ -164,7 +162,9 @@ TEST_F(AppFixture, AFreshUserGetsTheDefaultOfEveryRestoredControl) {
     const PanadapterPrefsPage& pans = controller->prefsWindow->panadapterPage();
     for (int pan = 0; pan < 4; ++pan) {
         EXPECT_EQ(pans.settings(pan)->viewProportion->doubleValue(), 50) << pan;
-        EXPECT_EQ(panadapter(pan).panControls->bandwidthSlider->maxValue(), 0.01) << pan;
+        // The widest span offered: the span slider reaches the span a radio starts its pans at.
+        EXPECT_EQ(pans.settings(pan)->maxBandwidthPopup->title(), "10.0") << pan;
+        EXPECT_EQ(panadapter(pan).panControls->bandwidthSlider->maxValue(), 10.0) << pan;
     }
     EXPECT_EQ(prefsControl<QTabWidget>("prefsTabView").currentIndex(), 0);
     EXPECT_FALSE(prefsControl<QPushButton>("auth_login_button").isEnabled());
@@ -173,7 +173,7 @@ TEST_F(AppFixture, AFreshUserGetsTheDefaultOfEveryRestoredControl) {
 TEST_F(AppFixture, StoredPreferencesComeBackIntoTheirControls) {
     Defaults& d = Defaults::standard();
     d.set("max_band_width_1", PlistValue(std::string("5.0")));
-    d.set("max_band_width_2", PlistValue(std::string("7.5")));  // no such item: the first one
+    d.set("max_band_width_2", PlistValue(std::string("7.5")));  // no such item: the widest
     d.set("debug_state", PlistValue(std::int64_t{1}));
     d.set("auto_connect", PlistValue(std::int64_t{0}));
     d.set("check_for_updates", PlistValue(std::int64_t{0}));
@@ -189,8 +189,8 @@ TEST_F(AppFixture, StoredPreferencesComeBackIntoTheirControls) {
     const PanadapterPrefsPage& pans = controller->prefsWindow->panadapterPage();
     EXPECT_EQ(pans.settings(0)->maxBandwidthPopup->title(), "5.0");
     EXPECT_EQ(panadapter(0).panControls->bandwidthSlider->maxValue(), 5.0);
-    EXPECT_EQ(pans.settings(1)->maxBandwidthPopup->indexOfSelectedItem(), 0);
-    EXPECT_EQ(panadapter(1).panControls->bandwidthSlider->maxValue(), 0.01);
+    EXPECT_EQ(pans.settings(1)->maxBandwidthPopup->title(), "10.0");
+    EXPECT_EQ(panadapter(1).panControls->bandwidthSlider->maxValue(), 10.0);
     EXPECT_TRUE(prefsControl<CheckBox>("debug_enabled").state());
     EXPECT_FALSE(prefsControl<CheckBox>("auto_connect").state());
     EXPECT_FALSE(prefsControl<CheckBox>("check_for_updates").state());

@@ -190,6 +190,9 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
     EXPECT_EQ(prefsControl<QTabWidget>("panadapterTabView").tabText(0), "20M");
     EXPECT_EQ(controls.bandText->stringValue(), "14.100");
     EXPECT_EQ(controls.bandwidthText->stringValue(), "0.200");
+    // The span slider's knob stands at the pan's span, within the widest span of a new user.
+    EXPECT_NEAR(controls.bandwidthSlider->doubleValue(), 0.2, 1e-6);
+    EXPECT_EQ(controls.bandwidthSlider->maxValue(), 10.0);
     EXPECT_EQ(controls.minDbmText->stringValue(), "-130");
     EXPECT_EQ(controls.fpsText->intValue(), 25);
     EXPECT_EQ(panadapter(0).waterFallView->myPanafall(), panadapter(0).panafall);
