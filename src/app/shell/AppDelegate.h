@@ -549,9 +549,10 @@ private:
     std::size_t localRadioCount() const;
     void finishStartup(const std::shared_ptr<Radio>& radio);
 
-    // The pan index a stream id gives, and its panadapter while it has one; none for 4 or more.
-    static std::optional<int> panadapterIndexFor(const Panafall& pan);
-    PanadapterController* panadapterFor(const Panafall& pan) const;
+    // The window a panafall shows in, and its panadapter: the one that shows it already, else the
+    // first of the four that shows none; none while all four show others.
+    std::optional<int> panadapterIndexFor(const std::shared_ptr<Panafall>& pan) const;
+    PanadapterController* panadapterFor(const std::shared_ptr<Panafall>& pan) const;
     // The panel of slices 0 to 3; none for another slice.
     SlicePanelController* slicePanelFor(const Slice& slice) const;
     // The first panadapter, its window and views, and the views' way to the controller.

@@ -40,8 +40,6 @@ std::string panRadioName(const Panafall& pan) {
     return link ? radioName(link->radioRecord()) : "";
 }
 
-int panIndexOf(const Panafall& pan) { return lookups::streamToInt(pan.streamId()); }
-
 template <class Target, class Object>
 VMKVOManager::Table table(
     const std::vector<std::pair<std::string, void (Target::*)(const std::shared_ptr<Object>&,
@@ -230,20 +228,22 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
 }
 
 void AppDelegate::loadPanafallKVO(const std::shared_ptr<Panafall>& pan) {
+    // No window left: past the four, as the pans numbered 4 and up.
+    const std::optional<int> index = panadapterIndexFor(pan);
     if (debugEnabled()) {
         log("loadPanafallKVO:adding KVO for panIndex:{} streamID:[{}] band:[{}] bandwidth:[{}] MHz",
-            panIndexOf(*pan), pan->streamId(), pan->band().value_or(""),
+            index.value_or(kPanadapters), pan->streamId(), pan->band().value_or(""),
             pan->bandwidth().value_or(0));
     }
     // A pan's first panafall makes its window.
-    if (const std::optional<int> index = panadapterIndexFor(*pan)) {
+    if (index) {
         makePanadapter(*index).loadPanafallKVO(pan);
     }
 }
 
 // A window that opens for the first time cascades from the last panadapter window on the screen.
 QWidget* AppDelegate::loadPanafallWindow(const std::shared_ptr<Panafall>& pan) {
-    PanadapterController* panadapter = panadapterFor(*pan);
+    PanadapterController* panadapter = panadapterFor(pan);
     if (!panadapter) {
         return nullptr;
     }
@@ -262,7 +262,7 @@ void AppDelegate::panafallDeletedNotification(const Notification& notification) 
     }
     const auto pan = std::static_pointer_cast<Panafall>(notification.object);
     log("panafallDeletedNotification:streamID:[{}]", pan->streamId());
-    if (PanadapterController* panadapter = panadapterFor(*pan)) {
+    if (PanadapterController* panadapter = panViewFromPanafall(pan)) {
         panadapter->saveWindowFrame();
     }
     cancelPanafalKVO(pan);

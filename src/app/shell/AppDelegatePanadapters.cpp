@@ -86,12 +86,24 @@ void AppDelegate::makePanadapterOnSettingsUse(int pan) {
     makeOn(settings.viewProportion, &Slider::action, &C::viewSliderMoved);
 }
 
-std::optional<int> AppDelegate::panadapterIndexFor(const Panafall& pan) {
-    const int index = lookups::streamToInt(pan.streamId());
-    return index >= 0 && index < kPanadapters ? std::optional<int>(index) : std::nullopt;
+// A new pan takes the first free window rather than the one its stream id would number: the
+// radio numbers the pans of all its clients together and reuses numbers, so that by number a
+// client's first pan could open in window 2 and leave the main window empty, or land in a window
+// that shows another pan already.
+std::optional<int> AppDelegate::panadapterIndexFor(const std::shared_ptr<Panafall>& pan) const {
+    if (const PanadapterController* shown = panadapterShowing(panadapters, pan)) {
+        return shown->panIndex();
+    }
+    for (int index = 0; index < kPanadapters; ++index) {
+        const auto& panadapter = panadapters[std::size_t(index)];
+        if (!panadapter || !panadapter->panafall) {
+            return index;
+        }
+    }
+    return std::nullopt;
 }
 
-PanadapterController* AppDelegate::panadapterFor(const Panafall& pan) const {
+PanadapterController* AppDelegate::panadapterFor(const std::shared_ptr<Panafall>& pan) const {
     const std::optional<int> index = panadapterIndexFor(pan);
     return index ? panadapters[std::size_t(*index)].get() : nullptr;
 }

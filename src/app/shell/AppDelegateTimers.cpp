@@ -119,18 +119,19 @@ void AppDelegate::adjustSliceTabTitles() {
 
 void AppDelegate::adjustPanTabTitles() {
     menus->disconnectMenuItem->setEnabled(session->radio != nullptr);
+    // Tab n holds the settings of window n: it carries the band of the pan shown there, which is
+    // not the n-th of the list once a pan before it has gone.
     for (std::size_t index = 0; index < std::size_t(kPanadapters); ++index) {
         const std::shared_ptr<Panafall> pan =
-            index < session->pans.size() ? session->pans[index] : nullptr;
+            panadapters[index] ? panadapters[index]->panafall : nullptr;
         if (!pan) {
             prefsWindow->panadapterPage().setPanTabTitle(int(index), QStringLiteral("Off"));
             continue;
         }
         const QString name = QString::fromStdString(session->panNameForPan(pan));
         prefsWindow->panadapterPage().setPanTabTitle(int(index), name);
-        PanadapterController* shown = panViewFromPanafall(pan);
-        if (shown && windowDelegates) {
-            windowDelegates->titlePanWindow(shown->panIndex(), name.toStdString());
+        if (windowDelegates) {
+            windowDelegates->titlePanWindow(int(index), name.toStdString());
         }
     }
 }

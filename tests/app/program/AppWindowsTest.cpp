@@ -340,23 +340,23 @@ TEST_F(AppFixture, HidingEveryWindowOccludesTheApplicationAndShowingOneMakesItVi
     EXPECT_TRUE(capture.contains("applicationDidChangeOcclusionState: Visible"));
 }
 
-// Panadapter windows 2 to 4 are made when their pan first arrives, each then as a window made at
-// start-up stands: the frame, waterfall share and widest span stored for it, the windows'
-// appearance, the level ranges, the panadapter menu, its controls enabled, its entry among the
-// panadapter windows' and its tab's title; the radio is told its size once, and closing the
-// window gives the pan back.
+// Panadapter windows 2 to 4 are made when a pan first arrives for them (the first window free,
+// whatever the pan's number), each then as a window made at start-up stands: the frame, waterfall
+// share and widest span stored for it, the windows' appearance, the level ranges, the panadapter
+// menu, its controls enabled, its entry among the panadapter windows' and its tab's title; the
+// radio is told its size once, and closing the window gives the pan back.
 TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartUp) {
     Defaults& stored = Defaults::standard();
-    stored.set("Window Frame velmoraSDR_window2", PlistArray{300.0, 200.0, 1000.0, 640.0});
-    stored.set("view_proportion2", PlistValue(std::int64_t{30}));
-    stored.set("max_band_width_3", PlistValue(std::string("5.0")));
+    stored.set("Window Frame velmoraSDR_window1", PlistArray{300.0, 200.0, 1000.0, 640.0});
+    stored.set("view_proportion1", PlistValue(std::int64_t{30}));
+    stored.set("max_band_width_2", PlistValue(std::string("5.0")));
     stored.set("vmsdr_dark_windows", PlistValue(true));
     launch();
     for (int pan = 1; pan < 4; ++pan) {
         EXPECT_FALSE(controller->panadapters[std::size_t(pan)]) << "no window yet for pan " << pan;
     }
-    EXPECT_EQ(prefsControl<TextField>("viewProportionText2").intValue(), 30);
-    EXPECT_FALSE(prefsControl<Slider>("viewProportion2").isEnabled()) << "no pan shown there";
+    EXPECT_EQ(prefsControl<TextField>("viewProportionText1").intValue(), 30);
+    EXPECT_FALSE(prefsControl<Slider>("viewProportion1").isEnabled()) << "no pan shown there";
 
     auto link = std::make_shared<test::RecordingLink>();
     link->radioRecord()->name = "SimRadio";
@@ -364,15 +364,20 @@ TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartU
     record->name = "SimRadio";
     controller->session->radio =
         Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects);
-    auto pan = Panafall::create(link, "0x40000002");
-    pan->band.store("20");
-    pan->bandwidth.store(0.2f);
-    controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
-    pan->runQueue()->sync([] {});
-    ASSERT_TRUE(controller->panadapters[2]);
-    EXPECT_FALSE(controller->panadapters[1]) << "a pan's window only";
+    const auto reported = [&](const char* streamId) {
+        auto pan = Panafall::create(link, streamId);
+        pan->band.store("20");
+        pan->bandwidth.store(0.2f);
+        controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
+        pan->runQueue()->sync([] {});
+        return pan;
+    };
+    reported("0x40000000");
+    const auto pan = reported("0x40000002");
+    ASSERT_TRUE(controller->panadapters[1]);
+    EXPECT_FALSE(controller->panadapters[2]) << "a pan's window only";
     const PanadapterController& first = panadapter(0);
-    const PanadapterController& late = *controller->panadapters[2];
+    const PanadapterController& late = *controller->panadapters[1];
     PanadapterWindow& window = *late.velmoraSDRWindow;
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry(), QRect(300, 200, 1000, 640));
@@ -393,12 +398,12 @@ TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartU
     EXPECT_EQ(late.panAdapterView->controls().panaviewContextMenu,
               controller->menus->panContextMenu.get());
     EXPECT_TRUE(late.panControls->bandwidthSlider->isEnabled());
-    EXPECT_TRUE(prefsControl<Slider>("viewProportion2").isEnabled());
+    EXPECT_TRUE(prefsControl<Slider>("viewProportion1").isEnabled());
     WindowMenu& windows = *controller->menus->windowMenu;
     ASSERT_TRUE(windows.itemForWindow(window));
     EXPECT_EQ(windows.itemAtIndex(1), windows.itemForWindow(window)) << "after the first window's";
-    EXPECT_EQ(windows.itemAtIndex(1)->title(), "Panadapter 3");
-    EXPECT_EQ(prefsControl<QTabWidget>("panadapterTabView").tabText(2), "20 M");
+    EXPECT_EQ(windows.itemAtIndex(1)->title(), "Panadapter 2");
+    EXPECT_EQ(prefsControl<QTabWidget>("panadapterTabView").tabText(1), "20 M");
     const auto commands = link->commands();
     EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
                             [](const std::string& text) {
@@ -407,11 +412,11 @@ TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartU
               1);
     EXPECT_EQ(pan->panDimensions(), (PanSize{double(late.panAdapterView->width()),
                                              double(late.panAdapterView->height())}));
-    test::saveScreenshot(window, QStringLiteral("panadapter_window_3_made_late.png"));
+    test::saveScreenshot(window, QStringLiteral("panadapter_window_2_made_late.png"));
 
     test::LogCapture capture;
     window.close();
-    EXPECT_TRUE(capture.contains("windowWillClose:removing panafall 2"));
+    EXPECT_TRUE(capture.contains("windowWillClose:removing panafall 1"));
 }
 
 // The CWX, memory and TNF windows need a radio: without one their menu items beep and open

@@ -126,8 +126,9 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
     pan->runQueue()->sync([] {});
     waterfall->runQueue()->sync([] {});
-    // The panadapter is as large as the area of its spectrum view.
-    const QWidget& area = *panadapter(1).velmoraSDRWindow->panAdapterViewArea;
+    // The client's only pan fills the first window, whatever its number; it is as large as the
+    // area of its spectrum view.
+    const QWidget& area = *panadapter(0).velmoraSDRWindow->panAdapterViewArea;
     ASSERT_GT(area.width(), 100);
     // Each object's commands in their order (the two objects' queues may interleave).
     std::vector<std::string> panCommands, waterfallCommands;
@@ -146,13 +147,13 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
                                            area.width(), area.height())}));
     EXPECT_EQ(waterfallCommands,
               std::vector<std::string>{"display panafall set 0x42000001 color_gain=10"});
-    EXPECT_EQ(panadapter(1).panafall, pan);
-    EXPECT_TRUE(panadapter(1).velmoraSDRWindow->isVisible());
-    EXPECT_EQ(panadapter(1).velmoraSDRWindow->windowTitle(), "velmoraSDR 0x40000001");
-    EXPECT_EQ(panadapter(1).waterFallView->myPanafall(), pan);
-    EXPECT_EQ(panadapter(1).panControls->bandText->stringValue(), "14.100");
-    EXPECT_EQ(panadapter(1).panControls->minDbmText->stringValue(), "-133");
-    EXPECT_EQ(panadapter(1).waterFallView->colorGain(), 10);
+    EXPECT_EQ(panadapter(0).panafall, pan);
+    EXPECT_TRUE(panadapter(0).velmoraSDRWindow->isVisible());
+    EXPECT_EQ(panadapter(0).velmoraSDRWindow->windowTitle(), "velmoraSDR 0x40000001");
+    EXPECT_EQ(panadapter(0).waterFallView->myPanafall(), pan);
+    EXPECT_EQ(panadapter(0).panControls->bandText->stringValue(), "14.100");
+    EXPECT_EQ(panadapter(0).panControls->minDbmText->stringValue(), "-133");
+    EXPECT_EQ(panadapter(0).waterFallView->colorGain(), 10);
 
     // Reported again under the same stream id: the newer one replaces it, bound once.
     auto again = Panafall::create(link, "0x40000001");
@@ -161,23 +162,31 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     again->center.store(7.1f);
     controller->panafallCreatedNotification({"PanafallCreated", again, {}});
     EXPECT_EQ(controller->session->pans, std::vector<std::shared_ptr<Panafall>>{again});
-    EXPECT_EQ(panadapter(1).panafall, again);
+    EXPECT_EQ(panadapter(0).panafall, again);
     pan->center.set(1.8f);
-    EXPECT_EQ(panadapter(1).panControls->bandText->stringValue(), "7.100");
+    EXPECT_EQ(panadapter(0).panControls->bandText->stringValue(), "7.100");
 
     controller->panafallDeletedNotification({"PanafallDeleted", again, {}});
     EXPECT_TRUE(controller->session->pans.empty());
-    EXPECT_FALSE(panadapter(1).panafall);
-    EXPECT_FALSE(panadapter(1).velmoraSDRWindow->isVisible());
-    EXPECT_FALSE(panadapter(1).waterFallView->myPanafall());
+    EXPECT_FALSE(panadapter(0).panafall);
+    EXPECT_TRUE(panadapter(0).velmoraSDRWindow->isVisible()) << "the main window stays";
+    EXPECT_FALSE(panadapter(0).waterFallView->myPanafall());
 }
 
+// With the four windows showing pans, a fifth finds none.
 TEST_F(ObserverWiring, APanadapterPastTheFourthIsListedButShownNowhere) {
-    auto pan = Panafall::create(link, "0x40000005");
-    pan->band.store("40");
-    pan->bandwidth.store(0.1f);
-    controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
-    EXPECT_EQ(controller->session->pans.size(), 1u);
+    const auto reported = [&](const char* streamId) {
+        auto pan = Panafall::create(link, streamId);
+        pan->band.store("40");
+        pan->bandwidth.store(0.1f);
+        controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
+        return pan;
+    };
+    for (const char* shown : {"0x40000000", "0x40000001", "0x40000002", "0x40000003"}) {
+        reported(shown);
+    }
+    const auto pan = reported("0x40000005");
+    EXPECT_EQ(controller->session->pans.size(), 5u);
     for (const auto& shown : controller->panadapters) {
         EXPECT_TRUE(!shown || shown->panafall != pan);
     }

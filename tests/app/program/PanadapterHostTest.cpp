@@ -29,15 +29,16 @@ TEST_F(AppAsPanadapterHost, APansTabCarriesItsBandOrTheOpenRadiosTransverterName
     pan->band.store("40");
     pan->bandwidth.store(0.15f);
     controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
+    // The client's only pan shows in the first window, whatever its number.
     QTabWidget& tabs = prefsControl<QTabWidget>("panadapterTabView");
-    EXPECT_EQ(tabs.tabText(2), "40 M");
+    EXPECT_EQ(tabs.tabText(0), "40 M");
     const struct {
         const char* band;
         const char* label;
     } cases[] = {{"X2", "2m_Xvtr"}, {"X7", "?"}, {"X", "?"}, {"20", "20 M"}};
     for (const auto& [band, label] : cases) {
         pan->band.set(band);
-        EXPECT_EQ(tabs.tabText(2).toStdString(), label) << band;
+        EXPECT_EQ(tabs.tabText(0).toStdString(), label) << band;
     }
 }
 

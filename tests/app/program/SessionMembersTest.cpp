@@ -44,7 +44,7 @@ protected:
 TEST_F(SessionMembers, StreamIdsSlicesAndPanadapterViewsFindTheirPanadapter) {
     const auto twenty = reported("0x40000000", 14.1f);
     const auto forty = reported("0x40000001", 7.1f);
-    const auto fifteen = reported("0x40000005", 21.2f);  // past the fourth: shown nowhere
+    const auto fifteen = reported("0x40000005", 21.2f);  // the third: in the third window
 
     setDebug(true);
     const struct {
@@ -89,11 +89,15 @@ TEST_F(SessionMembers, StreamIdsSlicesAndPanadapterViewsFindTheirPanadapter) {
     }
     EXPECT_FALSE(controller->panForThisSlice(nullptr));
 
-    // The panadapter on screen that shows it: pans 0 and 1; the fifth is shown nowhere; another
-    // object of a shown stream id finds the pan that shows that stream.
+    // The panadapter on screen that shows it: each pan in the first window free when it came,
+    // whatever its number; a fifth pan finds no window; another object of a shown stream id finds
+    // the pan that shows that stream.
     EXPECT_EQ(controller->panViewFromPanafall(twenty), &panadapter(0));
     EXPECT_EQ(controller->panViewFromPanafall(forty), &panadapter(1));
-    EXPECT_FALSE(controller->panViewFromPanafall(fifteen));
+    EXPECT_EQ(controller->panViewFromPanafall(fifteen), &panadapter(2));
+    reported("0x40000002", 3.6f);
+    const auto fifth = reported("0x40000003", 1.8f);
+    EXPECT_FALSE(controller->panViewFromPanafall(fifth));
     EXPECT_EQ(controller->panViewFromPanafall(Panafall::create(link, "0x40000001")),
               &panadapter(1));
     EXPECT_FALSE(controller->panViewFromPanafall(Panafall::create(link, "")));
