@@ -240,6 +240,7 @@ TEST_F(PanadapterActions, TheSpanSliderHoldsThePansSpanAndSendsWhereItIsTouched)
     EXPECT_TRUE(waitFor([&] { return sentSpan(letGo); })) << letGo;
     test::mainQueueBarrier();
     EXPECT_NEAR(slider.doubleValue(), letGo, 1e-6) << "the knob stays where it was let go";
+    test::saveScreenshot(window, "panadapter_span_slider_let_go.png");
     for (const std::string& text : sim->commandTexts()) {
         if (text.starts_with(std::string(kSet) + "bandwidth=")) {
             const double span = std::stod(text.substr(std::string(kSet).size() + 10));
