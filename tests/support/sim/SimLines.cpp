@@ -112,4 +112,21 @@ std::vector<std::string> stationStatus(std::string_view handle, std::string_view
     return lines;
 }
 
+std::vector<std::string> removalStatus(std::string_view command) {
+    const std::string text(command);
+    int slice = 0;
+    unsigned pan = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "slice remove %d%c", &slice, &end) == 1 && slice >= 0) {
+        return {sliceStatus(slice, "in_use=0")};
+    }
+    if (std::sscanf(text.c_str(), "display pan remove %x%c", &pan, &end) == 1 &&
+        pan >= kFirstStationPan && pan < kFirstStationPan + 4) {
+        return {
+            displayRemovedStatus("waterfall", kFirstStationWaterfall + (pan - kFirstStationPan)),
+            displayRemovedStatus("pan", pan)};
+    }
+    return {};
+}
+
 }  // namespace vm::sim

@@ -60,5 +60,9 @@ std::string streamIdText(uint32_t streamId);
 inline constexpr uint32_t kFirstStationPan = 0x40000000;
 inline constexpr uint32_t kFirstStationWaterfall = 0x42000000;
 std::vector<std::string> stationStatus(std::string_view handle, std::string_view mhz, int pans);
+// What the radio answers, by status, to "slice remove <n>" and to "display pan remove <id>" of a
+// station's panadapter (its waterfall goes with it): the lines a client leaving waits for. None
+// for any other command.
+std::vector<std::string> removalStatus(std::string_view command);
 
 }  // namespace vm::sim

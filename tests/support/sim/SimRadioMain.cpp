@@ -165,16 +165,8 @@ void stream(vm::sim::SimRadio& radio, const PanSizes& sizes, int pans, double fp
 // A radio confirms the removal of a slice or a panadapter (with its waterfall) by status, which a
 // client leaving waits for.
 void answerRemoval(vm::sim::SimRadio& radio, const std::string& command) {
-    using namespace vm::sim;
-    int slice = 0;
-    unsigned pan = 0;
-    char end = 0;
-    if (std::sscanf(command.c_str(), "slice remove %d%c", &slice, &end) == 1 && slice >= 0) {
-        radio.sendStatus(sliceStatus(slice, "in_use=0"));
-    } else if (std::sscanf(command.c_str(), "display pan remove %x%c", &pan, &end) == 1 &&
-               pan >= kFirstPan && pan < kFirstPan + 4) {
-        radio.sendStatus(displayRemovedStatus("waterfall", kFirstWaterfall + (pan - kFirstPan)));
-        radio.sendStatus(displayRemovedStatus("pan", pan));
+    for (const std::string& line : vm::sim::removalStatus(command)) {
+        radio.sendStatus(line);
     }
 }
 
