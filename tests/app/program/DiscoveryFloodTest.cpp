@@ -6,7 +6,7 @@
 // 2,000 radios over 2 s from 100 addresses; VM_FLOOD_FULL=1 (bench/discovery_flood.sh) floods
 // 2,000 over 10 s, then 20,000 over 20 s, handing a link over every 5 s and for 60 s after.
 // VM_PROGRAM names another build of the program to run instead.
-#include "ProgramRun.h"
+#include "RadioHostFixture.h"
 
 #include "platform/core/AtomicFile.h"
 #include "support/sim/RadioNamespace.h"
@@ -37,9 +37,8 @@ namespace vm {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-constexpr std::uint16_t kDiscoveryPort = 4992;
+using test::kDiscoveryPort;
+using Clock = test::Clock;
 
 // The resident memory of a process, in MiB (0 when it cannot be read).
 double residentMiB(qint64 pid) {
@@ -81,83 +80,12 @@ void flood(int round, int count, Clock::duration span, int senders) {
     }
 }
 
-class DiscoveryFlood : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "test_app_network";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication application(argc, argv);
-        std::string why;
-        radioNamespace = sim::RadioNamespace::make(&why);
-        if (!radioNamespace) {
-            GTEST_SKIP() << "no network namespace for the radio here: " << why;
-        }
-        sim::SimRadioOptions options;
-        options.address = sim::RadioNamespace::kRadioAddress;
-        options.udpPort = 4991;
-        radioNamespace->inside([&] { sim = sim::SimRadio::start(options); });
-        ASSERT_TRUE(sim);
-        sim->scriptStartupReplies();
-        sim::actAsStation(*sim);
-        announcer = std::thread([this] {
-            while (!stopAnnouncing) {
-                sim->announce({sim::RadioNamespace::kClientAddress, kDiscoveryPort});
-                for (int tick = 0; tick < 10 && !stopAnnouncing; ++tick) {
-                    std::this_thread::sleep_for(100ms);
-                }
-            }
-        });
-    }
-    void TearDown() override {
-        stopAnnouncing = true;
-        if (announcer.joinable()) {
-            announcer.join();
-        }
-        sim.reset();
-        radioNamespace.reset();
-    }
-
-    // A second start hands a link over; the seconds from its end until the running program has
-    // acted on the link (its log names it), or a negative number when it never did.
-    double handOver(test::ProgramRun& run, int n) {
-        const std::string link = fmt::format("kbrx://tune?freq=14.{:03}&mode=CW", n % 1000);
-        QProcess second;
-        second.setProcessEnvironment(run.program().processEnvironment());
-        second.start(run.program().program(), {QString::fromStdString(link)});
-        if (!second.waitForFinished(test::kQtWaitMs)) {
-            ADD_FAILURE() << "the second start did not end";
-            return -1;
-        }
-        const auto handed = Clock::now();
-        const std::string acted = "handleURLEvent:url:[" + link + "]";
-        while (run.log().find(acted) == std::string::npos) {
-            if (Clock::now() - handed > 60s) {
-                return -1;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        return std::chrono::duration<double>(Clock::now() - handed).count();
-    }
-
-    std::unique_ptr<sim::RadioNamespace> radioNamespace;
-    std::unique_ptr<sim::SimRadio> sim;
-    std::thread announcer;
-    std::atomic<bool> stopAnnouncing{false};
-};
+using DiscoveryFlood = test::RadioHostFixture;
 
 TEST_F(DiscoveryFlood, TheProgramAnswersThroughAFloodOfAnnouncedRadiosAndEndsOnSigterm) {
     const bool full = std::getenv("VM_FLOOD_FULL") != nullptr;
     test::ProgramRun run("discovery_flood");
-    ASSERT_TRUE(writeFileAtomically(
-        run.preferences(),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-        "<key>dororadio_radio_name</key><string>SimRadio</string>"
-        "<key>check_for_updates</key><integer>0</integer></dict></plist>\n"));
-    const char* other = std::getenv("VM_PROGRAM");
-    ASSERT_TRUE(run.start(other ? other : VM_APP_PROGRAM));
-    ASSERT_TRUE(run.waitForLog("startupRadio:radioStartupComplete in")) << run.log();
+    ASSERT_NO_FATAL_FAILURE(launch(run));
     const qint64 pid = run.program().processId();
 
     struct Round {
