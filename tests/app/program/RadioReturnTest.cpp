@@ -78,14 +78,21 @@ TEST_F(RadioReturn, ARadioKilledAndStartedAgainIsReopenedOnceItAnnouncesItself) 
     EXPECT_FALSE(controller->waitingForLostRadio());
 }
 
-// The chooser's Disconnect while the program waits for the radio: the radio's return opens
-// nothing.
-TEST_F(RadioReturn, DisconnectInTheChooserCancelsTheWait) {
+// The operator's Disconnect in the chooser, or Quit, while the program waits for the radio: the
+// radio's return opens nothing.
+struct Cancel {
+    const char* name;
+    void (*act)(AppDelegate& controller, PopUpButton& chooser);
+};
+void PrintTo(const Cancel& cancel, std::ostream* os) { *os << cancel.name; }
+
+class RadioReturnCancelled : public RadioReturn, public ::testing::WithParamInterface<Cancel> {};
+
+TEST_P(RadioReturnCancelled, TheRadiosReturnOpensNothing) {
     ASSERT_NO_FATAL_FAILURE(openRadio());
     ASSERT_NO_FATAL_FAILURE(killRadio());
     ASSERT_TRUE(controller->waitingForLostRadio());
-    chooser().selectItemWithTitle("Disconnect");
-    chooser().sendAction();
+    GetParam().act(*controller, chooser());
     EXPECT_FALSE(controller->waitingForLostRadio());
 
     startRadio(radioPort);
@@ -97,6 +104,18 @@ TEST_F(RadioReturn, DisconnectInTheChooserCancelsTheWait) {
     EXPECT_EQ(sim->sessionCount(), 0);
     EXPECT_EQ(controller->session->radio, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(ByTheOperator, RadioReturnCancelled,
+                         ::testing::Values(Cancel{"Disconnect",
+                                                  [](AppDelegate&, PopUpButton& chooser) {
+                                                      chooser.selectItemWithTitle("Disconnect");
+                                                      chooser.sendAction();
+                                                  }},
+                                           Cancel{"Quit", [](AppDelegate& controller,
+                                                             PopUpButton&) { controller.quit(); }}),
+                         [](const ::testing::TestParamInfo<Cancel>& cancel) {
+                             return std::string(cancel.param.name);
+                         });
 
 // A radio the operator closed is not one the program lost.
 TEST_F(RadioReturn, ARadioTheOperatorClosedIsNotReopened) {
