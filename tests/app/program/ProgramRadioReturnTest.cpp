@@ -33,7 +33,7 @@ TEST_F(ProgramRadioReturn, ARadioSwitchedOffAndOnAgainHasTheProgramBackInItsSess
     const std::uint16_t port = sim->commandPort();
 
     stopRadio();
-    ASSERT_TRUE(run.waitForLog("radioLost:[SimRadio]")) << run.log();
+    ASSERT_TRUE(run.waitForLog("radioClosed cleanup done")) << run.log();
     ASSERT_NO_FATAL_FAILURE(startRadio(port));
     // Back: bound, its start-up chain done, its panadapter and slice there again.
     auto back = [&] {
