@@ -5,7 +5,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "radio/RadioDiscovery.h"
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace vm {
 
@@ -15,7 +17,15 @@ std::shared_ptr<RadioFactory> RadioFactory::create(std::uint16_t port) {
 }
 
 bool RadioFactory::start(std::uint16_t port) {
-    udpSocket_ = UdpSocket::create(weak_from_this(), DispatchQueue::main());
+    socketQueue_ = DispatchQueue::serial("RadioFactory");
+    udpSocket_ = UdpSocket::create(weak_from_this(), DispatchQueue::main(), socketQueue_);
+    // Synchronous on the socket's own queue: what is over the budget never leaves it.
+    udpSocket_->setReceiveFilter(
+        [weak = weak_from_this()](const Bytes&, const SocketAddress& address, std::any*) {
+            const auto self = weak.lock();
+            return self && self->withinBudget(address);
+        },
+        socketQueue_, false);
     udpSocket_->setPreferIPv4();
     udpSocket_->setIPv6Enabled(false);
     // Several clients on one machine all hear the broadcasts through a shared port.
@@ -74,6 +84,25 @@ void RadioFactory::udpSocketDidReceiveData(UdpSocket& /*sock*/, const Bytes& dat
     }
 }
 
+bool RadioFactory::withinBudget(const SocketAddress& address) {
+    const std::string sender = sockaddr::hostFromAddress(address).value_or("");
+    if (budget_.take(sender, DispatchClock::now())) {
+        return true;
+    }
+    ++dropped_;
+    if (dropLog_.due()) {
+        log("RadioFactory:announcements over the budget dropped:[{}] last from:[{}]",
+            std::exchange(dropped_, 0), sender);
+    }
+    return false;
+}
+
+void RadioFactory::keepRadios(std::string serial, std::string name) {
+    std::lock_guard lock(mutex_);
+    keptSerial_ = std::move(serial);
+    keptName_ = std::move(name);
+}
+
 bool RadioFactory::editRecord(const std::string& serial, const RadioRecordEdit& edit) {
     std::lock_guard lock(mutex_);
     const auto found = discoveredRadios_.find(serial);
@@ -105,12 +134,77 @@ void RadioFactory::radioFound(std::shared_ptr<RadioInstance> record) {
     }
     {
         std::lock_guard lock(mutex_);
+        if (!known && discoveredRadios_.size() >= kMostRadios) {
+            makeRoom();
+        }
         discoveredRadios_[serial] = record;
     }
     if (known) {
         log("RadioFactory:radioFound:Radio updated:[{}] key(s/n):[{}]", name, serial);
     } else {
         log("RadioFactory:radioFound:Radio added:[{}] key(s/n):[{}]", name, serial);
+    }
+    listChanged(record);
+}
+
+void RadioFactory::makeRoom() {
+    const auto heard = [](const RadioInstance& radio) {
+        return radio.lastSeen.value_or(DispatchClock::time_point{});
+    };
+    // The saved radio is the one of its name heard last: a name may be announced by many.
+    auto saved = discoveredRadios_.end();
+    for (auto it = discoveredRadios_.begin(); it != discoveredRadios_.end(); ++it) {
+        const RadioInstance& radio = *it->second;
+        if (!keptName_.empty() && radio.name.value_or("") == keptName_ &&
+            (saved == discoveredRadios_.end() || heard(radio) > heard(*saved->second))) {
+            saved = it;
+        }
+    }
+    auto oldest = discoveredRadios_.end();
+    for (auto it = discoveredRadios_.begin(); it != discoveredRadios_.end(); ++it) {
+        if (it == saved || (!keptSerial_.empty() && it->first == keptSerial_)) {
+            continue;
+        }
+        if (oldest == discoveredRadios_.end() || heard(*it->second) < heard(*oldest->second)) {
+            oldest = it;
+        }
+    }
+    if (oldest == discoveredRadios_.end()) {
+        return;
+    }
+    log("RadioFactory:radioFound:list full, dropped:[{}] key(s/n):[{}]",
+        oldest->second->name.value_or(""), oldest->first);
+    discoveredRadios_.erase(oldest);
+}
+
+// The post waits until the interval since the last one has passed; changes meanwhile join it, and
+// it carries the record changed last (none when that change was a removal).
+void RadioFactory::listChanged(std::shared_ptr<RadioInstance> record) {
+    DispatchClock::duration wait{};
+    {
+        std::lock_guard lock(mutex_);
+        changed_ = std::move(record);
+        if (postQueued_) {
+            return;
+        }
+        postQueued_ = true;
+        wait = std::max(DispatchClock::duration{},
+                        lastPost_ + kListChangeInterval - DispatchClock::now());
+    }
+    DispatchQueue::main()->after(wait, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->postListChange();
+        }
+    });
+}
+
+void RadioFactory::postListChange() {
+    std::shared_ptr<RadioInstance> record;
+    {
+        std::lock_guard lock(mutex_);
+        postQueued_ = false;
+        lastPost_ = DispatchClock::now();
+        record = std::move(changed_);
     }
     NotificationCenter::defaultCenter().post(kAvailableRadioListChanged, record);
 }
@@ -141,7 +235,7 @@ void RadioFactory::radioTimeoutCheck() {
         }
     }
     if (removed) {
-        NotificationCenter::defaultCenter().post(kAvailableRadioListChanged, nullptr);
+        listChanged(nullptr);
     }
 }
 

@@ -9,11 +9,14 @@
 
 #include "RadioTestSupport.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace vm {
 namespace {
@@ -137,6 +140,102 @@ TEST_F(Discovery, AnnouncementWithoutSerialNumberIsDropped) {
     test::mainQueueBarrier();
     EXPECT_TRUE(notified.empty());
     EXPECT_TRUE(factory->availableRadioInstances().empty());
+}
+
+// A record as discovery makes it, heard now.
+std::shared_ptr<RadioInstance> heardRadio(const std::string& serial, const std::string& name) {
+    auto radio = std::make_shared<RadioInstance>();
+    radio->serialNum = serial;
+    radio->name = name;
+    radio->status = "Available";
+    radio->lastSeen = DispatchClock::now();
+    return radio;
+}
+
+bool listed(const RadioFactory& factory, const std::string& serial) {
+    const auto radios = factory.availableRadioInstances();
+    return std::any_of(radios.begin(), radios.end(),
+                       [&](const auto& radio) { return radio->serialNum == serial; });
+}
+
+// Full, the table drops the radio heard longest ago for a newcomer, never the open radio nor the
+// saved one (the one of its name heard last), however long ago they were heard.
+TEST_F(Discovery, TheTableKeepsSixtyFourRadiosDroppingTheOldestButNeverTheKeptOnes) {
+    LogCapture capture;
+    factory->keepRadios("OPEN-1", "Shack");
+    factory->radioFound(heardRadio("OPEN-1", "Open"));
+    factory->radioFound(heardRadio("SAVED-OLD", "Shack"));
+    DispatchClock::advance(10ms);
+    factory->radioFound(heardRadio("SAVED-1", "Shack"));
+    for (int n = 0; n < 100; ++n) {
+        DispatchClock::advance(10ms);
+        factory->radioFound(heardRadio(fmt::format("FLOOD-{:03}", n), fmt::format("F{}", n)));
+    }
+    EXPECT_EQ(factory->availableRadioInstances().size(), RadioFactory::kMostRadios);
+    EXPECT_TRUE(listed(*factory, "OPEN-1"));
+    EXPECT_TRUE(listed(*factory, "SAVED-1"));
+    EXPECT_FALSE(listed(*factory, "SAVED-OLD")) << "only the saved name's latest radio is kept";
+    // The 62 heard last stay.
+    EXPECT_FALSE(listed(*factory, "FLOOD-037"));
+    EXPECT_TRUE(listed(*factory, "FLOOD-038"));
+    EXPECT_TRUE(listed(*factory, "FLOOD-099"));
+    EXPECT_TRUE(
+        capture.contains("RadioFactory:radioFound:list full, dropped:[F0] key(s/n):[FLOOD-000]"));
+}
+
+// A burst of changes is posted once, with the record changed last, not once per change; a
+// change soon after waits for the interval.
+TEST_F(Discovery, ChangesArePostedAtMostOncePerInterval) {
+    std::shared_ptr<RadioInstance> last;
+    for (int n = 0; n < 30; ++n) {
+        last = heardRadio(fmt::format("SN-{}", n), fmt::format("R{}", n));
+        factory->radioFound(last);
+    }
+    ASSERT_TRUE(waitFor([&] { return notified.size() == 1; }));
+    EXPECT_EQ(notified.back(), last);
+    factory->radioFound(heardRadio("SN-LATER", "Later"));
+    test::mainQueueBarrier();
+    EXPECT_EQ(notified.size(), 1u) << "not before the interval has passed";
+    DispatchClock::advance(RadioFactory::kListChangeInterval);
+    ASSERT_TRUE(waitFor([&] { return notified.size() == 2; }));
+    EXPECT_EQ(notified.back()->serialNum, "SN-LATER");
+    EXPECT_EQ(factory->availableRadioInstances().size(), 31u);
+}
+
+// One host announcing without end gets a burst and then a few a second handled; another host's
+// radio is still heard.
+TEST_F(Discovery, AnnouncementsBeyondASendersBudgetAreDropped) {
+    LogCapture capture;
+    for (int n = 0; n < 200; ++n) {
+        auto fields = sim->discoveryFields();
+        sim::setField(fields, "serial", fmt::format("FLOOD-{}", n));
+        ASSERT_TRUE(sim->announce(to, fields));
+    }
+    // Another host (a loopback address of its own), after the flood: once its radio is listed,
+    // the flood before it has been read.
+    const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7F000002);
+    ASSERT_EQ(::bind(other, reinterpret_cast<const ::sockaddr*>(&from), sizeof from), 0);
+    sockaddr_in dest{};
+    dest.sin_family = AF_INET;
+    dest.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    dest.sin_port = htons(factory->localPort());
+    auto fields = sim->discoveryFields();
+    sim::setField(fields, "serial", "OTHER-HOST");
+    const std::string packet = sim::discoveryPacket(fields);
+    ASSERT_EQ(::sendto(other, packet.data(), packet.size(), 0,
+                       reinterpret_cast<const ::sockaddr*>(&dest), sizeof dest),
+              ssize_t(packet.size()));
+    ::close(other);
+    ASSERT_TRUE(waitFor([&] { return listed(*factory, "OTHER-HOST"); }));
+    const std::size_t handled = factory->availableRadioInstances().size() - 1;
+    EXPECT_GE(handled, 20u);
+    EXPECT_LT(handled, 40u) << "a burst of 20, then 10 a second";
+    EXPECT_TRUE(
+        capture.contains("RadioFactory:announcements over the budget dropped:[1] last "
+                         "from:[127.0.0.1]"));
 }
 
 TEST_F(Discovery, ListenersShareThePortButAPortHeldElsewhereFails) {

@@ -598,6 +598,32 @@ private:
     // The radio that sleep closed, reopened once it is listed after the wake ("" when none).
     std::string reopenAfterWake_;
     bool reopenAfterWakeIsRemote_ = false;
+
+    // A local radio the program lost (its session ended without the operator closing it),
+    // reopened when it announces itself again before `deadline`
+    // (src/app/shell/AppDelegateRadioReturn.cpp).
+    struct LostRadio {
+        std::string serial;
+        std::string name;
+        DispatchClock::time_point lostAt;
+        DispatchClock::time_point deadline;
+    };
+    std::optional<LostRadio> lostRadio_;
+    // Moves on when the watch for a lost radio ends, so that its pending check does nothing.
+    unsigned radioReturnWatch_ = 0;
+    // Moves on when the operator disconnects or quits, so that an open scheduled before does
+    // nothing.
+    unsigned openRequests_ = 0;
+    void radioLost(const std::shared_ptr<Radio>& radio);
+    void checkForLostRadio(unsigned watch);
+    // The open radio and the saved one, never dropped from discovery's full table.
+    void keepRadiosInDiscovery();
+
+public:
+    // The watch for a lost radio ends (the operator's Disconnect, Quit or another choice); `why`
+    // is logged when there was one.
+    void cancelRadioReturn(const char* why);
+    bool waitingForLostRadio() const { return lostRadio_.has_value(); }
 };
 
 }  // namespace vm

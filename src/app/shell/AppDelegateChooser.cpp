@@ -21,6 +21,8 @@
 
 #include <QFont>
 
+#include <unordered_set>
+
 namespace vm {
 
 namespace {
@@ -38,8 +40,10 @@ constexpr auto kRemoteOpenDelay = 5s;
 constexpr auto kCloseDelay = 250ms;
 
 // An entry's look: bold for a radio that is free, italic for one in use elsewhere, centred.
-void addRadioEntry(PopUpButton& chooser, const std::string& title, const RadioInstance& radio) {
-    if (chooser.indexOfItemWithTitle(title) >= 0) {
+// `titles` holds the titles listed so far, so that each entry is added in constant time.
+void addRadioEntry(PopUpButton& chooser, std::unordered_set<std::string>& titles,
+                   const std::string& title, const RadioInstance& radio) {
+    if (!titles.insert(title).second) {
         return;
     }
     chooser.addItem(QString::fromStdString(title));
@@ -101,11 +105,13 @@ bool AppDelegate::openDoroSDR() {
     QObject::connect(mainControls->radioPortNamePopUp, &PopUpButton::action,
                      mainControls->radioPortNamePopUp, [weak] {
                          if (auto self = weak.lock()) {
+                             self->cancelRadioReturn("another choice in the chooser");
                              self->radioChanged();
                          }
                      });
     radioFactory = RadioFactory::create(options_.discoveryPort);
     localRadioTable->setDiscoveredRadios(radioFactory);
+    keepRadiosInDiscovery();
     log("openDoroSDR:Open");
     return true;
 }
@@ -151,11 +157,12 @@ void AppDelegate::rebuildRadioChooser() {
     PopUpButton& chooser = *mainControls->radioPortNamePopUp;
     const std::string selected = chooser.title();
     chooser.clear();
+    std::unordered_set<std::string> titles;
 
     const auto local = radioFactory ? radioFactory->availableRadioInstances()
                                     : std::vector<std::shared_ptr<RadioInstance>>{};
     for (const auto& radio : local) {
-        addRadioEntry(chooser, textOf(radio->name), *radio);
+        addRadioEntry(chooser, titles, textOf(radio->name), *radio);
     }
     prefsWindow->radioPage().reloadLocalRadios();
 
@@ -165,7 +172,7 @@ void AppDelegate::rebuildRadioChooser() {
         chooser.insertSeparator(chooser.count());
         for (const auto& radio : remote) {
             siblingBridge->tellNewRemoteRadio(*radio);
-            addRadioEntry(chooser, textOf(radio->name) + kRemoteSuffix, *radio);
+            addRadioEntry(chooser, titles, textOf(radio->name) + kRemoteSuffix, *radio);
         }
     }
     if (debugEnabled()) {
@@ -298,6 +305,8 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
     }
     inhibitAutoConnect = true;
     std::weak_ptr<AppDelegate> weak = weak_from_this();
+    // A Disconnect or Quit before the open is due cancels it.
+    const unsigned request = openRequests_;
     if (session->radio) {
         log("radioChanged: closing:[{}]", session->radio->radioName().value_or(""));
         profileController->saveProfileNames();
@@ -305,13 +314,13 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
             profileController->saveProfiles();
         }
         profileController->waitForProfile(
-            ProfileController::ProfileWait::allSaved, [weak, radio, title](bool saved) {
+            ProfileController::ProfileWait::allSaved, [weak, radio, title, request](bool saved) {
                 if (saved) {
                     log("radioChanged: All Profiles saved");
                 } else {
                     log("radioChanged: Save All Profiles failed");
                 }
-                DispatchQueue::main()->after(kCloseDelay, [weak, radio, title] {
+                DispatchQueue::main()->after(kCloseDelay, [weak, radio, title, request] {
                     auto self = weak.lock();
                     if (!self) {
                         return;
@@ -321,8 +330,9 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
                         radio && radio->wanRadio.value_or(false) ? kRemoteOpenDelay : kOpenDelay;
                     if (!title.empty()) {
                         self->radioStartupComplete = false;
-                        DispatchQueue::main()->after(delay, [weak, radio, title] {
-                            if (auto again = weak.lock()) {
+                        DispatchQueue::main()->after(delay, [weak, radio, title, request] {
+                            if (auto again = weak.lock();
+                                again && again->openRequests_ == request) {
                                 again->openChosenRadio(radio, title, true);
                             }
                         });
@@ -335,8 +345,8 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
         return;
     }
     radioStartupComplete = false;
-    DispatchQueue::main()->after(kOpenDelay, [weak, radio, title] {
-        if (auto self = weak.lock()) {
+    DispatchQueue::main()->after(kOpenDelay, [weak, radio, title, request] {
+        if (auto self = weak.lock(); self && self->openRequests_ == request) {
             self->openChosenRadio(radio, title, false);
         }
     });
@@ -363,8 +373,12 @@ void AppDelegate::openChosenRadio(const std::shared_ptr<RadioInstance>& radio,
 
 void AppDelegate::userDisconnect() {
     inhibitAutoConnect = true;
+    const bool waitingForRadio = lostRadio_.has_value();
+    cancelRadioReturn("Disconnect");
     if (!session->radio) {
-        beep();
+        if (!waitingForRadio) {
+            beep();
+        }
         return;
     }
     const auto instance = session->radio->radioInstance();

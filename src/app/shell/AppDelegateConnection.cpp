@@ -97,6 +97,7 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     prefsWindow->radioPage().setStatusText({});
     log("connectToDoroRadio:saving radio name:[{}]", textOf(radio->name));
     Defaults::standard().set("dororadio_radio_name", textOf(radio->name));
+    keepRadiosInDiscovery();
     return true;
 }
 
@@ -180,6 +181,11 @@ void AppDelegate::radioConnectionStateChange(const std::shared_ptr<Radio>& radio
         }
         case kStateConnectedAsGui:
             log("Connected as Gui {}", dashes(61));
+            if (lostRadio_) {
+                log("radioLost:[{}] reopened", lostRadio_->name);
+                lostRadio_.reset();
+                ++radioReturnWatch_;
+            }
             startupRadio(radio);
             break;
         case kStateConnectFailed:
@@ -302,6 +308,7 @@ void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_
         showNotificationWithTitle("Radio disconnected",
                                   title + " was disconnected by a remote peer");
     }
+    radioLost(radio);
 }
 
 void AppDelegate::removeSessionObservers() {

@@ -48,6 +48,7 @@ void AppDelegate::quit() {
         return;
     }
     quitRequested_ = true;
+    cancelRadioReturn("Quit");
     // A quit asked while an alert waits (SIGTERM, the desktop session's end) does not wait for
     // the user: the alert is declined, and the quit chain goes on outside its modal loop.
     Alert::endOpenAlerts();

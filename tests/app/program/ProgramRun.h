@@ -71,7 +71,8 @@ public:
     }
     QProcess& program() { return program_; }
 
-    bool start() {
+    // `path`: another build of the program (to compare two in the same conditions).
+    bool start(const char* path = VM_APP_PROGRAM) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(home_.string()));
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(config().string()));
@@ -82,7 +83,7 @@ public:
         environment.remove("DBUS_SESSION_BUS_ADDRESS");
         environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
         program_.setProcessEnvironment(environment);
-        program_.start(VM_APP_PROGRAM, {});
+        program_.start(path, {});
         if (!program_.waitForStarted(kQtWaitMs)) {
             ADD_FAILURE() << "gave up waiting for velmorasdr to start: "
                           << program_.errorString().toStdString();

@@ -90,4 +90,43 @@ std::string displayRemovedStatus(std::string_view kind, uint32_t streamId) {
     return "display " + std::string(kind) + " " + streamIdText(streamId) + " removed";
 }
 
+std::vector<std::string> stationStatus(std::string_view handle, std::string_view mhz, int pans) {
+    const std::string ours = "client_handle=0x" + std::string(handle);
+    const std::string centre(mhz);
+    std::vector<std::string> lines;
+    for (int n = 0; n < pans; ++n) {
+        const uint32_t pan = kFirstStationPan + uint32_t(n);
+        const uint32_t waterfall = kFirstStationWaterfall + uint32_t(n);
+        lines.push_back(panStatus(pan, "center=" + centre +
+                                           " bandwidth=0.200000 min_dbm=-130.00 max_dbm=-40.00 "
+                                           "fps=25 average=40 waterfall=" +
+                                           streamIdText(waterfall) + " " + ours));
+        lines.push_back(
+            waterfallStatus(waterfall, "line_duration=80 color_gain=60 auto_black=1 " + ours));
+    }
+    lines.push_back(sliceStatus(0, "in_use=1 RF_frequency=" + centre +
+                                       " mode=USB mode_list=LSB,USB,CW,AM,FM,DIGU,DIGL,RTTY "
+                                       "filter_lo=100 filter_hi=2900 active=1 tx=1 "
+                                       "audio_level=50 rxant=ANT1 txant=ANT1 pan=" +
+                                       streamIdText(kFirstStationPan) + " index_letter=A " + ours));
+    return lines;
+}
+
+std::vector<std::string> removalStatus(std::string_view command) {
+    const std::string text(command);
+    int slice = 0;
+    unsigned pan = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "slice remove %d%c", &slice, &end) == 1 && slice >= 0) {
+        return {sliceStatus(slice, "in_use=0")};
+    }
+    if (std::sscanf(text.c_str(), "display pan remove %x%c", &pan, &end) == 1 &&
+        pan >= kFirstStationPan && pan < kFirstStationPan + 4) {
+        return {
+            displayRemovedStatus("waterfall", kFirstStationWaterfall + (pan - kFirstStationPan)),
+            displayRemovedStatus("pan", pan)};
+    }
+    return {};
+}
+
 }  // namespace vm::sim

@@ -54,4 +54,15 @@ std::string displayRemovedStatus(std::string_view kind, uint32_t streamId);
 // "0x%08X".
 std::string streamIdText(uint32_t streamId);
 
+// The panadapters (from 0x40000000) with their waterfalls (from 0x42000000), and slice A on the
+// first, that a client finds on binding as a radio gives them from its saved state: `pans` of them
+// centred on `mhz` ("14.074000"), as the client of `handle` ("1A2B3C4D") owns them.
+inline constexpr uint32_t kFirstStationPan = 0x40000000;
+inline constexpr uint32_t kFirstStationWaterfall = 0x42000000;
+std::vector<std::string> stationStatus(std::string_view handle, std::string_view mhz, int pans);
+// What the radio answers, by status, to "slice remove <n>" and to "display pan remove <id>" of a
+// station's panadapter (its waterfall goes with it): the lines a client leaving waits for. None
+// for any other command.
+std::vector<std::string> removalStatus(std::string_view command);
+
 }  // namespace vm::sim

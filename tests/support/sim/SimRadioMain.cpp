@@ -76,30 +76,16 @@ bool parseMegahertz(const char* text, std::string& megahertz) {
     return true;
 }
 
-constexpr std::uint32_t kFirstPan = 0x40000000;
-constexpr std::uint32_t kFirstWaterfall = 0x42000000;
+constexpr std::uint32_t kFirstPan = vm::sim::kFirstStationPan;
+constexpr std::uint32_t kFirstWaterfall = vm::sim::kFirstStationWaterfall;
 constexpr double kSpanMhz = 0.2;
 
 // The panadapters with their waterfalls, and slice A on the first, that a client finds on binding,
 // centred on `mhz`.
 void giveStation(vm::sim::SimRadio& radio, const std::string& mhz, int pans) {
-    using namespace vm::sim;
-    const std::string ours = "client_handle=0x" + radio.identity().handle;
-    for (int n = 0; n < pans; ++n) {
-        const std::uint32_t pan = kFirstPan + std::uint32_t(n);
-        const std::uint32_t waterfall = kFirstWaterfall + std::uint32_t(n);
-        radio.sendStatus(panStatus(pan, "center=" + mhz +
-                                            " bandwidth=0.200000 min_dbm=-130.00 max_dbm=-40.00 "
-                                            "fps=25 average=40 waterfall=" +
-                                            streamIdText(waterfall) + " " + ours));
-        radio.sendStatus(
-            waterfallStatus(waterfall, "line_duration=80 color_gain=60 auto_black=1 " + ours));
+    for (const std::string& line : vm::sim::stationStatus(radio.identity().handle, mhz, pans)) {
+        radio.sendStatus(line);
     }
-    radio.sendStatus(sliceStatus(0, "in_use=1 RF_frequency=" + mhz +
-                                        " mode=USB mode_list=LSB,USB,CW,AM,FM,DIGU,DIGL,RTTY "
-                                        "filter_lo=100 filter_hi=2900 active=1 tx=1 "
-                                        "audio_level=50 rxant=ANT1 txant=ANT1 pan=" +
-                                        streamIdText(kFirstPan) + " index_letter=A " + ours));
 }
 
 // The pixel sizes the client gave its panadapters
@@ -179,16 +165,8 @@ void stream(vm::sim::SimRadio& radio, const PanSizes& sizes, int pans, double fp
 // A radio confirms the removal of a slice or a panadapter (with its waterfall) by status, which a
 // client leaving waits for.
 void answerRemoval(vm::sim::SimRadio& radio, const std::string& command) {
-    using namespace vm::sim;
-    int slice = 0;
-    unsigned pan = 0;
-    char end = 0;
-    if (std::sscanf(command.c_str(), "slice remove %d%c", &slice, &end) == 1 && slice >= 0) {
-        radio.sendStatus(sliceStatus(slice, "in_use=0"));
-    } else if (std::sscanf(command.c_str(), "display pan remove %x%c", &pan, &end) == 1 &&
-               pan >= kFirstPan && pan < kFirstPan + 4) {
-        radio.sendStatus(displayRemovedStatus("waterfall", kFirstWaterfall + (pan - kFirstPan)));
-        radio.sendStatus(displayRemovedStatus("pan", pan));
+    for (const std::string& line : vm::sim::removalStatus(command)) {
+        radio.sendStatus(line);
     }
 }
 
@@ -376,6 +354,10 @@ int main(int argc, char** argv) {
     int stationsGiven = 0;
     std::atomic<bool> stopStreams{false};
     std::thread streamer;
+    // The announcements keep their interval whatever the sessions do; a client that binds is
+    // given its station within a tick.
+    using Clock = std::chrono::steady_clock;
+    auto nextAnnouncement = Clock::now();
     while (!gStop) {
         if (!sliceMegahertz.empty() && stationsGiven < boundSessions) {
             stationsGiven = boundSessions;
@@ -386,14 +368,15 @@ int main(int argc, char** argv) {
                                        std::cref(stopStreams));
             }
         }
-        if (!radio->announce(discovery)) {
-            std::fprintf(stderr, "simradio: discovery to %s:%u failed\n", discovery.address.c_str(),
-                         discovery.port);
+        if (Clock::now() >= nextAnnouncement) {
+            if (!radio->announce(discovery)) {
+                std::fprintf(stderr, "simradio: discovery to %s:%u failed\n",
+                             discovery.address.c_str(), discovery.port);
+            }
+            nextAnnouncement = std::max(nextAnnouncement + std::chrono::seconds(interval),
+                                        Clock::now() + std::chrono::milliseconds(100));
         }
-        for (unsigned tick = 0; tick < interval * 10 && !gStop && stationsGiven == boundSessions;
-             ++tick) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     stopStreams = true;
     if (streamer.joinable()) {

@@ -7,8 +7,14 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -291,6 +297,86 @@ TEST(SimRadio, RefusesATlsIdentityWithoutItsKey) {
     std::string error;
     EXPECT_FALSE(SimRadio::start(options, &error));
     EXPECT_EQ(error, "TLS identity: no certificate with its key");
+}
+
+// The simradio program, started with its announcements sent to `discoveryPort`; it ends with the
+// object.
+class SimRadioProgram {
+public:
+    explicit SimRadioProgram(uint16_t discoveryPort) {
+        int out[2];
+        if (::pipe(out) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string port = std::to_string(discoveryPort);
+        const char* argv[] = {VM_SIMRADIO_PATH, "--discovery-port", port.c_str(), nullptr};
+        if (::posix_spawn(&pid_, VM_SIMRADIO_PATH, &actions, nullptr,
+                          const_cast<char* const*>(argv), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        output_ = ::fdopen(out[0], "r");
+    }
+    ~SimRadioProgram() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (output_) {
+            std::fclose(output_);
+        }
+    }
+    // The command port its first line names; 0 when it said none.
+    uint16_t commandPort() {
+        char line[512];
+        unsigned port = 0;
+        if (!output_ || !std::fgets(line, sizeof line, output_)) {
+            return 0;
+        }
+        const char* at = std::strstr(line, "commands on 127.0.0.1:");
+        return at && std::sscanf(at, "commands on 127.0.0.1:%u", &port) == 1 ? uint16_t(port) : 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* output_ = nullptr;
+};
+
+// A client bound as a GUI client without --slice: the announcements keep their one-second
+// interval (they once followed each other without a pause from then on).
+TEST(SimRadioProgram, AnnouncementsKeepTheirIntervalOnceAClientHasBound) {
+    UdpPeer discovery;
+    SimRadioProgram program(discovery.port);
+    const uint16_t commandPort = program.commandPort();
+    ASSERT_NE(commandPort, 0);
+    ASSERT_TRUE(discovery.receive()) << "the first announcement";
+    LineClient client(commandPort);
+    ASSERT_TRUE(client.connected());
+    client.send("c1|client gui\n");
+    for (std::optional<std::string> line; (line = client.readLine());) {
+        if (line->starts_with("R1|")) {
+            break;
+        }
+    }
+    // Two announcements at most in the next 1.5 s.
+    int announcements = 0;
+    const auto end = std::chrono::steady_clock::now() + 1500ms;
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now()) {
+        if (readable(discovery.fd.get(),
+                     std::chrono::duration_cast<std::chrono::milliseconds>(end - now))) {
+            char datagram[2048];
+            if (::recv(discovery.fd.get(), datagram, sizeof datagram, 0) > 0) {
+                ++announcements;
+            }
+        }
+    }
+    EXPECT_LE(announcements, 2);
 }
 
 TEST(SimPayloads, FftAndWaterfallLayouts) {

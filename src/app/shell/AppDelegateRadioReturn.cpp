@@ -1,0 +1,127 @@
+// A radio that comes back: when the session with a local radio ends without the operator closing
+// it (the radio rebooted, the link dropped, a router restarted), the program watches discovery
+// for that radio, by serial number, for a short while. Once it announces itself again the operator
+// is told ("Radio <name> is back: reconnecting") and it is opened as after a wake: selected in the
+// chooser and opened by the chooser's own steps, the start-up chain then bringing the session back
+// with the panadapters and slices the radio gives this client. The operator's Disconnect (the
+// chooser's entry or the menu), Quit, another choice in the chooser, and the end of the watch
+// cancel it.
+#include "app/shell/AppDelegate.h"
+
+#include "app/panels/PanadapterController.h"
+#include "app/windows/PanadapterWindow.h"
+#include "app/windows/PreferencesWindow.h"
+#include "app/windows/RadioPrefsPage.h"
+#include "display/views/PanAdapterView.h"
+#include "display/views/WaterFallView.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Log.h"
+#include "radio/Radio.h"
+
+namespace vm {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a lost radio is waited for: a radio's restart, a router's.
+constexpr auto kReturnWindow = 120s;
+// How often discovery is looked at meanwhile.
+constexpr auto kReturnCheck = 250ms;
+
+}  // namespace
+
+void AppDelegate::keepRadiosInDiscovery() {
+    if (!radioFactory) {
+        return;
+    }
+    std::string serial;
+    if (const auto instance = session->radio ? session->radio->radioInstance() : nullptr) {
+        serial = textOf(instance->serialNum);
+    } else if (lostRadio_) {
+        serial = lostRadio_->serial;
+    }
+    radioFactory->keepRadios(
+        serial, Defaults::standard().stringForKey("dororadio_radio_name").value_or(""));
+}
+
+void AppDelegate::radioLost(const std::shared_ptr<Radio>& radio) {
+    const auto instance = radio ? radio->radioInstance() : nullptr;
+    if (!instance || instance->wanRadio.value_or(false) || textOf(instance->serialNum).empty() ||
+        quitRequested_ || sleeping || !radioFactory) {
+        return;
+    }
+    const auto now = DispatchClock::now();
+    // A reopen that failed goes on waiting within the first loss's window.
+    const bool watching = lostRadio_ && lostRadio_->serial == textOf(instance->serialNum);
+    const auto deadline = watching ? lostRadio_->deadline : now + kReturnWindow;
+    lostRadio_ = LostRadio{textOf(instance->serialNum), textOf(instance->name), now, deadline};
+    keepRadiosInDiscovery();
+    log("radioLost:[{}] serial:[{}]: reopened when it announces itself within {} s",
+        lostRadio_->name, lostRadio_->serial,
+        std::chrono::duration_cast<std::chrono::seconds>(deadline - now).count());
+    if (!watching) {
+        const unsigned watch = ++radioReturnWatch_;
+        checkForLostRadio(watch);
+    }
+}
+
+void AppDelegate::checkForLostRadio(unsigned watch) {
+    if (watch != radioReturnWatch_ || !lostRadio_) {
+        return;
+    }
+    const auto now = DispatchClock::now();
+    if (now >= lostRadio_->deadline) {
+        log("radioLost:[{}] not heard again: no longer waited for", lostRadio_->name);
+        lostRadio_.reset();
+        ++radioReturnWatch_;
+        keepRadiosInDiscovery();
+        return;
+    }
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    DispatchQueue::main()->after(kReturnCheck, [weak, watch] {
+        if (auto self = weak.lock()) {
+            self->checkForLostRadio(watch);
+        }
+    });
+    if (session->radio || sleeping || quitRequested_) {
+        return;  // a reopen is under way, or nothing may open now
+    }
+    // Heard since it was lost: an announcement after the session's end.
+    std::shared_ptr<RadioInstance> back;
+    for (const auto& radio : radioFactory->availableRadioInstances()) {
+        if (radio && textOf(radio->serialNum) == lostRadio_->serial &&
+            radio->lastSeen.value_or(DispatchClock::time_point{}) > lostRadio_->lostAt) {
+            back = radio;
+        }
+    }
+    if (!back || !chooseRadio(back)) {
+        return;  // not heard yet, or not listed in the chooser yet
+    }
+    // Until it is lost again, the same announcement opens nothing more.
+    lostRadio_->lostAt = DispatchClock::time_point::max();
+    const std::string text = "Radio " + textOf(back->name) + " is back: reconnecting";
+    log("{}", text);
+    showNotificationWithTitle("Reconnecting", text);
+    panadapters[0]->velmoraSDRWindow->frameStatus->setText(QString::fromStdString(text));
+    prefsWindow->radioPage().setStatusText(QString::fromStdString(text));
+    for (const auto& panadapter : panadapters) {
+        if (panadapter) {
+            panadapter->panAdapterView->setOfflineReason(QString::fromStdString(text));
+            panadapter->waterFallView->setOfflineReason(QString::fromStdString(text));
+        }
+    }
+}
+
+void AppDelegate::cancelRadioReturn(const char* why) {
+    ++openRequests_;
+    if (!lostRadio_) {
+        return;
+    }
+    log("radioLost:[{}] no longer waited for: {}", lostRadio_->name, why);
+    lostRadio_.reset();
+    ++radioReturnWatch_;
+    keepRadiosInDiscovery();
+}
+
+}  // namespace vm
