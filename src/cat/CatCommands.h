@@ -14,6 +14,7 @@
 #include "cat/CatRequest.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,9 @@ private:
     std::shared_ptr<Slice> sliceOfVfo(const std::string& vfo) const;
 
     std::shared_ptr<CatStation> station_;
+    // The radio's transmit source (DAX or not) before a PTT with a source of its own changed it;
+    // given back when the PTT is released.
+    std::optional<bool> sourceBeforePtt_;
 };
 
 }  // namespace cat

@@ -4,6 +4,7 @@
 #include "cat/CatCommands.h"
 
 #include "CatRig.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,34 @@ TEST_F(CatCommandsSession, TransmitAndTheLevelsGoThroughTheRadiosSetters) {
     EXPECT_EQ(ask("l STRENGTH"), "10\n") << "dB over S9";
     ASSERT_TRUE(rig.sendLevel(-100.5));
     EXPECT_EQ(ask("l STRENGTH"), "-28\n");
+}
+
+// hamlib's PTT with data (3) transmits DAX and with the microphone (2) the microphone; the source
+// the radio had comes back after the release. A plain PTT (1) leaves the source alone.
+TEST_F(CatCommandsSession, ADataPttTransmitsFromDaxAndGivesTheSourceBack) {
+    test::LogCapture log;
+    EXPECT_EQ(ask("T 3"), "RPRT 0\n");
+    EXPECT_EQ(ask("t"), "1\n");
+    EXPECT_EQ(ask("T 0"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"transmit set dax=1", "xmit 1", "xmit 0", "transmit set dax=0"}));
+    EXPECT_TRUE(log.contains("CatCommands:setPtt:[3] transmit audio from DAX"));
+    EXPECT_TRUE(log.contains("CatCommands:setPtt:[0] transmit audio from the microphone again"));
+
+    EXPECT_EQ(ask("T 1"), "RPRT 0\n");
+    EXPECT_EQ(ask("T 0"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"xmit 1", "xmit 0"})) << "a plain PTT changes no source";
+
+    // With DAX the radio's source already, a data PTT changes nothing and the microphone's PTT
+    // switches to the microphone for the transmission.
+    ASSERT_TRUE(rig.sim->sendStatus("transmit dax=1"));
+    ASSERT_TRUE(test::waitFor([&] { return rig.radio->txDaxEnabled() == Number(1); }));
+    EXPECT_EQ(ask("T 3"), "RPRT 0\n");
+    EXPECT_EQ(ask("T 0"), "RPRT 0\n");
+    EXPECT_EQ(ask("T 2"), "RPRT 0\n");
+    EXPECT_EQ(ask("T 1"), "RPRT 0\n");
+    EXPECT_EQ(ask("T 0"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"xmit 1", "xmit 0", "transmit set dax=0", "xmit 1", "xmit 1", "xmit 0",
+                            "transmit set dax=1"}));
 }
 
 // Byte for byte as Debian's rigctld (hamlib 4.5) answers, its quirks included: the lock query
