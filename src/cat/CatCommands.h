@@ -65,7 +65,13 @@ private:
     CatResult setPtt(const std::string& ptt);
     CatResult getLevel(const std::string& level) const;
     CatResult setLevel(const std::string& level, const std::string& value);
+    CatResult transmitMeterLevel(const std::string& name) const;
     CatResult dumpState() const;
+
+    // What the radio is (CatInfo.cpp).
+    CatResult getVfoInfo(const std::string& vfo) const;
+    CatResult getRigInfo() const;
+    CatResult getModes() const;
 
     // The slice a VFO word names; nullptr for none (or a word that names no VFO).
     std::shared_ptr<Slice> sliceOfVfo(const std::string& vfo) const;

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vm::cat {
@@ -74,6 +75,9 @@ CatResult CatCommands::setPtt(const std::string& ptt) {
 }
 
 CatResult CatCommands::getLevel(const std::string& level) const {
+    if (level == "SWR" || level == "ALC") {
+        return transmitMeterLevel(level);
+    }
     if (level == "RFPOWER") {
         const auto radio = station_->radio();
         return {kOk, {{"", fraction(radio ? radio->rfPowerLevel().value_or(0) : 0)}}};
@@ -94,6 +98,26 @@ CatResult CatCommands::getLevel(const std::string& level) const {
     }
     // dB over S9.
     return {kOk, {{"", std::to_string(std::lround(double(meter->value()) - kS9Dbm))}}};
+}
+
+// The radio's transmit meter of that name: SWR as the ratio, ALC as the fraction of its range.
+CatResult CatCommands::transmitMeterLevel(const std::string& name) const {
+    const auto radio = station_->radio();
+    const auto meter =
+        radio ? radio->metersByShortName()->with([&](const auto& byName) -> std::shared_ptr<Meter> {
+            const auto found = byName.find(name);
+            return found == byName.end() ? nullptr : found->second;
+        })
+              : nullptr;
+    if (!meter) {
+        return {kNotAvailable};
+    }
+    double value = meter->value();
+    if (name == "ALC") {
+        const double range = double(meter->high()) - double(meter->low());
+        value = range > 0 ? std::clamp((value - double(meter->low())) / range, 0.0, 1.0) : 0.0;
+    }
+    return {kOk, {{"", fmt::format("{:.6f}", value)}}};
 }
 
 CatResult CatCommands::setLevel(const std::string& level, const std::string& value) {
