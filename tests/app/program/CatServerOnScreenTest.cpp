@@ -159,7 +159,7 @@ TEST_F(CatServerOnScreen, RigctlOpensTheRadioFromTheServersDescription) {
     ASSERT_NO_FATAL_FAILURE(start());
     // What rigctl lists here it read from "\dump_state" when it opened the radio.
     EXPECT_EQ(rigctl({"M", "?"}), "AM CW USB LSB RTTY FM CWR RTTYR PKTLSB PKTUSB SAM \n");
-    EXPECT_EQ(rigctl({"l", "?"}), "AF RFPOWER STRENGTH ");
+    EXPECT_EQ(rigctl({"l", "?"}), "AF RFPOWER SWR ALC STRENGTH ");
     EXPECT_EQ(commandsFrom(mark), Sent{}) << "opening the radio changes nothing";
 
     // While one program is connected, the status line says so.
