@@ -21,9 +21,10 @@ namespace {
 // The S-meter's S9, dBm.
 constexpr double kS9Dbm = -73.0;
 
-std::shared_ptr<Meter> levelMeter(const Slice& slice) {
-    return slice.meters()->with([](const auto& byName) -> std::shared_ptr<Meter> {
-        const auto found = byName.find("LEVEL");
+// The meter of that name in a slice's or the radio's meters; nullptr for none.
+std::shared_ptr<Meter> meterNamed(ObjectsById<Meter>& meters, const std::string& name) {
+    return meters.with([&](const auto& byName) -> std::shared_ptr<Meter> {
+        const auto found = byName.find(name);
         return found == byName.end() ? nullptr : found->second;
     });
 }
@@ -92,7 +93,7 @@ CatResult CatCommands::getLevel(const std::string& level) const {
     if (level == "AF") {
         return {kOk, {{"", fraction(active->sliceAudioLevel().value_or(0))}}};
     }
-    const auto meter = levelMeter(*active);
+    const auto meter = meterNamed(*active->meters(), "LEVEL");
     if (!meter) {
         return {kNotAvailable};
     }
@@ -103,12 +104,7 @@ CatResult CatCommands::getLevel(const std::string& level) const {
 // The radio's transmit meter of that name: SWR as the ratio, ALC as the fraction of its range.
 CatResult CatCommands::transmitMeterLevel(const std::string& name) const {
     const auto radio = station_->radio();
-    const auto meter =
-        radio ? radio->metersByShortName()->with([&](const auto& byName) -> std::shared_ptr<Meter> {
-            const auto found = byName.find(name);
-            return found == byName.end() ? nullptr : found->second;
-        })
-              : nullptr;
+    const auto meter = radio ? meterNamed(*radio->metersByShortName(), name) : nullptr;
     if (!meter) {
         return {kNotAvailable};
     }
