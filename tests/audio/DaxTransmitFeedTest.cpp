@@ -45,7 +45,10 @@ protected:
         DAXAudio::create(session.radio, 1);
         ASSERT_TRUE(waitFor([&] { return stream && stream->slice() && stream->txStreamId(); }));
         NotificationCenter::defaultCenter().removeObserver(token);
+        // The rest of the stream's first status ("dax_tx=0") is stored on the main queue.
+        test::mainQueueBarrier();
         stream->setTransmitEnabled(true);
+        ASSERT_TRUE(session.sim->waitForCommand("dax audio set 1 tx=1"));
         feed->setStream(stream);
         feed->setRadio(session.radio);
         ASSERT_TRUE(session.sim->sendStatus("transmit dax=1"));
@@ -61,7 +64,10 @@ protected:
     // What the radio received; waits for `samples` of it.
     std::vector<float> received(std::size_t samples) {
         EXPECT_TRUE(waitFor([&] { return audio().size() >= samples; }))
-            << audio().size() << " samples of " << samples;
+            << audio().size() << " samples of " << samples
+            << " tx=" << stream->transmitEnabled().value_or(-1)
+            << " slice=" << bool(stream->slice()) << " open=" << feed->isOpen()
+            << " sent=" << feed->framesSent();
         return audio();
     }
     std::vector<float> audio() const {
