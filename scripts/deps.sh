@@ -14,7 +14,8 @@ packages=(
   libopus-dev portaudio19-dev libsndfile1-dev libsamplerate0-dev libasound2-dev
   libavcodec-dev libavformat-dev libavutil-dev ffmpeg
   jackd2 libjack-jackd2-dev
-  libudev-dev
+  libudev-dev zlib1g-dev
+  wsjtx
   desktop-file-utils appstream librsvg2-bin xdg-utils dpkg-dev
   xvfb xauth imagemagick xdotool openbox x11-utils libxcb1-dev
   libhamlib-utils

@@ -1,8 +1,48 @@
 #include "audio/DaxTransmitFeed.h"
 
 #include "audio/DAXAudio.h"
+#include "platform/core/Log.h"
+#include "radio/Radio.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
 
 namespace vm {
+
+namespace {
+
+// Frames repaired and handed on at a time (stereo), on the sound server's thread's stack.
+constexpr std::uint32_t kChunkFrames = 256;
+constexpr auto kReportInterval = std::chrono::seconds(1);
+
+// The radio's interlock states in which it is keyed, about to key or about to unkey.
+bool keyed(Number interlockState) {
+    return interlockState == 4 || interlockState == 5 || interlockState == 9;
+}
+
+bool transmitsOurDax(const Radio& radio) {
+    if (radio.txDaxEnabled().value_or(0) == 0) {
+        return false;
+    }
+    if (radio.txState().value_or(0) != 0) {
+        return true;
+    }
+    const Text own = radio.clientHandle();
+    const Text keyer = radio.txClientHandle();
+    return keyed(radio.interlockState()) && own && !own->empty() && keyer && *keyer == *own;
+}
+
+}  // namespace
+
+DaxTransmitFeed::~DaxTransmitFeed() {
+    if (const auto radio = radio_.lock()) {
+        for (const auto token : watches_) {
+            radio->removeObserver(token);
+        }
+    }
+}
 
 void DaxTransmitFeed::setStream(std::shared_ptr<DAXAudio> stream) {
     std::lock_guard lock(mutex_);
@@ -14,11 +54,96 @@ std::shared_ptr<DAXAudio> DaxTransmitFeed::stream() const {
     return stream_.lock();
 }
 
-void DaxTransmitFeed::capture(const float* in, std::uint32_t frames) {
-    if (const auto target = stream()) {
-        target->streamSend(in, frames);
-        sent_.fetch_add(frames);
+void DaxTransmitFeed::setRadio(const std::shared_ptr<Radio>& radio) {
+    std::shared_ptr<Radio> previous;
+    std::vector<Observable::Token> tokens;
+    {
+        std::lock_guard lock(mutex_);
+        previous = radio_.lock();
+        if (radio == previous) {
+            return;
+        }
+        radio_ = radio;
+        tokens = std::exchange(watches_, {});
     }
+    if (previous) {
+        for (const auto token : tokens) {
+            previous->removeObserver(token);
+        }
+    }
+    if (radio) {
+        std::vector<Observable::Token> added;
+        for (const char* key :
+             {"txState", "txDaxEnabled", "interlockState", "txClientHandle", "clientHandle"}) {
+            added.push_back(radio->addObserver(key, [weak = weak_from_this()](const Change&) {
+                if (const auto self = weak.lock()) {
+                    self->follow();
+                }
+            }));
+        }
+        std::lock_guard lock(mutex_);
+        watches_ = std::move(added);
+    }
+    follow();
+}
+
+void DaxTransmitFeed::follow() {
+    // Under the lock, so that two changes reported on two threads cannot store their results in
+    // the other order.
+    std::lock_guard lock(mutex_);
+    const auto radio = radio_.lock();
+    open_.store(radio && transmitsOurDax(*radio));
+}
+
+void DaxTransmitFeed::capture(const float* in, std::uint32_t frames) {
+    if (!open_.load()) {
+        return;
+    }
+    const auto target = stream();
+    if (!target) {
+        return;
+    }
+    const std::uint64_t repairedBefore = notFinite_ + outOfRange_;
+    std::array<float, 2 * kChunkFrames> chunk;
+    for (std::uint32_t done = 0; done < frames;) {
+        const std::uint32_t n = std::min(frames - done, kChunkFrames);
+        repair(in + 2 * std::size_t(done), chunk.data(), 2 * n);
+        target->streamSend(chunk.data(), n);
+        done += n;
+    }
+    sent_.fetch_add(frames);
+    repaired_.fetch_add(notFinite_ + outOfRange_ - repairedBefore);
+    report();
+}
+
+void DaxTransmitFeed::repair(const float* in, float* out, std::uint32_t samples) {
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        const float sample = in[i];
+        if (!std::isfinite(sample)) {
+            out[i] = 0.0f;
+            ++notFinite_;
+        } else if (sample > 1.0f || sample < -1.0f) {
+            out[i] = std::clamp(sample, -1.0f, 1.0f);
+            ++outOfRange_;
+        } else {
+            out[i] = sample;
+        }
+    }
+}
+
+void DaxTransmitFeed::report() {
+    if (notFinite_ == 0 && outOfRange_ == 0) {
+        return;
+    }
+    const auto now = DispatchClock::now();
+    if (lastReport_ && now - *lastReport_ < kReportInterval) {
+        return;
+    }
+    log("DaxTransmitFeed:capture:[{}] samples not finite sent as silence, [{}] held at full scale",
+        notFinite_, outOfRange_);
+    notFinite_ = 0;
+    outOfRange_ = 0;
+    lastReport_ = now;
 }
 
 }  // namespace vm

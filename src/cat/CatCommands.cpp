@@ -58,6 +58,16 @@ CatResult CatCommands::execute(const CatRequest& request) {
         case CatVerb::dumpState: return dumpState();
         case CatVerb::getPowerStat: return {kOk, {{"Power Status", "1", true}}};
         case CatVerb::getLockMode: return {kOk, {{"Locked", "0", true}}, true};
+        case CatVerb::getVfoInfo: return getVfoInfo(a[0]);
+        case CatVerb::getRigInfo: return getRigInfo();
+        case CatVerb::getVfoList: return {kOk, {{"VFOs", "VFOA VFOB Sub Main currVFO ", true}}};
+        case CatVerb::getModes: return getModes();
+        // No clock to read; RIT, functions and antennas are not offered (the description
+        // says so), and the radio answers as one without them.
+        case CatVerb::getClock: return {kNotImplemented};
+        case CatVerb::getRit:
+        case CatVerb::getFunc:
+        case CatVerb::getAnt: return {kNotAvailable};
         case CatVerb::checkVfo:
         case CatVerb::quit:
         case CatVerb::unknown: break;

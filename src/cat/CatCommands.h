@@ -14,6 +14,7 @@
 #include "cat/CatRequest.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,12 +65,21 @@ private:
     CatResult setPtt(const std::string& ptt);
     CatResult getLevel(const std::string& level) const;
     CatResult setLevel(const std::string& level, const std::string& value);
+    CatResult transmitMeterLevel(const std::string& name) const;
     CatResult dumpState() const;
+
+    // What the radio is (CatInfo.cpp).
+    CatResult getVfoInfo(const std::string& vfo) const;
+    CatResult getRigInfo() const;
+    CatResult getModes() const;
 
     // The slice a VFO word names; nullptr for none (or a word that names no VFO).
     std::shared_ptr<Slice> sliceOfVfo(const std::string& vfo) const;
 
     std::shared_ptr<CatStation> station_;
+    // The radio's transmit source (DAX or not) before a PTT with a source of its own changed it;
+    // given back when the PTT is released.
+    std::optional<bool> sourceBeforePtt_;
 };
 
 }  // namespace cat

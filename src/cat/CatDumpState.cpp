@@ -3,6 +3,7 @@
 #include "app/control/BandNames.h"
 #include "cat/CatModes.h"
 #include "radio/Xvtr.h"
+#include "util/SharedFunctions.h"
 
 #include <fmt/format.h>
 
@@ -13,6 +14,8 @@ namespace vm::cat {
 
 namespace {
 
+// The rig model announced: the network rig.
+constexpr int kRigModel = 2;
 // The protocol's VFO bits: VFOA and VFOB.
 constexpr unsigned kVfos = 0x3;
 // Transmit power, milliwatts.
@@ -21,18 +24,14 @@ constexpr int kHighestPower = 100000;
 // The protocol's level bits: AF, RFPOWER and STRENGTH.
 constexpr std::uint64_t kLevelAf = 1u << 3;
 constexpr std::uint64_t kLevelRfPower = 1u << 12;
+constexpr std::uint64_t kLevelSwr = 1u << 28;
+constexpr std::uint64_t kLevelAlc = 1u << 29;
 constexpr std::uint64_t kLevelStrength = 1u << 30;
 // Frequency and mode can be read for a VFO other than the current one, so that the client never
 // switches the radio's active slice to read the other one.
 constexpr unsigned kTargetableFreqAndMode = 0x3;
 // Transmit is keyed by command.
 constexpr unsigned kPttByCommand = 0x1;
-
-// Each mode group's usual passband, Hz.
-constexpr std::pair<std::string_view, int> kPassbands[] = {
-    {"USB", 2700}, {"LSB", 2700},  {"PKTUSB", 3000}, {"PKTLSB", 3000}, {"CW", 500},   {"CWR", 500},
-    {"RTTY", 500}, {"RTTYR", 500}, {"AM", 6000},     {"SAM", 6000},    {"FM", 12000},
-};
 
 // Ranges in hertz: the radio's own, then each valid transverter's, whose intermediate frequency
 // stays in the radio's own range.
@@ -59,7 +58,8 @@ std::vector<std::pair<double, double>> ranges(const std::vector<std::shared_ptr<
 std::string dumpState(const std::vector<std::shared_ptr<Xvtr>>& transverters) {
     const std::uint64_t modes = modeBits();
     const auto frequencyRanges = ranges(transverters);
-    std::string out = "1\n2\n0\n";  // protocol version, rig model (the network rig), ITU region
+    // Protocol version, rig model, ITU region.
+    std::string out = fmt::format("1\n{}\n0\n", kRigModel);
     for (const auto& [low, high] : frequencyRanges) {
         out += fmt::format("{:.6f} {:.6f} {:#x} -1 -1 {:#x} 0x0\n", low, high, modes, kVfos);
     }
@@ -70,17 +70,24 @@ std::string dumpState(const std::vector<std::shared_ptr<Xvtr>>& transverters) {
     }
     out += "0 0 0 0 0 0 0\n";
     out += fmt::format("{:#x} 1\n0 0\n", modes);  // tuning steps
-    for (const auto& [word, width] : kPassbands) {
-        out += fmt::format("{:#x} {}\n", modeBit(word), width);
+    for (const std::string_view word : modeWords()) {
+        out += fmt::format("{:#x} {}\n", modeBit(word), usualPassband(word));
     }
     out += "0 0\n";
     out += "0\n0\n0\n0\n";  // largest RIT, XIT and IF shift; announcements
     out += "0 \n0 \n";      // preamplifiers, attenuators: none
     out += fmt::format("0x0\n0x0\n{:#x}\n{:#x}\n0x0\n0x0\n",
-                       kLevelAf | kLevelRfPower | kLevelStrength, kLevelAf | kLevelRfPower);
+                       kLevelAf | kLevelRfPower | kLevelSwr | kLevelAlc | kLevelStrength,
+                       kLevelAf | kLevelRfPower);
     out += fmt::format("vfo_ops=0x0\nptt_type={:#x}\ntargetable_vfo={:#x}\n", kPttByCommand,
                        kTargetableFreqAndMode);
-    out += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\ndone\n";
+    out += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
+    // No configuration or power conversion commands, the client's own time-out, this server's
+    // rig model and version; no AGC levels, CTCSS tones or DCS codes offered.
+    out += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\ntimeout=0\n";
+    out += fmt::format("rig_model={}\nrigctld_version=velmoraSDR {}\n", kRigModel,
+                       bundleVersionString());
+    out += "agc_levels=\nctcss_list=\ndcs_list=\ndone\n";
     return out;
 }
 

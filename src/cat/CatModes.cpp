@@ -11,20 +11,21 @@ struct ModeWord {
     std::string_view word;
     std::uint64_t bit;  // the protocol's mode bit
     std::array<std::string_view, 2> modes;
+    std::int64_t passband;  // the usual one, Hz
 };
 
 constexpr std::array<ModeWord, 11> kModeWords{{
-    {"AM", 1u << 0, {"AM", ""}},
-    {"CW", 1u << 1, {"CW", ""}},
-    {"USB", 1u << 2, {"USB", ""}},
-    {"LSB", 1u << 3, {"LSB", ""}},
-    {"RTTY", 1u << 4, {"RTTY", ""}},
-    {"FM", 1u << 5, {"FM", "NFM"}},
-    {"CWR", 1u << 7, {"CWL", ""}},
-    {"RTTYR", 1u << 8, {"RTTY", ""}},
-    {"PKTLSB", 1u << 10, {"DIGL", ""}},
-    {"PKTUSB", 1u << 11, {"DIGU", ""}},
-    {"SAM", 1u << 16, {"SAM", ""}},
+    {"AM", 1u << 0, {"AM", ""}, 6000},
+    {"CW", 1u << 1, {"CW", ""}, 500},
+    {"USB", 1u << 2, {"USB", ""}, 2700},
+    {"LSB", 1u << 3, {"LSB", ""}, 2700},
+    {"RTTY", 1u << 4, {"RTTY", ""}, 500},
+    {"FM", 1u << 5, {"FM", "NFM"}, 12000},
+    {"CWR", 1u << 7, {"CWL", ""}, 500},
+    {"RTTYR", 1u << 8, {"RTTY", ""}, 500},
+    {"PKTLSB", 1u << 10, {"DIGL", ""}, 3000},
+    {"PKTUSB", 1u << 11, {"DIGU", ""}, 3000},
+    {"SAM", 1u << 16, {"SAM", ""}, 6000},
 }};
 
 // The radio's modes read back under another word than their own.
@@ -53,6 +54,19 @@ std::optional<std::string> radioModeFor(std::string_view word,
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::string_view> modeWords() {
+    std::vector<std::string_view> words;
+    for (const ModeWord& m : kModeWords) {
+        words.push_back(m.word);
+    }
+    return words;
+}
+
+std::int64_t usualPassband(std::string_view word) {
+    const ModeWord* entry = modeWord(word);
+    return entry ? entry->passband : 0;
 }
 
 std::string_view wordForRadioMode(std::string_view mode) {

@@ -29,6 +29,11 @@ std::string_view wordForRadioMode(std::string_view mode);
 std::uint64_t modeBit(std::string_view word);
 std::uint64_t modeBits();
 
+// The protocol's words for the radio's modes, in the order of their mode bits.
+std::vector<std::string_view> modeWords();
+// A mode word's usual passband, hertz; 0 for an unknown word.
+std::int64_t usualPassband(std::string_view word);
+
 // Passband widths taken, in hertz.
 inline constexpr std::int64_t kNarrowestPassband = 50;
 inline constexpr std::int64_t kWidestPassband = 20000;

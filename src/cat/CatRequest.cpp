@@ -14,7 +14,7 @@ struct Command {
     std::size_t arguments;
 };
 
-constexpr std::array<Command, 22> kCommands{{
+constexpr std::array<Command, 30> kCommands{{
     {CatVerb::getFreq, 'f', "get_freq", 0},
     {CatVerb::setFreq, 'F', "set_freq", 1},
     {CatVerb::getMode, 'm', "get_mode", 0},
@@ -35,6 +35,14 @@ constexpr std::array<Command, 22> kCommands{{
     {CatVerb::dumpState, 0, "dump_state", 0},
     {CatVerb::getPowerStat, 0, "get_powerstat", 0},
     {CatVerb::getLockMode, 0, "get_lock_mode", 0},
+    {CatVerb::getVfoInfo, 0, "get_vfo_info", 1},
+    {CatVerb::getRigInfo, 0, "get_rig_info", 0},
+    {CatVerb::getVfoList, 0, "get_vfo_list", 0},
+    {CatVerb::getModes, 0, "get_modes", 0},
+    {CatVerb::getClock, 0, "get_clock", 0},
+    {CatVerb::getRit, 'j', "get_rit", 0},
+    {CatVerb::getFunc, 'u', "get_func", 1},
+    {CatVerb::getAnt, 'y', "get_ant", 1},
     {CatVerb::quit, 'q', "", 0},
     {CatVerb::quit, 'Q', "", 0},
 }};

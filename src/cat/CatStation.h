@@ -23,10 +23,14 @@ public:
     // none (or no radio).
     virtual std::shared_ptr<Slice> sliceWithLetter(std::string_view letter) const = 0;
     virtual std::shared_ptr<Slice> activeSlice() const = 0;
-    // The radio's transmit setters, as the program's own controls call them: "xmit <0|1>" and
-    // "transmit set rfpower=<0..100>". Nothing without a radio.
+    // The radio's transmit setters, as the program's own controls call them: "xmit <0|1>",
+    // "transmit set rfpower=<0..100>" and the transmit audio source, "transmit set dax=<0|1>" (DAX
+    // or the microphone). Nothing without a radio.
     virtual void setTransmit(bool on) = 0;
     virtual void setRfPower(int percent) = 0;
+    virtual void setTransmitFromDax(bool dax) = 0;
+    // The radio transmits DAX audio (its "dax" transmit setting); false without a radio.
+    virtual bool transmitsFromDax() const = 0;
 };
 
 }  // namespace vm

@@ -6,10 +6,12 @@
 #include "cat/CatValues.h"
 #include "objects/Meter.h"
 #include "objects/Slice.h"
+#include "platform/core/Log.h"
 #include "radio/Radio.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vm::cat {
@@ -19,12 +21,15 @@ namespace {
 // The S-meter's S9, dBm.
 constexpr double kS9Dbm = -73.0;
 
-std::shared_ptr<Meter> levelMeter(const Slice& slice) {
-    return slice.meters()->with([](const auto& byName) -> std::shared_ptr<Meter> {
-        const auto found = byName.find("LEVEL");
+// The meter of that name in a slice's or the radio's meters; nullptr for none.
+std::shared_ptr<Meter> meterNamed(ObjectsById<Meter>& meters, const std::string& name) {
+    return meters.with([&](const auto& byName) -> std::shared_ptr<Meter> {
+        const auto found = byName.find(name);
         return found == byName.end() ? nullptr : found->second;
     });
 }
+
+const char* sourceName(bool dax) { return dax ? "DAX" : "the microphone"; }
 
 // A level of 0 to 100 as the protocol's 0 to 1.
 std::string fraction(std::int64_t percent) {
@@ -40,15 +45,40 @@ CatResult CatCommands::getPtt() const {
 }
 
 CatResult CatCommands::setPtt(const std::string& ptt) {
-    // 1 to 3 (transmit, from the microphone, with data) all key the radio.
+    // 1 keys the radio with the source it has; 2 (with the microphone) and 3 (with data) key it
+    // with the microphone or DAX, and the source it had comes back once it is released.
     if (ptt != "0" && ptt != "1" && ptt != "2" && ptt != "3") {
         return {kInvalidParameter};
     }
-    station_->setTransmit(ptt != "0");
+    if (ptt == "0") {
+        station_->setTransmit(false);
+        if (sourceBeforePtt_ && *sourceBeforePtt_ != station_->transmitsFromDax()) {
+            station_->setTransmitFromDax(*sourceBeforePtt_);
+            log("CatCommands:setPtt:[0] transmit audio from {} again",
+                sourceName(*sourceBeforePtt_));
+        }
+        sourceBeforePtt_.reset();
+        return {};
+    }
+    if (ptt != "1") {
+        const bool dax = ptt == "3";
+        const bool had = station_->transmitsFromDax();
+        if (had != dax) {
+            if (!sourceBeforePtt_) {
+                sourceBeforePtt_ = had;
+            }
+            station_->setTransmitFromDax(dax);
+            log("CatCommands:setPtt:[{}] transmit audio from {}", ptt, sourceName(dax));
+        }
+    }
+    station_->setTransmit(true);
     return {};
 }
 
 CatResult CatCommands::getLevel(const std::string& level) const {
+    if (level == "SWR" || level == "ALC") {
+        return transmitMeterLevel(level);
+    }
     if (level == "RFPOWER") {
         const auto radio = station_->radio();
         return {kOk, {{"", fraction(radio ? radio->rfPowerLevel().value_or(0) : 0)}}};
@@ -63,12 +93,27 @@ CatResult CatCommands::getLevel(const std::string& level) const {
     if (level == "AF") {
         return {kOk, {{"", fraction(active->sliceAudioLevel().value_or(0))}}};
     }
-    const auto meter = levelMeter(*active);
+    const auto meter = meterNamed(*active->meters(), "LEVEL");
     if (!meter) {
         return {kNotAvailable};
     }
     // dB over S9.
     return {kOk, {{"", std::to_string(std::lround(double(meter->value()) - kS9Dbm))}}};
+}
+
+// The radio's transmit meter of that name: SWR as the ratio, ALC as the fraction of its range.
+CatResult CatCommands::transmitMeterLevel(const std::string& name) const {
+    const auto radio = station_->radio();
+    const auto meter = radio ? meterNamed(*radio->metersByShortName(), name) : nullptr;
+    if (!meter) {
+        return {kNotAvailable};
+    }
+    double value = meter->value();
+    if (name == "ALC") {
+        const double range = double(meter->high()) - double(meter->low());
+        value = range > 0 ? std::clamp((value - double(meter->low())) / range, 0.0, 1.0) : 0.0;
+    }
+    return {kOk, {{"", fmt::format("{:.6f}", value)}}};
 }
 
 CatResult CatCommands::setLevel(const std::string& level, const std::string& value) {

@@ -57,4 +57,15 @@ void RadioCatStation::setRfPower(int percent) {
     }
 }
 
+void RadioCatStation::setTransmitFromDax(bool dax) {
+    if (const auto radio = this->radio()) {
+        radio->setTxDaxEnabled(dax ? 1 : 0);
+    }
+}
+
+bool RadioCatStation::transmitsFromDax() const {
+    const auto radio = this->radio();
+    return radio && radio->txDaxEnabled().value_or(0) != 0;
+}
+
 }  // namespace vm

@@ -20,6 +20,8 @@ public:
     std::shared_ptr<Slice> activeSlice() const override;
     void setTransmit(bool on) override;
     void setRfPower(int percent) override;
+    void setTransmitFromDax(bool dax) override;
+    bool transmitsFromDax() const override;
 
 private:
     mutable std::mutex mutex_;

@@ -4,6 +4,12 @@
 #include "cat/CatCommands.h"
 
 #include "CatRig.h"
+#include "support/LogCapture.h"
+#include "support/sim/SimLines.h"
+#include "util/SharedFunctions.h"
+
+#include <fmt/format.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +120,34 @@ TEST_F(CatCommandsSession, TransmitAndTheLevelsGoThroughTheRadiosSetters) {
     EXPECT_EQ(ask("l STRENGTH"), "-28\n");
 }
 
+// hamlib's PTT with data (3) transmits DAX and with the microphone (2) the microphone; the source
+// the radio had comes back after the release. A plain PTT (1) leaves the source alone.
+TEST_F(CatCommandsSession, ADataPttTransmitsFromDaxAndGivesTheSourceBack) {
+    test::LogCapture log;
+    EXPECT_EQ(ask("T 3"), "RPRT 0\n");
+    EXPECT_EQ(ask("t"), "1\n");
+    EXPECT_EQ(ask("T 0"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"transmit set dax=1", "xmit 1", "xmit 0", "transmit set dax=0"}));
+    EXPECT_TRUE(log.contains("CatCommands:setPtt:[3] transmit audio from DAX"));
+    EXPECT_TRUE(log.contains("CatCommands:setPtt:[0] transmit audio from the microphone again"));
+
+    EXPECT_EQ(ask("T 1"), "RPRT 0\n");
+    EXPECT_EQ(ask("T 0"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"xmit 1", "xmit 0"})) << "a plain PTT changes no source";
+
+    // With DAX the radio's source already, a data PTT changes nothing and the microphone's PTT
+    // switches to the microphone for the transmission.
+    ASSERT_TRUE(rig.sim->sendStatus("transmit dax=1"));
+    ASSERT_TRUE(test::waitFor([&] { return rig.radio->txDaxEnabled() == Number(1); }));
+    EXPECT_EQ(ask("T 3"), "RPRT 0\n");
+    EXPECT_EQ(ask("T 0"), "RPRT 0\n");
+    EXPECT_EQ(ask("T 2"), "RPRT 0\n");
+    EXPECT_EQ(ask("T 1"), "RPRT 0\n");
+    EXPECT_EQ(ask("T 0"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"xmit 1", "xmit 0", "transmit set dax=0", "xmit 1", "xmit 1", "xmit 0",
+                            "transmit set dax=1"}));
+}
+
 // Byte for byte as Debian's rigctld (hamlib 4.5) answers, its quirks included: the lock query
 // reports after its value, and some records end their line whatever the separator.
 TEST_F(CatCommandsSession, TheClientLibraryFindsWhatItAsksWhenItOpens) {
@@ -133,6 +167,123 @@ TEST_F(CatCommandsSession, TheClientLibraryFindsWhatItAsksWhenItOpens) {
     EXPECT_EQ(ask("J 100"), "RPRT -4\n");
     EXPECT_EQ(ask("\\set_clock 2026-01-01"), "RPRT -4\n");
     EXPECT_EQ(sent(), Sent{});
+}
+
+// What loggers and newer programs ask, laid out as rigctld -m 1 lays out the same lines, with
+// this radio's values; what the radio does not offer answers as rigctld does for a rig without it.
+TEST_F(CatCommandsSession, LoggersReadTheVfosTheRigAndItsModes) {
+    EXPECT_EQ(ask("\\get_vfo_info VFOA"), "14074000\nUSB\n2800\n0\n0\n");
+    EXPECT_EQ(ask("+\\get_vfo_info VFOB"),
+              "get_vfo_info: VFOB\nFreq: 7074000\nMode: PKTUSB\nWidth: 3000\nSplit: 0\n"
+              "SatMode: 0\nRPRT 0\n");
+    EXPECT_EQ(ask(";\\get_vfo_info currVFO"),
+              "get_vfo_info: currVFO;Freq: 14074000;Mode: USB;Width: 2800;Split: 0;SatMode: 0;"
+              "RPRT 0\n");
+    EXPECT_EQ(ask("\\get_vfo_info VFOQ"), "RPRT -1\n");
+    EXPECT_EQ(ask("\\get_vfo_info"), "RPRT -1\n");
+
+    EXPECT_EQ(ask("\\get_vfo_list"), "VFOA VFOB Sub Main currVFO \n");
+    EXPECT_EQ(ask(";\\get_vfo_list"), "get_vfo_list:;VFOs: VFOA VFOB Sub Main currVFO \nRPRT 0\n");
+
+    const std::string info =
+        "VFO=Main Freq=14074000 Mode=USB Width=2800 RX=1 TX=1\n"
+        "VFO=Sub Freq=7074000 Mode=PKTUSB Width=3000 RX=0 TX=0\n"
+        "Split=0 SatMode=0\nRig=\nApp=velmoraSDR\nVersion=" +
+        bundleVersionString() + "\n";
+    const auto crc =
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(info.data()), uInt(info.size()));
+    const std::string withCrc = info + fmt::format("CRC={:#x}\n", crc);
+    EXPECT_EQ(ask("\\get_rig_info"), withCrc + "\n");
+    EXPECT_EQ(ask("+\\get_rig_info"), "get_rig_info:\n" + withCrc + "\nRPRT 0\n");
+    EXPECT_EQ(ask(";\\get_rig_info"), "get_rig_info:;" + withCrc + "\nRPRT 0\n");
+
+    const std::string modes = ask("\\get_modes");
+    EXPECT_TRUE(
+        modes.starts_with("AM CW USB LSB RTTY FM CWR RTTYR PKTLSB PKTUSB SAM\n"
+                          "Bandwidths:\n"
+                          "\tAM\tNormal: 6.0000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
+                          "\tCW\tNormal: 500.0 Hz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"))
+        << modes;
+    EXPECT_TRUE(modes.ends_with("\n\tSAM\tNormal: 6.0000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"));
+    EXPECT_TRUE(ask("+\\get_modes").starts_with("get_modes:\nModes: AM CW USB "));
+    EXPECT_TRUE(ask("+\\get_modes").ends_with("\tWide: 0.0 Hz\nRPRT 0\n"));
+
+    // No clock (hamlib says not implemented), no RIT, functions or antennas offered (not
+    // available, as the description says).
+    const std::pair<const char*, const char*> lacking[] = {
+        {"\\get_clock", "RPRT -4\n"}, {"+\\get_clock", "get_clock:\nRPRT -4\n"},
+        {"j", "RPRT -11\n"},          {"+j", "get_rit:\nRPRT -11\n"},
+        {"u TUNER", "RPRT -11\n"},    {"+u TUNER", "get_func: TUNER\nRPRT -11\n"},
+        {"y 1", "RPRT -11\n"},        {";y 1", "get_ant: 1;RPRT -11\n"},
+        {"u", "RPRT -1\n"},
+    };
+    for (const auto& [line, answer] : lacking) {
+        EXPECT_EQ(ask(line), answer) << line;
+    }
+    EXPECT_EQ(sent(), Sent{});
+}
+
+TEST_F(CatCommandsSession, SwrAndAlcAreTheRadiosTransmitMeters) {
+    EXPECT_EQ(ask("l SWR"), "RPRT -11\n") << "no meter reported yet";
+    ASSERT_TRUE(rig.sim->sendStatus(sim::meterStatus({.number = 20,
+                                                      .source = "TX-",
+                                                      .name = "SWR",
+                                                      .low = "1.0",
+                                                      .high = "999.0",
+                                                      .unit = "SWR"})));
+    ASSERT_TRUE(rig.sim->sendStatus(sim::meterStatus({.number = 21,
+                                                      .source = "TX-",
+                                                      .name = "ALC",
+                                                      .low = "0.0",
+                                                      .high = "4.0",
+                                                      .unit = "dB"})));
+    const auto meters = [&] {
+        return rig.radio->metersByShortName()->with([](const auto& byName) { return byName; });
+    };
+    ASSERT_TRUE(test::waitFor([&] { return meters().count("SWR") && meters().count("ALC"); }));
+    ASSERT_TRUE(rig.sim->waitForStreamDestination());
+    ASSERT_TRUE(rig.sim->sendMeters({{20, 192}, {21, 128}}));  // 1.5 and 1 dB, in 1/128
+    ASSERT_TRUE(test::waitFor([&] {
+        return meters().at("SWR")->value() == 1.5f && meters().at("ALC")->value() == 1.0f;
+    }));
+    EXPECT_EQ(ask("l SWR"), "1.500000\n");
+    EXPECT_EQ(ask("+l SWR"), "get_level: SWR\n1.500000\nRPRT 0\n");
+    EXPECT_EQ(ask(";l ALC"), "get_level: ALC;0.250000;RPRT 0\n") << "a quarter of its range";
+    EXPECT_EQ(ask("L SWR 1"), "RPRT -11\n") << "read only";
+    EXPECT_EQ(sent(), Sent{});
+}
+
+// rigctld 4.5's full description, its records in rigctld -m 1's order after the ranges, the
+// levels that can be read and set, and the end.
+TEST_F(CatCommandsSession, TheDescriptionIsRigctldsFullForm) {
+    const std::string state = ask("\\dump_state");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < state.size();) {
+        const std::size_t end = state.find('\n', at);
+        lines.push_back(state.substr(at, end - at));
+        at = end + 1;
+    }
+    const auto vfoOps = std::find(lines.begin(), lines.end(), "vfo_ops=0x0");
+    ASSERT_NE(vfoOps, lines.end()) << state;
+    std::vector<std::string> keys;
+    for (auto line = vfoOps; line != lines.end(); ++line) {
+        keys.push_back(line->substr(0, line->find('=')));
+    }
+    // As rigctld -m 1 answers after "\chk_vfo".
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "vfo_ops", "ptt_type", "targetable_vfo", "has_set_vfo", "has_get_vfo",
+                        "has_set_freq", "has_get_freq", "has_set_conf", "has_get_conf",
+                        "has_power2mW", "has_mW2power", "timeout", "rig_model", "rigctld_version",
+                        "agc_levels", "ctcss_list", "dcs_list", "done"}));
+    EXPECT_EQ(
+        std::vector<std::string>(vfoOps - 8, vfoOps),
+        (std::vector<std::string>{"0 ", "0 ", "0x0", "0x0", "0x70001008", "0x1008", "0x0", "0x0"}))
+        << "preamplifiers, attenuators, functions, levels read and set, parameters";
+    EXPECT_EQ(std::vector<std::string>(vfoOps + 11, vfoOps + 17),
+              (std::vector<std::string>{"timeout=0", "rig_model=2",
+                                        "rigctld_version=velmoraSDR " + bundleVersionString(),
+                                        "agc_levels=", "ctcss_list=", "dcs_list="}));
+    EXPECT_EQ(lines[1], "2") << "the rig model";
 }
 
 TEST_F(CatCommandsSession, ATransverterTheRadioReportsExtendsTheRange) {

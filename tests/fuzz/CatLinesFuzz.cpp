@@ -49,6 +49,11 @@ public:
     void setRfPower(int percent) override {
         link_->commandToRadio(fmt::format("transmit set rfpower={}", percent));
     }
+    void setTransmitFromDax(bool dax) override {
+        dax_ = dax;
+        link_->commandToRadio(fmt::format("transmit set dax={}", int(dax)));
+    }
+    bool transmitsFromDax() const override { return dax_; }
 
     // The slices as the radio reported them, whatever an earlier input set.
     void reset() const {
@@ -74,6 +79,7 @@ private:
     std::shared_ptr<Radio> radio_;
     std::shared_ptr<RecordingLink> link_;
     std::shared_ptr<Slice> a_, b_;
+    bool dax_ = false;
 };
 
 // What the checks let through to the radio.
@@ -81,7 +87,8 @@ bool allowed(const std::string& command) {
     static const std::regex tune(R"(slice tune [01] (\d+)\.(\d{6}))");
     static const std::regex mode(R"(slice set [01] mode=(LSB|USB|CW|CWL|DIGU))");
     static const std::regex filter(R"(filt [01] (-?\d+) (-?\d+))");
-    static const std::regex flags(R"(slice set [01] (tx|active)=1|xmit [01])");
+    static const std::regex flags(
+        R"(slice set [01] (tx|active)=1|xmit [01]|transmit set dax=[01])");
     static const std::regex level(
         R"(transmit set rfpower=(\d+)|audio client 0 slice [01] gain (\d+))");
     std::smatch m;

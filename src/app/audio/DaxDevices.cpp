@@ -55,9 +55,7 @@ DaxDevices::~DaxDevices() {
     }
     dropAll(false);
     watchSlices({});
-    if (radio_) {
-        radio_->removeObserver(radioWatch_);
-    }
+    transmitFeed_->setRadio(nullptr);
 }
 
 SoundDeviceSpec DaxDevices::sourceSpec(int channel) {
@@ -104,19 +102,9 @@ void DaxDevices::setRadio(std::shared_ptr<Radio> radio) {
     // The streams of a session that ends go with it; the radio is not asked any more.
     dropAll(false);
     watchSlices({});
-    if (radio_) {
-        radio_->removeObserver(radioWatch_);
-        radioWatch_ = 0;
-    }
     radio_ = std::move(radio);
-    if (radio_) {
-        std::weak_ptr<DaxDevices> weak = weak_from_this();
-        radioWatch_ = radio_->addObserver("txDaxEnabled", [weak](const Change&) {
-            if (const auto self = weak.lock()) {
-                self->scheduleReconcile();
-            }
-        });
-    }
+    // The feed follows the radio's transmit state itself, where it changes.
+    transmitFeed_->setRadio(radio_);
     reconcile();
 }
 
@@ -230,8 +218,7 @@ void DaxDevices::reconcileTransmit(const std::vector<std::shared_ptr<Slice>>& sl
         }
         transmitStream_ = stream;
     }
-    const bool daxSource = radio_ && radio_->txDaxEnabled().value_or(0) != 0;
-    transmitFeed_->setStream(daxSource ? stream : nullptr);
+    transmitFeed_->setStream(stream);
 }
 
 void DaxDevices::streamCreated(const std::shared_ptr<DAXAudio>& stream) {

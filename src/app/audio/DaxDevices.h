@@ -8,7 +8,7 @@
 //   preference goes off or when the session ends;
 // - one sink, "velmorasdr_dax_tx" ("velmoraSDR DAX TX"): what programs play into it goes to the
 //   radio as DAX transmit audio of the transmit slice's channel (that stream's transmit side is
-//   switched on), while the radio's transmit audio source is DAX; otherwise it is dropped.
+//   switched on), while this client transmits from DAX (DaxTransmitFeed); otherwise it is dropped.
 // Both kinds carry 32-bit float stereo at the DAX rate, with a low session priority, so that a
 // sound card stays the desktop's default device.
 //
@@ -99,7 +99,6 @@ private:
     // Streams made for us whose channel the radio has not told yet, each watched until it does.
     std::map<std::shared_ptr<DAXAudio>, Observable::Token> unplaced_;
     std::map<std::shared_ptr<Slice>, std::vector<Observable::Token>> watchedSlices_;
-    Observable::Token radioWatch_ = 0;
     std::shared_ptr<DaxTransmitFeed> transmitFeed_;
     std::shared_ptr<SoundDevice> sink_;
     std::weak_ptr<DAXAudio> transmitStream_;

@@ -110,12 +110,17 @@ TEST_F(DaxDevicesRoom, AChannelOfOurSliceIsASourceUntilTheSliceLeavesIt) {
     // The radio's tone fills the source's ring.
     ASSERT_TRUE(waitFor([&] { return room->devices().receiveFeed(1)->framesReceived() > 2400; }));
 
-    // The transmit slice's channel carries the sink's audio once the transmit source is DAX.
+    // The transmit slice's channel carries the sink's audio while this client transmits with
+    // DAX as the radio's transmit source.
     EXPECT_TRUE(sent("dax audio set 1 tx=1"));
     const auto transmit = room->devices().transmitFeed();
-    EXPECT_FALSE(transmit->stream());
-    ASSERT_TRUE(session.sim->sendStatus("transmit dax=1"));
     ASSERT_TRUE(waitFor([&] { return transmit->stream() == room->devices().stream(1); }));
+    session.radio->setTxState(1);
+    EXPECT_FALSE(transmit->isOpen());
+    ASSERT_TRUE(session.sim->sendStatus("transmit dax=1"));
+    ASSERT_TRUE(waitFor([&] { return transmit->isOpen(); }));
+    session.radio->setTxState(0);
+    EXPECT_FALSE(transmit->isOpen());
 
     // The slice moves to channel 2: channel 1's stream is removed and its source goes.
     sliceOnChannel(2);

@@ -2,8 +2,9 @@
 // of the test's own (with WirePlumber and pipewire-pulse): slice A set to DAX channel 1 in its
 // panel becomes the source "velmorasdr_dax_rx_1", which pw-record and a PulseAudio client record
 // as the radio's 1 kHz tone without a gap; a tone played into "velmorasdr_dax_tx" reaches the
-// radio as DAX transmit packets; and the devices come back after the session manager and the
-// server restart.
+// radio as DAX transmit packets while it is keyed, and nothing while it is not; and the devices
+// come back after the session manager and the server restart. An FT8 period (WSJT-X's ft8sim)
+// played with a CAT PTT with data is decoded by jt9 from what the radio received.
 //
 // The program runs in a network namespace of its own (private_pipewire_namespace.sh), where the
 // simulated radio can have the stream port 4991 on 127.0.0.2, so the client's transmit packets,
@@ -15,8 +16,12 @@
 #include "app/windows/AudioPrefsPage.h"
 #include "app/windows/SlicePanel.h"
 #include "audio/DaxReceiveFeed.h"
+#include "audio/DaxTransmitFeed.h"
+#include "cat/CatCommands.h"
+#include "cat/RadioCatStation.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Screenshot.h"
+#include "support/Ft8Tx.h"
 #include "support/pipewire/PrivatePipeWire.h"
 #include "support/sim/SimAudio.h"
 #include "support/sim/SimLines.h"
@@ -191,23 +196,27 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
     // records).
     EXPECT_EQ(devices().receiveFeed(1)->shortPeriods(), 0u);
 
-    // Two seconds of 700 Hz played into the transmit sink.
-    const auto tone = folder / "tone.wav";
-    {
+    // Two seconds of a tone played into the transmit sink: 500 Hz while nobody keyed the radio,
+    // which never reaches it, then 700 Hz while it transmits.
+    const auto play = [&](double hz) {
+        const auto tone = folder / ("tone" + std::to_string(int(hz)) + ".wav");
         SF_INFO info{};
         info.samplerate = 48000;
         info.channels = 2;
         info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
         SNDFILE* file = sf_open(tone.c_str(), SFM_WRITE, &info);
         ASSERT_TRUE(file);
-        const auto samples = sim::stereoTone(700, 48000, 96000, 0.4);
+        const auto samples = sim::stereoTone(hz, 48000, 96000, 0.4);
         sf_writef_float(file, samples.data(), 96000);
         sf_close(file);
-    }
-    const pid_t player = PrivatePipeWire::startClient(
-        {"pw-play", "--target", "velmorasdr_dax_tx", tone.string()}, folder / "clients.log");
-    ASSERT_GT(player, 0);
-    EXPECT_TRUE(PrivatePipeWire::waitForEnd(player));
+        const pid_t player = PrivatePipeWire::startClient(
+            {"pw-play", "--target", "velmorasdr_dax_tx", tone.string()}, folder / "clients.log");
+        ASSERT_GT(player, 0);
+        EXPECT_TRUE(PrivatePipeWire::waitForEnd(player));
+    };
+    ASSERT_NO_FATAL_FAILURE(play(500));
+    controller->session->radio->setTxState(1);
+    ASSERT_NO_FATAL_FAILURE(play(700));
     const std::uint32_t transmitStream = sim::SimDax::transmitStreamId(1);
     ASSERT_TRUE(runEventsUntil([&] {
         return sim->daxTransmitAudio(transmitStream).size() >= 2 * 36000;
@@ -225,6 +234,45 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
     const std::vector<float> played(start + 2400, start + 26400);
     EXPECT_NEAR(sim::medianToneFrequency(played, received.rate), 700, 7);
     EXPECT_NEAR(sim::rmsLevel(played), 0.4 / std::numbers::sqrt2, 0.03);
+    // Only the keyed tone went: its two seconds, at the radio's rate, and no more.
+    EXPECT_LT(received.left.size(), std::size_t(2.2 * received.rate));
+    controller->session->radio->setTxState(0);
+}
+
+// WSJT-X keys with a PTT with data by CAT and plays its period into the DAX transmit device: the
+// radio, whose transmit source was the microphone, transmits it from DAX and decodes it at the
+// level it was made.
+TEST_F(DaxPipeWire, AnFt8PeriodPlayedWithADataPttIsDecodedAtTheRadio) {
+    ASSERT_NO_FATAL_FAILURE(openChannelOne());
+    ASSERT_TRUE(sim->sendStatus("transmit dax=0"));
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return controller->session->radio->txDaxEnabled().value_or(1) == 0; }));
+    const auto period = test::ft8Period(folder / "ft8", "CQ K1ABC FN42", -10);
+    ASSERT_TRUE(period) << "ft8sim (package wsjtx) made no period";
+
+    // The program's CAT station, over the session's radio.
+    const auto station = std::make_shared<RadioCatStation>();
+    station->setRadio(controller->session->radio);
+    cat::CatCommands cat(station);
+    EXPECT_EQ(cat.answer({"T 3", false}).bytes, "RPRT 0\n");
+    EXPECT_TRUE(devices().transmitFeed()->isOpen());
+    const pid_t player = PrivatePipeWire::startClient(
+        {"pw-play", "--target", "velmorasdr_dax_tx", period->string()}, folder / "clients.log");
+    ASSERT_GT(player, 0);
+    EXPECT_TRUE(PrivatePipeWire::waitForEnd(player));
+    EXPECT_EQ(cat.answer({"T 0", false}).bytes, "RPRT 0\n");
+    EXPECT_TRUE(runEventsUntil([&] { return sent("transmit set dax=0"); }));
+
+    const auto sentAudio = sim->daxTransmitAudio(sim::SimDax::transmitStreamId(1));
+    std::vector<float> left;
+    for (std::size_t i = 0; i < sentAudio.size(); i += 2) {
+        left.push_back(sentAudio[i]);
+    }
+    EXPECT_GT(left.size(), std::size_t(14 * sim::SimDax::kRate)) << "most of the period";
+    const auto decodes = test::decodeFt8(folder / "ft8", left);
+    ASSERT_EQ(decodes.size(), 1u);
+    EXPECT_EQ(decodes.front().message, "CQ K1ABC FN42");
+    EXPECT_NEAR(decodes.front().snr, -10, 1);
 }
 
 TEST_F(DaxPipeWire, DevicesComeBackWhenTheSessionManagerOrTheServerRestarts) {

@@ -136,6 +136,13 @@ TEST_F(CatServerOnScreen, RigctlKeysTheRadioAndMovesTransmitToSliceB) {
     ASSERT_TRUE(sim->waitForCommand("xmit 0"));
     EXPECT_EQ(commandsFrom(mark), (Sent{"xmit 1", "xmit 0"}));
 
+    // A PTT with data, as WSJT-X keys with its audio on "Rear/Data": DAX for that transmission.
+    mark = sim->commandTexts().size();
+    ASSERT_TRUE(rigctl({"T", "3", "T", "0"}));
+    ASSERT_TRUE(sim->waitForCommand("transmit set dax=0"));
+    EXPECT_EQ(commandsFrom(mark),
+              (Sent{"transmit set dax=1", "xmit 1", "xmit 0", "transmit set dax=0"}));
+
     mark = sim->commandTexts().size();
     ASSERT_TRUE(rigctl({"S", "1", "VFOB"}));
     ASSERT_TRUE(sim->waitForCommand("slice set 1 tx=1"));
@@ -159,7 +166,7 @@ TEST_F(CatServerOnScreen, RigctlOpensTheRadioFromTheServersDescription) {
     ASSERT_NO_FATAL_FAILURE(start());
     // What rigctl lists here it read from "\dump_state" when it opened the radio.
     EXPECT_EQ(rigctl({"M", "?"}), "AM CW USB LSB RTTY FM CWR RTTYR PKTLSB PKTUSB SAM \n");
-    EXPECT_EQ(rigctl({"l", "?"}), "AF RFPOWER STRENGTH ");
+    EXPECT_EQ(rigctl({"l", "?"}), "AF RFPOWER SWR ALC STRENGTH ");
     EXPECT_EQ(commandsFrom(mark), Sent{}) << "opening the radio changes nothing";
 
     // While one program is connected, the status line says so.
