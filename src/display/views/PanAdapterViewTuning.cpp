@@ -266,9 +266,9 @@ void PanAdapterView::wheelEvent(QWheelEvent* event) {
     if (!mouseOverSlice_) {
         return;
     }
-    view_tuning::wheelTune(
-        controller_, this, mouseOverSlice_,
-        pt::wheelSteps(delta.x(), delta.y(), frequencyStepForModifiers(event->modifiers())));
+    view_tuning::wheelTune(controller_, this, mouseOverSlice_,
+                           pt::wheelSteps(delta.x(), delta.y(), event->inverted(),
+                                          frequencyStepForModifiers(event->modifiers())));
 }
 
 void PanAdapterView::keyPressEvent(QKeyEvent* event) {
