@@ -535,6 +535,33 @@ TEST_F(WaterFallViewTest, NoPointerLabelBeforeThePanHasItsSpan) {
     test::saveScreenshot(*view, QStringLiteral("waterfall_pointer_label_after_span.png"));
 }
 
+// Resized on the screen, with lines in it and without: what the screen shows is what a whole
+// paint draws, the rows without a line in the floor's colour.
+TEST_F(WaterFallViewTest, AfterAResizeTheScreenShowsAWholePaint) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    for (int row = 0; row < 30; ++row) {
+        deliver({tile(chirpRow(row), 3.2)});
+    }
+    for (const QSize size : {QSize(kWaterfallWidth - 40, kWaterfallHeight + 30),
+                             QSize(kWaterfallWidth, kWaterfallHeight)}) {
+        view->resize(size);
+        deliver({tile(chirpRow(0), 3.2)});
+        QCoreApplication::processEvents();
+        const QImage shown = view->screen()
+                                 ->grabWindow(view->winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, whole) << size.width() << "x" << size.height();
+        shown.save(QStringLiteral(VM_SCREENSHOT_DIR "/waterfall_resized_on_screen_%1.png")
+                       .arg(size.width()),
+                   "PNG");
+        EXPECT_EQ(QColor(shown.pixel(10, size.height() - 5)).rgb() & 0xffffff,
+                  QColor::fromRgb(floor()[0], floor()[1], floor()[2]).rgb() & 0xffffff);
+    }
+}
+
 // The rows that hold no line yet show the colour map's floor, the colour a line of noise at the
 // black level paints, not pure blue: at start, after a resize, and with a black level above 0.
 TEST_F(WaterFallViewTest, RowsWithoutALineShowTheMapsFloor) {

@@ -48,7 +48,6 @@ class DisplayController;
 class Menu;
 class Panafall;
 class PanSpotObject;
-struct Date;
 class Slice;
 class TNF;
 
@@ -212,8 +211,9 @@ private:
     };
     PointerReadout pointerReadout() const;
     // The look of a spot's label and tick: 0 under the pointer, 1 a memory (no time), then by
-    // age at `now`: 2 under 30 s, 3 under 5 minutes, 4 under 30 minutes, 5 older.
-    int spotLook(const PanSpotObject& spot, const Date& now) const;
+    // age at `now` (seconds since the reference date): 2 under 30 s, 3 under 5 minutes, 4 under
+    // 30 minutes, 5 older.
+    int spotLook(const PanSpotObject& spot, double now) const;
 
     // --- Frames (PanAdapterView.cpp).
     // A new frame is taken into the trace at once, and only where the trace changed is painted

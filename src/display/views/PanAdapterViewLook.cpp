@@ -153,7 +153,7 @@ std::uint64_t PanAdapterView::overlayLook() const {
     if (mouseOverSpot_) {
         addSpot(hash, *mouseOverSpot_, 0);
     }
-    const Date now = Date::now();
+    const double now = Date::now().secondsSinceReferenceDate;
     if (memoriesOn) {
         for (const auto& memory : controller_.userMemories()) {
             if (memory) {

@@ -186,7 +186,7 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
                               {redFontAttrDictionary, older_spot_path, 3},
                               {yellowFontAttrDictionary, oldest_spot_path, 3},
                               {darkGrayFontAttrDictionary, oldest_spot_path, 3}};
-        const Look& look = looks[spotLook(*spot, now)];
+        const Look& look = looks[spotLook(*spot, now.secondsSinceReferenceDate)];
         const SpotRect& label = spot->label_rect;
         painter.setFont(look.style.font);
         painter.setPen(look.style.color);
@@ -206,15 +206,14 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
     strokePath(painter, mem_path, 1.0, QColor::fromRgbF(0.16f, 0.52f, 1.0f));
 }
 
-int PanAdapterView::spotLook(const PanSpotObject& spot, const Date& now) const {
+int PanAdapterView::spotLook(const PanSpotObject& spot, double now) const {
     if (mouseOverSpot_ && spot.similarSpot(*mouseOverSpot_)) {
         return 0;
     }
     if (!spot.timestamp) {
         return 1;
     }
-    const double age =
-        std::abs(now.secondsSinceReferenceDate - spot.timestamp->secondsSinceReferenceDate);
+    const double age = std::abs(now - spot.timestamp->secondsSinceReferenceDate);
     return age < 30 ? 2 : age < 300 ? 3 : age < 1800 ? 4 : 5;
 }
 

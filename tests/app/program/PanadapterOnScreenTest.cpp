@@ -7,6 +7,7 @@
 
 #include "app/control/CatServer.h"
 #include "app/control/CatServerController.h"
+#include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PanadapterWindow.h"
 #include "cat/CatTestClient.h"
@@ -30,7 +31,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <future>
+#include <ostream>
 
 namespace vm {
 namespace {
@@ -75,13 +79,15 @@ protected:
         // trace is the same whenever the screen is compared with a whole repaint.
         std::vector<std::uint16_t> bins(2048);
         for (std::size_t i = 0; i < bins.size(); ++i) {
-            bins[i] = static_cast<std::uint16_t>(300 + (i * 37) % 11);
+            bins[i] = static_cast<std::uint16_t>(150 + (i * 37) % 11);
         }
         frames_.setInterval(kFramePeriodMs);
         QObject::connect(&frames_, &QTimer::timeout,
                          [this, bins] { sim->sendFftFrame(test::kPan, bins, frameIndex_++, 2); });
         frames_.start();
         ASSERT_TRUE(runEventsUntil([&] { return view().firstFftReceived(); }));
+        // The heads-up display floats over the pan's top right: out of the way of the flags.
+        controller->hud->hide();
     }
 
     // The event loop as the program runs it (it waits for events between them) for `ms`.
@@ -122,9 +128,12 @@ protected:
             QTest::keyClicks(&field, QStringLiteral("14.1"));
             QTest::keyClick(&field, Qt::Key_Return);
         }
+        // "slice tune 0 14.100000" from the CAT server, "14.10000" typed.
         ASSERT_TRUE(runEventsUntil([&] {
             const auto sent = sim->commandTexts();
-            return std::find(sent.begin(), sent.end(), "slice tune 0 14.100000") != sent.end();
+            return std::any_of(sent.begin(), sent.end(), [](const std::string& command) {
+                return command.starts_with("slice tune 0 14.10000");
+            });
         }));
     }
 
@@ -169,8 +178,10 @@ TEST_P(PanadapterOnScreen, TheFlagAndTheLineMoveWithinOneFrame) {
     const auto column = [&](double mhz) { return int((mhz - 14.0) / 0.2 * width); };
 
     ASSERT_NO_FATAL_FAILURE(tuneFromOutside(GetParam()));
-    ASSERT_TRUE(runEventsUntil(
-        [&] { return controller->session->slice(0)->sliceFrequency() == Text("14.100000"); }));
+    ASSERT_TRUE(runEventsUntil([&] {
+        const Text frequency = controller->session->slice(0)->sliceFrequency();
+        return frequency && std::abs(std::strtod(frequency->c_str(), nullptr) - 14.1) < 1e-9;
+    }));
     runFor(kFramePeriodMs);
     // Held still while the two are taken.
     frames_.stop();
