@@ -405,18 +405,25 @@ TEST_F(PanAdapterDrawingTest, PointerReadoutFollowsThePointerOrTheSpotUnderIt) {
         EXPECT_EQ(count(image, right, isGray) > 10, !c.leftOfPointer);
         EXPECT_EQ(count(image, left, isGray) > 10, c.leftOfPointer);
     }
-    // Over a spot the spot's frequency is shown: the readout changes with it.
+    // The frequency under the pointer at the pan's present span (14.102 MHz at x 510), whatever
+    // was last stored; over a spot the spot's frequency.
     view->setMouseLocation(QPointF(510, 180));
     const QImage pointer = render();
-    auto over = spot("K1ABC", 14.1234, 5);
-    view->setMouseOverSpot(over);
+    view->setMouseOverSpot(spot("K1ABC", 14.1234, 5));
     const QImage overSpot = render();
-    view->setMouseMHz(14.1234);
+    view->setMouseOverSpot(spot("K1ABC", 14.102, 5));
+    const QImage spotUnderThePointer = render();
     view->setMouseOverSpot(nullptr);
-    const QImage samePointer = render();
     const QRect readout(510, 150, 80, 18);
     EXPECT_NE(pointer.copy(readout), overSpot.copy(readout));
-    EXPECT_EQ(overSpot.copy(readout), samePointer.copy(readout));
+    EXPECT_EQ(pointer.copy(readout), spotUnderThePointer.copy(readout));
+    // The pan moves under the resting pointer: the readout reads the new frequency there.
+    pan->center.set(14.0f);
+    const QImage moved = render();
+    pan->center.set(14.1f);
+    view->setMouseOverSpot(spot("K1ABC", 14.002, 5));
+    EXPECT_EQ(moved.copy(readout), render().copy(readout)) << "14.002.00 under the pointer";
+    view->setMouseOverSpot(nullptr);
     view->setMouseInPanView(false);
     EXPECT_EQ(count(render(), readout, isGray), 0);
 }

@@ -208,10 +208,14 @@ void PanAdapterView::checkLook() {
 }
 
 PanAdapterView::PointerReadout PanAdapterView::pointerReadout() const {
-    if (!mouseInPanView_) {
+    if (!mouseInPanView_ || !myPanafall_ || !(myPanafall_->bandwidth().value_or(0) > 0) ||
+        !(myPanafall_->center().value_or(0) > 0)) {
         return {};
     }
-    const double mhz = mouseOverSpot_ ? mouseOverSpot_->megahertz : mouseMHz_;
+    // The frequency under the pointer at the pan's present centre and span: the pan may have
+    // moved since the pointer did.
+    const double mhz =
+        mouseOverSpot_ ? mouseOverSpot_->megahertz : frequencyAtX(mouseLocation_.x());
     const auto text = vmMegahertzFormatter_.stringForObjectValue(mhz);
     if (!text) {
         return {};

@@ -55,8 +55,9 @@ bool PanAdapterView::onSplitBar(const QPointF& widgetPoint) const {
     return y >= 0 && y < kSplitBarHeight;
 }
 
-void PanAdapterView::enterEvent(QEnterEvent*) {
+void PanAdapterView::enterEvent(QEnterEvent* event) {
     mouseInPanView_ = true;
+    updatePointer(event->position());
     setFocus();
 }
 
