@@ -1,8 +1,8 @@
 // The panadapter on a real X server of the test's own, with the simulated radio streaming its
 // spectrum: slice A is tuned from outside the pan (a program through the CAT server, a frequency
-// typed into the main window's VFO field), and within one frame period the screen shows its flag
-// and its line where a whole repaint of the view draws them, and nothing of them where they were.
-// Pictures of the screen before and after go to build/screenshots/.
+// typed into the main window's VFO field, the tuning knob), and within one frame period the screen
+// shows its flag and its line where a whole repaint of the view draws them, and nothing of them
+// where they were. Pictures of the screen before and after go to build/screenshots/.
 #include "ConnectingFixture.h"
 
 #include "app/control/CatServer.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/TextField.h"
 #include "support/LoopbackPort.h"
+#include "support/PseudoTerminal.h"
 #include "support/sim/SimLines.h"
 
 #include <QDir>
@@ -44,9 +45,14 @@ using test::runEventsUntil;
 
 constexpr int kFramePeriodMs = 40;  // 25 frames a second
 
-enum class From { CatServer, TypedFrequency };
+enum class From { CatServer, TypedFrequency, Knob };
 
-std::string fromName(From from) { return from == From::CatServer ? "CatServer" : "TypedFrequency"; }
+std::string fromName(From from) {
+    return from == From::CatServer        ? "CatServer"
+           : from == From::TypedFrequency ? "TypedFrequency"
+                                          : "Knob";
+}
+void PrintTo(From from, std::ostream* out) { *out << fromName(from); }
 
 class PanadapterOnScreen : public test::ConnectingFixture,
                            public ::testing::WithParamInterface<From> {
@@ -56,6 +62,16 @@ protected:
 
     // The program on the screen with pan 0 (14.0 to 14.2 MHz) and slice A on 14.074 MHz.
     void start() {
+        if (GetParam() == From::Knob) {
+            // The knob, left on, opens at launch on a pseudo-terminal.
+            ASSERT_TRUE(knob_.makeRaw());
+            Defaults& defaults = Defaults::standard();
+            defaults.set("doro_control", PlistValue(std::int64_t{1}));
+            defaults.set("vm_virtual_serial_port", PlistValue(knob_.path()));
+            defaults.set("doro_control_port", PlistValue(knob_.path()));
+            defaults.set("doro_control_task", PlistValue(std::string("Active Slice VFO")));
+            knob_.send("F1.02;");
+        }
         ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
         connectAsGui();
         const std::uint32_t waterfall = 0x42000000;
@@ -120,6 +136,10 @@ protected:
             ASSERT_TRUE(
                 runEventsUntil([&] { return answer.wait_for(0s) == std::future_status::ready; }));
             EXPECT_EQ(answer.get(), "RPRT 0\n");
+        } else if (from == From::Knob) {
+            ASSERT_TRUE(runEventsUntil(
+                [&] { return prefsControl<QLabel>("doroControlStatus").text() == "Reading"; }));
+            knob_.send("U04;");  // a fast turn up: 50 steps of 100 Hz, to 14.079 MHz
         } else {
             TextField& field = *controller->mainControls->vfo_mhz;
             field.window()->activateWindow();
@@ -128,11 +148,11 @@ protected:
             QTest::keyClicks(&field, QStringLiteral("14.1"));
             QTest::keyClick(&field, Qt::Key_Return);
         }
-        // "slice tune 0 14.100000" from the CAT server, "14.10000" typed.
+        // "slice tune 0 14.100000" from the CAT server, "14.10000" typed; the knob's steps.
         ASSERT_TRUE(runEventsUntil([&] {
             const auto sent = sim->commandTexts();
             return std::any_of(sent.begin(), sent.end(), [](const std::string& command) {
-                return command.starts_with("slice tune 0 14.10000");
+                return command.starts_with("slice tune 0 ");
             });
         }));
     }
@@ -156,6 +176,7 @@ protected:
 
     QTimer frames_;
     std::uint32_t frameIndex_ = 0;
+    test::PseudoTerminal knob_;
 };
 
 // The pixels of `area` that differ between the two pictures.
@@ -178,9 +199,15 @@ TEST_P(PanadapterOnScreen, TheFlagAndTheLineMoveWithinOneFrame) {
     const auto column = [&](double mhz) { return int((mhz - 14.0) / 0.2 * width); };
 
     ASSERT_NO_FATAL_FAILURE(tuneFromOutside(GetParam()));
-    ASSERT_TRUE(runEventsUntil([&] {
+    // Tuned: to 14.100 MHz, or up by the knob's turn.
+    const auto tunedTo = [&] {
         const Text frequency = controller->session->slice(0)->sliceFrequency();
-        return frequency && std::abs(std::strtod(frequency->c_str(), nullptr) - 14.1) < 1e-9;
+        return frequency ? std::strtod(frequency->c_str(), nullptr) : 0.0;
+    };
+    const double target = GetParam() == From::Knob ? 0 : 14.1;
+    ASSERT_TRUE(runEventsUntil([&] {
+        return target == 0 ? std::abs(tunedTo() - 14.074) > 1e-7
+                           : std::abs(tunedTo() - target) < 1e-9;
     }));
     runFor(kFramePeriodMs);
     // Held still while the two are taken.
@@ -196,7 +223,7 @@ TEST_P(PanadapterOnScreen, TheFlagAndTheLineMoveWithinOneFrame) {
     } parts[] = {
         {"the flag row", QRect(0, 0, width, 50)},
         {"the old line", QRect(column(14.074) - 3, 0, 7, view().height())},
-        {"the new line", QRect(column(14.1) - 3, 0, 7, view().height())},
+        {"the new line", QRect(column(tunedTo()) - 3, 0, 7, view().height())},
     };
     for (const auto& part : parts) {
         const int stale = differing(after, whole, part.area & after.rect());
@@ -209,7 +236,7 @@ TEST_P(PanadapterOnScreen, TheFlagAndTheLineMoveWithinOneFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tuned, PanadapterOnScreen,
-                         ::testing::Values(From::CatServer, From::TypedFrequency),
+                         ::testing::Values(From::CatServer, From::TypedFrequency, From::Knob),
                          [](const ::testing::TestParamInfo<From>& param) {
                              return fromName(param.param);
                          });
