@@ -6,7 +6,9 @@
 //   stream brings them;
 // - PaintFrameWhileTuning: the whole paint while the centre moves with every frame (a drag), so
 //   the grid's picture is redrawn each time;
-// - FillBackground: the fill of the view alone, the least any paint costs.
+// - FillBackground: the fill of the view alone, the least any paint costs;
+// - OverlayLook: what the view reads to tell whether its overlays changed (two slices, no spots),
+//   which it does each time the program is about to wait for events and with every frame.
 // Four panadapters at 30 frames a second take 120 × PaintFrame of each second.
 #include "display/Panafall.h"
 #include "display/views/PanAdapterView.h"
@@ -149,6 +151,14 @@ void FillBackground(benchmark::State& state) {
     }
 }
 BENCHMARK(FillBackground)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+void OverlayLook(benchmark::State& state) {
+    Fixture f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.view.overlayLook());
+    }
+}
+BENCHMARK(OverlayLook)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -27,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace vm {
@@ -201,11 +203,12 @@ TEST_F(PanAdapterDrawingTest, AKnownFrameWithSlicesNotchEdgesAndSpots) {
         }
         return n;
     };
-    // A locked slice's flag is dark red.
+    // A locked slice's flag is pale red.
     const PixelTest isLocked = [](QColor p) {
-        return p.red() > 50 && p.red() < 160 && p.red() > p.green() + 20 && p.red() > p.blue() + 20;
+        return p.red() > 150 && p.green() > 80 && p.red() > p.green() + 40 &&
+               p.red() > p.blue() + 40;
     };
-    EXPECT_GT(flagText(0, 594, isGray), 30) << "A's flag";
+    EXPECT_GT(flagText(0, 594, isYellow), 30) << "A's flag, active: yellow";
     EXPECT_GT(flagText(1, 644, isGray), 30) << "B's flag";
     EXPECT_GT(flagText(2, 694, isLocked), 30) << "C's flag, locked";
     EXPECT_EQ(flagText(3, 700, isGray) + flagText(3, 700, isLocked), 0) << "no fourth row";
@@ -402,18 +405,25 @@ TEST_F(PanAdapterDrawingTest, PointerReadoutFollowsThePointerOrTheSpotUnderIt) {
         EXPECT_EQ(count(image, right, isGray) > 10, !c.leftOfPointer);
         EXPECT_EQ(count(image, left, isGray) > 10, c.leftOfPointer);
     }
-    // Over a spot the spot's frequency is shown: the readout changes with it.
+    // The frequency under the pointer at the pan's present span (14.102 MHz at x 510), whatever
+    // was last stored; over a spot the spot's frequency.
     view->setMouseLocation(QPointF(510, 180));
     const QImage pointer = render();
-    auto over = spot("K1ABC", 14.1234, 5);
-    view->setMouseOverSpot(over);
+    view->setMouseOverSpot(spot("K1ABC", 14.1234, 5));
     const QImage overSpot = render();
-    view->setMouseMHz(14.1234);
+    view->setMouseOverSpot(spot("K1ABC", 14.102, 5));
+    const QImage spotUnderThePointer = render();
     view->setMouseOverSpot(nullptr);
-    const QImage samePointer = render();
     const QRect readout(510, 150, 80, 18);
     EXPECT_NE(pointer.copy(readout), overSpot.copy(readout));
-    EXPECT_EQ(overSpot.copy(readout), samePointer.copy(readout));
+    EXPECT_EQ(pointer.copy(readout), spotUnderThePointer.copy(readout));
+    // The pan moves under the resting pointer: the readout reads the new frequency there.
+    pan->center.set(14.0f);
+    const QImage moved = render();
+    pan->center.set(14.1f);
+    view->setMouseOverSpot(spot("K1ABC", 14.002, 5));
+    EXPECT_EQ(moved.copy(readout), render().copy(readout)) << "14.002.00 under the pointer";
+    view->setMouseOverSpot(nullptr);
     view->setMouseInPanView(false);
     EXPECT_EQ(count(render(), readout, isGray), 0);
 }
@@ -533,6 +543,65 @@ TEST_F(PanAdapterDrawingTest, NotchFiltersByWidthAndOnlyInsideTheSpan) {
     }
     EXPECT_EQ(count(image, QRect(0, 150, 6, 1), isMagenta), 0);
     EXPECT_EQ(count(image, QRect(kWidth - 6, 150, 6, 1), isMagenta), 0);
+}
+
+// Four slices on one frequency: each flag on a row of its own (C and D were drawn over each
+// other), the active slice's in its line's yellow, the others light enough to read (7:1 and more
+// against the background; they were 4.1:1).
+TEST_F(PanAdapterDrawingTest, FourFlagsOnOneFrequencyTakeARowEachTheActiveOneYellow) {
+    deliver(knownFrame());
+    for (int n = 0; n < 4; ++n) {
+        slice(n, "14.100000", 100, 2900);
+    }
+    controller.slices[1]->sliceActive.set(true);
+    const QImage image = render();
+    test::saveScreenshot(*view, "panadapter_four_flags_one_frequency.png");
+    // The flags lie right of the line at x 500, a row each from the top, as high as their font.
+    QFont flagFont = lightFont(QStringLiteral("Helvetica"));
+    flagFont.setPixelSize(18);
+    const double rowHeight = std::trunc(QFontMetricsF(flagFont).height());
+    int rowsWithText = 0;
+    int yellowRows = 0;
+    double contrast = 100;
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double background = luminance(PanAdapterView::backgroundColor());
+    // Text pixels of a flag row right of the lines at x 500, off the grid's lines.
+    const auto textIn = [&](int row, PixelTest test, double* brightest) {
+        int n = 0;
+        const int top = int(row * rowHeight) + 4;
+        for (int y = top; y < top + int(rowHeight) - 8; ++y) {
+            for (int x = 503; x < 800; ++x) {
+                const bool onGrid = x % 125 <= 1 || x % 125 >= 124 || y % 60 <= 1 || y % 60 >= 59;
+                if (!onGrid && test(image.pixelColor(x, y))) {
+                    ++n;
+                    if (brightest) {
+                        *brightest = std::max(*brightest, luminance(image.pixelColor(x, y)));
+                    }
+                }
+            }
+        }
+        return n;
+    };
+    for (int row = 0; row < 5; ++row) {
+        double brightest = 0;
+        const int yellow = textIn(row, isYellow, nullptr);
+        const int gray = textIn(row, isGray, &brightest);
+        rowsWithText += yellow + gray > 20 ? 1 : 0;
+        yellowRows += yellow > 20 ? 1 : 0;
+        if (gray > 20) {
+            // The brightest pixel of the row's text: the flag's own colour.
+            contrast = std::min(contrast, (brightest + 0.05) / (background + 0.05));
+        }
+    }
+    EXPECT_EQ(rowsWithText, 4) << "a row for each flag";
+    EXPECT_EQ(yellowRows, 1) << "the active slice's flag";
+    EXPECT_GE(contrast, 7.0);
 }
 
 // No slices, or slices outside the span or on its edges: nothing of them is drawn.

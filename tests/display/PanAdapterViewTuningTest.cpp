@@ -115,10 +115,11 @@ protected:
         send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, modifiers);
         send(QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
     }
-    void wheel(QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    void wheel(QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               bool inverted = false) {
         const QPointF at(500, 50);
         QWheelEvent event(at, view.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
+                          Qt::NoScrollPhase, inverted);
         QApplication::sendEvent(&view, &event);
     }
     Qt::CursorShape cursor() const { return view.cursor().shape(); }
@@ -312,14 +313,16 @@ TEST_F(PanAdapterViewTuning, KeysWithoutASliceOnlyBeep) {
 TEST_F(PanAdapterViewTuning, TheWheelTunesTheSliceUnderThePointerOneStepPerAxis) {
     wheel({0, -120});
     EXPECT_TRUE(received("slice ").empty()) << "no slice under the pointer";
-    QTest::mouseMove(&view, QPoint(503, 100));  // onto slice 0's line
-    wheel({120, 120});                          // right and up: +100 Hz, then -100 Hz
-    wheel({0, -120}, Qt::ControlModifier);      // down: +1 kHz
+    QTest::mouseMove(&view, QPoint(503, 100));    // onto slice 0's line
+    wheel({120, 120});                            // left and up: -100 Hz, then +100 Hz
+    wheel({0, 120}, Qt::ControlModifier);         // up: +1 kHz
+    wheel({0, -120}, Qt::ControlModifier, true);  // natural scrolling, rolled up: +1 kHz
     wheel({0, 0});
     EXPECT_EQ(received("slice tune 0"), (std::vector<std::string>{
-                                            "slice tune 0 14.100100 autopan=0",
+                                            "slice tune 0 14.099900 autopan=0",
                                             "slice tune 0 14.100000 autopan=0",
                                             "slice tune 0 14.101000 autopan=0",
+                                            "slice tune 0 14.102000 autopan=0",
                                         }));
 }
 

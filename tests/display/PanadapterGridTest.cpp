@@ -80,15 +80,24 @@ TEST(PanadapterSliceFlags, Places) {
     // Left half: right of the line; at the centre and right of it: left of the line.
     EXPECT_EQ(placeSliceFlag(200.7, w, h, size, {}), QRectF(205, 280, 100, 20));
     EXPECT_EQ(placeSliceFlag(500, w, h, size, {}), QRectF(394, 280, 100, 20));
-    // Overlapping flags take rows 1, 2 and 3; a fourth shares row 3.
-    std::vector<QRectF> placed;
-    for (const double x : {600.0, 620.0, 640.0, 660.0}) {
-        placed.push_back(placeSliceFlag(x, w, h, size, placed));
+    // Overlapping flags (four slices on one frequency among them) take a row each.
+    for (const auto& xs : {std::vector<double>{600, 620, 640, 660}, std::vector<double>(4, 600)}) {
+        std::vector<QRectF> placed;
+        for (const double x : xs) {
+            placed.push_back(placeSliceFlag(x, w, h, size, placed));
+        }
+        EXPECT_EQ(placed[0].y(), 280);
+        EXPECT_EQ(placed[1].y(), 260);
+        EXPECT_EQ(placed[2].y(), 240);
+        EXPECT_EQ(placed[3].y(), 220);
     }
-    EXPECT_EQ(placed[0].y(), 280);
-    EXPECT_EQ(placed[1].y(), 260);
-    EXPECT_EQ(placed[2].y(), 240);
-    EXPECT_EQ(placed[3].y(), 240);
+    // A view with rows for two: the third flag stays on the last row, inside the view.
+    std::vector<QRectF> low;
+    for (int i = 0; i < 3; ++i) {
+        low.push_back(placeSliceFlag(600, w, 45, size, low));
+    }
+    EXPECT_EQ(low[1].y(), 5);
+    EXPECT_EQ(low[2].y(), 5);
     // Flags that only touch do not overlap.
     EXPECT_EQ(placeSliceFlag(800, w, h, size, {QRectF(800, 280, 100, 20)}).y(), 280);
 }

@@ -51,10 +51,16 @@ TEST(PointerTuning, PointerFrequencyAndSplitBarSteps) {
     EXPECT_EQ(splitDragPercent(10, 0), 0) << "no window height, no division by zero";
 }
 
-TEST(PointerTuning, OneWheelStepPerAxis) {
-    EXPECT_EQ(wheelSteps(1, 1, 100), (std::vector<double>{100, -100}));
-    EXPECT_EQ(wheelSteps(-240, -360, 10), (std::vector<double>{-10, 10}));
-    EXPECT_TRUE(wheelSteps(0, 0, 100).empty());
+// Qt's angle delta: y > 0 the wheel rolled up, x > 0 rolled to the left. Up and right tune up;
+// deltas the desktop inverted (natural scrolling) are turned back.
+TEST(PointerTuning, OneWheelStepPerAxisUpAndRightTuneUp) {
+    EXPECT_EQ(wheelSteps(0, 120, false, 100), (std::vector<double>{100})) << "wheel up";
+    EXPECT_EQ(wheelSteps(0, -360, false, 10), (std::vector<double>{-10})) << "wheel down";
+    EXPECT_EQ(wheelSteps(-1, 1, false, 100), (std::vector<double>{100, 100})) << "right and up";
+    EXPECT_EQ(wheelSteps(240, 0, false, 10), (std::vector<double>{-10})) << "left";
+    EXPECT_EQ(wheelSteps(0, -120, true, 100), (std::vector<double>{100})) << "inverted: up";
+    EXPECT_EQ(wheelSteps(-120, 0, true, 100), (std::vector<double>{-100})) << "inverted: left";
+    EXPECT_TRUE(wheelSteps(0, 0, false, 100).empty());
 }
 
 TEST(PointerTuning, ASpotModeReachesTheSliceOnlyWhenItIsOneOfItsModes) {

@@ -114,9 +114,9 @@ TEST_F(WaterFallViewSession, WheelAndKeysTuneThroughTheController) {
     EXPECT_TRUE(nothingReceived()) << "no slice under the pointer yet";
 
     QTest::mouseMove(&view, QPoint(202, 40));  // onto slice 0's line
-    wheel({0, -120});                          // down: up 100 Hz
-    wheel({120, -120}, Qt::ShiftModifier);     // both ways up: twice 10 Hz
-    wheel({0, 120}, Qt::ControlModifier);      // up: down 1 kHz
+    wheel({0, 120});                           // up: up 100 Hz
+    wheel({-120, 120}, Qt::ShiftModifier);     // right and up: twice 10 Hz
+    wheel({0, -120}, Qt::ControlModifier);     // down: down 1 kHz
     wheel({0, 0});
     test::mainQueueBarrier();  // the wheel tunes from the main queue, after its event
     QTest::keyClick(&view, Qt::Key_Right);

@@ -92,6 +92,10 @@ protected:
         return {bytes[0], bytes[1], bytes[2]};
     }
     static constexpr std::array<int, 3> kBlue{0, 0, 255};
+    // What rows without a line show: the map's colour at the black level.
+    std::array<int, 3> floor() const {
+        return mapColor(std::uint16_t(view->colorMap().lowThreshold()));
+    }
     static constexpr std::array<int, 3> kWhite{255, 255, 255};
 
     std::shared_ptr<test::RecordingLink> link = std::make_shared<test::RecordingLink>();
@@ -297,7 +301,7 @@ TEST_F(WaterFallViewTest, ARowInThreeSegmentsIsDrawnOnceAndAnotherTimecodeIsDrop
     };
     deliver({part(0, 160, 9), part(160, 320, 9)});
     EXPECT_EQ(view->frameCount(), 0u);
-    EXPECT_EQ(pixel(0, 0), kBlue) << "an incomplete row is not drawn";
+    EXPECT_EQ(pixel(0, 0), floor()) << "an incomplete row is not drawn";
     deliver({part(320, 480, 8)});
     EXPECT_EQ(view->frameCount(), 0u) << "a segment of another row is dropped";
     EXPECT_EQ(view->rows().at(0).width, 320);
@@ -306,7 +310,7 @@ TEST_F(WaterFallViewTest, ARowInThreeSegmentsIsDrawnOnceAndAnotherTimecodeIsDrop
     EXPECT_EQ(view->rows().at(0).width, kWaterfallWidth);
     for (int x : {0, 200, kWaterfallWidth - 1}) {
         EXPECT_EQ(pixel(x, 0), kWhite) << x;
-        EXPECT_EQ(pixel(x, 1), kBlue) << "pushed down once: " << x;
+        EXPECT_EQ(pixel(x, 1), floor()) << "pushed down once: " << x;
     }
 }
 
@@ -314,7 +318,6 @@ TEST_F(WaterFallViewTest, TilesAreIgnoredBeforeStartUpAndEmptiedWhileResizing) {
     controller.startupComplete = false;
     deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 1), 3.2)});
     EXPECT_EQ(view->rows().size(), 0);
-    EXPECT_FALSE(view->colorMap().exists());
 
     controller.startupComplete = true;
     deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 1), 3.2),
@@ -331,14 +334,14 @@ TEST_F(WaterFallViewTest, TilesAreIgnoredBeforeStartUpAndEmptiedWhileResizing) {
     deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 0), 3.2)});
     EXPECT_EQ(view->rows().size(), 1);
     EXPECT_EQ(pixel(5, 0), kWhite);
-    EXPECT_EQ(pixel(5, 1), kBlue) << "below the stored rows a full repaint shows blue";
+    EXPECT_EQ(pixel(5, 1), floor()) << "below the stored rows a full repaint shows the floor";
 
-    // A new size makes a new blue picture without rows.
+    // A new size makes a new picture of the floor's colour without rows.
     view->resize(kWaterfallWidth / 2, kWaterfallHeight / 2);
     view->adjustBitMap();
     EXPECT_EQ(view->rows().size(), 0);
     EXPECT_EQ(view->waterFallBitMapRep().width(), kWaterfallWidth / 2);
-    EXPECT_EQ(pixel(5, 0), kBlue);
+    EXPECT_EQ(pixel(5, 0), floor());
 }
 
 TEST_F(WaterFallViewTest, AutoBlackRebuildsTheMapBeforeTheRowIsDrawn) {
@@ -490,11 +493,11 @@ TEST_F(WaterFallViewTest, HeartbeatShowsTheTileRateAndItsCollapse) {
     EXPECT_TRUE(view->heartBeatTimer(true, true)) << "no rate while transmitting";
     EXPECT_EQ(fps.stringValue(), "kept");
 
-    // Disconnected: the rows go and the picture is blue again.
+    // Disconnected: the rows go and the picture shows the floor again.
     EXPECT_GT(view->rows().size(), 0);
     EXPECT_FALSE(view->heartBeatTimer(false, false));
     EXPECT_EQ(view->rows().size(), 0);
-    EXPECT_EQ(pixel(3, 0), kBlue);
+    EXPECT_EQ(pixel(3, 0), floor());
 }
 
 // The pointer already inside the view as it appears: the label reads the frequency under it from
@@ -506,6 +509,79 @@ TEST_F(WaterFallViewTest, ThePointerLabelReadsTheFrequencyFromTheEntry) {
     EXPECT_TRUE(view->mouseInWaterfall());
     EXPECT_NEAR(view->mouseMHz(), 14.18, 1e-4);  // three quarters of 14.000 to 14.240
     test::saveScreenshot(*view, QStringLiteral("waterfall_pointer_label.png"));
+}
+
+// The pointer inside the view as the window appears, before the radio has told the pan's span:
+// no label (it read "0.000.00"); once the pan has its span, the label reads the frequency under
+// the pointer without the pointer moving.
+TEST_F(WaterFallViewTest, NoPointerLabelBeforeThePanHasItsSpan) {
+    auto unknown = Panafall::create(link, "0x40000001");
+    view->setMyPanafall(unknown);
+    view->show();
+    QEnterEvent entry(QPointF(360, 60), QPointF(360, 60), view->mapToGlobal(QPointF(360, 60)));
+    QCoreApplication::sendEvent(view.get(), &entry);
+    const QRect label(360 - 100, 40, 200, 40);
+    const QImage before = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = label.top(); y <= label.bottom(); ++y) {
+        for (int x = label.left(); x <= label.right(); ++x) {
+            ASSERT_EQ(before.pixel(x, y), before.pixel(label.left(), 120))
+                << "no label at " << x << "," << y;
+        }
+    }
+    unknown->center.set(14.12f);
+    unknown->bandwidth.set(0.24f);
+    const QImage after = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(after.copy(label), before.copy(label)) << "the label, once the span is known";
+    test::saveScreenshot(*view, QStringLiteral("waterfall_pointer_label_after_span.png"));
+}
+
+// Resized on the screen, with lines in it and without: what the screen shows is what a whole
+// paint draws, the rows without a line in the floor's colour.
+TEST_F(WaterFallViewTest, AfterAResizeTheScreenShowsAWholePaint) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    for (int row = 0; row < 30; ++row) {
+        deliver({tile(chirpRow(row), 3.2)});
+    }
+    for (const QSize size : {QSize(kWaterfallWidth - 40, kWaterfallHeight + 30),
+                             QSize(kWaterfallWidth, kWaterfallHeight)}) {
+        view->resize(size);
+        deliver({tile(chirpRow(0), 3.2)});
+        QCoreApplication::processEvents();
+        const QImage shown = view->screen()
+                                 ->grabWindow(view->winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, whole) << size.width() << "x" << size.height();
+        shown.save(QStringLiteral(VM_SCREENSHOT_DIR "/waterfall_resized_on_screen_%1.png")
+                       .arg(size.width()),
+                   "PNG");
+        EXPECT_EQ(QColor(shown.pixel(10, size.height() - 5)).rgb() & 0xffffff,
+                  QColor::fromRgb(floor()[0], floor()[1], floor()[2]).rgb() & 0xffffff);
+    }
+}
+
+// The rows that hold no line yet show the colour map's floor, the colour a line of noise at the
+// black level paints, not pure blue: at start, after a resize, and with a black level above 0.
+TEST_F(WaterFallViewTest, RowsWithoutALineShowTheMapsFloor) {
+    const auto whole = [&] { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    for (const int black : {0, 13107}) {
+        SCOPED_TRACE(black);
+        view->setBlackLevel(black);
+        view->setupColorGradient();
+        view->resize(kWaterfallWidth, kWaterfallHeight + black % 7);
+        view->adjustBitMap();
+        const QImage empty = whole();
+        const QRgb shown = empty.pixel(10, 10);
+        EXPECT_NE(shown & 0xffffff, 0x0000ffu) << "not pure blue";
+        // A line of noise at the floor, then the same picture's empty rows under it.
+        deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, std::uint16_t(black)), 3.2)});
+        const QImage oneLine = whole();
+        EXPECT_EQ(oneLine.pixel(10, 0), shown) << "the line at the floor";
+        EXPECT_EQ(oneLine.pixel(10, 10), shown) << "the rows without a line";
+    }
+    test::saveScreenshot(*view, QStringLiteral("waterfall_floor_without_lines.png"));
 }
 
 TEST_F(WaterFallViewTest, LogsTheFirstTileAndRefusesTilesWithoutAPicture) {

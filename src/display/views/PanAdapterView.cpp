@@ -18,6 +18,7 @@
 
 #include <fmt/printf.h>
 
+#include <QAbstractEventDispatcher>
 #include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QPainter>
@@ -75,10 +76,17 @@ PanAdapterView::PanAdapterView(DisplayController& controller, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     bins_->fill(0);
     inbox_ = PanafallFrameInbox::create([this] { framesArrived(); });
+    // Whatever changed what the overlays show is painted before the program waits again.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { checkLook(); });
+    }
 
     const QColor gray = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
-    lightGrayLargeFontAttrDictionary = textStyle(18, gray);
-    lockedLargeFontAttrDictionary = textStyle(18, QColor::fromRgbF(0.4f, 0.2f, 0.2f));
+    // The flags read at 7:1 and more against the background (grey 0.5 gave 4.1:1, the locked
+    // flag's dark red 1.6:1); the active slice's flag is yellow, as its line is.
+    lightGrayLargeFontAttrDictionary = textStyle(18, QColor::fromRgbF(0.8f, 0.8f, 0.8f));
+    lockedLargeFontAttrDictionary = textStyle(18, QColor::fromRgbF(0.95f, 0.6f, 0.6f));
+    activeLargeFontAttrDictionary = textStyle(18, QColor::fromRgbF(1, 1, 0));
     dropShadowFontAttrDictionary = textStyle(18, Qt::black);
     lightGrayFontAttrDictionary = textStyle(12, QColor::fromRgbF(2 / 3.0f, 2 / 3.0f, 2 / 3.0f));
     grayFontAttrDictionary = textStyle(12, gray);
@@ -301,6 +309,7 @@ void PanAdapterView::framesArrived() {
     numFrameBins_ = inbox_->frameBins();
     frameWaiting_ = true;
     if (myPanafall_ && onScreen()) {
+        checkLook();
         update(renderTrace(devicePixelRatioF()));
     }
 }

@@ -141,6 +141,10 @@ public:
     double frequencyAtX(double x) const;
     // A widget point in view coordinates (origin at the lower left).
     QPointF toViewPoint(const QPointF& widgetPoint) const;
+    // What the overlays show (slices, notch filters, band edges, spots and memories, the pan's
+    // span and levels, the view's size, focus and colours) as one number: equal numbers, equal
+    // overlays. The pointer's readout is not in it (it is repainted by its own area).
+    std::uint64_t overlayLook() const;
     // The spots of the last pass with where their labels were drawn (view coordinates).
     const std::vector<std::shared_ptr<PanSpotObject>>& thisBandSpots() const {
         return thisBandSpots_;
@@ -196,6 +200,21 @@ private:
     void setResizingBoth(bool on);
     void setScrollingBoth(bool on);
 
+    // --- What is drawn and what is asked to be painted (PanAdapterViewLook.cpp).
+    // Compares what the view would draw now with what it last asked to be painted: another look
+    // repaints the whole view, a moved or changed pointer readout its old and its new place.
+    void checkLook();
+    struct PointerReadout {
+        QString text;  // none: no readout
+        QPointF at;    // the text's lower-left corner, view coordinates
+        QRect area;    // the widget pixels it may touch
+    };
+    PointerReadout pointerReadout() const;
+    // The look of a spot's label and tick: 0 under the pointer, 1 a memory (no time), then by
+    // age at `now` (seconds since the reference date): 2 under 30 s, 3 under 5 minutes, 4 under
+    // 30 minutes, 5 older.
+    int spotLook(const PanSpotObject& spot, double now) const;
+
     // --- Frames (PanAdapterView.cpp).
     // A new frame is taken into the trace at once, and only where the trace changed is painted
     // again; a view not on the screen takes its frame when it is next painted.
@@ -216,8 +235,9 @@ private:
     void drawBandEdges(QPainter& painter, double startMHz, double endMHz);
     void drawSpots(QPainter& painter, double startMHz, double endMHz);
     void drawSlices(QPainter& painter, double startMHz, double endMHz);
+    // The active slice's flag in the active line's yellow, a locked one in its own colour.
     void drawSliceFlag(QPainter& painter, const QString& label, const QRectF& flag, bool tx,
-                       bool locked);
+                       bool locked, bool active);
     // A flag's width for its text, measured once while the text stays the same.
     double flagWidth(const QString& label, const QFontMetricsF& metrics);
     // Text with its lower-left corner at (x, y) in view coordinates.
@@ -289,12 +309,17 @@ private:
     QPointF dropShadowOffsetSize{2.0, -2.0};
 
     TextStyle lightGrayLargeFontAttrDictionary, lockedLargeFontAttrDictionary,
-        dropShadowFontAttrDictionary, lightGrayFontAttrDictionary, grayFontAttrDictionary,
-        darkGrayFontAttrDictionary, veryDarkGrayFontAttrDictionary, yellowFontAttrDictionary,
-        redFontAttrDictionary, purpleFontAttrDictionary, greenFontAttrDictionary,
-        bandEdgeFontAttrDictionary, blueMemFontAttrDictionary;
+        activeLargeFontAttrDictionary, dropShadowFontAttrDictionary, lightGrayFontAttrDictionary,
+        grayFontAttrDictionary, darkGrayFontAttrDictionary, veryDarkGrayFontAttrDictionary,
+        yellowFontAttrDictionary, redFontAttrDictionary, purpleFontAttrDictionary,
+        greenFontAttrDictionary, bandEdgeFontAttrDictionary, blueMemFontAttrDictionary;
     VMMegahertzFormatter vmMegahertzFormatter_;
     QString offlineReason_;
+    // What the view last asked to be painted: the look of its overlays, the pointer's readout,
+    // and the radio's spots as last read (their list may be locked by its writer).
+    std::uint64_t lookAsked_ = 0;
+    PointerReadout readoutAsked_;
+    mutable std::uint64_t radioSpotsLook_ = 0;
 };
 
 }  // namespace vm

@@ -180,16 +180,13 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
             QPainterPath& marker;
             double depth;
         };
-        const double age = spot->timestamp ? std::abs(now.secondsSinceReferenceDate -
-                                                      spot->timestamp->secondsSinceReferenceDate)
-                                           : 0;
-        const Look look = mouseOverSpot_ && spot->similarSpot(*mouseOverSpot_)
-                              ? Look{greenFontAttrDictionary, spot_path, 4}
-                          : !spot->timestamp ? Look{blueMemFontAttrDictionary, mem_path, 4}
-                          : age < 30         ? Look{purpleFontAttrDictionary, spot_path, 4}
-                          : age < 300        ? Look{redFontAttrDictionary, older_spot_path, 3}
-                          : age < 1800       ? Look{yellowFontAttrDictionary, oldest_spot_path, 3}
-                                       : Look{darkGrayFontAttrDictionary, oldest_spot_path, 3};
+        const Look looks[] = {{greenFontAttrDictionary, spot_path, 4},
+                              {blueMemFontAttrDictionary, mem_path, 4},
+                              {purpleFontAttrDictionary, spot_path, 4},
+                              {redFontAttrDictionary, older_spot_path, 3},
+                              {yellowFontAttrDictionary, oldest_spot_path, 3},
+                              {darkGrayFontAttrDictionary, oldest_spot_path, 3}};
+        const Look& look = looks[spotLook(*spot, now.secondsSinceReferenceDate)];
         const SpotRect& label = spot->label_rect;
         painter.setFont(look.style.font);
         painter.setPen(look.style.color);
@@ -207,6 +204,17 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
     strokePath(painter, older_spot_path, 1.0, QColor::fromRgbF(1, 1, 0));
     strokePath(painter, spot_path, 1.0, QColor::fromRgbF(1, 0, 0));
     strokePath(painter, mem_path, 1.0, QColor::fromRgbF(0.16f, 0.52f, 1.0f));
+}
+
+int PanAdapterView::spotLook(const PanSpotObject& spot, double now) const {
+    if (mouseOverSpot_ && spot.similarSpot(*mouseOverSpot_)) {
+        return 0;
+    }
+    if (!spot.timestamp) {
+        return 1;
+    }
+    const double age = std::abs(now - spot.timestamp->secondsSinceReferenceDate);
+    return age < 30 ? 2 : age < 300 ? 3 : age < 1800 ? 4 : 5;
 }
 
 }  // namespace vm

@@ -61,7 +61,7 @@ void PanAdapterView::drawSlices(QPainter& painter, double startMHz, double) {
             paintArea_.intersects(
                 flagArea.adjusted(-kFlagInkMargin, -kFlagInkMargin, kFlagInkMargin, kFlagInkMargin)
                     .toAlignedRect())) {
-            drawSliceFlag(painter, label, flag, tx, locked);
+            drawSliceFlag(painter, label, flag, tx, locked, active);
         }
 
         const auto offsetLine = [&](const Flag& enabled, const Integer& offsetHz,
@@ -111,11 +111,12 @@ double PanAdapterView::flagWidth(const QString& label, const QFontMetricsF& metr
 }
 
 void PanAdapterView::drawSliceFlag(QPainter& painter, const QString& label, const QRectF& flag,
-                                   bool tx, bool locked) {
+                                   bool tx, bool locked, bool active) {
     drawText(painter, label, dropShadowFontAttrDictionary, flag.x() + dropShadowOffsetSize.x(),
              flag.y() + dropShadowOffsetSize.y());
-    const TextStyle& style =
-        locked ? lockedLargeFontAttrDictionary : lightGrayLargeFontAttrDictionary;
+    const TextStyle& style = locked   ? lockedLargeFontAttrDictionary
+                             : active ? activeLargeFontAttrDictionary
+                                      : lightGrayLargeFontAttrDictionary;
     const qsizetype txAt = tx ? label.indexOf(QStringLiteral("TX")) : -1;
     if (txAt < 0) {
         drawText(painter, label, style, flag.x(), flag.y());

@@ -94,20 +94,11 @@ PanadapterGridLayer::Inputs PanAdapterView::gridInputs(double pixelRatio) const 
 }
 
 void PanAdapterView::drawMouseMhz(QPainter& painter) {
-    if (!mouseInPanView_) {
-        return;
+    const PointerReadout readout = pointerReadout();
+    if (!readout.text.isEmpty()) {
+        drawText(painter, readout.text, lightGrayFontAttrDictionary, readout.at.x(),
+                 readout.at.y());
     }
-    const double mhz = mouseOverSpot_ ? mouseOverSpot_->megahertz : mouseMHz_;
-    const auto text = vmMegahertzFormatter_.stringForObjectValue(mhz);
-    if (!text) {
-        return;
-    }
-    const QString label = QString::fromStdString(*text);
-    const double textWidth =
-        QFontMetricsF(lightGrayFontAttrDictionary.font).horizontalAdvance(label);
-    const QPointF pointer = toViewPoint(mouseLocation_);
-    const double x = width() < pointer.x() + textWidth ? pointer.x() - textWidth : pointer.x();
-    drawText(painter, label, lightGrayFontAttrDictionary, x, pointer.y() + 12);
 }
 
 }  // namespace vm

@@ -55,8 +55,9 @@ bool PanAdapterView::onSplitBar(const QPointF& widgetPoint) const {
     return y >= 0 && y < kSplitBarHeight;
 }
 
-void PanAdapterView::enterEvent(QEnterEvent*) {
+void PanAdapterView::enterEvent(QEnterEvent* event) {
     mouseInPanView_ = true;
+    updatePointer(event->position());
     setFocus();
 }
 
@@ -266,9 +267,9 @@ void PanAdapterView::wheelEvent(QWheelEvent* event) {
     if (!mouseOverSlice_) {
         return;
     }
-    view_tuning::wheelTune(
-        controller_, this, mouseOverSlice_,
-        pt::wheelSteps(delta.x(), delta.y(), frequencyStepForModifiers(event->modifiers())));
+    view_tuning::wheelTune(controller_, this, mouseOverSlice_,
+                           pt::wheelSteps(delta.x(), delta.y(), event->inverted(),
+                                          frequencyStepForModifiers(event->modifiers())));
 }
 
 void PanAdapterView::keyPressEvent(QKeyEvent* event) {

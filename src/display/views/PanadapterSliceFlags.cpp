@@ -27,11 +27,9 @@ QRectF placeSliceFlag(double x, double viewWidth, double viewHeight, QSizeF size
         return std::any_of(placed.begin(), placed.end(),
                            [&rect](const QRectF& other) { return other.intersects(rect); });
     };
-    if (covers(flag)) {
-        flag.moveTop(std::trunc(viewHeight - 2 * size.height()));
-        if (covers(flag)) {
-            flag.moveTop(std::trunc(viewHeight - 3 * size.height()));
-        }
+    // Down a row while it covers a flag placed before it, as long as a row is left in the view.
+    for (int row = 2; covers(flag) && row * size.height() <= viewHeight; ++row) {
+        flag.moveTop(std::trunc(viewHeight - row * size.height()));
     }
     return flag;
 }

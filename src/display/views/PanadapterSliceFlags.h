@@ -19,8 +19,8 @@ std::string sliceFlagText(const Slice& slice, double mhz, const VMMegahertzForma
 
 // The flag's rectangle in view coordinates (x, y: lower-left corner, origin at the view's lower
 // left) for a slice line at x in a view of `viewWidth` x `viewHeight`: right of the line in the
-// left half, left of it in the right half, touching the top edge; one row down when it covers a
-// flag `placed` before it, and a third row (untested) when it still does.
+// left half, left of it in the right half, touching the top edge; a row further down for as long
+// as it covers a flag `placed` before it and the view has a row left (then it stays on the last).
 QRectF placeSliceFlag(double x, double viewWidth, double viewHeight, QSizeF size,
                       const std::vector<QRectF>& placed);
 

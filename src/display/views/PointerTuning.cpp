@@ -52,17 +52,15 @@ std::string roundedFrequencyText(double mhz, double factor) {
     return fmt::sprintf("%f", std::round(mhz * factor) / factor);
 }
 
-std::vector<double> wheelSteps(double deltaX, double deltaY, double step) {
+std::vector<double> wheelSteps(double deltaX, double deltaY, bool inverted, double step) {
+    const double sign = inverted ? -1 : 1;
     std::vector<double> steps;
-    if (deltaX > 0) {
-        steps.push_back(step);
-    } else if (deltaX < 0) {
-        steps.push_back(-step);
-    }
-    if (deltaY < 0) {
-        steps.push_back(step);
-    } else if (deltaY > 0) {
-        steps.push_back(-step);
+    for (const double up : {-deltaX * sign, deltaY * sign}) {
+        if (up > 0) {
+            steps.push_back(step);
+        } else if (up < 0) {
+            steps.push_back(-step);
+        }
     }
     return steps;
 }

@@ -45,9 +45,13 @@ double tuningFactor(bool shift, bool control, std::string_view mode);
 // `mhz` rounded to the grid (halves away from zero) as the "%f" text the slice is tuned with.
 std::string roundedFrequencyText(double mhz, double factor);
 
-// The tuning steps (Hz, in order) of one wheel event: `step` for a rightward or downward roll,
-// -`step` for a leftward or upward one, at most one per axis whatever the size of the delta.
-std::vector<double> wheelSteps(double deltaX, double deltaY, double step);
+// The tuning steps (Hz, in order) of one wheel event, from its angle delta as Qt reports it
+// (y > 0: the wheel's top rolled away from the hand; x > 0: rolled to the left): `step` up for a
+// wheel rolled up or to the right, -`step` for one rolled down or to the left, at most one per
+// axis whatever the size of the delta. Where the desktop inverts the deltas (natural scrolling,
+// `inverted`), they are turned back, so that the frequency follows the wheel as a slider's value
+// does.
+std::vector<double> wheelSteps(double deltaX, double deltaY, bool inverted, double step);
 
 // The change of the panadapter's share of its window, in percent, when the split bar is dragged
 // `dyDown` pixels downward in a window content `contentHeight` pixels high: negative downward,

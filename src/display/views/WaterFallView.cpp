@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -239,7 +240,7 @@ bool WaterFallView::blitScanLine(int row, double startMHz, double mhzPerPixel) {
         return false;
     }
     rows_.paintRow(row, bitmap_.row(row), std::min(rowWidth_, bitmap_.width()), startMHz,
-                   mhzPerPixel, palette_.mapIndexes(), WaterfallPalette::kFirst);
+                   mhzPerPixel, palette_.mapIndexes(), floorColor());
     return true;
 }
 
@@ -249,8 +250,26 @@ void WaterFallView::adjustBitMap() {
     if (bitmap_.hasData() && bitmap_.width() == rowWidth_ && bitmap_.height() == rowCount_) {
         return;
     }
-    bitmap_ = WaterfallPicture(rowWidth_, rowCount_, palette_, WaterfallPalette::kFirst);
+    bitmap_ = WaterfallPicture(rowWidth_, rowCount_, palette_, floorColor());
     rows_.clear();
+}
+
+std::uint16_t WaterFallView::floorColor() {
+    // The ramp starts at the black level: noise there is its first colour (values below it take
+    // the map's low colour, which no line of noise at the floor shows).
+    const std::uint16_t* indexes = palette_.mapIndexes();
+    if (colorMap_.exists() && indexes) {
+        return indexes[std::clamp(colorMap_.lowThreshold(), 0, WaterfallColorMap::kEntries - 1)];
+    }
+    // The map is made with the first line; before it, the floor of a map of the same settings.
+    WaterfallColorMap settings;
+    settings.setBlackLevel(colorMap_.blackLevel());
+    settings.setColorGain(colorMap_.colorGain());
+    if (!settings.setupColorGradient()) {
+        return WaterfallPalette::kFirst;
+    }
+    const int floor = std::clamp(settings.lowThreshold(), 0, WaterfallColorMap::kEntries - 1);
+    return palette_.indexOf(WaterfallRows::opaquePixel(settings.entries()[floor]));
 }
 
 void WaterFallView::setupColorGradient() {
@@ -424,7 +443,7 @@ void WaterFallView::paintEvent(QPaintEvent* event) {
     if (bitmap_.hasData()) {
         bitmap_.draw(painter, QRectF(rect()), event->region());
     } else {
-        painter.fillRect(rect(), QColor(0, 0, 255));
+        painter.fillRect(rect(), QColor::fromRgb(palette_.color(floorColor())));
     }
     if (mouseInWaterfall_) {
         drawOverlay(painter);
@@ -443,7 +462,8 @@ std::optional<WaterFallView::Readout> WaterFallView::readout() const {
     if (!myPanAdapterView_) {
         return std::nullopt;
     }
-    const auto text = formatter_.stringForObjectValue(myPanAdapterView_->mouseMHz());
+    const auto mhz = myPanAdapterView_->pointerMHzNow();
+    const auto text = mhz ? formatter_.stringForObjectValue(*mhz) : std::nullopt;
     if (!text) {
         return std::nullopt;
     }
@@ -494,6 +514,15 @@ void WaterFallView::updatePointer(const QPointF& position) {
     const double center = myPanafall_ ? myPanafall_->center().value_or(0) : 0;
     const double bandwidth = myPanafall_ ? myPanafall_->bandwidth().value_or(0) : 0;
     mouseMHz_ = pointer_tuning::pointerMHz(center, bandwidth, position.x(), width());
+}
+
+std::optional<double> WaterFallView::pointerMHzNow() const {
+    const double center = myPanafall_ ? myPanafall_->center().value_or(0) : 0;
+    const double bandwidth = myPanafall_ ? myPanafall_->bandwidth().value_or(0) : 0;
+    if (!(center > 0 && bandwidth > 0)) {
+        return std::nullopt;
+    }
+    return pointer_tuning::pointerMHz(center, bandwidth, mouseLocation_.x(), width());
 }
 
 std::shared_ptr<Slice> WaterFallView::sliceUnderPointer() const {
@@ -612,8 +641,9 @@ void WaterFallView::wheelEvent(QWheelEvent* event) {
         return;
     }
     const double step = frequencyStepForModifiers(event->modifiers());
-    view_tuning::wheelTune(controller_, this, mouseOverSlice_,
-                           pointer_tuning::wheelSteps(delta.x(), delta.y(), step));
+    view_tuning::wheelTune(
+        controller_, this, mouseOverSlice_,
+        pointer_tuning::wheelSteps(delta.x(), delta.y(), event->inverted(), step));
 }
 
 void WaterFallView::keyPressEvent(QKeyEvent* event) {

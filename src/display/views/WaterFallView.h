@@ -77,6 +77,9 @@ public:
     bool scrolling() const { return scrolling_; }
     void setScrolling(bool scrolling) { scrolling_ = scrolling; }
     double mouseMHz() const { return mouseMHz_; }
+    // The frequency under the pointer's last place at the pan's present centre and span; none
+    // while the pan has no span (at start, before the radio's first pan status).
+    std::optional<double> pointerMHzNow() const;
     void setMouseMHz(double mhz) { mouseMHz_ = mhz; }
     bool mouseInWaterfall() const { return mouseInWaterfall_; }
     void setMouseInWaterfall(bool inside) { mouseInWaterfall_ = inside; }
@@ -91,6 +94,9 @@ public:
     // --- Rendering.
     // Sizes the picture to the view; a new size starts a blue picture without rows.
     void adjustBitMap();
+    // The palette index of the colour map's floor (what a line of noise at the black level
+    // shows): the colour of the picture's rows that hold no line yet.
+    std::uint16_t floorColor();
     // Paints every row again at the pan's current centre and span, and asks for a redraw.
     void drawFullWaterfall();
     // The colour map, rebuilt from the black level and gain.

@@ -384,7 +384,7 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     ASSERT_TRUE(runEventsUntil([&] { return panadapter(0).waterFallView->frameCount() >= 120; }));
     PanAdapterView& panView = *panadapter(0).panAdapterView;
     WaterFallView& waterfall = *panadapter(0).waterFallView;
-    const QPoint middle(waterfall.width() / 2, waterfall.height() / 4);
+    const QPoint middle(panView.width() / 2, panView.height() / 4);
 
     ASSERT_TRUE(sim->closeSession());  // the radio is gone
     ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState == 9; }));
@@ -392,12 +392,13 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio == nullptr; }));
     EXPECT_EQ(panView.offlineReason(), "Radio Disconnected");
     EXPECT_EQ(waterfall.offlineReason(), "Radio Disconnected");
-    // The same last picture with and without the veil (lines still on their way when the radio
-    // went may have changed it since it was live).
-    const int dimmed = waterfall.grab().toImage().pixelColor(middle).lightness();
-    waterfall.setOfflineReason({});
-    const int undimmed = waterfall.grab().toImage().pixelColor(middle).lightness();
-    waterfall.setOfflineReason(QStringLiteral("Radio Disconnected"));
+    // The same last picture with and without the veil. On the pan: the waterfall's rows went
+    // with the radio, and its empty rows show the colour map's floor, black, which no veil
+    // darkens.
+    const int dimmed = panView.grab().toImage().pixelColor(middle).lightness();
+    panView.setOfflineReason({});
+    const int undimmed = panView.grab().toImage().pixelColor(middle).lightness();
+    panView.setOfflineReason(QStringLiteral("Radio Disconnected"));
     EXPECT_LT(dimmed, undimmed) << "the last picture is dimmed";
     EXPECT_FALSE(anySessionControlEnabled()) << "nothing that needs a radio stays usable";
     panadapter(0).velmoraSDRWindow->repaint();
