@@ -21,7 +21,9 @@ function(vm_library name)
 endfunction()
 
 # The program's own modules (platform/core/LoadableModule.h): built beside the program, installed
-# under the library folder.
+# under the library folder. A program looks for them only beside itself and in the library folder
+# seen from there, so every other program of the build (tests, benchmarks, fuzz targets) gets links
+# to them in its own folder (vm_module_links).
 include(GNUInstallDirs)
 set(VM_MODULE_BUILD_DIR ${CMAKE_BINARY_DIR}/src/app)
 set(VM_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/velmorasdr)
@@ -43,6 +45,21 @@ function(vm_module target fileName)
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${fileName} SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY ${VM_MODULE_BUILD_DIR})
   install(TARGETS ${target} LIBRARY DESTINATION ${VM_MODULE_INSTALL_DIR})
+  set_property(GLOBAL APPEND PROPERTY VM_MODULE_FILES ${fileName}.so)
+endfunction()
+
+# vm_module_links(): relative links in the current build folder to each module of the program
+# (those made so far: src/ comes before tests/ and bench/), for the programs built here.
+function(vm_module_links)
+  get_property(files GLOBAL PROPERTY VM_MODULE_FILES)
+  if(CMAKE_CURRENT_BINARY_DIR STREQUAL VM_MODULE_BUILD_DIR)
+    return()
+  endif()
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH module ${CMAKE_CURRENT_BINARY_DIR} ${VM_MODULE_BUILD_DIR}/${file})
+    file(CREATE_LINK ${module} ${CMAKE_CURRENT_BINARY_DIR}/${file} SYMBOLIC)
+  endforeach()
 endfunction()
 
 # vm_test_each_case(<var>): whether test cases are registered one by one in this build.
@@ -69,6 +86,7 @@ function(vm_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   vm_warnings(${name})
+  vm_module_links()
   # The tests' own code is optimised only as far as it stays quick to compile; the code under
   # test keeps its build type's optimisation. A Debug build (the sanitizer builds) keeps the
   # optimisation level it was configured with: clang reads -Og as -O1, which doubled the compile
@@ -114,6 +132,7 @@ function(vm_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   vm_warnings(${name})
+  vm_module_links()
 endfunction()
 
 # vm_fuzz(<name> SOURCES ... [DEPS ...]): a libFuzzer target, built only when VM_FUZZ is ON
@@ -130,6 +149,7 @@ function(vm_fuzz name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   vm_warnings(${name})
+  vm_module_links()
 endfunction()
 
 # vm_link_closure(<target> <out-var>): every library that <target> links, directly or through the

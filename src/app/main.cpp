@@ -1,8 +1,8 @@
 // velmorasdr: hands the process to the Qt application and the app controller, which starts the
-// program before the event loop runs and completes the launch once it does. SIGTERM and the
-// desktop session's end quit as the Quit menu does. Whichever way the program ends, the last save
-// of the preferences reaches the disk first, and the sound system stops its own work before the
-// process ends.
+// program before the event loop runs and completes the launch once it does. SIGTERM, SIGINT,
+// SIGHUP and the desktop session's end quit as the Quit menu does. Whichever way the program ends,
+// the last save of the preferences reaches the disk first, and the sound system stops its own work
+// before the process ends.
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/QuitRequests.h"
@@ -29,8 +29,9 @@ int main(int argc, char** argv) {
     }
     controller->panadapters[0]->velmoraSDRWindow->makeKeyAndOrderFront();
     QTimer::singleShot(0, [controller] { controller->applicationDidFinishLaunching(); });
-    // SIGTERM and the end of the desktop session take the Quit menu's way out; once the event
-    // loop has ended, a SIGTERM ends the process as usual.
+    // SIGTERM, SIGINT (Ctrl+C in the terminal), SIGHUP (the terminal closing) and the end of the
+    // desktop session take the Quit menu's way out; once the event loop has ended, these signals
+    // end the process as usual.
     auto quitRequests = std::make_unique<vm::QuitRequests>(controller);
     const int status = application.exec();
     quitRequests.reset();

@@ -1,7 +1,8 @@
 // Arbitrary bytes from a program connected to the CAT server: the first byte sets the size of the
 // reads the rest is cut into (1 to 256 bytes); every read goes through the line reader and every
 // line is answered against two slices (A active and transmitting, B) of a session that records
-// what would reach the radio. The slices are made once and reported anew before each input, so
+// what would reach the radio (the last 65,536 commands, so a long run does not slow down; inputs
+// over 16 KiB are passed by). The slices are made once and reported anew before each input, so
 // an input's outcome depends on that input alone. Every answer must be whole and bounded, a refused
 // line must answer the error report, the reader must never hold more than a line's bound, and
 // nothing may reach the radio that the checks should have stopped: a frequency out of the radio's
@@ -107,10 +108,15 @@ bool allowed(const std::string& command) {
     return std::regex_match(command, mode) || std::regex_match(command, flags);
 }
 
+constexpr std::size_t kRecorderWindow = 1 << 16;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto link = std::make_shared<RecordingLink>();
+    // The window holds far more than one input it takes can send (a line has two bytes at the
+    // least and sends three commands at the most), so each input's commands are all still there
+    // when it is checked.
+    static const auto link = std::make_shared<RecordingLink>(kRecorderWindow);
     static const auto station = [] {
         setLogSink([](std::string_view) {});
         return std::make_shared<FuzzStation>(Radio::createDetached(nullptr, {}, "fuzz", 0, nullptr),
@@ -120,7 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     station->reset();
-    const std::size_t sentBefore = link->commands().size();
+    if (size > kRecorderWindow / 4) {
+        return 0;
+    }
+    const std::size_t sentBefore = link->recorded();
     cat::CatCommands commands(station);
     cat::CatLineReader reader;
     const std::size_t readSize = std::size_t(data[0]) + 1;
@@ -140,9 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     station->finish();
-    const std::vector<std::string> sent = link->commands();
-    for (std::size_t i = sentBefore; i < sent.size(); ++i) {
-        if (!allowed(sent[i])) {
+    for (const std::string& command : link->commandsSince(sentBefore)) {
+        if (!allowed(command)) {
             std::abort();
         }
     }

@@ -41,6 +41,13 @@ for module in "${modules[@]}"; do
   [ -s "$prefix/$libdir/velmorasdr/velmorasdr-$module.so" ] ||
     fail "$libdir/velmorasdr/velmorasdr-$module.so was not installed"
 done
+# The installed files name no folder of the build: the program looks for its modules beside its
+# own file and in the library folder seen from there, never where it was built.
+for file in "$prefix/bin/velmorasdr" "$prefix/$libdir"/velmorasdr/*.so; do
+  if strings "$file" | grep -qF "$build"; then
+    fail "$file names the build folder: $(strings "$file" | grep -F "$build" | head -n3)"
+  fi
+done
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "the desktop entry is not valid"
 grep -qx 'MimeType=x-scheme-handler/kbrx;' "$prefix/share/applications/$id.desktop" ||
   fail "the desktop entry does not handle kbrx links"

@@ -2,16 +2,23 @@
 
 #include "app/control/CatServer.h"
 #include "net/TcpSocket.h"
+#include "net/TcpSocketError.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace vm {
 
-CatClient::CatClient(TcpSocketPtr socket, std::string peer, std::shared_ptr<CatStation> station,
-                     std::weak_ptr<CatServer> server)
+CatClient::CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
+                     std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server)
     : socket_(std::move(socket)),
       peer_(std::move(peer)),
+      arrival_(arrival),
       server_(std::move(server)),
+      lastLine_(DispatchClock::now().time_since_epoch().count()),
       commands_(std::move(station)) {}
 
 void CatClient::start(DispatchQueuePtr queue) {
@@ -23,7 +30,11 @@ void CatClient::disconnect() { socket_->disconnect(); }
 
 void CatClient::socketDidReadData(const TcpSocketPtr&, std::string_view data, long) {
     reading_ = false;
-    for (cat::CatLine& line : reader_.read(data)) {
+    std::vector<cat::CatLine> lines = reader_.read(data);
+    if (!lines.empty()) {
+        lastLine_ = DispatchClock::now().time_since_epoch().count();
+    }
+    for (cat::CatLine& line : lines) {
         waiting_.push_back(std::move(line));
     }
     answerLines();
@@ -34,11 +45,14 @@ void CatClient::socketDidWriteDataWithTag(const TcpSocketPtr&, long tag) {
     answerLines();
 }
 
-void CatClient::socketDidDisconnect(const TcpSocketPtr&, const std::optional<Error>&) {
+void CatClient::socketDidDisconnect(const TcpSocketPtr&, const std::optional<Error>& error) {
     closing_ = true;
     waiting_.clear();
+    const bool idle = error && error->domain == kTcpSocketErrorDomain &&
+                      error->code == long(TcpSocketErrorCode::ReadTimeout);
     if (const auto server = server_.lock()) {
-        server->clientEnded(*this);
+        server->clientEnded(
+            *this, idle ? fmt::format(": no complete line for {} s", kIdleTimeout) : std::string());
     }
 }
 
@@ -62,8 +76,11 @@ void CatClient::answerLines() {
         socket_->writeData(std::move(answers), kWriteTimeout, static_cast<long>(size));
     }
     if (!closing_ && !reading_ && waiting_.empty() && unsent_ < kMostUnsentBytes) {
+        // The read waits for what is left of the idle time; bytes that complete no line leave the
+        // time where it was.
+        const Seconds left = lastLine() + toDuration(Seconds(kIdleTimeout)) - DispatchClock::now();
         reading_ = true;
-        socket_->readDataWithTimeout(-1, nullptr, 0, kReadLength, 0);
+        socket_->readDataWithTimeout(std::max(left.count(), 0.001), nullptr, 0, kReadLength, 0);
     }
 }
 

@@ -7,11 +7,19 @@
 // at most about that much here, and its socket ends it when a write has waited kWriteTimeout
 // seconds.
 //
-// Threads: every call runs on the client's queue (the socket's delegate queue).
+// A program that sends no complete line for kIdleTimeout seconds (a time a logger that polls
+// never reaches) is disconnected; bytes that complete no line do not count. The server may also
+// close the program idle the longest to make room for a newcomer, so it reads lastLine() and
+// arrival() from its own queue.
+//
+// Threads: every call runs on the client's queue (the socket's delegate queue), but for
+// lastLine(), arrival() and disconnect(), which any thread may call.
 #include "cat/CatCommands.h"
 #include "cat/CatLineReader.h"
 #include "net/TcpSocketDelegate.h"
+#include "platform/core/DispatchClock.h"
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -26,9 +34,11 @@ public:
     static constexpr std::size_t kReadLength = 4096;
     static constexpr std::size_t kMostUnsentBytes = 64 * 1024;
     static constexpr double kWriteTimeout = 10.0;
+    static constexpr double kIdleTimeout = 600.0;
 
-    CatClient(TcpSocketPtr socket, std::string peer, std::shared_ptr<CatStation> station,
-              std::weak_ptr<CatServer> server);
+    // `arrival` numbers the server's clients in the order they connected.
+    CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
+              std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server);
 
     // Takes the socket over (its delegate and queue become this client's) and starts reading.
     void start(DispatchQueuePtr queue);
@@ -37,6 +47,11 @@ public:
 
     const std::string& peer() const { return peer_; }
     const TcpSocketPtr& socket() const { return socket_; }
+    unsigned arrival() const { return arrival_; }
+    // When the program last completed a line (its arrival until it has), on the dispatch clock.
+    DispatchClock::time_point lastLine() const {
+        return DispatchClock::time_point(DispatchClock::duration(lastLine_.load()));
+    }
 
     void socketDidReadData(const TcpSocketPtr& sock, std::string_view data, long tag) override;
     void socketDidWriteDataWithTag(const TcpSocketPtr& sock, long tag) override;
@@ -48,7 +63,9 @@ private:
 
     const TcpSocketPtr socket_;
     const std::string peer_;
+    const unsigned arrival_;
     const std::weak_ptr<CatServer> server_;
+    std::atomic<DispatchClock::rep> lastLine_;
     cat::CatLineReader reader_;
     cat::CatCommands commands_;
     std::deque<cat::CatLine> waiting_;

@@ -1,6 +1,7 @@
 #include "app/control/CatServer.h"
 
 #include "app/control/CatClient.h"
+#include "app/control/CatServerStatus.h"
 #include "net/TcpSocket.h"
 #include "platform/core/Log.h"
 
@@ -25,7 +26,9 @@ bool CatServer::start(const std::string& address, std::uint16_t port, Error* err
     stop();
     const TcpSocketPtr listener = TcpSocket::create(weak_from_this(), queue_);
     Error failure;
-    if (!listener->acceptOnInterface(address, port, &failure)) {
+    // "0.0.0.0" and "::" are taken as they are commonly meant: every interface.
+    if (!listener->acceptOnInterface(cat::meansEveryInterface(address) ? std::string() : address,
+                                     port, &failure)) {
         log("CatServer:start:cannot listen on [{}] port [{}]:{} [{}]", address, port,
             failure.description, failure.failureReason);
         setError(error, std::move(failure));
@@ -78,28 +81,52 @@ int CatServer::clientCount() const {
 void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSocketPtr& newSocket) {
     const std::string peer =
         newSocket->connectedHost().value_or("?") + ":" + std::to_string(newSocket->connectedPort());
+    const unsigned arrival = clientNumber_.fetch_add(1) + 1;
     std::shared_ptr<CatClient> client;
+    std::shared_ptr<CatClient> madeRoom;
     {
         std::lock_guard lock(mutex_);
-        if (sock == listener_ && clients_.size() < std::size_t(kMostClients)) {
-            client = std::make_shared<CatClient>(newSocket, peer, station_, weak_from_this());
+        if (sock == listener_) {
+            if (clients_.size() >= std::size_t(kMostClients)) {
+                madeRoom = takeLongestIdle();
+            }
+            client =
+                std::make_shared<CatClient>(newSocket, peer, arrival, station_, weak_from_this());
             clients_.emplace(client.get(), client);
         }
     }
     if (!client) {
-        if (debug_) {
-            log("CatServer:socketDidAcceptNewSocket:[{}] refused: {} programs connected", peer,
-                kMostClients);
-        }
         newSocket->disconnect();
         return;
+    }
+    if (madeRoom) {
+        madeRoom->disconnect();
+        if (debug_) {
+            log("CatServer:socketDidAcceptNewSocket:[{}] disconnected: idle the longest, to make "
+                "room for [{}]",
+                madeRoom->peer(), peer);
+        }
     }
     if (debug_) {
         log("CatServer:socketDidAcceptNewSocket:[{}] connected", peer);
     }
-    client->start(DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_client-" +
-                                        std::to_string(clientNumber_.fetch_add(1) + 1)));
+    client->start(
+        DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_client-" + std::to_string(arrival)));
     reportClients();
+}
+
+std::shared_ptr<CatClient> CatServer::takeLongestIdle() {
+    auto longest = clients_.end();
+    for (auto it = clients_.begin(); it != clients_.end(); ++it) {
+        if (longest == clients_.end() ||
+            std::pair(it->second->lastLine(), it->second->arrival()) <
+                std::pair(longest->second->lastLine(), longest->second->arrival())) {
+            longest = it;
+        }
+    }
+    std::shared_ptr<CatClient> taken = std::move(longest->second);
+    clients_.erase(longest);
+    return taken;
 }
 
 void CatServer::socketDidDisconnect(const TcpSocketPtr& sock, const std::optional<Error>&) {
@@ -117,7 +144,7 @@ void CatServer::socketDidDisconnect(const TcpSocketPtr& sock, const std::optiona
     }
 }
 
-void CatServer::clientEnded(const CatClient& client) {
+void CatServer::clientEnded(const CatClient& client, const std::string& reason) {
     std::shared_ptr<CatClient> ended;
     {
         std::lock_guard lock(mutex_);
@@ -129,7 +156,7 @@ void CatServer::clientEnded(const CatClient& client) {
         clients_.erase(found);
     }
     if (debug_) {
-        log("CatServer:socketDidDisconnect:[{}] disconnected", client.peer());
+        log("CatServer:socketDidDisconnect:[{}] disconnected{}", client.peer(), reason);
     }
     reportClients();
 }

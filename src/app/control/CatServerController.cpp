@@ -149,6 +149,9 @@ void CatServerController::showStatus() {
         text = cat::notListeningText(failedAt_->first, failedAt_->second, failure_);
     }
     page_->setCatServerStatus(QString::fromStdString(text));
+    const std::string warning = cat::reachWarning(page_->catServerAddress());
+    page_->setCatServerAddressWarning(
+        warning.empty() ? QString() : QString::fromStdString("Warning: " + warning));
 }
 
 }  // namespace vm

@@ -4,7 +4,8 @@
 // (programs connected to the old address are disconnected); the choices are stored under
 // "cat_server" (boolean), "cat_server_address" (text) and "cat_server_port" (integer), and the
 // launch listens again when the stored choice is on. The status line says where the server
-// listens and how many programs are connected, or why it does not listen.
+// listens and how many programs are connected, or why it does not listen; an address that other
+// hosts can reach is warned of there and beside the address field.
 //
 // Threads: main thread; the server itself works on queues of its own.
 #include "platform/core/Error.h"

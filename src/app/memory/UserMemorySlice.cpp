@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace vm {
 
@@ -30,13 +31,6 @@ MemorySlot::Text textOf(const std::optional<T>& value) {
 
 double numberOf(const MemorySlot::Text& text) { return text ? strings::doubleValue(*text) : 0.0; }
 
-// Hertz as a whole number; a text beyond any offset the radio knows (or no number) is held
-// within +-1 GHz so the conversion stays defined.
-std::int64_t hertzOf(const MemorySlot::Text& text) {
-    const double hertz = numberOf(text);
-    return std::isfinite(hertz) ? static_cast<std::int64_t>(std::clamp(hertz, -1e9, 1e9)) : 0;
-}
-
 // A text of the memories file that goes into a command as it stands, when it passes the checks of
 // values from outside; one that does not is logged and not sent. An empty value is not sent.
 template <class Check>
@@ -50,6 +44,33 @@ std::optional<std::string> accepted(const MemorySlot::Text& value, const char* w
     }
     return value;
 }
+
+// The ranges the radio takes for a memory's numbers. Offsets and edges are audio frequencies
+// within the widest passband; a repeater offset keeps within what the radio tunes; a tone is a
+// sub-audible one.
+constexpr double kWidestPassband = 20000;
+constexpr double kHighestOffsetMegahertz = 54;
+constexpr double kHighestToneHertz = 300;
+constexpr std::size_t kLongestNumber = 16;
+
+// A number of the memories file as the links' and the CAT server's numbers are checked: plain
+// decimal text (a minus sign first only where `signedToo`), finite, from `lowest` to `highest`,
+// and a whole number where `whole`.
+auto number(double lowest, double highest, bool whole, bool signedToo = false) {
+    return [=](const std::string& text) {
+        const bool negative = signedToo && !text.empty() && text.front() == '-';
+        const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+        if (whole && digits.find('.') != std::string_view::npos) {
+            return false;
+        }
+        const std::optional<double> value = sibling::plainDecimal(digits, kLongestNumber);
+        return value && (negative ? -*value : *value) >= lowest &&
+               (negative ? -*value : *value) <= highest;
+    };
+}
+
+std::int64_t wholeOf(const std::string& text) { return std::llround(strings::doubleValue(text)); }
+float floatOf(const std::string& text) { return static_cast<float>(strings::doubleValue(text)); }
 
 }  // namespace
 
@@ -110,18 +131,39 @@ void applyMemoryRest(const MemorySlot& memory, Slice& slice) {
     if (const auto direction = accepted(memory.offset_direction, "offset direction", word)) {
         slice.setRepeaterOffsetDir(*direction);
     }
-    slice.setFmRepeaterOffset(static_cast<float>(numberOf(memory.repeater_offset)));
+    if (const auto megahertz = accepted(memory.repeater_offset, "repeater offset",
+                                        number(0, kHighestOffsetMegahertz, false))) {
+        slice.setFmRepeaterOffset(floatOf(*megahertz));
+    }
     slice.setTxOffsetFreq(static_cast<float>(lookups::transmitOffset(slice)));
-    slice.setFmToneFreq(static_cast<float>(numberOf(memory.tone_value)));
+    if (const auto tone =
+            accepted(memory.tone_value, "tone value", number(0, kHighestToneHertz, false))) {
+        slice.setFmToneFreq(floatOf(*tone));
+    }
     if (const auto toneMode = accepted(memory.tone_mode, "tone mode", word)) {
         slice.setFmToneMode(*toneMode);
     }
-    slice.setSliceFilterLo(hertzOf(memory.rx_filter_low));
-    slice.setSliceFilterHi(hertzOf(memory.rx_filter_high));
-    slice.setRttyMark(hertzOf(memory.rtty_mark));
-    slice.setRttyShift(hertzOf(memory.rtty_shift));
-    slice.setDiglOffset(hertzOf(memory.digl_offset));
-    slice.setDiguOffset(hertzOf(memory.digu_offset));
+    // Whole hertz, in the radio's order: the filter edges (either side of the carrier), then the
+    // RTTY mark and shift and the DIGL and DIGU offsets (above it).
+    struct Hertz {
+        MemorySlot::Text MemorySlot::*text;
+        const char* what;
+        void (Slice::*set)(std::int64_t);
+        bool signedToo;
+    };
+    for (const Hertz& field :
+         {Hertz{&MemorySlot::rx_filter_low, "filter low", &Slice::setSliceFilterLo, true},
+          Hertz{&MemorySlot::rx_filter_high, "filter high", &Slice::setSliceFilterHi, true},
+          Hertz{&MemorySlot::rtty_mark, "RTTY mark", &Slice::setRttyMark, false},
+          Hertz{&MemorySlot::rtty_shift, "RTTY shift", &Slice::setRttyShift, false},
+          Hertz{&MemorySlot::digl_offset, "DIGL offset", &Slice::setDiglOffset, false},
+          Hertz{&MemorySlot::digu_offset, "DIGU offset", &Slice::setDiguOffset, false}}) {
+        const double lowest = field.signedToo ? -kWidestPassband : 0;
+        if (const auto hertz = accepted(memory.*field.text, field.what,
+                                        number(lowest, kWidestPassband, true, field.signedToo))) {
+            (slice.*field.set)(wholeOf(*hertz));
+        }
+    }
 }
 
 }  // namespace vm

@@ -20,8 +20,12 @@ std::shared_ptr<MemorySlot> newUserMemory(const Slice& slice, const Text& callsi
 
 // Texts of the memories file reach the radio only when they pass the checks of values from outside
 // (app/control/SiblingValues.h): the mode must be one the slice offers, the frequency a plain
-// number of megahertz, the offset direction and tone mode one word each. A value that does not is
-// logged ("setUserMemory:mode not accepted:[...]") and not sent; the others still are.
+// number of megahertz, the offset direction and tone mode one word each, and every other number
+// plain decimal text in the range the radio takes (a repeater offset 0 to 54 MHz, a tone 0 to
+// 300 Hz, filter edges whole hertz within +-20000, RTTY mark and shift and the DIGL and DIGU
+// offsets whole hertz from 0 to 20000). A value that does not is logged
+// ("setUserMemory:mode not accepted:[...]") and not sent; the others still are. An empty value is
+// not sent.
 
 // The first part of a recall: the slice's mode, then its frequency.
 void applyMemoryModeAndFrequency(const MemorySlot& memory, Slice& slice);

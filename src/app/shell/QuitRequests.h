@@ -1,8 +1,9 @@
 #pragma once
-// The ways out besides the Quit menu: SIGTERM and the end of the desktop session ask the
-// controller to quit, and so take the Quit menu's way (the radio left clean, its session closed).
-// One object per process, made on the GUI thread; while it lives SIGTERM no longer ends the
-// process by itself.
+// The ways out besides the Quit menu: SIGTERM, SIGINT (Ctrl+C in the terminal), SIGHUP (the
+// terminal closing) and the end of the desktop session ask the controller to quit, and so take
+// the Quit menu's way (the radio left clean, its session closed, the preferences written). One
+// object per process, made on the GUI thread; while it lives these signals no longer end the
+// process by themselves.
 #include "platform/ui/TerminationSignal.h"
 
 #include <QMetaObject>
@@ -20,7 +21,7 @@ public:
     QuitRequests(const QuitRequests&) = delete;
     QuitRequests& operator=(const QuitRequests&) = delete;
 
-    // False when SIGTERM could not be taken over (it then ends the process as usual).
+    // False when the signals could not be taken over (they then end the process as usual).
     bool signalInstalled() const { return signal_.installed(); }
 
 private:

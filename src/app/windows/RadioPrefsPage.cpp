@@ -127,8 +127,13 @@ RadioPrefsPage::RadioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
         QFontMetrics(catServerPortField->font()).horizontalAdvance(QStringLiteral("000000")) + 12);
     catServerStatus = label(this, QStringLiteral("catServerStatus"), QStringLiteral("Off"));
     catServerStatus->setWordWrap(true);
+    catServerAddressWarning = label(this, QStringLiteral("catServerAddressWarning"), {});
+    catServerAddressWarning->setWordWrap(true);
+    catServerAddressWarning->setHidden(true);
     row(cat, {}, {catServerCheckBox});
     row(cat, QStringLiteral("Address"), {catServerAddressField});
+    // Right under the field, as wide as the group.
+    cat->addWidget(catServerAddressWarning, cat->rowCount(), 1, 1, 2);
     row(cat, QStringLiteral("Port"), {catServerPortField});
     cat->addWidget(catServerStatus, cat->rowCount(), 0, 1, 3);
     cat->setColumnStretch(2, 1);
@@ -210,6 +215,10 @@ void RadioPrefsPage::setCatServerPort(int port) {
     catServerPortField->setStringValue(std::to_string(port));
 }
 void RadioPrefsPage::setCatServerStatus(const QString& text) { catServerStatus->setText(text); }
+void RadioPrefsPage::setCatServerAddressWarning(const QString& text) {
+    catServerAddressWarning->setText(text);
+    catServerAddressWarning->setHidden(text.isEmpty());
+}
 void RadioPrefsPage::reloadLocalRadios() { radioTableView->reloadData(); }
 void RadioPrefsPage::reloadRemoteRadios() { remoteRadioTableView->reloadData(); }
 

@@ -54,6 +54,8 @@ public:
     std::string catServerPort() const;
     void setCatServerPort(int port);
     void setCatServerStatus(const QString& text);
+    // Beside the address field: why the address is unsafe, or nothing.
+    void setCatServerAddressWarning(const QString& text);
     // The radio tables show their sources' rows anew.
     void reloadLocalRadios();
     void reloadRemoteRadios();
@@ -128,6 +130,7 @@ private:
     TextField* catServerAddressField;
     TextField* catServerPortField;
     QLabel* catServerStatus;
+    QLabel* catServerAddressWarning;
 };
 
 }  // namespace vm

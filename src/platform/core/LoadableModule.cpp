@@ -16,7 +16,6 @@ std::vector<std::filesystem::path> LoadableModule::standardPlaces(const std::str
         places.push_back(program.parent_path() / fileName);
         places.push_back(program.parent_path() / VM_MODULE_INSTALL_DIR / fileName);
     }
-    places.push_back(std::filesystem::path(VM_MODULE_BUILD_DIR) / fileName);
     return places;
 }
 

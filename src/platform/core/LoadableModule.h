@@ -1,11 +1,13 @@
 #pragma once
 // A module of the program's own: a shared object holding what would otherwise pull large libraries
 // into every start (the sound file codecs, the Secret Service's client), loaded when first needed.
-// It is looked for beside the program, then under the library folder where the installation puts
-// it (seen from the program's folder), then in the build tree (the test programs' folders are
-// elsewhere). A module is kept for the rest of the run: the libraries it brings are not made to
-// be unloaded. Callers hold one in a function-local static, so the first use loads it; its entry
-// points may then be called from any thread.
+// It is looked for beside the program's real file (/proc/self/exe), then under the library folder
+// where the installation puts it, seen from there; nowhere else, so no folder named when the
+// program was built (one that anybody may be able to create on another machine) can give it code.
+// In the build tree the modules are built beside the application, and every other program of the
+// build finds links to them beside itself. A module is kept for the rest of the run: the libraries
+// it brings are not made to be unloaded. Callers hold one in a function-local static, so the first
+// use loads it; its entry points may then be called from any thread.
 #include <cstddef>
 #include <filesystem>
 #include <string>

@@ -15,7 +15,10 @@ namespace vm {
 namespace {
 
 int gWriteEnd = -1;
-constexpr std::array kSignals{SIGTERM};
+constexpr std::array kSignals{SIGTERM, SIGINT, SIGHUP};
+// What each signal did before; restored when the watcher goes.
+std::array<struct sigaction, kSignals.size()> gBefore{};
+std::array<bool, kSignals.size()> gTaken{};
 
 extern "C" void writeSignalByte(int) {
     const int saved = errno;
@@ -45,8 +48,12 @@ TerminationSignal::TerminationSignal(std::function<void()> onSignal)
     action.sa_handler = writeSignalByte;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int number : kSignals) {
-        ::sigaction(number, &action, nullptr);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        // A signal ignored from the start (nohup's SIGHUP, a background job's SIGINT) stays
+        // ignored: whoever started the program asked for that.
+        gTaken[i] = ::sigaction(kSignals[i], nullptr, &gBefore[i]) == 0 &&
+                    gBefore[i].sa_handler != SIG_IGN &&
+                    ::sigaction(kSignals[i], &action, nullptr) == 0;
     }
     installed_ = true;
 }
@@ -55,11 +62,10 @@ TerminationSignal::~TerminationSignal() {
     if (!installed_) {
         return;
     }
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (const int number : kSignals) {
-        ::sigaction(number, &action, nullptr);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        if (std::exchange(gTaken[i], false)) {
+            ::sigaction(kSignals[i], &gBefore[i], nullptr);
+        }
     }
     const int readEnd = int(notifier_->socket());
     notifier_.reset();

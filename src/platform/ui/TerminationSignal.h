@@ -1,7 +1,9 @@
 #pragma once
-// SIGTERM turned into a call on the GUI thread: the signal handler only writes a
-// byte to a pipe, whose read end a socket notifier watches. One object per process; while it
-// lives the signal no longer ends the process by itself.
+// SIGTERM, SIGINT (Ctrl+C in the terminal) and SIGHUP (the terminal closing) turned into a call
+// on the GUI thread: the signal handler only writes a byte to a pipe, whose read end a socket
+// notifier watches. One object per process; while it lives these signals no longer end the
+// process by themselves, except one that was ignored when it was made, which stays ignored. When
+// it goes, each signal does again what it did before.
 #include <functional>
 #include <memory>
 

@@ -1,6 +1,7 @@
 // The CAT server's listener on loopback, against the simulated radio: programs served and their
-// coming and going logged, at most sixteen at once, a program that never reads or that floods the
-// server bounded without keeping the others waiting, listening refused with the reason, and the
+// coming and going logged, a newcomer always served (idle programs closed to make room, and after
+// ten minutes without a line), a program that never reads or that floods the server bounded
+// without keeping the others waiting, listening refused with the reason, and the
 // status line's texts.
 #include "app/control/CatClient.h"
 #include "app/control/CatServer.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <cerrno>
 #include <list>
 #include <random>
@@ -43,6 +47,22 @@ protected:
         ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0; }));
         server.reset();
         rig.stop();
+    }
+
+    // Passes dispatch time in steps the radio's keep-alive survives: after each, the radio has
+    // answered a ping sent after it.
+    void passTime(std::chrono::seconds total) {
+        using namespace std::chrono_literals;
+        while (total > 0s) {
+            const auto step = std::min(total, 20s);
+            total -= step;
+            test::advanceBarrier(DispatchQueue::main(), step);
+            const auto now = DispatchClock::now();
+            ASSERT_TRUE(waitFor([&] {
+                const auto last = rig.radio->lastPingRxtime();
+                return last && *last >= now;
+            }));
+        }
     }
 
     test::CatRig rig;
@@ -81,30 +101,82 @@ TEST_F(CatServerSession, ServesEachProgramAndLogsItsComingAndGoing) {
     EXPECT_FALSE(quiet.contains("CatServer:"));
 }
 
-TEST_F(CatServerSession, TwoHundredProgramsAtOnceGetSixteenPlacesAndTheRestAreTurnedAway) {
-    std::list<CatTestClient> clients;
-    for (int i = 0; i < 200; ++i) {
-        clients.emplace_back(port);
-        ASSERT_TRUE(clients.back().connected()) << i;
+// Programs that connect and say nothing never lock a newcomer out: with every place taken, the
+// program idle the longest is closed to make room, at once and still later.
+TEST_F(CatServerSession, SixtyFourIdleProgramsLeaveRoomForANewcomerAtOnceAndLater) {
+    test::LogCapture log;
+    std::list<CatTestClient> idle;
+    for (int i = 0; i < CatServer::kMostClients; ++i) {
+        idle.emplace_back(port);
+        ASSERT_TRUE(idle.back().connected()) << i;
     }
-    int served = 0;
-    int turnedAway = 0;
-    for (CatTestClient& client : clients) {
-        const auto answer = client.ask("f");
-        if (answer) {
-            EXPECT_EQ(*answer, "14074000\n");
-            ++served;
-        } else {
-            EXPECT_TRUE(client.endedByServer());
-            ++turnedAway;
-        }
-    }
-    EXPECT_EQ(served, CatServer::kMostClients);
-    EXPECT_EQ(turnedAway, 200 - CatServer::kMostClients);
+    ASSERT_TRUE(waitFor([&] { return server->clientCount() == CatServer::kMostClients; }));
+    ASSERT_GE(CatServer::kMostClients, 64);
+
+    const auto answeredWithinTwoSeconds = [&](CatTestClient& newcomer) {
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(newcomer.ask("f"), "14074000\n");
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+    };
+    CatTestClient first(port);
+    answeredWithinTwoSeconds(first);
+    EXPECT_TRUE(idle.front().endedByServer()) << "the program idle the longest made room";
+    EXPECT_TRUE(log.contains("] disconnected: idle the longest, to make room for [127.0.0.1:"));
+    EXPECT_EQ(server->clientCount(), CatServer::kMostClients);
+
+    // Thirty seconds later every place is still taken; a newcomer is served all the same, and
+    // the program that was just served keeps its place.
+    passTime(std::chrono::seconds(30));
+    CatTestClient later(port);
+    answeredWithinTwoSeconds(later);
+    EXPECT_EQ(first.ask("f"), "14074000\n");
+    EXPECT_TRUE(std::next(idle.begin())->endedByServer());
     EXPECT_EQ(server->clientCount(), CatServer::kMostClients);
     EXPECT_EQ(rig.commandsSince(start), std::vector<std::string>{});
+}
 
-    // A place that comes free is taken again.
+// A program that sends no complete line for ten minutes (a byte now and then does not count) is
+// closed, whether or not its place is wanted; one that sends lines keeps its place.
+TEST_F(CatServerSession, AProgramIdleForTenMinutesIsClosed) {
+    test::LogCapture log;
+    CatTestClient silent(port);
+    CatTestClient trickling(port);
+    CatTestClient talking(port);
+    ASSERT_TRUE(waitFor([&] { return server->clientCount() == 3; }));
+    const auto step = std::chrono::seconds(int(CatClient::kIdleTimeout) / 4);
+    for (int i = 0; i < 3; ++i) {
+        passTime(step);
+        ASSERT_TRUE(trickling.send("f"));
+        EXPECT_EQ(talking.ask("f"), "14074000\n");
+    }
+    EXPECT_EQ(server->clientCount(), 3);
+    passTime(step + std::chrono::seconds(1));
+    EXPECT_TRUE(silent.endedByServer());
+    EXPECT_TRUE(trickling.endedByServer());
+    ASSERT_TRUE(waitFor([&] { return server->clientCount() == 1; }));
+    EXPECT_EQ(talking.ask("f"), "14074000\n");
+    EXPECT_TRUE(log.contains("] disconnected: no complete line for 600 s"));
+}
+
+// Two hundred at once: each newcomer is served in turn, the earlier ones closed to make room.
+TEST_F(CatServerSession, TwoHundredProgramsAtOnceEachNewcomerTakesTheLongestIdlePlace) {
+    std::vector<std::unique_ptr<CatTestClient>> clients;
+    for (int i = 0; i < 200; ++i) {
+        clients.push_back(std::make_unique<CatTestClient>(port));
+        ASSERT_TRUE(clients.back()->connected()) << i;
+    }
+    // The last one connected is served: every earlier one has been taken in by then.
+    EXPECT_EQ(clients.back()->ask("f"), "14074000\n");
+    const int kept = CatServer::kMostClients;
+    for (int i = 200 - kept; i < 200; ++i) {
+        EXPECT_EQ(clients[std::size_t(i)]->ask("f"), "14074000\n") << i;
+    }
+    for (int i = 0; i < 200 - kept; ++i) {
+        EXPECT_TRUE(clients[std::size_t(i)]->endedByServer()) << i;
+    }
+    EXPECT_EQ(server->clientCount(), kept);
+    EXPECT_EQ(rig.commandsSince(start), std::vector<std::string>{});
+
     clients.clear();
     ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0; }));
     CatTestClient later(port);
@@ -213,9 +285,50 @@ TEST(CatServerStatus, TheLineSaysWhereItListensAndForHowMany) {
     EXPECT_EQ(cat::listeningText("127.0.0.1", 4532, 1),
               "Listening on 127.0.0.1:4532, 1 program connected");
     EXPECT_EQ(cat::listeningText("::1", 4534, 0), "Listening on [::1]:4534, no programs connected");
-    EXPECT_EQ(cat::listeningText("", 4532, 0), "Listening on *:4532, no programs connected");
+    EXPECT_EQ(cat::listeningText("localhost", 4532, 0),
+              "Listening on localhost:4532, no programs connected");
+    const std::string everyInterface =
+        "Listening on *:4532, no programs connected. Warning: listening on every interface: any "
+        "host on your network can key the transmitter";
+    EXPECT_EQ(cat::listeningText("", 4532, 0), everyInterface);
+    EXPECT_EQ(cat::listeningText("0.0.0.0", 4532, 0), everyInterface);
+    EXPECT_EQ(cat::listeningText("::", 4532, 0), everyInterface);
     EXPECT_EQ(cat::notListeningText("127.0.0.1", 4532, {"SomeDomain", 3, "It broke"}),
               "Not listening: It broke");
+}
+
+// An address other hosts can reach is warned of; one of this machine alone, or one it does not
+// have (it cannot be listened on), is not.
+TEST(CatServerStatus, AnAddressThatReachesBeyondThisMachineIsWarnedOf) {
+    const std::string every =
+        "listening on every interface: any host on your network can key the transmitter";
+    for (const char* address : {"", "0.0.0.0", "::"}) {
+        EXPECT_EQ(cat::reachWarning(address), every) << address;
+    }
+    for (const char* address : {"127.0.0.1", "127.0.0.2", "::1", "localhost", "lo", "192.0.2.1",
+                                "no.such.host.invalid"}) {
+        EXPECT_EQ(cat::reachWarning(address), "") << address;
+    }
+    // An address of this machine's own network interfaces, when it has one besides loopback.
+    ifaddrs* list = nullptr;
+    ASSERT_EQ(::getifaddrs(&list), 0);
+    std::vector<std::string> lan;
+    for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET &&
+            !(entry->ifa_flags & IFF_LOOPBACK)) {
+            char text[INET_ADDRSTRLEN] = {};
+            const auto* v4 = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+            ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+            lan.push_back(text);
+            lan.push_back(entry->ifa_name);
+        }
+    }
+    ::freeifaddrs(list);
+    for (const std::string& address : lan) {
+        EXPECT_EQ(cat::reachWarning(address),
+                  "listening on " + address +
+                      ": any host that can reach this address can key the transmitter");
+    }
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ TEST_F(MemoryWindowTest, RecallSetsModeThenFrequencyThenTheRestLater) {
 }
 
 // The memories file is text anyone can edit: a value that would carry keys of its own into a
-// command ("14.2 rxant=ANT2") is refused and logged like a link's, and the others still go.
+// command ("14.2 rxant=ANT2"), or a number beyond what the radio takes ("inf", "1000000000"), is
+// refused and logged like a link's, and the others still go.
 TEST_F(MemoryWindowTest, RecallSendsNoTextOfTheFileAsExtraKeys) {
     addSlice(0, "active=1 RF_frequency=7.100000 mode=LSB mode_list=LSB,USB,FM");
     const struct {
@@ -181,6 +182,28 @@ TEST_F(MemoryWindowTest, RecallSendsNoTextOfTheFileAsExtraKeys) {
          }(),
          {"setUserMemory:mode not accepted:[DIGU]", "setUserMemory:frequency not accepted:[-14.2]",
           "setUserMemory:offset direction not accepted:[=]"}},
+        {"numbers beyond what the radio takes",
+         [] {
+             MemorySlot m;
+             m.freq = "14.2";
+             m.mode = "USB";
+             m.repeater_offset = "inf";
+             m.tone_value = "nan";
+             m.rx_filter_low = "-1000000000";
+             m.rx_filter_high = "1e9";
+             m.rtty_mark = "2125";
+             m.rtty_shift = "1000000000";
+             m.digl_offset = "-5";
+             m.digu_offset = "0x5dc";
+             return m;
+         }(),
+         {"setUserMemory:repeater offset not accepted:[inf]",
+          "setUserMemory:tone value not accepted:[nan]",
+          "setUserMemory:filter low not accepted:[-1000000000]",
+          "setUserMemory:filter high not accepted:[1e9]",
+          "setUserMemory:RTTY shift not accepted:[1000000000]",
+          "setUserMemory:DIGL offset not accepted:[-5]",
+          "setUserMemory:DIGU offset not accepted:[0x5dc]"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +223,10 @@ TEST_F(MemoryWindowTest, RecallSendsNoTextOfTheFileAsExtraKeys) {
         }
         for (const std::string& line : c.refused) {
             EXPECT_TRUE(log.contains(line)) << line;
+        }
+        // No number beyond the radio's ranges went out, in any command.
+        for (const std::string& command : commandsFrom(start, "")) {
+            EXPECT_FALSE(std::regex_search(command, std::regex("inf|nan|1000000000"))) << command;
         }
     }
 }

@@ -210,5 +210,34 @@ TEST_F(CatServerOnScreen, TheChoiceIsKeptAcrossARestartAndABusyPortIsReported) {
     EXPECT_EQ(Defaults::standard().boolForKey("cat_server"), true);
 }
 
+// An address that other hosts can reach is warned of beside the field, before the server is on.
+TEST_F(CatServerOnScreen, AnAddressForEveryInterfaceIsWarnedOfBesideTheField) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    controller->prefsWindow->show();
+    prefsControl<QTabWidget>("prefsTabView").setCurrentIndex(0);
+    auto& warning = prefsControl<QLabel>("catServerAddressWarning");
+    EXPECT_TRUE(warning.isHidden()) << "127.0.0.1 reaches this machine alone";
+    auto& field = prefsControl<TextField>("catServerAddressField");
+    const auto type = [&](const QString& text) {
+        field.setFocus();
+        field.selectAll();
+        QTest::keyClick(&field, Qt::Key_Delete);
+        QTest::keyClicks(&field, text);
+        QTest::keyClick(&field, Qt::Key_Return);
+    };
+    type(QString());
+    EXPECT_FALSE(warning.isHidden());
+    EXPECT_EQ(warning.text().toStdString(),
+              "Warning: listening on every interface: any host on your network can key the "
+              "transmitter");
+    EXPECT_EQ(status().toStdString(), "Off");
+    test::saveScreenshot(controller->prefsWindow->radioPage(),
+                         QStringLiteral("cat_server_address_warning.png"),
+                         controller->prefsWindow->palette().window().color());
+    type(QStringLiteral("::1"));
+    EXPECT_TRUE(warning.isHidden());
+    EXPECT_EQ(Defaults::standard().stringForKey("cat_server_address"), "::1");
+}
+
 }  // namespace
 }  // namespace vm

@@ -1,16 +1,18 @@
-// The program ends when the system asks, whatever it shows: SIGTERM while the launch's "Cannot
-// reach the server." alert waits for an answer (the alert of every start on a machine without
-// internet) ends the process as the Quit menu does, the alert declined. Run as root with DoroLink
-// on, the start first passes the login's web engine by (it would end the program at once) and
-// says why. The launch has loaded none of the libraries that join with their first use: FFmpeg's
-// and libsndfile's with the first sound file, PortAudio's with the sound system, libsecret's with
-// the Secret Service (when a session bus is named; this run names none of its own).
+// The program ends when the system asks, whatever it shows: SIGTERM, SIGINT or SIGHUP while the
+// launch's "Cannot reach the server." alert waits for an answer (the alert of every start on a
+// machine without internet) ends the process as the Quit menu does, the alert declined. Run as root
+// with DoroLink on, the start first passes the login's web engine by (it would end the program at
+// once) and says why. The launch has loaded none of the libraries that join with their first use:
+// FFmpeg's and libsndfile's with the first sound file, PortAudio's with the sound system,
+// libsecret's with the Secret Service (when a session bus is named; this run names none of its
+// own).
 #include "ProgramRun.h"
 #include "platform/core/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,8 +26,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ProgramEnd, SigtermWithAnAlertOpenEndsTheProgramWithinFiveSeconds) {
-    test::ProgramRun run("sigterm_with_alert");
+// SIGTERM, SIGINT (Ctrl+C in the terminal that started it) and SIGHUP (that terminal closing).
+class ProgramEnd : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramEnd, ASignalWithAnAlertOpenEndsTheProgramWithinFiveSeconds) {
+    const std::string name = ::sigabbrev_np(GetParam());
+    test::ProgramRun run("sig" + name + "_with_alert");
     const bool root = ::geteuid() == 0;
     if (root) {
         ASSERT_TRUE(writeFileAtomically(
@@ -50,9 +56,9 @@ TEST(ProgramEnd, SigtermWithAnAlertOpenEndsTheProgramWithinFiveSeconds) {
     }
 
     const auto asked = std::chrono::steady_clock::now();
-    ASSERT_EQ(::kill(static_cast<pid_t>(run.program().processId()), SIGTERM), 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(run.program().processId()), GetParam()), 0);
     ASSERT_TRUE(run.program().waitForFinished(30000))
-        << "the program was still running 30 s after SIGTERM\n"
+        << "the program was still running 30 s after SIG" << name << "\n"
         << run.log();
     const auto took = std::chrono::steady_clock::now() - asked;
     EXPECT_LT(took, 5s) << std::chrono::duration<double>(took).count() << " s";
@@ -69,8 +75,13 @@ TEST(ProgramEnd, SigtermWithAnAlertOpenEndsTheProgramWithinFiveSeconds) {
         EXPECT_NE(log.find("openLoginWindow"), std::string::npos);
     }
     std::cout << "ended " << std::chrono::duration<double, std::milli>(took).count()
-              << " ms after SIGTERM\n";
+              << " ms after SIG" << name << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEnd, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& named) {
+                             return std::string(::sigabbrev_np(named.param));
+                         });
 
 }  // namespace
 }  // namespace vm

@@ -1,6 +1,7 @@
 // Quitting against the simulated radio: the radio is left clean (non-permanent notch filters,
 // this client's slices and panadapters), the profiles saved, and the event loop ended once the
-// radio confirms or, when it does not answer, after the removal wait; SIGTERM takes the same way;
+// radio confirms or, when it does not answer, after the removal wait; SIGTERM, SIGINT and SIGHUP
+// take the same way;
 // a quit before the launch finished ends at once.
 #include "ConnectingFixture.h"
 
@@ -97,13 +98,17 @@ TEST_F(Quit, LeavesTheRadioCleanThenEndsOnTheRadiosConfirmation) {
     EXPECT_EQ(eventLoopEnds, 1);
 }
 
-// SIGTERM to the process takes the Quit menu's way: the radio left clean, its session closed.
-TEST_F(Quit, SigtermLeavesTheRadioCleanAndClosesTheSessionAsTheQuitMenuDoes) {
+// SIGTERM, SIGINT (Ctrl+C in the terminal) and SIGHUP (the terminal closing) take the Quit menu's
+// way: the radio left clean, its session closed, the quit-time preferences written.
+class QuitBySignal : public Quit, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuitBySignal, LeavesTheRadioCleanAndClosesTheSessionAsTheQuitMenuDoes) {
     openSession();
     const QuitRequests requests(controller);
     ASSERT_TRUE(requests.signalInstalled());
+    ASSERT_FALSE(Defaults::standard().boolForKey("prefs_window_visible").has_value());
     test::LogCapture capture;
-    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    ASSERT_EQ(::kill(::getpid(), GetParam()), 0);
     ASSERT_TRUE(runEventsUntil([&] { return capture.contains("applicationShouldTerminate:"); }));
     test::commandBarrier(*controller->session->radio, *sim);
     EXPECT_TRUE(sent("tnf remove 1"));
@@ -114,8 +119,16 @@ TEST_F(Quit, SigtermLeavesTheRadioCleanAndClosesTheSessionAsTheQuitMenuDoes) {
     ASSERT_TRUE(runEventsUntil([&] { return eventLoopEnds == 1; }));
     EXPECT_EQ(controller->session->radio, nullptr);
     EXPECT_TRUE(capture.contains("closeDoroSDR:replyToApplicationShouldTerminate"));
+    EXPECT_TRUE(capture.contains("applicationWillTerminate"));
+    EXPECT_TRUE(Defaults::standard().boolForKey("prefs_window_visible").has_value());
+    EXPECT_EQ(Defaults::standard().stringForKey("lastAlternateRXAnt"), "ant1");
     EXPECT_TRUE(runEventsUntil([&] { return !sim->sessionOpen(); })) << "the radio saw the close";
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitBySignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& named) {
+                             return std::string(::sigabbrev_np(named.param));
+                         });
 
 // The main window's close button takes the Quit menu's way out, whatever other window is open:
 // the window stays while the radio is left clean, and closes as the program ends.

@@ -1,6 +1,7 @@
-// The program's modules are found where the program looks, and a module that cannot be used says
-// why in the log and to its caller, whatever the reason. The real module loaded here is the
-// Secret Service's client, which every build of this library makes beside it.
+// The program's modules are found where the program looks (beside itself and in the installed
+// library folder seen from there, nowhere else), and a module that cannot be used says why in the
+// log and to its caller, whatever the reason. The real module loaded here is the Secret Service's
+// client, which the build links beside this test program.
 #include "platform/core/LibsecretStore.h"
 #include "platform/core/LoadableModule.h"
 #include "support/LogCapture.h"
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 const char kModule[] = "velmorasdr-secrets.so";
 
-fs::path builtModule() { return LoadableModule::standardPlaces(kModule).back(); }
+fs::path builtModule() { return LoadableModule::standardPlaces(kModule).front(); }
 
 class LoadableModuleTest : public ::testing::Test {
 protected:
@@ -71,15 +72,15 @@ TEST_F(LoadableModuleTest, TheFirstPlaceThatHasTheModuleGivesItsEntryPoints) {
     EXPECT_FALSE(log.contains("LoadableModule:"));
 }
 
-TEST(LoadableModulePlaces, BesideTheProgramThenTheInstalledLibraryFolderThenTheBuildTree) {
+TEST(LoadableModulePlaces, BesideTheProgramThenTheInstalledLibraryFolderAndNowhereElse) {
     const auto places = LoadableModule::standardPlaces(kModule);
-    ASSERT_EQ(places.size(), 3u);
+    ASSERT_EQ(places.size(), 2u);
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
     EXPECT_EQ(places[0], program / kModule);
+    EXPECT_TRUE(fs::exists(places[0])) << places[0] << ": the build links the modules here";
     EXPECT_EQ(places[1].string().rfind((program / "..").string(), 0), 0u) << places[1];
     EXPECT_EQ(places[1].parent_path().filename(), "velmorasdr");
     EXPECT_EQ(places[1].filename(), kModule);
-    EXPECT_TRUE(fs::exists(places[2])) << places[2];
 }
 
 }  // namespace
