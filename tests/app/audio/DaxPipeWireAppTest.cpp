@@ -3,7 +3,8 @@
 // panel becomes the source "velmorasdr_dax_rx_1", which pw-record and a PulseAudio client record
 // as the radio's 1 kHz tone without a gap; a tone played into "velmorasdr_dax_tx" reaches the
 // radio as DAX transmit packets; and the devices come back after the session manager and the
-// server restart.
+// server restart; and an FT8 period made by ft8sim, sent as DAX audio by the radio and recorded
+// from the source, decodes at its own SNR, also when the server stalls for 80 ms in it.
 //
 // The program runs in a network namespace of its own (private_pipewire_namespace.sh), where the
 // simulated radio can have the stream port 4991 on 127.0.0.2, so the client's transmit packets,
@@ -17,6 +18,7 @@
 #include "audio/DaxReceiveFeed.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Screenshot.h"
+#include "support/ft8/Ft8Tools.h"
 #include "support/pipewire/PrivatePipeWire.h"
 #include "support/sim/SimAudio.h"
 #include "support/sim/SimLines.h"
@@ -27,9 +29,11 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <numbers>
 
 namespace vm {
@@ -225,6 +229,82 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
     const std::vector<float> played(start + 2400, start + 26400);
     EXPECT_NEAR(sim::medianToneFrequency(played, received.rate), 700, 7);
     EXPECT_NEAR(sim::rmsLevel(played), 0.4 / std::numbers::sqrt2, 0.03);
+}
+
+// The radio sends one FT8 period (ft8sim's, -10 dB in 2.5 kHz) as DAX audio while pw-record records
+// the source at the decoder's 12 kHz: jt9 decodes the recording within 1 dB of what it decodes in
+// the period itself. Then again with the server stopped for 80 ms a second into the period: the
+// stall is made good at once, so the rate the source gives the server's resampler never leaves
+// 1,000 ppm of 1 and is back within 200 ppm of it five seconds after, and the period decodes.
+TEST_F(DaxPipeWire, AnFt8PeriodDecodesAtItsSnrAlsoThroughAStallOfTheServer) {
+    const std::string message = "CQ K1ABC FN42";
+    const auto ft8 = folder / "ft8";
+    const auto period = test::ft8Period(ft8, message, 1500, -10);
+    ASSERT_FALSE(period.empty()) << "ft8sim made nothing (the wsjtx package)";
+    const auto original = test::findFt8(test::decodeFt8(ft8, period), message);
+    ASSERT_TRUE(original) << "jt9 does not decode ft8sim's own period";
+    // At the DAX rate: every sample and the mean of each two.
+    std::vector<float> dax;
+    for (std::size_t i = 0; i < period.size(); ++i) {
+        dax.push_back(period[i]);
+        dax.push_back(i + 1 < period.size() ? (period[i] + period[i + 1]) / 2 : period[i]);
+    }
+    ASSERT_NO_FATAL_FAILURE(openChannelOne());
+    for (const bool stall : {false, true}) {
+        SCOPED_TRACE(stall ? "the server stalled for 80 ms" : "no stall");
+        const auto path = folder / (stall ? "ft8-stall.wav" : "ft8.wav");
+        // Silence until the period starts: the channel's tone in the recording would be the
+        // strongest thing in the decoder's band.
+        sim->playDax(1, std::vector<float>(std::size_t(sim::SimDax::kRate * 5), 0.0f));
+        const pid_t recorder = PrivatePipeWire::startClient(
+            {"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "12000", "--channels", "1",
+             "--format", "s16", path.string()},
+            (folder / "clients.log"));
+        ASSERT_GT(recorder, 0);
+        const auto size = [&] {
+            std::error_code ignored;
+            const auto bytes = std::filesystem::file_size(path, ignored);
+            return ignored ? std::uintmax_t(0) : bytes;
+        };
+        ASSERT_TRUE(runEventsUntil([&] { return size() > 44 + 2400; })) << "nothing recorded";
+        sim->playDax(1, dax);
+        using Clock = std::chrono::steady_clock;
+        const auto started = Clock::now();
+        std::optional<Clock::time_point> resumed;
+        double furthest = 0, afterFive = 0;
+        const auto feed = devices().receiveFeed(1);
+        ASSERT_TRUE(feed);
+        EXPECT_TRUE(runEventsUntil([&] {
+            const double off = std::fabs(feed->rate() - 1);
+            furthest = std::max(furthest, off);
+            if (resumed && Clock::now() > *resumed + std::chrono::seconds(5)) {
+                afterFive = std::max(afterFive, off);
+            }
+            if (stall && !resumed && Clock::now() > started + std::chrono::seconds(1)) {
+                EXPECT_TRUE(server->stall(std::chrono::milliseconds(80)));
+                resumed = Clock::now();
+            }
+            return size() >= 44 + std::uintmax_t(15.5 * test::kFt8Rate * 2);
+        })) << "less than 15.5 s recorded";
+        EXPECT_TRUE(PrivatePipeWire::interrupt(recorder));
+        Recording recording = readLeft(path);
+        ASSERT_EQ(recording.rate, test::kFt8Rate);
+        recording.left.resize(std::min(recording.left.size(), std::size_t(15 * test::kFt8Rate)));
+        const auto decoded = test::findFt8(
+            test::decodeFt8(folder / (stall ? "ft8-stall" : "ft8-clean"), recording.left), message);
+        ASSERT_TRUE(decoded) << "jt9 decoded nothing in " << path;
+        EXPECT_NEAR(decoded->snr, original->snr, 1);
+        EXPECT_NEAR(decoded->frequency, 1500, 3);
+        EXPECT_LE(furthest * 1e6, 1000);
+        if (stall) {
+            EXPECT_LE(afterFive * 1e6, 200);
+        }
+        std::cout << "[ FT8      ] " << (stall ? "stall" : "clean") << ": snr " << decoded->snr
+                  << " dB (the period's own " << original->snr << " dB), " << decoded->frequency
+                  << " Hz, rate at most " << furthest * 1e6 << " ppm off, skipped "
+                  << feed->framesSkipped() << " repeated " << feed->framesRepeated()
+                  << " short periods " << feed->shortPeriods() << "\n";
+    }
 }
 
 TEST_F(DaxPipeWire, DevicesComeBackWhenTheSessionManagerOrTheServerRestarts) {
