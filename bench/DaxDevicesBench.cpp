@@ -262,11 +262,7 @@ void BM_Ft8UnderLoad(benchmark::State& state) {
             state.SkipWithError("ft8sim or jt9 did not run (the wsjtx package)");
             return;
         }
-        std::vector<float> dax;
-        for (std::size_t i = 0; i < period.size(); ++i) {
-            dax.push_back(period[i]);
-            dax.push_back(i + 1 < period.size() ? (period[i] + period[i + 1]) / 2 : period[i]);
-        }
+        const auto dax = test::twiceTheRate(period);
         DaxRig rig;
         if (!rig.start()) {
             state.SkipWithError(rig.error.c_str());
@@ -283,6 +279,7 @@ void BM_Ft8UnderLoad(benchmark::State& state) {
         double worstLoss = 0, furthest = 0;
         for (int p = 0; p < periods; ++p) {
             const auto path = folder / ("period" + std::to_string(p) + ".wav");
+            std::filesystem::remove(path);
             rig.session->sim->playDax(1,
                                       std::vector<float>(std::size_t(DAXAudio::kSampleRate * 5)));
             const pid_t recorder = test::PrivatePipeWire::startClient(

@@ -244,12 +244,7 @@ TEST_F(DaxPipeWire, AnFt8PeriodDecodesAtItsSnrAlsoThroughAStallOfTheServer) {
     ASSERT_FALSE(period.empty()) << "ft8sim made nothing (the wsjtx package)";
     const auto original = test::findFt8(test::decodeFt8(ft8, period), message);
     ASSERT_TRUE(original) << "jt9 does not decode ft8sim's own period";
-    // At the DAX rate: every sample and the mean of each two.
-    std::vector<float> dax;
-    for (std::size_t i = 0; i < period.size(); ++i) {
-        dax.push_back(period[i]);
-        dax.push_back(i + 1 < period.size() ? (period[i] + period[i + 1]) / 2 : period[i]);
-    }
+    const auto dax = test::twiceTheRate(period);
     ASSERT_NO_FATAL_FAILURE(openChannelOne());
     for (const bool stall : {false, true}) {
         SCOPED_TRACE(stall ? "the server stalled for 80 ms" : "no stall");

@@ -63,6 +63,16 @@ std::vector<float> ft8Period(const std::filesystem::path& folder, const std::str
     return samples;
 }
 
+std::vector<float> twiceTheRate(const std::vector<float>& samples) {
+    std::vector<float> doubled;
+    doubled.reserve(samples.size() * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        doubled.push_back(samples[i]);
+        doubled.push_back(i + 1 < samples.size() ? (samples[i] + samples[i + 1]) / 2 : samples[i]);
+    }
+    return doubled;
+}
+
 std::vector<Ft8Decode> decodeFt8(const std::filesystem::path& folder,
                                  const std::vector<float>& samples) {
     std::filesystem::create_directories(folder);

@@ -21,6 +21,9 @@ constexpr double kFt8Rate = 12000;
 // The period's samples at kFt8Rate; empty when ft8sim cannot run.
 std::vector<float> ft8Period(const std::filesystem::path& folder, const std::string& message,
                              double frequency, int snr);
+// `samples` at twice their rate (the DAX rate for a period at kFt8Rate): each sample and the
+// mean of it and the next.
+std::vector<float> twiceTheRate(const std::vector<float>& samples);
 // What jt9 -8 decodes in `samples` (at kFt8Rate, written as a 16-bit file in `folder`).
 std::vector<Ft8Decode> decodeFt8(const std::filesystem::path& folder,
                                  const std::vector<float>& samples);
