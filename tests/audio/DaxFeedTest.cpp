@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace vm {
 namespace {
@@ -98,7 +99,8 @@ class DaxStep : public ::testing::TestWithParam<StepCase> {};
 // more. The step is made good at once by whole blocks (dropped or played again) and the rate
 // control barely notices: the rate never moves more than 250 ppm off what it was before, and
 // after five seconds it is within 50 ppm of it. What was made good is the step to within a packet
-// (the window's mean, by the packets' phase). Nothing is short, nothing dropped.
+// (the window's mean, by the packets' phase), and the audio shows it: it goes back by the frames
+// played again and ahead by those skipped. Nothing is short, nothing dropped.
 TEST_P(DaxStep, AStepInTheFillIsMadeGoodAtOnceAndLeavesTheRate) {
     const StepCase& step = GetParam();
     DaxReceiveFeed feed(kDaxRate);
@@ -110,6 +112,10 @@ TEST_P(DaxStep, AStepInTheFillIsMadeGoodAtOnceAndLeavesTheRate) {
     double before = 0, furthest = 0, settled = 0;
     std::uint64_t skippedBefore = 0;
     bool stepped = false;
+    // The radio's frames count on: the output goes back where frames were played again, and
+    // ahead where frames were skipped or lost.
+    std::optional<double> next;
+    double back = 0, ahead = 0;
     while (now < 40) {
         for (; nextPacket <= now; nextPacket += packetSeconds) {
             if (!(now >= 20 && now < 20 + step.lostSeconds)) {
@@ -131,6 +137,15 @@ TEST_P(DaxStep, AStepInTheFillIsMadeGoodAtOnceAndLeavesTheRate) {
         const auto frames = std::uint32_t(owed);
         owed -= frames;
         rate = feed.render(out.data(), frames);
+        for (std::uint32_t f = 0; f < frames && feed.framesPlayed() > 0; ++f) {
+            const double value = out[2 * f];
+            if (next && value < *next) {
+                back += *next - value;
+            } else if (next) {
+                ahead += value - *next;
+            }
+            next = value + 1;
+        }
         if (stepped) {
             furthest = std::max(furthest, std::fabs(rate - before));
             if (now > 25) {
@@ -147,6 +162,8 @@ TEST_P(DaxStep, AStepInTheFillIsMadeGoodAtOnceAndLeavesTheRate) {
     if (!step.newPeriod) {
         EXPECT_NEAR(made, stepFrames, kDaxPacket);
     }
+    EXPECT_EQ(back, double(feed.framesRepeated()));
+    EXPECT_EQ(ahead, double(feed.framesSkipped() + (sent - feed.framesReceived())));
     EXPECT_EQ(feed.shortPeriods(), 0u);
     EXPECT_EQ(feed.droppedPackets(), 0u);
 }
