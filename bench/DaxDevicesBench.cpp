@@ -10,6 +10,14 @@
 //   rate control holds, after a 60 s settling (lowest and highest difference, ms), the rate at the
 //   end, and over the run the short periods (gaps), the dropped packets and the audio skipped to
 //   come back from a fill far over the target (a stalled server).
+// - BM_Ft8UnderLoad/<load>/<stall>: VM_DAX_BENCH_PERIODS (4 by default) FT8 periods made by
+//   ft8sim (-10 dB) sent as DAX audio by the radio, each recorded from the source by pw-record at
+//   12 kHz and decoded by jt9 -8; with load 1, `stress-ng` runs four CPU hogs and one of memory
+//   beside it (run the benchmark under `taskset -c 0,1` and all of it shares two cores); with
+//   stall 1 the server is stopped for 80 ms a second into each period. Periods decoded of those
+//   sent, the worst SNR lost against the period's own, the rate's furthest excursion (ppm), and
+//   where samples went: the radio's packets the stream counted lost, packets dropped at the
+//   full ring, short periods, and the audio skipped and played again by the feed.
 // One iteration each: the figures are the counters, not the iteration time.
 #include "audio/AudioSessionSupport.h"
 #include "audio/DAXAudio.h"
@@ -17,12 +25,14 @@
 #include "platform/audio/PipeWireServer.h"
 #include "platform/core/NotificationCenter.h"
 #include "support/PrivateHome.h"
+#include "support/ft8/Ft8Tools.h"
 #include "support/pipewire/PrivatePipeWire.h"
 
 #include "Percentile.h"
 
 #include <benchmark/benchmark.h>
 #include <pipewire/pipewire.h>
+#include <sndfile.h>
 #include <spa/param/audio/format-utils.h>
 
 #include <atomic>
@@ -234,6 +244,101 @@ void BM_FillWithClockOffset(benchmark::State& state) {
 BENCHMARK(BM_FillWithClockOffset)
     ->Arg(100)
     ->Arg(-100)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+void BM_Ft8UnderLoad(benchmark::State& state) {
+    const bool load = state.range(0) != 0;
+    const bool stall = state.range(1) != 0;
+    const char* periodsText = std::getenv("VM_DAX_BENCH_PERIODS");
+    const int periods = periodsText ? std::atoi(periodsText) : 4;
+    const std::string message = "CQ K1ABC FN42";
+    const auto folder = std::filesystem::path(std::getenv("HOME")) / "ft8";
+    for (auto _ : state) {
+        const auto period = test::ft8Period(folder, message, 1500, -10);
+        const auto original = test::findFt8(test::decodeFt8(folder, period), message);
+        if (period.empty() || !original) {
+            state.SkipWithError("ft8sim or jt9 did not run (the wsjtx package)");
+            return;
+        }
+        const auto dax = test::twiceTheRate(period);
+        DaxRig rig;
+        if (!rig.start()) {
+            state.SkipWithError(rig.error.c_str());
+            return;
+        }
+        const pid_t stress =
+            load ? test::PrivatePipeWire::startClient(
+                       {"stress-ng", "--cpu", "4", "--vm", "1", "--vm-bytes", "256M", "--quiet"},
+                       (folder / "stress.log").string())
+                 : -1;
+        DaxRig::pass(5s);
+        const auto lostBefore = rig.stream->lostPacketCount.get();
+        int decoded = 0;
+        double worstLoss = 0, furthest = 0;
+        for (int p = 0; p < periods; ++p) {
+            const auto path = folder / ("period" + std::to_string(p) + ".wav");
+            std::filesystem::remove(path);
+            rig.session->sim->playDax(1,
+                                      std::vector<float>(std::size_t(DAXAudio::kSampleRate * 5)));
+            const pid_t recorder = test::PrivatePipeWire::startClient(
+                {"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "12000", "--channels",
+                 "1", "--format", "s16", path.string()},
+                (folder / "recorder.log").string());
+            const auto size = [&] {
+                std::error_code ignored;
+                const auto bytes = std::filesystem::file_size(path, ignored);
+                return ignored ? std::uintmax_t(0) : bytes;
+            };
+            test::waitFor([&] { return size() > 44 + 2400; }, 20s);
+            rig.session->sim->playDax(1, dax);
+            const auto started = Clock::now();
+            bool stalled = false;
+            test::waitFor(
+                [&] {
+                    furthest = std::max(furthest, std::fabs(rig.feed->rate() - 1));
+                    if (stall && !stalled && Clock::now() > started + 1s) {
+                        stalled = rig.server.stall(80ms);
+                    }
+                    return size() >= 44 + std::uintmax_t(15.5 * test::kFt8Rate * 2);
+                },
+                60s);
+            test::PrivatePipeWire::interrupt(recorder);
+            SF_INFO info{};
+            SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+            std::vector<float> samples(std::size_t(15 * test::kFt8Rate));
+            if (file) {
+                samples.resize(
+                    std::size_t(sf_readf_float(file, samples.data(), sf_count_t(samples.size()))));
+                sf_close(file);
+            }
+            const auto heard = test::findFt8(
+                test::decodeFt8(folder / ("decode" + std::to_string(p)), samples), message);
+            if (heard) {
+                ++decoded;
+                worstLoss = std::max(worstLoss, double(original->snr - heard->snr));
+            }
+        }
+        if (stress > 0) {
+            test::PrivatePipeWire::interrupt(stress);
+        }
+        state.counters["periods_sent"] = periods;
+        state.counters["periods_decoded"] = decoded;
+        state.counters["worst_snr_loss_db"] = worstLoss;
+        state.counters["rate_furthest_ppm"] = furthest * 1e6;
+        state.counters["radio_packets_lost"] =
+            double(rig.stream->lostPacketCount.get() - lostBefore);
+        state.counters["ring_packets_dropped"] = double(rig.feed->droppedPackets());
+        state.counters["short_periods"] = double(rig.feed->shortPeriods());
+        state.counters["skipped_ms"] = double(rig.feed->framesSkipped()) / 24.0;
+        state.counters["repeated_ms"] = double(rig.feed->framesRepeated()) / 24.0;
+    }
+}
+BENCHMARK(BM_Ft8UnderLoad)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -18,7 +18,7 @@ packages=(
   wsjtx
   desktop-file-utils appstream librsvg2-bin xdg-utils dpkg-dev
   xvfb xauth imagemagick xdotool openbox x11-utils libxcb1-dev
-  libhamlib-utils
+  libhamlib-utils wsjtx stress-ng
   pipewire pipewire-bin wireplumber pipewire-pulse pulseaudio-utils libpipewire-0.3-dev
   dbus-daemon iproute2 util-linux
 )

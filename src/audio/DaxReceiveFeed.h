@@ -10,10 +10,13 @@
 // recorded the source, so nothing took frames) starts from the newest frames that make that fill.
 // A packet that finds the ring full is dropped (counted); a period that finds it short plays what
 // there is and silence after it (counted), and the cushion grows by a step (up to a limit) before
-// the source waits for the fill again: packets that come late on a busy machine find room. A fill
-// more than kLargestExcessSeconds over the target (the server stalled and took nothing for that
-// long) is brought back to the target at once (the frames skipped are counted): the rate control,
-// held within half a percent, would take tens of seconds over it, late all the while.
+// the source waits for the fill again: packets that come late on a busy machine find room.
+//
+// The rate control only follows the clocks' drift. A step in the fill (the server stalled and
+// took nothing for a while, packets were lost, the server changed its period) is made good at
+// once by whole short blocks: frames dropped from the ring, or the newest frames played again
+// (both counted). A fill more than kLargestExcessSeconds over the target is brought back to it
+// in the very period that finds it.
 //
 // Threads: streamReceive on the stream's run queue, render and restarted on the server's threads,
 // the figures from any thread.
@@ -24,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace vm {
 
@@ -35,6 +39,8 @@ public:
     static constexpr double kLargestCushionSeconds = 0.200;
     static constexpr double kLargestExcessSeconds = 0.100;
     static constexpr double kRingSeconds = 1.0;
+    // The most that is played again at once (the frames kept of what was played).
+    static constexpr double kHistorySeconds = 0.25;
 
     explicit DaxReceiveFeed(std::uint32_t sampleRate);
     ~DaxReceiveFeed() override;
@@ -59,8 +65,14 @@ public:
     std::uint64_t droppedPackets() const { return dropped_.load(); }
     std::uint64_t shortPeriods() const { return short_.load(); }
     std::uint64_t framesSkipped() const { return skipped_.load(); }
+    std::uint64_t framesRepeated() const { return repeated_.load(); }
 
 private:
+    // The period's frames: what is to be played again first, then the ring's.
+    std::uint32_t take(float* out, std::uint32_t frames, const char* tail, std::uint32_t held);
+    void keep(const float* played, std::uint32_t frames);
+    void repeatNewest(std::uint32_t frames);
+
     const std::uint32_t sampleRate_;
     std::uint32_t cushion_;  // the consumer's
     RingBuffer ring_;
@@ -68,6 +80,13 @@ private:
     FillRateControl control_;  // the consumer's alone, like playing_
     bool playing_ = false;
     bool restarting_ = true;  // the next start begins the rate control anew
+    // The consumer's: the newest frames played (a circle), and those to be played again.
+    std::vector<float> history_;
+    std::uint32_t historyAt_ = 0;
+    std::uint32_t historyHeld_ = 0;
+    std::vector<float> again_;
+    std::uint32_t againAt_ = 0;
+    std::uint32_t againLeft_ = 0;
     std::atomic<bool> restart_{true};
     std::atomic<std::uint32_t> target_{0};
     std::atomic<std::uint32_t> periodFill_{0};
@@ -77,6 +96,7 @@ private:
     std::atomic<std::uint64_t> dropped_{0};
     std::atomic<std::uint64_t> short_{0};
     std::atomic<std::uint64_t> skipped_{0};
+    std::atomic<std::uint64_t> repeated_{0};
 };
 
 }  // namespace vm

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace vm {
 namespace {
@@ -82,6 +83,97 @@ TEST_P(DaxFill, TheRateControlHoldsTheFillWhileTheClocksDrift) {
 INSTANTIATE_TEST_SUITE_P(Clocks, DaxFill,
                          ::testing::Values(DriftCase{"RadioFast", 100},
                                            DriftCase{"RadioSlow", -100}, DriftCase{"Equal", 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct StepCase {
+    const char* name;
+    double stallSeconds;      // the server takes nothing for this long
+    double lostSeconds;       // the radio's packets lost for this long
+    std::uint32_t newPeriod;  // the server's period from then on (another stream joined)
+};
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
+
+class DaxStep : public ::testing::TestWithParam<StepCase> {};
+
+// Twenty simulated seconds, the radio 50 ppm fast, then the step at t = 20 s and twenty seconds
+// more. The step is made good at once by whole blocks (dropped or played again) and the rate
+// control barely notices: the rate never moves more than 250 ppm off what it was before, and
+// after five seconds it is within 50 ppm of it. What was made good is the step to within a packet
+// (the window's mean, by the packets' phase), and the audio shows it: it goes back by the frames
+// played again and ahead by those skipped. Nothing is short, nothing dropped.
+TEST_P(DaxStep, AStepInTheFillIsMadeGoodAtOnceAndLeavesTheRate) {
+    const StepCase& step = GetParam();
+    DaxReceiveFeed feed(kDaxRate);
+    feed.restarted();
+    const double packetSeconds = kDaxPacket / (kDaxRate * (1 + 50e-6));
+    std::vector<float> out(kDaxPeriod * 4);
+    double rate = 1.0, owed = 0, nextPacket = 0, now = 0;
+    std::uint32_t sent = 0, period = kDaxPeriod;
+    double before = 0, furthest = 0, settled = 0;
+    std::uint64_t skippedBefore = 0;
+    bool stepped = false;
+    // The radio's frames count on: the output goes back where frames were played again, and
+    // ahead where frames were skipped or lost.
+    std::optional<double> next;
+    double back = 0, ahead = 0;
+    while (now < 40) {
+        for (; nextPacket <= now; nextPacket += packetSeconds) {
+            if (!(now >= 20 && now < 20 + step.lostSeconds)) {
+                feed.streamReceive(counting(sent, kDaxPacket));
+            }
+            sent += kDaxPacket;
+        }
+        if (now >= 20 && !stepped) {
+            stepped = true;
+            before = rate;
+            skippedBefore = feed.framesSkipped();
+            now += step.stallSeconds;
+            if (step.newPeriod) {
+                period = step.newPeriod;
+            }
+            continue;
+        }
+        owed += period * rate;
+        const auto frames = std::uint32_t(owed);
+        owed -= frames;
+        rate = feed.render(out.data(), frames);
+        for (std::uint32_t f = 0; f < frames && feed.framesPlayed() > 0; ++f) {
+            const double value = out[2 * f];
+            if (next && value < *next) {
+                back += *next - value;
+            } else if (next) {
+                ahead += value - *next;
+            }
+            next = value + 1;
+        }
+        if (stepped) {
+            furthest = std::max(furthest, std::fabs(rate - before));
+            if (now > 25) {
+                settled = std::max(settled, std::fabs(rate - before));
+            }
+        }
+        now += double(period) / kDaxRate;
+    }
+    EXPECT_LT(furthest * 1e6, 250);
+    EXPECT_LT(settled * 1e6, 50);
+    const double stepFrames = (step.stallSeconds - step.lostSeconds) * kDaxRate;
+    const double made =
+        double(feed.framesSkipped() - skippedBefore) - double(feed.framesRepeated());
+    if (!step.newPeriod) {
+        EXPECT_NEAR(made, stepFrames, kDaxPacket);
+    }
+    EXPECT_EQ(back, double(feed.framesRepeated()));
+    EXPECT_EQ(ahead, double(feed.framesSkipped() + (sent - feed.framesReceived())));
+    EXPECT_EQ(feed.shortPeriods(), 0u);
+    EXPECT_EQ(feed.droppedPackets(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, DaxStep,
+                         ::testing::Values(StepCase{"ServerStalls80ms", 0.080, 0, 0},
+                                           StepCase{"ServerStalls40ms", 0.040, 0, 0},
+                                           StepCase{"PacketsLost25ms", 0, 0.025, 0},
+                                           StepCase{"QuantumShrinks", 0, 0, kDaxPeriod / 4},
+                                           StepCase{"QuantumGrows", 0, 0, kDaxPeriod * 2}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DaxRing, SilenceUntilTheFillThenTheNewestFramesAfterAPause) {

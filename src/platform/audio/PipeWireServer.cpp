@@ -69,8 +69,14 @@ PipeWireServer::PipeWireServer(const std::string& clientName)
     pw_init(nullptr, nullptr);
     loop_ = pw_thread_loop_new("velmora-pipewire", nullptr);
     pw_loop* loop = pw_thread_loop_get_loop(loop_);
+    // The configuration of clients with real-time processing: its module-rt gives the data
+    // thread, where the sources are processed, real-time priority where the system grants it
+    // (RLIMIT_RTPRIO, or RealtimeKit on the bus), and goes on without it where it does not.
     connection_->context =
-        pw_context_new(loop, pw_properties_new(PW_KEY_APP_NAME, clientName_.c_str(), nullptr), 0);
+        pw_context_new(loop,
+                       pw_properties_new(PW_KEY_APP_NAME, clientName_.c_str(), PW_KEY_CONFIG_NAME,
+                                         "client-rt.conf", nullptr),
+                       0);
     connection_->retryTimer = pw_loop_add_timer(
         loop,
         [](void* data, std::uint64_t) {

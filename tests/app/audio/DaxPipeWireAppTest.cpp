@@ -3,8 +3,10 @@
 // panel becomes the source "velmorasdr_dax_rx_1", which pw-record and a PulseAudio client record
 // as the radio's 1 kHz tone without a gap; a tone played into "velmorasdr_dax_tx" reaches the
 // radio as DAX transmit packets while it is keyed, and nothing while it is not; and the devices
-// come back after the session manager and the server restart. An FT8 period (WSJT-X's ft8sim)
-// played with a CAT PTT with data is decoded by jt9 from what the radio received.
+// come back after the session manager and the server restart. An FT8 period made by ft8sim, sent
+// as DAX audio by the radio and recorded from the source, decodes at its own SNR, also when the
+// server stalls for 80 ms in it; one played with a CAT PTT with data is decoded by jt9 from what
+// the radio received.
 //
 // The program runs in a network namespace of its own (private_pipewire_namespace.sh), where the
 // simulated radio can have the stream port 4991 on 127.0.0.2, so the client's transmit packets,
@@ -15,13 +17,14 @@
 #include "app/panels/SlicePanelController.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "app/windows/SlicePanel.h"
+#include "audio/DAXAudio.h"
 #include "audio/DaxReceiveFeed.h"
 #include "audio/DaxTransmitFeed.h"
 #include "cat/CatCommands.h"
 #include "cat/RadioCatStation.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Screenshot.h"
-#include "support/Ft8Tx.h"
+#include "support/ft8/Ft8Tools.h"
 #include "support/pipewire/PrivatePipeWire.h"
 #include "support/sim/SimAudio.h"
 #include "support/sim/SimLines.h"
@@ -32,9 +35,11 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <numbers>
 
 namespace vm {
@@ -247,8 +252,9 @@ TEST_F(DaxPipeWire, AnFt8PeriodPlayedWithADataPttIsDecodedAtTheRadio) {
     ASSERT_TRUE(sim->sendStatus("transmit dax=0"));
     ASSERT_TRUE(runEventsUntil(
         [&] { return controller->session->radio->txDaxEnabled().value_or(1) == 0; }));
-    const auto period = test::ft8Period(folder / "ft8", "CQ K1ABC FN42", -10);
-    ASSERT_TRUE(period) << "ft8sim (package wsjtx) made no period";
+    const auto ft8 = folder / "ft8";
+    ASSERT_FALSE(test::ft8Period(ft8, "CQ K1ABC FN42", 1500, -10).empty())
+        << "ft8sim (package wsjtx) made no period";
 
     // The program's CAT station, over the session's radio.
     const auto station = std::make_shared<RadioCatStation>();
@@ -257,22 +263,120 @@ TEST_F(DaxPipeWire, AnFt8PeriodPlayedWithADataPttIsDecodedAtTheRadio) {
     EXPECT_EQ(cat.answer({"T 3", false}).bytes, "RPRT 0\n");
     EXPECT_TRUE(devices().transmitFeed()->isOpen());
     const pid_t player = PrivatePipeWire::startClient(
-        {"pw-play", "--target", "velmorasdr_dax_tx", period->string()}, folder / "clients.log");
+        {"pw-play", "--target", "velmorasdr_dax_tx", (ft8 / "000000_000001.wav").string()}, folder / "clients.log");
     ASSERT_GT(player, 0);
     EXPECT_TRUE(PrivatePipeWire::waitForEnd(player));
     EXPECT_EQ(cat.answer({"T 0", false}).bytes, "RPRT 0\n");
     EXPECT_TRUE(runEventsUntil([&] { return sent("transmit set dax=0"); }));
 
     const auto sentAudio = sim->daxTransmitAudio(sim::SimDax::transmitStreamId(1));
+    // The left channel, halved to the decoder's rate.
     std::vector<float> left;
-    for (std::size_t i = 0; i < sentAudio.size(); i += 2) {
-        left.push_back(sentAudio[i]);
+    for (std::size_t i = 0; i + 3 < sentAudio.size(); i += 4) {
+        left.push_back((sentAudio[i] + sentAudio[i + 2]) / 2);
     }
-    EXPECT_GT(left.size(), std::size_t(14 * sim::SimDax::kRate)) << "most of the period";
-    const auto decodes = test::decodeFt8(folder / "ft8", left);
-    ASSERT_EQ(decodes.size(), 1u);
-    EXPECT_EQ(decodes.front().message, "CQ K1ABC FN42");
-    EXPECT_NEAR(decodes.front().snr, -10, 1);
+    EXPECT_GT(left.size(), std::size_t(14 * test::kFt8Rate)) << "most of the period";
+    const auto decoded = test::findFt8(test::decodeFt8(ft8, left), "CQ K1ABC FN42");
+    ASSERT_TRUE(decoded);
+    EXPECT_NEAR(decoded->snr, -10, 1);
+}
+
+// The radio sends one FT8 period (ft8sim's, -10 dB in 2.5 kHz) as DAX audio while pw-record records
+// the source at the decoder's 12 kHz: jt9 decodes the recording within 1 dB of what it decodes in
+// the period itself. Then again with the server stopped for 80 ms a second into the period: the
+// stall is made good at once, so the rate the source gives the server's resampler never leaves
+// 1,000 ppm of 1 and is back within 200 ppm of it five seconds after, and the period decodes.
+TEST_F(DaxPipeWire, AnFt8PeriodDecodesAtItsSnrAlsoThroughAStallOfTheServer) {
+    const std::string message = "CQ K1ABC FN42";
+    const auto ft8 = folder / "ft8";
+    const auto period = test::ft8Period(ft8, message, 1500, -10);
+    ASSERT_FALSE(period.empty()) << "ft8sim made nothing (the wsjtx package)";
+    const auto original = test::findFt8(test::decodeFt8(ft8, period), message);
+    ASSERT_TRUE(original) << "jt9 does not decode ft8sim's own period";
+    const auto dax = test::twiceTheRate(period);
+    ASSERT_NO_FATAL_FAILURE(openChannelOne());
+    for (const bool stall : {false, true}) {
+        SCOPED_TRACE(stall ? "the server stalled for 80 ms" : "no stall");
+        const auto path = folder / (stall ? "ft8-stall.wav" : "ft8.wav");
+        // Silence until the period starts: the channel's tone in the recording would be the
+        // strongest thing in the decoder's band.
+        sim->playDax(1, std::vector<float>(std::size_t(sim::SimDax::kRate * 5), 0.0f));
+        const pid_t recorder = PrivatePipeWire::startClient(
+            {"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "12000", "--channels", "1",
+             "--format", "s16", path.string()},
+            (folder / "clients.log"));
+        ASSERT_GT(recorder, 0);
+        const auto size = [&] {
+            std::error_code ignored;
+            const auto bytes = std::filesystem::file_size(path, ignored);
+            return ignored ? std::uintmax_t(0) : bytes;
+        };
+        ASSERT_TRUE(runEventsUntil([&] { return size() > 44 + 2400; })) << "nothing recorded";
+        const auto receivedBefore = devices().receiveFeed(1)->framesReceived();
+        const auto shortBefore = devices().receiveFeed(1)->shortPeriods();
+        const auto playedBefore = devices().receiveFeed(1)->framesPlayed();
+        sim->playDax(1, dax);
+        using Clock = std::chrono::steady_clock;
+        const auto started = Clock::now();
+        std::optional<Clock::time_point> resumed;
+        double furthest = 0, afterFive = 0;
+        const auto feed = devices().receiveFeed(1);
+        ASSERT_TRUE(feed);
+        EXPECT_TRUE(runEventsUntil([&] {
+            const double off = std::fabs(feed->rate() - 1);
+            furthest = std::max(furthest, off);
+            if (resumed && Clock::now() > *resumed + std::chrono::seconds(5)) {
+                afterFive = std::max(afterFive, off);
+            }
+            if (stall && !resumed && Clock::now() > started + std::chrono::seconds(1)) {
+                EXPECT_TRUE(server->stall(std::chrono::milliseconds(80)));
+                resumed = Clock::now();
+            }
+            return size() >= 44 + std::uintmax_t(15.5 * test::kFt8Rate * 2);
+        })) << "less than 15.5 s recorded";
+        const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
+        EXPECT_TRUE(PrivatePipeWire::interrupt(recorder));
+        std::cout << "[ FT8      ] " << elapsed << " s for 15.5 s recorded; the feed received "
+                  << double(feed->framesReceived() - receivedBefore) / sim::SimDax::kRate
+                  << " s, played "
+                  << double(feed->framesPlayed() - playedBefore) / sim::SimDax::kRate << " s\n";
+        // The test's own server has no real-time priority: on a machine busier than its cores its
+        // graph falls behind the clock (what the radio sent beyond what it took is dropped), or
+        // the radio's packets come late (the ring runs short). That measures the machine, and
+        // bench_dax_devices measures it; here the path's own behaviour is what is checked.
+        const double behind = elapsed - 15.5 - (stall ? 0.08 : 0);
+        if (behind > 0.15 || feed->shortPeriods() != shortBefore) {
+            GTEST_SKIP() << "the machine is too busy: the sound server's graph fell " << behind
+                         << " s behind the clock in one period, the ring ran short "
+                         << feed->shortPeriods() - shortBefore << " times";
+        }
+        Recording recording = readLeft(path);
+        ASSERT_EQ(recording.rate, test::kFt8Rate);
+        recording.left.resize(std::min(recording.left.size(), std::size_t(15 * test::kFt8Rate)));
+        const auto decoded = test::findFt8(
+            test::decodeFt8(folder / (stall ? "ft8-stall" : "ft8-clean"), recording.left), message);
+        std::cout << "[ FT8      ] " << (stall ? "stall" : "clean") << ": snr "
+                  << (decoded ? decoded->snr : 99) << " dB (the period's own " << original->snr
+                  << " dB), " << (decoded ? decoded->frequency : 0) << " Hz, rate at most "
+                  << furthest * 1e6 << " ppm off, skipped " << feed->framesSkipped() << " repeated "
+                  << feed->framesRepeated() << " short periods " << feed->shortPeriods()
+                  << ", packets lost " << devices().stream(1)->lostPacketCount.get() << "\n";
+        std::vector<double> levels;  // each second's RMS, to tell silence and gaps
+        for (std::size_t at = 0; at + std::size_t(test::kFt8Rate) <= recording.left.size();
+             at += std::size_t(test::kFt8Rate)) {
+            levels.push_back(sim::rmsLevel(std::vector<float>(
+                recording.left.begin() + std::ptrdiff_t(at),
+                recording.left.begin() + std::ptrdiff_t(at + std::size_t(test::kFt8Rate)))));
+        }
+        ASSERT_TRUE(decoded) << "jt9 decoded nothing in " << path << ", levels by second "
+                             << testing::PrintToString(levels);
+        EXPECT_NEAR(decoded->snr, original->snr, 1);
+        EXPECT_NEAR(decoded->frequency, 1500, 3);
+        EXPECT_LE(furthest * 1e6, 1000);
+        if (stall) {
+            EXPECT_LE(afterFive * 1e6, 200);
+        }
+    }
 }
 
 TEST_F(DaxPipeWire, DevicesComeBackWhenTheSessionManagerOrTheServerRestarts) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -227,6 +228,16 @@ bool PrivatePipeWire::startChild(const std::string& program,
     }
     children_.push_back({program, pid});
     return true;
+}
+
+bool PrivatePipeWire::stall(std::chrono::milliseconds length) {
+    const auto server = std::find_if(children_.begin(), children_.end(),
+                                     [](const Child& child) { return child.name == "pipewire"; });
+    if (server == children_.end() || ::kill(server->pid, SIGSTOP) != 0) {
+        return false;
+    }
+    std::this_thread::sleep_for(length);
+    return ::kill(server->pid, SIGCONT) == 0;
 }
 
 void PrivatePipeWire::stopChild(const std::string& name) {

@@ -36,6 +36,9 @@ public:
     // Ends WirePlumber, or PipeWire with its two clients, and starts it again, ready.
     bool restartSessionManager();
     bool restartServer();
+    // Stops the PipeWire server (SIGSTOP by its pid) for `length` and lets it go on (SIGCONT), as
+    // a busy desktop does now and then; false when it is not running.
+    bool stall(std::chrono::milliseconds length);
 
     const std::string& error() const { return error_; }
     const std::filesystem::path& root() const { return root_; }

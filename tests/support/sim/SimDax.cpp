@@ -152,6 +152,15 @@ void SimDax::setClockOffsetPpm(double ppm) {
     framesSent_ = 0;
 }
 
+void SimDax::playAudio(int channel, std::vector<float> mono) {
+    std::lock_guard lock(mutex_);
+    const auto stream = streams_.find(channel);
+    if (stream != streams_.end()) {
+        stream->second.audio = std::move(mono);
+        stream->second.audioAt = 0;
+    }
+}
+
 std::optional<SimDax::Clock::time_point> SimDax::sendMark(int channel) {
     std::unique_lock lock(mutex_);
     const auto stream = streams_.find(channel);
@@ -195,6 +204,13 @@ void SimDax::run() {
                 samples.assign(kFramesPerPacket * 2, 0.9f);
                 stream.markPending = false;
                 marked.push_back(channel);
+            } else if (stream.audioAt < stream.audio.size()) {
+                samples.assign(kFramesPerPacket * 2, 0.0f);
+                for (std::size_t f = 0;
+                     f < kFramesPerPacket && stream.audioAt < stream.audio.size();
+                     ++f, ++stream.audioAt) {
+                    samples[2 * f] = samples[2 * f + 1] = stream.audio[stream.audioAt];
+                }
             } else {
                 samples =
                     stereoTone(1000.0 * channel, kRate, kFramesPerPacket, kAmplitude, stream.frame);

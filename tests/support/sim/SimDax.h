@@ -63,6 +63,9 @@ public:
     std::size_t transmitPackets(uint32_t streamId) const;
     // The radio's clock runs this many parts per million fast (negative: slow) from now on.
     void setClockOffsetPpm(double ppm);
+    // The channel's stream (if it is there) sends `mono` (at kRate, on both sides) from its next
+    // packet on, once, and then its tone again (a period of a digital mode, say).
+    void playAudio(int channel, std::vector<float> mono);
     // The channel's next packet carries a mark (every sample at 0.9) instead of the tone; answers
     // when it left, none when it did not within 30 s (no such stream, or nowhere to send).
     std::optional<Clock::time_point> sendMark(int channel);
@@ -73,6 +76,8 @@ private:
         int slice = -1;
         std::size_t frame = 0;
         bool markPending = false;
+        std::vector<float> audio;  // what playAudio gave, and how far it has been sent
+        std::size_t audioAt = 0;
     };
     void run();
     std::string sliceOf(int channel) const;

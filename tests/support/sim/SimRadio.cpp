@@ -399,6 +399,13 @@ void SimRadio::setDaxClockOffsetPpm(double ppm) {
     }
 }
 
+void SimRadio::playDax(int channel, std::vector<float> mono) {
+    std::lock_guard lock(mutex_);
+    if (dax_) {
+        dax_->playAudio(channel, std::move(mono));
+    }
+}
+
 std::vector<float> SimRadio::daxTransmitAudio(uint32_t streamId) const {
     std::lock_guard lock(mutex_);
     return dax_ ? dax_->transmitAudio(streamId) : std::vector<float>();

@@ -94,6 +94,8 @@ public:
     void answerDaxCommands();
     // The radio's clock for its DAX audio runs this many parts per million fast (negative: slow).
     void setDaxClockOffsetPpm(double ppm);
+    // SimDax::playAudio.
+    void playDax(int channel, std::vector<float> mono);
     // The client's DAX transmit audio of a stream (interleaved stereo), and its packets' count.
     std::vector<float> daxTransmitAudio(uint32_t streamId) const;
     std::size_t daxTransmitPackets(uint32_t streamId) const;
