@@ -263,7 +263,8 @@ TEST_F(DaxPipeWire, AnFt8PeriodPlayedWithADataPttIsDecodedAtTheRadio) {
     EXPECT_EQ(cat.answer({"T 3", false}).bytes, "RPRT 0\n");
     EXPECT_TRUE(devices().transmitFeed()->isOpen());
     const pid_t player = PrivatePipeWire::startClient(
-        {"pw-play", "--target", "velmorasdr_dax_tx", (ft8 / "000000_000001.wav").string()}, folder / "clients.log");
+        {"pw-play", "--target", "velmorasdr_dax_tx", (ft8 / "000000_000001.wav").string()},
+        folder / "clients.log");
     ASSERT_GT(player, 0);
     EXPECT_TRUE(PrivatePipeWire::waitForEnd(player));
     EXPECT_EQ(cat.answer({"T 0", false}).bytes, "RPRT 0\n");
