@@ -212,7 +212,8 @@ TEST_F(Discovery, AnnouncementsBeyondASendersBudgetAreDropped) {
         ASSERT_TRUE(sim->announce(to, fields));
     }
     // Another host (a loopback address of its own), after the flood: once its radio is listed,
-    // the flood before it has been read.
+    // the flood before it has been read. It announces again each 100 ms, as the kernel may drop
+    // a datagram while the socket's buffer is full of the flood.
     const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in from{};
     from.sin_family = AF_INET;
@@ -225,11 +226,17 @@ TEST_F(Discovery, AnnouncementsBeyondASendersBudgetAreDropped) {
     auto fields = sim->discoveryFields();
     sim::setField(fields, "serial", "OTHER-HOST");
     const std::string packet = sim::discoveryPacket(fields);
-    ASSERT_EQ(::sendto(other, packet.data(), packet.size(), 0,
-                       reinterpret_cast<const ::sockaddr*>(&dest), sizeof dest),
-              ssize_t(packet.size()));
+    auto next = std::chrono::steady_clock::now();
+    const bool heard = waitFor([&] {
+        if (std::chrono::steady_clock::now() >= next) {
+            next += std::chrono::milliseconds(100);
+            ::sendto(other, packet.data(), packet.size(), 0,
+                     reinterpret_cast<const ::sockaddr*>(&dest), sizeof dest);
+        }
+        return listed(*factory, "OTHER-HOST");
+    });
     ::close(other);
-    ASSERT_TRUE(waitFor([&] { return listed(*factory, "OTHER-HOST"); }));
+    ASSERT_TRUE(heard);
     const std::size_t handled = factory->availableRadioInstances().size() - 1;
     EXPECT_GE(handled, 20u);
     EXPECT_LT(handled, 40u) << "a burst of 20, then 10 a second";
