@@ -295,6 +295,8 @@ TEST_F(Connecting, TheChooserListsLocalThenRemoteRadiosAndOffersNoOpenAfterTwent
     EXPECT_EQ(controller->getRadioInstanceFromName("SimRadio")->wanRadio, std::nullopt);
     chooser().selectItemWithTitle("SimRadio (R)");
     EXPECT_EQ(controller->getRadioInstanceFromPopup(chooser()), remote->radios[1]);
+    EXPECT_TRUE(
+        capture.contains("getRadioInstanceFromPopup:[SimRadio (R)] radioInstance.name:[SimRadio]"));
 
     // A rebuild keeps the selection by title; choosing a remote radio asks the server for it.
     NotificationCenter::defaultCenter().post(kAvailableRadioListChanged);

@@ -71,7 +71,7 @@ public:
     }
     QProcess& program() { return program_; }
 
-    bool start() {
+    bool start(const QStringList& arguments = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(home_.string()));
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(config().string()));
@@ -82,7 +82,7 @@ public:
         environment.remove("DBUS_SESSION_BUS_ADDRESS");
         environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
         program_.setProcessEnvironment(environment);
-        program_.start(VM_APP_PROGRAM, {});
+        program_.start(VM_APP_PROGRAM, arguments);
         if (!program_.waitForStarted(kQtWaitMs)) {
             ADD_FAILURE() << "gave up waiting for velmorasdr to start: "
                           << program_.errorString().toStdString();

@@ -306,6 +306,8 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
                         " clientHandle:[0x" +
                             sim->identity().handle + "]"),
               1u);
+    // Panel A names the slice's panadapter as in the first session.
+    EXPECT_EQ(panelA().detachedText->text(), "20M");
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "rit_freq=120")));
     ASSERT_TRUE(runEventsUntil([&] { return panelA().ritText->stringValue() == "120"; }));
     test::mainQueueBarrier();
