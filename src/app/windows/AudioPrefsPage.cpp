@@ -42,6 +42,7 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
         meter->setWarningValue(-10);
         meter->setCriticalValue(-3);
         meter->setMinimumWidth(180);
+        meter->setDoubleValue(-60);  // empty until a level is measured, not full
     }
     row(computer, QStringLiteral("Mic level"), {micLevelIndicator, micLevelText});
     row(computer, QStringLiteral("Mic peak"), {micPeakLevelIndicator, micPeakLevelText});

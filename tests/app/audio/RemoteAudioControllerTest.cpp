@@ -10,8 +10,10 @@
 #include "audio/VMRemoteAudioHandler.h"
 #include "platform/core/Defaults.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/LevelIndicator.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/SavePanel.h"
+#include "platform/ui/Screenshot.h"
 #include "platform/ui/Slider.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
@@ -203,6 +205,11 @@ TEST_F(RemoteAudioRoom, AudioWaitsForASoundSystemThatHasNotAnswered) {
     auto& status = control<QLabel>("audioSystemStatus");
     EXPECT_FALSE(status.isHidden());
     EXPECT_TRUE(status.text().startsWith(QStringLiteral("No sound server has answered")));
+    EXPECT_EQ(control<LevelIndicator>("micLevelIndicator").doubleValue(), -60)
+        << "no level measured: the bar is empty";
+    page.resize(page.sizeHint().expandedTo(QSize(900, 600)));
+    test::saveScreenshot(page, QStringLiteral("audio_tab_no_sound_server.png"),
+                         page.palette().window().color());
     clickRemoteAudio(true);
     EXPECT_TRUE(logs.contains("remote audio starts once it does"));
     EXPECT_EQ(room->audioHandler, nullptr);
