@@ -111,6 +111,7 @@ TEST_F(SiblingsOnScreen, ALinkGivenToTheFirstStartTunesTheRadioOnceItsStartUpIsC
     test::LogCapture log;
     ASSERT_TRUE(announce());
     connect();
+    ASSERT_TRUE(runEventsUntil([&] { return sent("client program velmoraSDR"); }));
     reportSession();
     ASSERT_TRUE(runEventsUntil([&] { return tuning().size() >= 2; }));
     EXPECT_EQ(tuning(), (std::vector<std::string>{"slice tune 0 14.2", "slice set 0 mode=USB"}));
