@@ -310,6 +310,11 @@ TEST_F(PanAdapterViewTest, ContextMenuFollowsTheSlicesTheBandAndTheRadio) {
 
     controller.slices = {Slice::create(link, 0)};  // A without B
     controller.panBand = "20";
+    // The centring item offers the slices its sub-menu lists: none yet.
+    menu.itemAtIndex(13)->setSubmenu(std::make_unique<Menu>("center"));
+    view->menuWillOpen();
+    EXPECT_FALSE(enabled(13)) << "no slice to centre on";
+    menu.itemAtIndex(13)->submenu()->addItem("A");
     view->menuWillOpen();
     EXPECT_TRUE(enabled(4));
     EXPECT_FALSE(enabled(5));

@@ -52,6 +52,11 @@ void RemoteAudioController::startAudioSystem(std::chrono::milliseconds limit) {
             log("startAudioSystem: the sound system has not answered within {} ms; audio waits "
                 "for it",
                 limit.count());
+            if (self->page_) {
+                self->page_->showAudioSystemStatus(
+                    "No sound server has answered: the computer's microphones and speakers "
+                    "cannot be listed, and remote audio waits for one.");
+            }
         }
     });
 }
@@ -138,6 +143,10 @@ void RemoteAudioController::loadAudioDevicePopups(bool verbose) {
         page_->setAudioDevices(side.side, entries);
         log(fmt::runtime(side.summary), side.devices.size(), page_->audioDevice(side.side));
     }
+    page_->showAudioSystemStatus(
+        sides[0].devices.empty() && sides[1].devices.empty()
+            ? "The sound server offers no microphone or speaker to this program."
+            : "");
 }
 
 std::optional<AudioDeviceChoice> RemoteAudioController::choice(AudioPrefsPage::Side side) const {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -51,6 +52,22 @@ bool commandWord(std::string_view text, std::size_t longest) {
 
 bool offeredMode(const std::string& mode, const std::optional<std::vector<std::string>>& modes) {
     return !mode.empty() && modes && std::find(modes->begin(), modes->end(), mode) != modes->end();
+}
+
+std::optional<std::string> modeAsOffered(const std::string& mode,
+                                         const std::optional<std::vector<std::string>>& modes) {
+    if (mode.empty() || !modes) {
+        return std::nullopt;
+    }
+    const auto sameLetters = [&](const std::string& listed) {
+        return listed.size() == mode.size() &&
+               std::equal(listed.begin(), listed.end(), mode.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    const auto found = std::find_if(modes->begin(), modes->end(), sameLetters);
+    return found == modes->end() ? std::nullopt : std::optional<std::string>(*found);
 }
 
 std::optional<double> payloadNumber(const PlistDict& payload, const std::string& key) {

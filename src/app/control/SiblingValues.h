@@ -29,6 +29,10 @@ bool commandWord(std::string_view text, std::size_t longest = 32);
 // The mode is one of the slice's modes as the radio lists them (letter case counts). False
 // while the radio has not listed them.
 bool offeredMode(const std::string& mode, const std::optional<std::vector<std::string>>& modes);
+// The slice's own spelling of the mode, found with letter case ignored ("usb" gives "USB", as
+// loggers write modes in lower case); none when the slice does not list it.
+std::optional<std::string> modeAsOffered(const std::string& mode,
+                                         const std::optional<std::vector<std::string>>& modes);
 
 // A number from a notification's dictionary: an integer, a finite real, or a text that
 // `plainMegahertz` accepts. nullopt when the key is absent or holds anything else.

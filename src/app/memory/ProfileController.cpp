@@ -304,6 +304,7 @@ void ProfileController::loadProfileMenus(ProfileKind kind) {
             item->setEnabled(true);
         }
         menuItem->setSubmenu(std::move(submenu));
+        menuItem->setEnabled(tag > 0);
     }
     setProfileSubmenuSelections(kind);
 }

@@ -162,6 +162,7 @@ void TransverterEditor::reloadXvtrTabItemsAndSubMenus() {
         page_->selectTransverterTab(int(std::clamp(*stored, 0LL, last)));
     }
     tabViewDidSelectTabViewItem(page_->selectedTransverterTab());
+    xvtrShortcutsMenu_->setEnabled(position > 0);
     xvtrShortcutsMenu_->setSubmenu(std::move(menu));
 }
 

@@ -26,6 +26,7 @@ RadioControls RadioControls::of(const PreferencesWindow& prefs, const MainContro
     c.transmitButton = bar.transmitButton;
     c.tuneButton = bar.tuneButton;
     c.tuneModePopup = bar.tuneModePopup;
+    c.transmitMenu = menus.transmitMenu;
     c.moxMenuItem = menus.moxMenuItem;
     c.voxMenuItem = menus.voxMenuItem;
     c.tuneMenuItem = menus.tuneMenuItem;

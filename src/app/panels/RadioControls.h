@@ -15,6 +15,7 @@ class EqualizerPanel;
 class ImageButton;
 class LevelIndicator;
 class MainControlsBar;
+class Menu;
 class MenuItem;
 class PopUpButton;
 class PreferencesWindow;
@@ -34,6 +35,7 @@ struct RadioControls {
     ImageButton* transmitButton = nullptr;
     ImageButton* tuneButton = nullptr;
     PopUpButton* tuneModePopup = nullptr;
+    Menu* transmitMenu = nullptr;
     MenuItem* moxMenuItem = nullptr;
     MenuItem* voxMenuItem = nullptr;
     MenuItem* tuneMenuItem = nullptr;

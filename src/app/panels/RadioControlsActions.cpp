@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ImageButton.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Slider.h"
@@ -201,6 +202,15 @@ void RadioControlsController::connectTransmitActions() {
     controls_.moxMenuItem->setAction(menu(&RadioControlsController::moxMenuSelected));
     controls_.voxMenuItem->setAction(menu(&RadioControlsController::voxMenuItemSelected));
     controls_.tuneMenuItem->setAction(menu(&RadioControlsController::tuneMenuSelected));
+    // Tune acts in manual tuning, and in automatic tuning only with the radio's tuner.
+    QObject::connect(controls_.transmitMenu, &QMenu::aboutToShow, controls_.transmitMenu, [weak] {
+        if (const auto self = weak.lock()) {
+            const auto radio = self->radio();
+            self->controls_.tuneMenuItem->setEnabled(
+                radio && (self->controls_.tuneModePopup->title() == "Manual Tune" ||
+                          radio->atuPresent().value_or(0) != 0));
+        }
+    });
 }
 
 // The highest power the radio may send, in percent.

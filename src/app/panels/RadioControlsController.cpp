@@ -7,6 +7,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/LevelIndicator.h"
+#include "platform/ui/MenuItem.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WindowAppearance.h"
@@ -96,6 +97,14 @@ void RadioControlsController::adjustRadioControls() {
     }
     const auto instance = radio ? radio->radioInstance() : nullptr;
     controls_.stationNameText->setReadOnly(!(instance && instance->supportsV3_API));
+    // Transmitting, tuning and the profiles are the radio's: without one the button and the
+    // menu items are off rather than armed and silent.
+    controls_.transmitButton->setEnabled(open);
+    controls_.tuneButton->setEnabled(open);
+    for (MenuItem* item : {controls_.moxMenuItem, controls_.voxMenuItem, controls_.tuneMenuItem,
+                           controls_.saveMenuItem, controls_.saveAsMenuItem}) {
+        item->setEnabled(open);
+    }
 }
 
 // The radio's headphone output is the radio's: usable with an open radio while remote audio

@@ -29,8 +29,9 @@ struct Kind {
     const char* saveAction;      // "saveGlobalProfileButtonPressed"
     const char* popupAction;     // "globalProfilesPopupChanged"
     const char* command;         // "GlobalProfile" in "cmdSaveGlobalProfile"
-    const char* loadSetter;      // "setCurrentGlobalProfile"
     const char* title;           // "Global" in "Creating Global Profile"
+    const char* newLog;          // the new-profile line up to the name's "["
+    const char* loadLog;         // the switch's load line up to the name's "["
     const char* prompt;
     const char* defaultName;
     const char* exists;
@@ -43,27 +44,66 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"Global", "radioGlobalProfilesChanged", "radioCurrentGlobalProfileChanged",
-     "newGlobalProfileButtonPressed", "deleteGlobalProfileButtonPressed",
-     "saveGlobalProfileButtonPressed", "globalProfilesPopupChanged", "GlobalProfile",
-     "setCurrentGlobalProfile", "Global",
-     "Global Profile Name to create:", "velmoraSDR_Global_Profile",
-     "A Global Profile with that name already exists", "Select Global Profile to Delete",
-     &RadioState::globalProfiles, &RadioState::currentGlobalProfile, &Radio::cmdSaveGlobalProfile,
-     &Radio::cmdDeleteGlobalProfile, &Radio::setCurrentGlobalProfile},
-    {"Tx", "radioTxProfilesChanged", "radioCurrentTxProfileChanged", "newTxlProfileButtonPressed",
-     "deleteTxProfileButtonPressed", "saveTxProfileButtonPressed", "txProfilesPopupChanged",
-     "TxProfile", "setCurrentTxProfile", "TX", "TX Profile Name to create:",
-     "velmoraSDR_TX_Profile", "A Tx Profile with that name already exists",
-     "Select TX Profile to Delete", &RadioState::txProfiles, &RadioState::currentTxProfile,
-     &Radio::cmdSaveTxProfile, &Radio::cmdDeleteTxProfile, &Radio::setCurrentTxProfile},
-    {"Mic", "radioMicProfilesChanged", "radioCurrentMicProfileChanged",
-     "newMicProfileButtonPressed", "deleteMicProfileButtonPressed", "saveMicProfileButtonPressed",
-     "micProfilesPopupChanged", "MicProfile", "setCurrentMicProfile", "Mic",
-     "Mic Profile Name to create:", "velmoraSDR_Mic_Profile",
-     "A Mic Profile with that name already exists", "Select Mic Profile to Delete",
-     &RadioState::micProfiles, &RadioState::currentMicProfile, &Radio::cmdSaveMicProfile,
-     &Radio::cmdDeleteMicProfile, &Radio::setCurrentMicProfile},
+    {"Global",
+     "radioGlobalProfilesChanged",
+     "radioCurrentGlobalProfileChanged",
+     "newGlobalProfileButtonPressed",
+     "deleteGlobalProfileButtonPressed",
+     "saveGlobalProfileButtonPressed",
+     "globalProfilesPopupChanged",
+     "GlobalProfile",
+     "Global",
+     "newGlobalProfileButtonPressed:[",
+     "globalProfilesPopupChanged:setCurrentGlobalProfile:[",
+     "Global Profile Name to create:",
+     "velmoraSDR_Global_Profile",
+     "A Global Profile with that name already exists",
+     "Select Global Profile to Delete",
+     &RadioState::globalProfiles,
+     &RadioState::currentGlobalProfile,
+     &Radio::cmdSaveGlobalProfile,
+     &Radio::cmdDeleteGlobalProfile,
+     &Radio::setCurrentGlobalProfile},
+    {"Tx",
+     "radioTxProfilesChanged",
+     "radioCurrentTxProfileChanged",
+     "newTxlProfileButtonPressed",
+     "deleteTxProfileButtonPressed",
+     "saveTxProfileButtonPressed",
+     "txProfilesPopupChanged",
+     "TxProfile",
+     "TX",
+     "newTxlProfileButtonPressed:cmdSaveTxProfile[",
+     "txProfilesPopupChanged:setCurrentTxProfile[",
+     "TX Profile Name to create:",
+     "velmoraSDR_TX_Profile",
+     "A Tx Profile with that name already exists",
+     "Select TX Profile to Delete",
+     &RadioState::txProfiles,
+     &RadioState::currentTxProfile,
+     &Radio::cmdSaveTxProfile,
+     &Radio::cmdDeleteTxProfile,
+     &Radio::setCurrentTxProfile},
+    {"Mic",
+     "radioMicProfilesChanged",
+     "radioCurrentMicProfileChanged",
+     "newMicProfileButtonPressed",
+     "deleteMicProfileButtonPressed",
+     "saveMicProfileButtonPressed",
+     "micProfilesPopupChanged",
+     "MicProfile",
+     "Mic",
+     "newMicProfileButtonPressed:cmdSaveMicProfile:[",
+     "micProfilesPopupChanged:setCurrentMicProfile[",
+     "Mic Profile Name to create:",
+     "velmoraSDR_Mic_Profile",
+     "A Mic Profile with that name already exists",
+     "Select Mic Profile to Delete",
+     &RadioState::micProfiles,
+     &RadioState::currentMicProfile,
+     &Radio::cmdSaveMicProfile,
+     &Radio::cmdDeleteMicProfile,
+     &Radio::setCurrentMicProfile},
 };
 
 const Kind& rule(ProfileKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
@@ -214,10 +254,8 @@ void RadioControlsController::newProfileButtonPressed(ProfileKind kind) {
         return;
     }
     const bool create = kind != ProfileKind::global && h->profilesKeptByRadio();
-    if (kind == ProfileKind::global) {
-        log("newGlobalProfileButtonPressed:[{}]", *name);
-    } else if (debugEnabled()) {
-        log("{}:cmd{}{}[{}]", k.newAction, create ? "New" : "Save", k.command, *name);
+    if (kind == ProfileKind::global || debugEnabled()) {
+        log("{}{}]", k.newLog, *name);
     }
     h->beginProfileSave(kind);
     controls_.saveProfileButton[slot(kind)]->setEnabled(false);
@@ -323,7 +361,7 @@ void RadioControlsController::profilesPopupChanged(ProfileKind kind) {
         }
         self->controls_.saveProfileButton[slot(kind)]->setEnabled(true);
         if (self->debugEnabled()) {
-            log("{}:{}[{}]", rules.popupAction, rules.loadSetter, chosen);
+            log("{}{}]", rules.loadLog, chosen);
         }
         if (const auto open = self->radio()) {
             ((*open).*rules.load)(chosen);

@@ -64,10 +64,11 @@ void SliceMenuActions::connectItems(MainMenus& menus) {
         }
     });
     Menu* menu = menus.shortcutsMenu;
-    // The items follow the slices as the menu opens.
+    // The items follow the slices and panadapters as the menu opens.
     QObject::connect(menu, &QMenu::aboutToShow, menu, [weakRoom] {
         if (const auto room = weakRoom.lock()) {
             room->adjustVFOMenu();
+            room->adjustPanafallMenu();
         }
     });
     for (const auto& [item, action] : items) {

@@ -83,9 +83,13 @@ void SliceMenuActions::loadSlicePopup() {
             addSliceItem(*built[k], *slice, kinds[k].action);
         }
     }
+    // A sub-menu without a slice offers nothing: its item is off until slices come.
+    const bool anySlice = !session_->slices.empty();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         kinds[k].contextual->setSubmenu(built[k]->copy());
         kinds[k].main->setSubmenu(std::move(built[k]));
+        kinds[k].contextual->setEnabled(anySlice);
+        kinds[k].main->setEnabled(anySlice);
     }
 }
 
@@ -105,9 +109,10 @@ void SliceMenuActions::adjustVFOMenu() {
     menus_.vfoAddMenuItem->setEnabled(radio && radio->availableSlices().value_or(0) > 0);
     const bool a = session_->slice(0) != nullptr;
     const bool b = session_->slice(1) != nullptr;
-    // Swapping and copying need slices A and B; the slice sub-menus either.
+    // Swapping, copying and toggling need slices A and B; the slice sub-menus either.
     for (MenuItem* item : {menus_.swapVFOsMenuItem, menus_.setVFOBequalsVFOAMenuItem,
-                           menus_.setVFOAequalsVFOBMenuItem}) {
+                           menus_.setVFOAequalsVFOBMenuItem, menus_.toggleActiveVFOsMenuItem,
+                           menus_.toggleVFOTransmitMenuItem}) {
         item->setEnabled(a && b);
     }
     for (MenuItem* item :
@@ -116,7 +121,7 @@ void SliceMenuActions::adjustVFOMenu() {
     }
     const std::string band = session_->focusedPanBand();
     menus_.centerShortcutsMenu->setTitle(fmt::format("Center {}M Panadapter over", band));
-    menus_.centerShortcutsMenu->setEnabled(!band.empty());
+    menus_.centerShortcutsMenu->setEnabled(!band.empty() && !session_->slices.empty());
 }
 
 void SliceMenuActions::adjustPanafallMenu() {

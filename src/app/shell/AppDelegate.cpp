@@ -127,6 +127,11 @@ void AppDelegate::createWindows() {
             self->quit();
         }
     });
+    menus->disconnectMenuItem->setAction([weak = weak_from_this()](MenuItem&) {
+        if (const auto self = weak.lock()) {
+            self->disconnectMenuSelected();
+        }
+    });
     connectHelpMenu();
     connectWindowItems();
     sliceMenu = SliceMenuActions::create(*menus, session);

@@ -393,9 +393,11 @@ private:
     // After a wake: opens the radio that sleep closed when it is listed; true when it did.
     bool reopenRadioAfterWake();
     // Tunes the active slice to the links that arrived before the radio was ready for them, in
-    // their order, once a radio is bound as GUI client with an active slice
-    // (src/app/shell/AppDelegateUrl.cpp).
+    // their order, once a radio is bound as GUI client, its start-up complete, with an active
+    // slice (src/app/shell/AppDelegateUrl.cpp).
     void applyPendingTuneLinks();
+    // A link may tune now: the radio is bound as GUI client and its start-up is complete.
+    bool startupTuned() const;
     // Discovery, the radio chooser and the automatic open of the last radio.
     bool openDoroSDR();
     void radioFactoryNotification(const Notification& notification);
@@ -405,6 +407,12 @@ private:
     // The same for a radio chosen elsewhere (the radio table) under the chooser's title `title`.
     void radioChosen(const std::shared_ptr<RadioInstance>& radio, const std::string& title);
     void userDisconnect();
+    // Every slice panel's line naming its slice's panadapter.
+    void showSlicePans();
+    // The main window's status line and the Radio tab's while no radio is open.
+    void showNoRadioStatus();
+    // Radio > Disconnect: the chooser's "Disconnect" entry chosen.
+    void disconnectMenuSelected();
     std::string savedClientId(const Radio& radio) const;
     void userCommandedDisconnect();
     // "1 day, 02:03:04" since `connectionStart`.

@@ -190,6 +190,9 @@ void AppDelegate::rebuildRadioChooser() {
             log("radioFactoryNotification:restore selection:[{}]", selected);
         }
         chooser.selectItemWithTitle(selected);
+    } else {
+        // A radio listed is not yet a radio chosen: the chooser asks for the choice.
+        chooser.selectItemAtIndex(-1);
     }
     prefsWindow->radioPage().reloadRemoteRadios();
 }
@@ -238,16 +241,20 @@ std::shared_ptr<RadioInstance> AppDelegate::getRadioInstanceFromPopup(
     if (local.empty() && remote.empty()) {
         return nullptr;
     }
+    std::shared_ptr<RadioInstance> found;
     if (endsWith(title, kRemoteSuffix)) {
         const std::string name = title.substr(0, title.size() - std::string(kRemoteSuffix).size());
-        auto found = lastNamed(remote, name);
+        found = lastNamed(remote, name);
         if (found) {
             log("getRadioInstanceFromPopup:found pref selected:[{}] instance:[{}]", title,
                 textOf(found->serialNum));
         }
-        return found;
+    } else {
+        found = lastNamed(local, title);
     }
-    return lastNamed(local, title);
+    log("getRadioInstanceFromPopup:[{}] radioInstance.name:[{}]", title,
+        found ? textOf(found->name) : "");
+    return found;
 }
 
 // The DoroLink radios first, then the local ones: on equal names the local radio wins.
@@ -371,6 +378,13 @@ void AppDelegate::openChosenRadio(const std::shared_ptr<RadioInstance>& radio,
                        static_cast<std::uint16_t>(radio ? radio->port.value_or(0) : 0), false);
 }
 
+// Radio > Disconnect is the chooser's "Disconnect" entry: the chooser shows it chosen, and the
+// session ends the same way.
+void AppDelegate::disconnectMenuSelected() {
+    mainControls->radioPortNamePopUp->selectItemWithTitleIfPresent(kDisconnectEntry);
+    radioChosen(nullptr, kDisconnectEntry);
+}
+
 void AppDelegate::userDisconnect() {
     inhibitAutoConnect = true;
     const bool waitingForRadio = lostRadio_.has_value();
@@ -386,6 +400,7 @@ void AppDelegate::userDisconnect() {
     log("userDisconnect: disconnect:[{}]", name);
     showNotificationWithTitle("Radio disconnected", name + " disconnected by user");
     radioClosed();
+    showNoRadioStatus();
 }
 
 }  // namespace vm

@@ -95,6 +95,10 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     adjustSessionControls();
     panadapters[0]->velmoraSDRWindow->frameStatus->clear();
     prefsWindow->radioPage().setStatusText({});
+    // The chooser shows the radio open, however it was opened.
+    if (mainControls->radioPortNamePopUp->title().empty()) {
+        setPopupFromRadioName(textOf(radio->name), radio->wanRadio.value_or(false));
+    }
     log("connectToDoroRadio:saving radio name:[{}]", textOf(radio->name));
     Defaults::standard().set("dororadio_radio_name", textOf(radio->name));
     keepRadiosInDiscovery();

@@ -7,6 +7,7 @@
 #include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
+#include "app/windows/MainMenus.h"
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanSettingsPage.h"
@@ -15,6 +16,7 @@
 #include "app/windows/SlicePanel.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
+#include "platform/ui/MenuItem.h"
 
 #include <QSignalBlocker>
 
@@ -66,12 +68,19 @@ void AppDelegate::adjustSliceControls() {
 }
 
 // What acts on the radio's slices and panadapters needs a radio: the slice panels, the pans'
-// controls and the tuning controls are disabled when a session ends and come back with the next.
+// controls, the tuning controls and the menu items of the radio are disabled when a session ends
+// and come back with the next.
 void AppDelegate::adjustSessionControls() {
+    const bool open = session->radio != nullptr;
     adjustSliceControls();
     sliceMenu->adjustVFOMenu();
+    sliceMenu->adjustPanafallMenu();
     adjustPanafallControls();
-    tuning->adjustTuningControls(session->radio != nullptr);
+    tuning->adjustTuningControls(open);
+    for (MenuItem* item : {menus->disconnectMenuItem, menus->cwxMenuItem, menus->memoryMenuItem,
+                           menus->tnfMenuItem, menus->tnfAddContextMenuItem}) {
+        item->setEnabled(open);
+    }
 }
 
 void AppDelegate::adjustPanafallControls() {

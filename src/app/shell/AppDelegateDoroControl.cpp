@@ -23,6 +23,7 @@
 #include "radio/Radio.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <QApplication>
 
@@ -49,9 +50,15 @@ void AppDelegate::adjustHudTitle() {
         hudOverPanView = over->panAdapterView;
         session->panUnderHud = hudOverPanView->myPanafall();
     }
-    hud->setWindowTitle(QString::fromStdString(
-        fmt::format("{} {} {}", versionTitleString(), session->panNameForPan(session->panUnderHud),
-                    doroControl->hudKnobText())));
+    // The parts there are, one blank apart: no pan or no knob text leaves no blank behind.
+    std::vector<std::string> parts;
+    for (std::string part : {versionTitleString(), session->panNameForPan(session->panUnderHud),
+                             doroControl->hudKnobText()}) {
+        if (!part.empty()) {
+            parts.push_back(std::move(part));
+        }
+    }
+    hud->setWindowTitle(QString::fromStdString(fmt::format("{}", fmt::join(parts, " "))));
     if (tuning) {
         tuning->adjustBandButtons(session->focusedPanBand());
     }

@@ -225,6 +225,17 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
     sliceMenu->adjustPanafallMenu();
     adjustPanafallControls();
     adjustHudTitle();
+    showSlicePans();
+}
+
+// Each slice panel names the panadapter its slice lies in; a slice reported before its
+// panadapter (as a radio lists them to a later session) is named once the panadapter comes.
+void AppDelegate::showSlicePans() {
+    for (const auto& slice : session->slices) {
+        if (SlicePanelController* panel = slicePanelFor(*slice)) {
+            panel->slicePanOwnerText(slice);
+        }
+    }
 }
 
 void AppDelegate::loadPanafallKVO(const std::shared_ptr<Panafall>& pan) {
@@ -269,6 +280,7 @@ void AppDelegate::panafallDeletedNotification(const Notification& notification) 
     sliceMenu->adjustPanafallMenu();
     adjustPanafallControls();
     adjustHudTitle();
+    showSlicePans();
 }
 
 void AppDelegate::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan) {

@@ -104,6 +104,10 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     lastPurge = lastVoxCheck = now;
 
     prepareControls();
+    // Links given to the first start wait for the radio as those of a later start do.
+    for (const auto& url : SingleInstance::urlsFromArguments(options_.arguments)) {
+        handleURLEvent(url);
+    }
 
     logZombieEnvironment();
     was_connected = sleeping = false;
@@ -120,8 +124,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
 
     registerObservers();
 
-    panadapters[0]->velmoraSDRWindow->frameStatus->setText(QStringLiteral("No Radio Connected"));
-    prefsWindow->radioPage().setStatusText(QStringLiteral("No Radio Connected"));
+    showNoRadioStatus();
 
     radioStartupComplete = false;
     session->connectionState = 0;

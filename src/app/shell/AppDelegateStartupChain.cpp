@@ -96,6 +96,7 @@ void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
                 std::chrono::duration<double>(DispatchClock::now() - started).count(),
                 std::string(42, '-'));
             self->radioStartupComplete = true;
+            self->applyPendingTuneLinks();
             DispatchQueue::main()->after(kFinishDelay, [weak, chainRadio] {
                 auto again = weak.lock();
                 auto finished = chainRadio.lock();

@@ -7,6 +7,7 @@
 
 #include "app/audio/DaxDevicesController.h"
 #include "app/audio/RemoteAudioController.h"
+#include "app/memory/ProfileController.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
@@ -70,6 +71,11 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
     // The closed radio's transverters are not shown, nor offered to the next radio's slices.
     if (transverters) {
         transverters->reloadXvtrTabItemsAndSubMenus();
+    }
+    // Nor are its slices and profiles offered by the menus.
+    loadSlicePopup();
+    for (const ProfileKind kind : {ProfileKind::global, ProfileKind::transmit, ProfileKind::mic}) {
+        profileController->loadProfileMenus(kind);
     }
     // The heads-up display shows nothing of the radio that is gone.
     tuning->showHudRit(false);

@@ -136,11 +136,16 @@ void AppDelegate::adjustPanTabTitles() {
     }
 }
 
+// Until a radio is open the status lines say what to do.
+void AppDelegate::showNoRadioStatus() {
+    const QString status = QStringLiteral("No Radio Connected: choose your radio");
+    panadapters[0]->velmoraSDRWindow->frameStatus->setText(status);
+    prefsWindow->radioPage().setStatusText(status);
+}
+
 void AppDelegate::oneMinute() {
     if (!session->radio) {
-        panadapters[0]->velmoraSDRWindow->frameStatus->setText(
-            QStringLiteral("No Radio Connected"));
-        prefsWindow->radioPage().setStatusText(QStringLiteral("No Radio Connected"));
+        showNoRadioStatus();
         return;
     }
     if (std::chrono::system_clock::now() - tuning->timeOfLastTuning() > 60s) {

@@ -1,8 +1,9 @@
-// "kbrx://tune?freq=<MHz>&mode=<mode>" links from other programs (handed over by later starts of
-// this one) tune the active slice. A link is taken only with a plain decimal frequency, and its
-// mode only when the active slice offers it, so that a web page can put no other text into a
-// command. Links that arrive before a radio is bound with an active slice wait here, in order,
-// without holding any queue, and are applied once one is.
+// "kbrx://tune?freq=<MHz>&mode=<mode>" links from other programs (given to the first start, or
+// handed over by later starts of this one) tune the active slice. A link is taken only with a
+// plain decimal frequency, and its mode only when the active slice offers it (in any letter case,
+// sent as the slice spells it), so that a web page can put no other text into a command. Links
+// that arrive before a radio is bound, its start-up complete, with an active slice wait here, in
+// order, without holding any queue, and are applied once one is.
 #include "app/shell/AppDelegate.h"
 
 #include "app/control/SiblingValues.h"
@@ -38,15 +39,19 @@ void AppDelegate::handleURLEvent(const std::string& url) {
         return;
     }
     pendingTuneLinks_.push_back({url, *link});
-    if (!session->connectedAsGui() || !session->activeSlice()) {
+    if (!startupTuned() || !session->activeSlice()) {
         log("handleURLEvent:url:[{}] waiting for radio controller", url);
         return;
     }
     applyPendingTuneLinks();
 }
 
+// A link tunes once the radio's start-up has loaded its profiles, which set the slices' own
+// frequencies and modes: tuned earlier, a link would be undone by them.
+bool AppDelegate::startupTuned() const { return session->connectedAsGui() && radioStartupComplete; }
+
 void AppDelegate::applyPendingTuneLinks() {
-    if (pendingTuneLinks_.empty() || !session->connectedAsGui()) {
+    if (pendingTuneLinks_.empty() || !startupTuned()) {
         return;
     }
     const std::shared_ptr<Slice> active = session->activeSlice();
@@ -62,12 +67,13 @@ void AppDelegate::applyPendingTuneLinks() {
             log("setHertz:VFO is frequency locked.");
             continue;
         }
-        if (!sibling::offeredMode(mode, active->modeList())) {
+        const std::optional<std::string> offered = sibling::modeAsOffered(mode, active->modeList());
+        if (!offered) {
             log("handleURLEvent:url:[{}] mode not offered by the slice:[{}]", pending.url, mode);
             continue;
         }
         active->setSliceFrequency(freq);
-        active->setSliceMode(mode);
+        active->setSliceMode(*offered);
     }
 }
 

@@ -28,6 +28,10 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     audioOutputDevicesPopup->setMinimumWidth(220);
     row(computer, QStringLiteral("Input"), {audioInputDevicesPopup});
     row(computer, QStringLiteral("Output"), {audioOutputDevicesPopup});
+    audioSystemStatus = label(this, QStringLiteral("audioSystemStatus"));
+    audioSystemStatus->setWordWrap(true);
+    audioSystemStatus->hide();
+    row(computer, {}, {audioSystemStatus});
     micLevelIndicator = levelIndicator(this, QStringLiteral("micLevelIndicator"));
     micLevelText = textField(this, QStringLiteral("micLevelText"), true);
     micPeakLevelIndicator = levelIndicator(this, QStringLiteral("micPeakLevelIndicator"));
@@ -38,6 +42,7 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
         meter->setWarningValue(-10);
         meter->setCriticalValue(-3);
         meter->setMinimumWidth(180);
+        meter->setDoubleValue(-60);  // empty until a level is measured, not full
     }
     row(computer, QStringLiteral("Mic level"), {micLevelIndicator, micLevelText});
     row(computer, QStringLiteral("Mic peak"), {micPeakLevelIndicator, micPeakLevelText});
@@ -227,14 +232,34 @@ void AudioPrefsPage::showRadioSpeakerVolume(double volume) {
     radioSpeakerVolumeText->setIntValue(int(volume));
 }
 
+namespace {
+
+// Below what any converter delivers (24 bits reach about -144 dBfs) a level means no samples or
+// only zeros: no microphone, or one that is silent. The remote-audio engine reports -300 then.
+constexpr double kNoSignalDbfs = -150;
+
+std::string levelText(double dbfs) {
+    if (!(dbfs > kNoSignalDbfs)) {
+        return "No signal";
+    }
+    return QStringLiteral("%1 dBfs").arg(dbfs, 0, 'f', 0).toStdString();
+}
+
+}  // namespace
+
 void AudioPrefsPage::showMicLevel(double dbfs) {
     micLevelIndicator->setDoubleValue(dbfs);
-    micLevelText->setStringValue(QStringLiteral("%1 dBfs").arg(dbfs, 0, 'f', 0).toStdString());
+    micLevelText->setStringValue(levelText(dbfs));
 }
 
 void AudioPrefsPage::showMicPeakLevel(double dbfs) {
     micPeakLevelIndicator->setDoubleValue(dbfs);
-    micPeakLevelText->setStringValue(QStringLiteral("%1 dBfs").arg(dbfs, 0, 'f', 0).toStdString());
+    micPeakLevelText->setStringValue(levelText(dbfs));
+}
+
+void AudioPrefsPage::showAudioSystemStatus(const std::string& text) {
+    audioSystemStatus->setText(QString::fromStdString(text));
+    audioSystemStatus->setVisible(!text.empty());
 }
 
 void AudioPrefsPage::showEvent(QShowEvent* event) {

@@ -40,6 +40,9 @@ public:
     std::string audioDeviceUid(Side side) const;
     // Selects the side's entry of that title, when there is one; nothing is stored or sent.
     void showAudioDevice(Side side, const std::string& title);
+    // Why the pop-ups list no device (no sound server answered, or it offered none), under them;
+    // hidden while empty.
+    void showAudioSystemStatus(const std::string& text);
 
     bool remoteAudio() const;
     // Sets the remote-audio check box from code; nothing is sent.
@@ -52,7 +55,8 @@ public:
     // The speaker level's slider and number show a level (with remote audio on, the computer's
     // playback volume); nothing is sent.
     void showRadioSpeakerVolume(double volume);
-    // The microphone's level and peak level in dBfs, each on its indicator and as "-12 dBfs".
+    // The microphone's level and peak level in dBfs, each on its indicator and as "-12 dBfs"
+    // ("No signal" below any converter's floor: no microphone, or a silent one).
     void showMicLevel(double dbfs);
     void showMicPeakLevel(double dbfs);
 
@@ -99,6 +103,7 @@ private:
     CheckBox* remoteAudioCheckBox;
     PopUpButton* audioInputDevicesPopup;
     PopUpButton* audioOutputDevicesPopup;
+    QLabel* audioSystemStatus;
     LevelIndicator* micLevelIndicator;
     TextField* micLevelText;
     LevelIndicator* micPeakLevelIndicator;

@@ -44,6 +44,8 @@ MainControlsBar::MainControlsBar(QWidget* parent) : QWidget(parent) {
     radioPortNamePopUp = popUp(this, QStringLiteral("radioPortNamePopUp"));
     radioPortNamePopUp->setMinimumWidth(200);
     radioPortNamePopUp->setToolTip(QStringLiteral("No Radios on LAN"));
+    // Until the operator chooses (or the last radio is opened again), nothing is chosen.
+    radioPortNamePopUp->setPlaceholderText(QStringLiteral("Choose your radio"));
     pollButton = imageButton(this, QStringLiteral("pollButton"));
     pollButton->setFixedSize(22, 22);
     transmitButton = imageButton(this, QStringLiteral("transmitButton"), QStringLiteral("MOX"));

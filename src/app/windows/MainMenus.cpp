@@ -11,10 +11,11 @@ MenuItem* named(MenuItem* item, const char* name) {
     return item;
 }
 
-// An item that holds a sub-menu the controller fills later.
+// An item that holds a sub-menu the controller fills later; off while the sub-menu is empty.
 MenuItem* holder(Menu* menu, const std::string& title, const char* name) {
     auto* item = named(menu->addItem(title), name);
     item->setSubmenu(std::make_unique<Menu>(title));
+    item->setEnabled(false);
     return item;
 }
 

@@ -246,7 +246,8 @@ void PanAdapterView::menuWillOpen() {
     const std::string band = controller_.focusedPanBand();
     if (MenuItem* item = menu->itemAtIndex(kCenterOverBandItem)) {
         item->setTitle(fmt::format("Center {}M Panadapter over", band));
-        item->setEnabled(!band.empty());
+        // It offers the slices to centre on.
+        item->setEnabled(!band.empty() && item->submenu() && item->submenu()->numberOfItems() > 0);
     }
     const bool aAndB = controller_.getSlice(0) && controller_.getSlice(1);
     for (const int index : kSliceCopyItems) {

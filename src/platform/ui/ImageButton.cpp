@@ -11,8 +11,27 @@ ImageButton::ImageButton(QWidget* parent) : QAbstractButton(parent) {
     connect(this, &QAbstractButton::clicked, this, &ImageButton::sendAction);
 }
 
+namespace {
+
+// The image in grey, its transparency kept: a disabled button shows no colour that could read as
+// a state (a dark red transmit button looks armed).
+QImage greyed(const QImage& image) {
+    QImage grey = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int level = qGray(line[x]);
+            line[x] = qRgba(level, level, level, qAlpha(line[x]));
+        }
+    }
+    return grey;
+}
+
+}  // namespace
+
 void ImageButton::setImage(const QImage& image) {
     image_ = image;
+    greyImage_ = QImage();
     update();
 }
 
@@ -35,7 +54,14 @@ void ImageButton::paintEvent(QPaintEvent*) {
         QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
         QRectF target(QPointF(), fitted);
         target.moveCenter(QRectF(rect()).center());
-        painter.drawImage(target, image_);
+        if (isEnabled()) {
+            painter.drawImage(target, image_);
+        } else {
+            if (greyImage_.isNull()) {
+                greyImage_ = greyed(image_);
+            }
+            painter.drawImage(target, greyImage_);
+        }
     }
     if (!text().isEmpty()) {
         QFont font = painter.font();

@@ -1,8 +1,8 @@
 #pragma once
 // A button that shows an image (fitted to the button, kept in proportion, drawn from the image's
-// own pixels so that it stays sharp on dense screens), with an optional title over it. A toggle
-// button (setCheckable) keeps an on/off state. Setting the state from code sends no action; a
-// click sends `action`.
+// own pixels so that it stays sharp on dense screens), with an optional title over it; disabled,
+// it shows the image in grey and faded. A toggle button (setCheckable) keeps an on/off state.
+// Setting the state from code sends no action; a click sends `action`.
 #include <QAbstractButton>
 #include <QImage>
 
@@ -31,6 +31,7 @@ protected:
 
 private:
     QImage image_;
+    QImage greyImage_;  // made when first drawn disabled
 };
 
 }  // namespace vm

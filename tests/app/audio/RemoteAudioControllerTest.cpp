@@ -10,8 +10,10 @@
 #include "audio/VMRemoteAudioHandler.h"
 #include "platform/core/Defaults.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/LevelIndicator.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/SavePanel.h"
+#include "platform/ui/Screenshot.h"
 #include "platform/ui/Slider.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <stdlib.h>
@@ -198,6 +201,15 @@ TEST_F(RemoteAudioRoom, AudioWaitsForASoundSystemThatHasNotAnswered) {
     ASSERT_TRUE(waitFor([&] { return logs.contains("has not answered within 200 ms"); }));
     EXPECT_FALSE(room->audioSystemReady());
     EXPECT_EQ(control<PopUpButton>("audioOutputDevicesPopup").numberOfItems(), 0);
+    // The page says why its pop-ups are empty.
+    auto& status = control<QLabel>("audioSystemStatus");
+    EXPECT_FALSE(status.isHidden());
+    EXPECT_TRUE(status.text().startsWith(QStringLiteral("No sound server has answered")));
+    EXPECT_EQ(control<LevelIndicator>("micLevelIndicator").doubleValue(), -60)
+        << "no level measured: the bar is empty";
+    page.resize(page.sizeHint().expandedTo(QSize(900, 600)));
+    test::saveScreenshot(page, QStringLiteral("audio_tab_no_sound_server.png"),
+                         page.palette().window().color());
     clickRemoteAudio(true);
     EXPECT_TRUE(logs.contains("remote audio starts once it does"));
     EXPECT_EQ(room->audioHandler, nullptr);
@@ -207,6 +219,7 @@ TEST_F(RemoteAudioRoom, AudioWaitsForASoundSystemThatHasNotAnswered) {
     ASSERT_TRUE(waitFor([&] { return room->audioSystemReady(); }));
     EXPECT_EQ(control<PopUpButton>("audioOutputDevicesPopup").numberOfItems(), 3);  // System + 2
     EXPECT_EQ(control<PopUpButton>("audioInputDevicesPopup").numberOfItems(), 3);
+    EXPECT_TRUE(status.isHidden());
     EXPECT_NE(room->audioHandler, nullptr);
     EXPECT_EQ(host->switched, std::vector<bool>{true});
     EXPECT_TRUE(session.sim->waitForCommand("stream create type=remote_audio_rx compression=opus"));

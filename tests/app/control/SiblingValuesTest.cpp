@@ -50,6 +50,16 @@ TEST(SiblingValues, AModeCountsOnlyWhenTheSliceListsItExactly) {
     EXPECT_FALSE(sibling::offeredMode("USB", std::nullopt));
 }
 
+TEST(SiblingValues, ALinksModeIsTakenInAnyCaseAsTheSliceSpellsIt) {
+    const std::optional<std::vector<std::string>> modes = std::vector<std::string>{"USB", "DIGU"};
+    EXPECT_EQ(sibling::modeAsOffered("usb", modes), "USB");
+    EXPECT_EQ(sibling::modeAsOffered("DigU", modes), "DIGU");
+    EXPECT_EQ(sibling::modeAsOffered("us", modes), std::nullopt);
+    EXPECT_EQ(sibling::modeAsOffered("usb tx=1", modes), std::nullopt);
+    EXPECT_EQ(sibling::modeAsOffered("", std::vector<std::string>{""}), std::nullopt);
+    EXPECT_EQ(sibling::modeAsOffered("usb", std::nullopt), std::nullopt);
+}
+
 TEST(SiblingValues, NotificationValuesAreReadByKind) {
     const PlistDict payload = {{"int", 145},
                                {"real", 435.3},

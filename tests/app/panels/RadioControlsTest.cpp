@@ -13,6 +13,7 @@
 #include "platform/ui/Stepper.h"
 #include "platform/ui/TextField.h"
 #include "support/KeyTableWalk.h"
+#include "support/LogCapture.h"
 
 #include "platform/ui/Screenshot.h"
 
@@ -471,6 +472,38 @@ TEST_F(RadioControlsTest, TheFileMenuSavesTheGlobalProfileAndDeletionOffersOnlyO
     EXPECT_EQ(receivedSinceMark(),
               (Strings{"profile global save \"Evening\"", "profile global load \"Evening\""}));
     Alert::setTestResponder(previous);
+}
+
+// The lines a new profile and a switch write, with debug on, as the radio's maker reads them: the
+// new transmit profile logs its save command even where the radio creates it.
+TEST_F(RadioControlsTest, ProfileLinesReadAsTheirLogExpects) {
+    host->debug = true;
+    PopUpButton* global = c().profilesPopup[0];
+    ASSERT_TRUE(
+        report("profile global list=Default^Contest^DX^", [&] { return global->count() == 3; }));
+    ASSERT_TRUE(
+        report("profile global current=Contest", [&] { return global->title() == "Contest"; }));
+    LogCapture capture;
+    global->selectItemWithTitle("DX");
+    global->sendAction();
+    EXPECT_TRUE(waitFor([&] { return c().saveProfileButton[0]->isEnabled(); }));
+
+    const auto previous = Alert::setTestResponder([&](Alert& alert) {
+        if (auto* field = dynamic_cast<QLineEdit*>(alert.accessoryView())) {
+            field->setText(QStringLiteral("Night"));
+        }
+        return 0;
+    });
+    for (const int kind : {1, 2}) {
+        c().addProfileButton[kind]->click();
+        EXPECT_TRUE(waitFor([&] { return c().saveProfileButton[kind]->isEnabled(); }));
+    }
+    Alert::setTestResponder(previous);
+    for (const char* line : {"globalProfilesPopupChanged:setCurrentGlobalProfile:[DX]",
+                             "newTxlProfileButtonPressed:cmdSaveTxProfile[Night]",
+                             "newMicProfileButtonPressed:cmdSaveMicProfile:[Night]"}) {
+        EXPECT_TRUE(capture.contains(line)) << line;
+    }
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "attach/RadioObjects.h"
 #include "display/Panafall.h"
 #include "display/views/PanAdapterView.h"
-#include "platform/ui/Beep.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/MenuItem.h"
@@ -419,12 +418,10 @@ TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartU
     EXPECT_TRUE(capture.contains("windowWillClose:removing panafall 1"));
 }
 
-// The CWX, memory and TNF windows need a radio: without one their menu items beep and open
-// nothing. Each has a key equivalent that works from every window.
-TEST_F(AppFixture, TheWindowItemsBeepWithoutARadio) {
+// The CWX, memory and TNF windows need a radio: without one their menu items are disabled and
+// open nothing. Each has a key equivalent that works from every window.
+TEST_F(AppFixture, TheWindowItemsNeedARadio) {
     launch();
-    int beeps = 0;
-    const BeepHandler previous = setBeepHandler([&] { ++beeps; });
     MainMenus& menus = *controller->menus;
     const struct {
         MenuItem* item;
@@ -436,13 +433,12 @@ TEST_F(AppFixture, TheWindowItemsBeepWithoutARadio) {
     for (const auto& entry : items) {
         EXPECT_EQ(entry.item->shortcut(), QKeySequence(QString::fromLatin1(entry.keys)));
         EXPECT_EQ(entry.item->shortcutContext(), Qt::ApplicationShortcut);
+        EXPECT_FALSE(entry.item->isEnabled()) << entry.keys;
         entry.item->trigger();
         EXPECT_FALSE(entry.window->isVisible()) << entry.keys;
     }
-    EXPECT_EQ(beeps, 3);
     EXPECT_EQ(menus.saveMenuItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     EXPECT_EQ(menus.saveAsMenuItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
-    setBeepHandler(previous);
 }
 
 }  // namespace

@@ -6,13 +6,16 @@
 
 #include "app/memory/ProfileController.h"
 #include "app/panels/RadioControlsController.h"
+#include "app/windows/MainMenus.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "platform/core/DispatchClock.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ImageButton.h"
+#include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
+#include "platform/ui/Screenshot.h"
 #include "platform/ui/Slider.h"
 #include "radio/Radio.h"
 #include "radio/SimSessionFixture.h"
@@ -295,6 +298,8 @@ TEST_F(Connecting, TheChooserListsLocalThenRemoteRadiosAndOffersNoOpenAfterTwent
     EXPECT_EQ(controller->getRadioInstanceFromName("SimRadio")->wanRadio, std::nullopt);
     chooser().selectItemWithTitle("SimRadio (R)");
     EXPECT_EQ(controller->getRadioInstanceFromPopup(chooser()), remote->radios[1]);
+    EXPECT_TRUE(
+        capture.contains("getRadioInstanceFromPopup:[SimRadio (R)] radioInstance.name:[SimRadio]"));
 
     // A rebuild keeps the selection by title; choosing a remote radio asks the server for it.
     NotificationCenter::defaultCenter().post(kAvailableRadioListChanged);
@@ -365,6 +370,46 @@ TEST_F(Connecting, ASessionEndedDuringTheLastProfileWaitNeverCompletes) {
     EXPECT_TRUE(capture.contains("startupRadio:Tx Profile:[Low power]"));
     EXPECT_FALSE(controller->radioStartupComplete);
     EXPECT_FALSE(capture.contains("radioStartupComplete in"));
+}
+
+// A first start: a radio listed is not yet chosen, so the chooser and the status lines ask for
+// the choice, and MOX is off rather than armed. Radio > Disconnect ends a session as the
+// chooser's "Disconnect" entry does, and the status lines ask again.
+TEST_F(Connecting, AFirstStartAsksForTheRadioAndDisconnectAsksAgain) {
+    launch();
+    ASSERT_TRUE(announce());
+    ASSERT_TRUE(runEventsUntil([&] { return chooser().count() > 0; }));
+    const auto status = [&] {
+        return panadapter(0).velmoraSDRWindow->frameStatus->text().toStdString();
+    };
+    EXPECT_EQ(chooser().title(), "");
+    EXPECT_EQ(chooser().placeholderText(), QStringLiteral("Choose your radio"));
+    EXPECT_EQ(status(), "No Radio Connected: choose your radio");
+    EXPECT_EQ(prefsControl<QLabel>("frameStatus1").text().toStdString(), status());
+    EXPECT_FALSE(controller->mainControls->transmitButton->isEnabled());
+    PanadapterWindow& window = *panadapter(0).velmoraSDRWindow;
+    window.resize(window.size().expandedTo(QSize(1200, 700)));
+    test::saveScreenshot(window, QStringLiteral("first_start_choose_your_radio.png"),
+                         window.palette().window().color());
+
+    test::LogCapture capture;
+    connect();
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->sessionUp(); }));
+    EXPECT_EQ(chooser().title(), "SimRadio") << "the chooser shows the radio open";
+    EXPECT_TRUE(controller->mainControls->transmitButton->isEnabled());
+    ASSERT_TRUE(controller->menus->disconnectMenuItem->isEnabled());
+    controller->menus->disconnectMenuItem->trigger();
+    EXPECT_FALSE(controller->session->radio);
+    EXPECT_TRUE(capture.contains("radioChanged:selectedRadio:[Disconnect]"));
+    EXPECT_TRUE(capture.contains("userDisconnect: disconnect:[SimRadio]"));
+    EXPECT_TRUE(runEventsUntil([] {
+        return test::notificationServer().received("Radio disconnected",
+                                                   "SimRadio disconnected by user");
+    }));
+    EXPECT_EQ(chooser().title(), "Disconnect");
+    EXPECT_EQ(status(), "No Radio Connected: choose your radio");
+    EXPECT_FALSE(controller->menus->disconnectMenuItem->isEnabled());
+    EXPECT_FALSE(controller->mainControls->transmitButton->isEnabled());
 }
 
 }  // namespace

@@ -289,6 +289,11 @@ TEST_F(MeterDisplaysTest, TheTimerFillsOnlyThePanelOfTheShownTab) {
     meters->meterTimer();
     EXPECT_EQ(micText.stringValue(), "-33 dBfs");
     EXPECT_EQ(control<TextField>(QStringLiteral("micPeakLevelText")).stringValue(), "-13 dBfs");
+    // No microphone: the engine hears only zeros, and the texts say so rather than "-300 dBfs".
+    host->micLevels = RemoteMicLevels::MicLevels{-300, -300};
+    meters->meterTimer();
+    EXPECT_EQ(micText.stringValue(), "No signal");
+    EXPECT_EQ(control<TextField>(QStringLiteral("micPeakLevelText")).stringValue(), "No signal");
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ public:
     }
     QProcess& program() { return program_; }
 
-    // `path`: another build of the program (to compare two in the same conditions).
-    bool start(const char* path = VM_APP_PROGRAM) {
+    // `arguments` go to the program; `path`: another build of it (to compare two in the same
+    // conditions).
+    bool start(const QStringList& arguments = {}, const char* path = VM_APP_PROGRAM) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(home_.string()));
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(config().string()));
@@ -83,7 +84,7 @@ public:
         environment.remove("DBUS_SESSION_BUS_ADDRESS");
         environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
         program_.setProcessEnvironment(environment);
-        program_.start(path, {});
+        program_.start(path, arguments);
         if (!program_.waitForStarted(kQtWaitMs)) {
             ADD_FAILURE() << "gave up waiting for velmorasdr to start: "
                           << program_.errorString().toStdString();

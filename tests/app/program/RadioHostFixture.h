@@ -91,7 +91,7 @@ protected:
             "<key>dororadio_radio_name</key><string>SimRadio</string>"
             "<key>check_for_updates</key><integer>0</integer></dict></plist>\n"));
         const char* other = std::getenv("VM_PROGRAM");
-        ASSERT_TRUE(run.start(other ? other : VM_APP_PROGRAM));
+        ASSERT_TRUE(run.start({}, other ? other : VM_APP_PROGRAM));
         ASSERT_TRUE(run.waitForLog("startupRadio:radioStartupComplete in")) << run.log();
     }
 

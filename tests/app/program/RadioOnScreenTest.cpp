@@ -309,12 +309,33 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
                         " clientHandle:[0x" +
                             sim->identity().handle + "]"),
               1u);
+    // Panel A names the slice's panadapter as in the first session.
+    EXPECT_EQ(panelA().detachedText->text(), "20M");
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "rit_freq=120")));
     ASSERT_TRUE(runEventsUntil([&] { return panelA().ritText->stringValue() == "120"; }));
     test::mainQueueBarrier();
     EXPECT_EQ(linesWith(capture, "sliceRitOffsetChanged:[0] sliceRitOffset:[120]"), 1u);
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "audio_level=64")));
     ASSERT_TRUE(runEventsUntil([&] { return panelA().volumeSlider->doubleValue() == 64; }));
+}
+
+// A radio lists a later session's slice before its panadapter: panel A names the panadapter once
+// it comes, and names none once it goes.
+TEST_F(RadioOnScreen, PanelANamesThePanadapterThatArrivesAfterItsSlice) {
+    launch();
+    connectAsGui();
+    ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
+        0, "in_use=1 RF_frequency=14.074000 mode=USB active=1 pan=0x40000000 index_letter=A " +
+               ours())));
+    ASSERT_TRUE(runEventsUntil([&] { return panelA().freqText->doubleValue() > 14; }));
+    EXPECT_EQ(panelA().detachedText->text(), "");
+    ASSERT_TRUE(sim->sendStatus(sim::panStatus(
+        kPan, "center=14.100000 bandwidth=0.200000 band=20 waterfall=0x42000000 " + ours())));
+    ASSERT_TRUE(sim->sendStatus(sim::waterfallStatus(kWaterfall, "line_duration=80")));
+    ASSERT_TRUE(runEventsUntil([&] { return panelA().detachedText->text() == "20M"; }))
+        << panelA().detachedText->text().toStdString();
+    ASSERT_TRUE(sim->sendStatus(sim::panStatus(kPan, "removed")));
+    ASSERT_TRUE(runEventsUntil([&] { return panelA().detachedText->text().isEmpty(); }));
 }
 
 TEST_F(RadioOnScreen, FineTuningStepsTheSliceAndCarriesThePanWhenTheSliceLeavesIt) {

@@ -105,19 +105,19 @@ TEST_F(SessionMembers, StreamIdsSlicesAndPanadapterViewsFindTheirPanadapter) {
 }
 
 // The heads-up display names the band of the panadapter under it as soon as a panadapter comes
-// or goes, not a heartbeat later (the tests run without the heartbeat).
+// or goes, not a heartbeat later (the tests run without the heartbeat), with no blank at the end.
 TEST_F(SessionMembers, TheHeadsUpTitleFollowsThePanadaptersAsTheyComeAndGo) {
     // The display lies over the first window, where pan 0 is shown.
     controller->hud->move(panadapter(0).velmoraSDRWindow->frameGeometry().topLeft());
     const auto title = [&] { return controller->hud->windowTitle().toStdString(); };
     const std::string version = controller->versionTitleString();
     const auto forty = reported("0x40000000", 7.1f);
-    EXPECT_EQ(title().rfind(version + " 40M", 0), 0u) << title();
+    EXPECT_EQ(title(), version + " 40M");
     controller->panafallDeletedNotification({"PanafallDeleted", forty, {}});
-    EXPECT_EQ(title().rfind(version + "  ", 0), 0u) << title();
+    EXPECT_EQ(title(), version) << "no blank left for the missing band";
     EXPECT_FALSE(controller->session->panUnderHud);
     reported("0x40000000", 14.1f);
-    EXPECT_EQ(title().rfind(version + " 20M", 0), 0u) << title();
+    EXPECT_EQ(title(), version + " 20M");
 }
 
 TEST_F(SessionMembers, TheParsersTestLinesReadAsTheAmplifierItsMetersAndTheUsbCable) {

@@ -103,6 +103,28 @@ TEST_F(SiblingsOnScreen, ALinkSentBeforeTheRadioOpensTunesItOnceOpen) {
                                                   "slice tune 0 7.074", "slice set 0 mode=USB"}));
 }
 
+// A link given to the first start waits for the radio as a handed-over one does, until the
+// radio's start-up is complete even when the radio lists its active slice sooner (the profiles
+// the start-up loads would undo the tune); its mode is sent as the slice spells it.
+TEST_F(SiblingsOnScreen, ALinkGivenToTheFirstStartTunesTheRadioOnceItsStartUpIsComplete) {
+    ASSERT_NO_FATAL_FAILURE(launch({"velmorasdr", "kbrx://tune?freq=14.2&mode=usb"}));
+    test::LogCapture log;
+    ASSERT_TRUE(announce());
+    connect();
+    ASSERT_TRUE(runEventsUntil([&] { return sent("client program velmoraSDR"); }));
+    reportSession();
+    ASSERT_TRUE(runEventsUntil([&] { return tuning().size() >= 2; }));
+    EXPECT_EQ(tuning(), (std::vector<std::string>{"slice tune 0 14.2", "slice set 0 mode=USB"}));
+    const auto lines = log.lines();
+    const auto at = [&](const std::string& text) {
+        return std::find_if(
+                   lines.begin(), lines.end(),
+                   [&](const std::string& line) { return line.find(text) != std::string::npos; }) -
+               lines.begin();
+    };
+    EXPECT_LT(at("startupRadio:radioStartupComplete"), at("queue frequency 14.2 and mode usb"));
+}
+
 TEST_F(SiblingsOnScreen, LinksCarryingCommandTextSendNothing) {
     ASSERT_NO_FATAL_FAILURE(launch());
     connectAsGui();
