@@ -11,7 +11,7 @@
 #include "app/memory/UserMemoryController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppTimers.h"
-#include "app/shell/HudStartPlace.h"
+#include "app/shell/HudPlace.h"
 #include "app/shell/MeterDisplays.h"
 #include "app/shell/PanadapterViews.h"
 #include "app/shell/SystemReport.h"
@@ -106,9 +106,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::showHud() {
     PanadapterController& first = *panadapters[0];
-    HudStartPlace::place(*first.panAdapterView, *hud);
+    HudPlace::follow(*first.velmoraSDRWindow, *first.panAdapterView, *hud);
     hud->makeKeyAndOrderFront();
-    HudStartPlace::follow(*first.velmoraSDRWindow, *first.panAdapterView, *hud);
 }
 
 // Written from the update queue, so that a slow command never holds up the windows; the lines of

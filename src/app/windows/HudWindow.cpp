@@ -8,8 +8,8 @@ using namespace kit;
 
 HudWindow::HudWindow(QWidget* parent) : Window(parent) {
     setObjectName(QStringLiteral("hud"));
+    // A tool window of its parent (the main window): above it, and above nothing else.
     setWindowFlag(Qt::Tool);
-    setFloating(true);
     setMouseTracking(true);
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
@@ -38,7 +38,8 @@ HudWindow::HudWindow(QWidget* parent) : Window(parent) {
         layout->addWidget(new QLabel(QString::fromLatin1(caption), central));
     }
     setCentralWidget(central);
-    resize(520, 56);
+    // As low as its contents allow: it lies over the panadapter, which is low in a small window.
+    resize(520, sizeHint().height());
 }
 
 }  // namespace vm

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/ModalRun.h"
+#include "platform/ui/WindowOrder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -184,11 +185,11 @@ Alert::TestResponder Alert::setTestResponder(TestResponder next) {
 
 namespace {
 
-// The window an alert belongs to: the one the user works in, or, when none is active (no window
-// manager, the program not in front), the innermost open alert or the first visible window.
+// The window an alert belongs to: the one in front, or, when none is active (no window manager,
+// the program not in front), the innermost open alert or the first visible window.
 QWidget* windowOfConcern() {
-    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) {
-        return active;
+    if (QWidget* front = windows::inFront()) {
+        return front;
     }
     if (!AlertDialog::openDialogs().empty()) {
         return AlertDialog::openDialogs().back();
@@ -233,6 +234,9 @@ int Alert::runModal() {
     // and its loop ends with the declined answer.
     QPointer<AlertDialog> dialog = new AlertDialog(windowOfConcern(), cancelCode, declinedReturn());
     dialog->setModal(true);
+    // Above every window of the program, the floating ones too (preferences over the main window
+    // may float only after the alert is open); KeepAlertsAbove raises it again over them.
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog->message = message_;
     if (appearance_) {
         dialog->setPalette(*appearance_);

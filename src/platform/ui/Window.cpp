@@ -2,6 +2,7 @@
 
 #include "platform/core/Defaults.h"
 #include "platform/ui/ScreenPlacement.h"
+#include "platform/ui/WindowOrder.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -123,13 +124,16 @@ void Window::makeKeyAndOrderFront() {
 
 void Window::orderFront() {
     raise();
+    windows::raiseToolsOf(*this);
     std::erase_if(floatingOrder(), [this](const QPointer<Window>& w) { return !w || w == this; });
     if (isFloating()) {
         floatingOrder().push_back(this);
         return;
     }
+    // Not those this window belongs to: it was opened above them.
     for (const QPointer<Window>& floating : floatingOrder()) {
-        if (floating->isVisible() && floating->isFloating()) {
+        if (floating->isVisible() && floating->isFloating() &&
+            !windows::belongsTo(*this, *floating)) {
             floating->raise();
         }
     }
