@@ -106,7 +106,22 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::showHud() {
     PanadapterController& first = *panadapters[0];
-    HudPlace::follow(*first.velmoraSDRWindow, *first.panAdapterView, *hud);
+    const auto panAt = [weak = weak_from_this()](QPoint point) -> HudPlace::Pan {
+        const auto self = weak.lock();
+        if (!self) {
+            return {};
+        }
+        for (const auto& pan : self->panadapters) {
+            Window* panWindow = pan ? pan->velmoraSDRWindow.get() : nullptr;
+            QWidget* view = pan ? pan->panAdapterView : nullptr;
+            if (panWindow && view && panWindow->isVisible() &&
+                QRect(view->mapToGlobal(QPoint()), view->size()).contains(point)) {
+                return {panWindow, view};
+            }
+        }
+        return {};
+    };
+    HudPlace::follow({first.velmoraSDRWindow.get(), first.panAdapterView}, *hud, panAt);
     hud->makeKeyAndOrderFront();
 }
 

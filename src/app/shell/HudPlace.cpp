@@ -20,18 +20,65 @@ constexpr std::size_t kPlacesKept = 16;
 
 }  // namespace
 
-void HudPlace::follow(Window& main, QWidget& view, Window& hud) { new HudPlace(main, view, hud); }
+void HudPlace::follow(Pan pan, Window& hud, PanAt panAt) {
+    (new HudPlace(hud, std::move(panAt)))->belongTo(pan);
+}
 
-HudPlace::HudPlace(Window& main, QWidget& view, Window& hud)
-    : QObject(&hud), view_(&view), hud_(hud), fromRight_(kHudInset), fromTop_(kHudInset) {
+HudPlace::HudPlace(Window& hud, PanAt panAt)
+    : QObject(&hud),
+      hud_(hud),
+      panAt_(std::move(panAt)),
+      fromRight_(kHudInset),
+      fromTop_(kHudInset) {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
-    connect(&settle_, &QTimer::timeout, this, &HudPlace::replace);
-    connect(&main, &Window::didMove, this, &HudPlace::replace);
-    connect(&main, &Window::occlusionChanged, this, &HudPlace::exposed);
+    connect(&settle_, &QTimer::timeout, this, &HudPlace::settled);
     connect(&hud, &Window::occlusionChanged, this, &HudPlace::exposed);
     connect(&hud, &Window::didMove, this, &HudPlace::hudMoved);
-    view.installEventFilter(this);
+}
+
+// The display becomes the tool window of `pan`'s window (shown again where it is, as a change of
+// parent hides it) and follows that window and its view.
+void HudPlace::belongTo(Pan pan) {
+    for (const auto& connection : followed_) {
+        disconnect(connection);
+    }
+    followed_.clear();
+    if (view_) {
+        view_->removeEventFilter(this);
+    }
+    window_ = pan.window;
+    view_ = pan.view;
+    if (!window_ || !view_) {
+        return;
+    }
+    if (hud_.parentWidget() != window_) {
+        const bool shown = hud_.isVisible();
+        const QPoint at = hud_.pos();
+        hud_.setParent(window_, hud_.windowFlags());
+        hud_.move(at);
+        if (shown) {
+            hud_.show();
+        }
+    }
+    followed_.push_back(connect(window_, &Window::didMove, this, &HudPlace::replace));
+    followed_.push_back(connect(window_, &Window::occlusionChanged, this, &HudPlace::exposed));
+    view_->installEventFilter(this);
+    replace();
+}
+
+// The operator's moves have stopped: over another panadapter's view the display goes with that
+// window, at the place it was dropped; elsewhere it comes back inside its own view.
+void HudPlace::settled() {
+    const Pan under = panAt_ ? panAt_(hud_.frameGeometry().center()) : Pan{};
+    if (under.window && under.view && under.window != window_) {
+        const QRect area(under.view->mapToGlobal(QPoint(0, 0)), under.view->size());
+        const QRect frame = hud_.frameGeometry();
+        fromRight_ = area.right() - frame.right();
+        fromTop_ = frame.top() - area.top();
+        belongTo(under);
+        return;
+    }
     replace();
 }
 

@@ -13,7 +13,7 @@ HudWindow::HudWindow(QWidget* parent) : Window(parent) {
     setMouseTracking(true);
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
-    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setContentsMargins(8, 2, 8, 2);
     s_meter_level_indicator = levelIndicator(central, QStringLiteral("s_meter_level_indicator"));
     s_meter_level_indicator->setMinValue(0);
     s_meter_level_indicator->setMaxValue(32);
@@ -22,7 +22,7 @@ HudWindow::HudWindow(QWidget* parent) : Window(parent) {
     s_meter_level_indicator->setMinimumWidth(260);
     s_meter_text = label(central, QStringLiteral("s_meter_text"), QStringLiteral("S0"));
     QFont large = s_meter_text->font();
-    large.setPointSizeF(large.pointSizeF() * 1.4);
+    large.setPointSizeF(large.pointSizeF() * 1.25);
     large.setBold(true);
     s_meter_text->setFont(large);
     s_meter_text->setMinimumWidth(QFontMetrics(large).horizontalAdvance(QStringLiteral("S9+60  ")));

@@ -102,11 +102,7 @@ protected:
             raisePending_ = true;
             QTimer::singleShot(0, this, [this] {
                 raisePending_ = false;
-                for (AlertDialog* dialog : AlertDialog::openDialogs()) {
-                    if (dialog->isVisible()) {
-                        dialog->raise();
-                    }
-                }
+                Alert::raiseOpenAlerts();
             });
         }
         return false;
@@ -224,6 +220,16 @@ void Alert::endOpenAlerts() {
         (*it)->done((*it)->declinedCode);
     }
 }
+
+void Alert::raiseOpenAlerts() {
+    for (AlertDialog* dialog : AlertDialog::openDialogs()) {
+        if (dialog->isVisible()) {
+            dialog->raise();
+        }
+    }
+}
+
+bool Alert::anyOpen() { return !AlertDialog::openDialogs().empty(); }
 
 int Alert::runModal() {
     const std::vector<std::string> titles =

@@ -37,6 +37,7 @@ public:
     void saveFrame();
 
     bool isFloating() const;
+    // A window does not rise to the floating level while an alert is open.
     void setFloating(bool floating);
 
     void makeKeyAndOrderFront();

@@ -342,6 +342,22 @@ TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
     saveScreen("login_over_preferences");
 }
 
+// Escape and Ctrl+W close the preferences, which have no close button without a window manager.
+TEST_P(WindowsOnTheDesk, EscapeAndCtrlWCloseThePreferences) {
+    ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+    PreferencesWindow& prefs = *controller->prefsWindow;
+    for (const char* keys : {"Escape", "ctrl+w"}) {
+        SCOPED_TRACE(keys);
+        prefs.makeKeyAndOrderFront();
+        ASSERT_TRUE(waitUntil([&] { return prefs.isVisible() && prefs.isActiveWindow(); },
+                              "the preferences in front"));
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+        ASSERT_TRUE(waitUntil([&] { return tool.state() == QProcess::NotRunning; }, "xdotool"));
+        EXPECT_TRUE(waitUntil([&] { return !prefs.isVisible(); }, "the preferences closed"));
+    }
+}
+
 // With the preferences open at the last quit, the launch's "Cannot reach the server." comes up
 // above them, centred on the window in front (not on the heads-up display), also when the
 // preferences float only once the alert is open (the program made active late).
