@@ -166,6 +166,13 @@ protected:
             QStringLiteral(VM_SCREENSHOT_DIR "/") + QString::fromStdString(name), "PNG"));
     }
 
+    // The launch, with the heads-up display drawn and the main window on the screen.
+    void launchWithTheHudOnScreen() {
+        ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+        ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(*controller->hud, "the HUD"));
+        ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
+    }
+
     // Moves `window` on the screen as the operator drags it, and waits until the program knows.
     void moveAsTheOperator(QWidget& window, QPoint to, const std::string& what) {
         QProcess tool;
@@ -237,29 +244,26 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
 TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfThePanadapterWhereTheMainWindowEnds) {
     Defaults::standard().set("Window Frame velmoraSDR_window",
                              PlistArray{160.0, 0.0, 1100.0, 650.0});
-    ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+    ASSERT_NO_FATAL_FAILURE(launchWithTheHudOnScreen());
     HudWindow& hud = *controller->hud;
-    ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(hud, "the HUD"));
-    ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
     const PanAdapterView& view = *panadapter(0).panAdapterView;
     const auto startPlace = [&] {
         const QRect viewArea(view.mapToGlobal(QPoint()), view.size());
         return viewArea.topRight() + QPoint(-24, 24);
     };
-    EXPECT_TRUE(waitUntil(
-        [&] { return (hud.frameGeometry().topRight() - startPlace()).manhattanLength() <= 2; },
-        "the HUD at the top right of the panadapter view"))
-        << "HUD frame's top right " << text(hud.frameGeometry().topRight()) << ", start place "
-        << text(startPlace());
+    const auto expectAtTheStartPlace = [&](const std::string& what) {
+        EXPECT_TRUE(waitUntil(
+            [&] { return (hud.frameGeometry().topRight() - startPlace()).manhattanLength() <= 2; },
+            what))
+            << "HUD frame's top right " << text(hud.frameGeometry().topRight()) << ", start place "
+            << text(startPlace());
+    };
+    expectAtTheStartPlace("the HUD at the top right of the panadapter view");
     saveScreen("hud_start_place");
     // The display moves with the main window: at the same place over the view.
     ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(
         mainWindow(), mainWindow().frameGeometry().topLeft() - QPoint(100, 0), "the main window"));
-    EXPECT_TRUE(waitUntil(
-        [&] { return (hud.frameGeometry().topRight() - startPlace()).manhattanLength() <= 2; },
-        "the HUD moved with the main window"))
-        << "HUD frame's top right " << text(hud.frameGeometry().topRight()) << ", start place "
-        << text(startPlace());
+    expectAtTheStartPlace("the HUD moved with the main window");
 }
 
 // The heads-up display belongs to the main window: moved with it (here to where it put the display
@@ -267,10 +271,8 @@ TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfThePanadapterWhereTheMainWin
 // controls; put over the menus by the operator, it comes back over the panadapter; and the
 // program's other windows open above it.
 TEST_P(WindowsOnTheDesk, TheHudMovesWithTheMainWindowAndCoversNoMenuOrControl) {
-    ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+    ASSERT_NO_FATAL_FAILURE(launchWithTheHudOnScreen());
     HudWindow& hud = *controller->hud;
-    ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(hud, "the HUD"));
-    ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
     const PanAdapterView& view = *panadapter(0).panAdapterView;
     const auto clearOfTheControls = [&] {
         const QRect frame = hud.frameGeometry();
@@ -313,33 +315,38 @@ TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
     ASSERT_TRUE(waitUntil([&] { return prefs.isActiveWindow(); }, "the preferences in front"));
     prefs.setFloating(true);  // as over the main window, whatever the screen's size
 
+    // The window named `name`, in front with the keyboard, drawn above every other.
+    const auto expectInFront = [&](const char* name) -> QWidget* {
+        QWidget* window = topLevelNamed(name);
+        EXPECT_TRUE(window) << name;
+        if (window) {
+            EXPECT_TRUE(
+                waitUntil([&] { return window->isVisible() && test::aboveTheOthers(*window); },
+                          std::string(name) + " above the other windows"));
+            EXPECT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, "active"));
+            EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(*window); }, "drawn"));
+            saveScreen(std::string(name) + "_over_preferences");
+        }
+        return window;
+    };
+
     prefs.radioPage().setNetworkTestEnabled(true);
     prefsControl<QPushButton>("auth_net_button").click();
-    QWidget* net = topLevelNamed("netWindow");
+    QWidget* net = expectInFront("netWindow");
     ASSERT_TRUE(net);
-    EXPECT_TRUE(waitUntil([&] { return net->isVisible() && test::aboveTheOthers(*net); },
-                          "the network test above the other windows"));
-    EXPECT_TRUE(waitUntil([&] { return net->isActiveWindow(); }, "the network test active"));
-    EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(*net); }, "the network test drawn"));
-    saveScreen("network_test_over_preferences");
     net->close();
 
     prefs.makeKeyAndOrderFront();
     ASSERT_TRUE(waitUntil([&] { return prefs.isActiveWindow(); }, "the preferences in front"));
     prefsControl<CheckBox>("authUseDoroLinkButton").click();
-    QWidget* login = topLevelNamed("authWindow");
+    QWidget* login = expectInFront("authWindow");
     ASSERT_TRUE(login);
-    EXPECT_TRUE(waitUntil([&] { return login->isVisible() && test::aboveTheOthers(*login); },
-                          "the DoroLink login above the other windows"));
-    EXPECT_TRUE(waitUntil([&] { return login->isActiveWindow(); }, "the login active"));
     // Without a window manager nothing but the program places it: not at the screen's corner,
     // over the main window's menus. (A window manager places it over the preferences.)
     if (GetParam() == Desk::bare) {
         EXPECT_FALSE(login->frameGeometry().intersects(globalArea(*mainWindow().menuBar())))
             << "the login window at " << text(login->frameGeometry().topLeft());
     }
-    EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(*login); }, "the login drawn"));
-    saveScreen("login_over_preferences");
 }
 
 // Escape and Ctrl+W close the preferences, which have no close button without a window manager.
