@@ -55,6 +55,11 @@ AppDelegate::AppDelegate(Options options) : options_(std::move(options)) {}
 AppDelegate::~AppDelegate() {
     // The DoroLink login tells the operator through `doroLinkIdentity_` until it goes.
     doroLinkAuthWebController.reset();
+    // The heads-up display, a tool window of the main window, stays with the other windows until
+    // they go.
+    if (hud) {
+        hud->setParent(nullptr);
+    }
     // The panadapters' views ask the display controller until they go.
     for (auto& panadapter : panadapters) {
         panadapter.reset();
@@ -103,7 +108,7 @@ void AppDelegate::createWindows() {
     window = mainWindow;
     mainControls = mainWindow->controlsBar;
     filterPresetController = std::make_shared<FilterPresetController>();
-    hud = own(new HudWindow);
+    hud = own(new HudWindow(mainWindow));
     cwxWindow = own(new CwxWindow);
     memoryPanel = own(new MemoryPanel);
     tnfPanel = own(new TnfPanel);

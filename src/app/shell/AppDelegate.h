@@ -520,7 +520,7 @@ private:
     void logSystemReport();
     void reopenWindows();
     // Shows the heads-up display at its start place over the first panadapter view
-    // (HudStartPlace).
+    // (HudPlace).
     void showHud();
     void restoreAutoConnect();
     void connectHelpMenu();

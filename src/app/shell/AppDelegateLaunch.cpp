@@ -11,7 +11,7 @@
 #include "app/memory/UserMemoryController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppTimers.h"
-#include "app/shell/HudStartPlace.h"
+#include "app/shell/HudPlace.h"
 #include "app/shell/MeterDisplays.h"
 #include "app/shell/PanadapterViews.h"
 #include "app/shell/SystemReport.h"
@@ -106,9 +106,23 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::showHud() {
     PanadapterController& first = *panadapters[0];
-    HudStartPlace::place(*first.panAdapterView, *hud);
+    const auto panAt = [weak = weak_from_this()](QPoint point) -> HudPlace::Pan {
+        const auto self = weak.lock();
+        if (!self) {
+            return {};
+        }
+        for (const auto& pan : self->panadapters) {
+            Window* panWindow = pan ? pan->velmoraSDRWindow.get() : nullptr;
+            QWidget* view = pan ? pan->panAdapterView : nullptr;
+            if (panWindow && view && panWindow->isVisible() &&
+                QRect(view->mapToGlobal(QPoint()), view->size()).contains(point)) {
+                return {panWindow, view};
+            }
+        }
+        return {};
+    };
+    HudPlace::follow({first.velmoraSDRWindow.get(), first.panAdapterView}, *hud, panAt);
     hud->makeKeyAndOrderFront();
-    HudStartPlace::follow(*first.velmoraSDRWindow, *first.panAdapterView, *hud);
 }
 
 // Written from the update queue, so that a slow command never holds up the windows; the lines of

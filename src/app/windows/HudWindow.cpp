@@ -8,12 +8,12 @@ using namespace kit;
 
 HudWindow::HudWindow(QWidget* parent) : Window(parent) {
     setObjectName(QStringLiteral("hud"));
+    // A tool window of its parent (the main window): above it, and above nothing else.
     setWindowFlag(Qt::Tool);
-    setFloating(true);
     setMouseTracking(true);
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
-    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setContentsMargins(8, 2, 8, 2);
     s_meter_level_indicator = levelIndicator(central, QStringLiteral("s_meter_level_indicator"));
     s_meter_level_indicator->setMinValue(0);
     s_meter_level_indicator->setMaxValue(32);
@@ -22,7 +22,7 @@ HudWindow::HudWindow(QWidget* parent) : Window(parent) {
     s_meter_level_indicator->setMinimumWidth(260);
     s_meter_text = label(central, QStringLiteral("s_meter_text"), QStringLiteral("S0"));
     QFont large = s_meter_text->font();
-    large.setPointSizeF(large.pointSizeF() * 1.4);
+    large.setPointSizeF(large.pointSizeF() * 1.25);
     large.setBold(true);
     s_meter_text->setFont(large);
     s_meter_text->setMinimumWidth(QFontMetrics(large).horizontalAdvance(QStringLiteral("S9+60  ")));
@@ -38,7 +38,8 @@ HudWindow::HudWindow(QWidget* parent) : Window(parent) {
         layout->addWidget(new QLabel(QString::fromLatin1(caption), central));
     }
     setCentralWidget(central);
-    resize(520, 56);
+    // As low as its contents allow: it lies over the panadapter, which is low in a small window.
+    resize(520, sizeHint().height());
 }
 
 }  // namespace vm

@@ -1,6 +1,7 @@
 #pragma once
-// The heads-up display: a small window that floats over the panadapters with the S-meter (forward
-// power while transmitting, SWR while tuning) and the RIT and XIT switches of the active slice.
+// The heads-up display: a small tool window over the main window's panadapter with the S-meter
+// (forward power while transmitting, SWR while tuning) and the RIT and XIT switches of the active
+// slice.
 #include "app/windows/WidgetKit.h"
 #include "platform/ui/Window.h"
 

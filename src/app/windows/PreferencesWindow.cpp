@@ -16,6 +16,7 @@
 #include "app/windows/TransverterPrefsPage.h"
 #include "app/windows/WidgetKit.h"
 
+#include <QShortcut>
 #include <QTabWidget>
 
 namespace vm {
@@ -45,6 +46,11 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : Window(parent) {
     resize(980, 640);
     stored_.tabView(prefsTabView, "prefs_tab_view");
     StyledWhenShown::install(*this);
+    // Closed from the keyboard too, also where no window manager gives it a close button.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 bool PreferencesWindow::panelVisible(int tab) const {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/ModalRun.h"
+#include "platform/ui/WindowOrder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -101,11 +102,7 @@ protected:
             raisePending_ = true;
             QTimer::singleShot(0, this, [this] {
                 raisePending_ = false;
-                for (AlertDialog* dialog : AlertDialog::openDialogs()) {
-                    if (dialog->isVisible()) {
-                        dialog->raise();
-                    }
-                }
+                Alert::raiseOpenAlerts();
             });
         }
         return false;
@@ -184,11 +181,11 @@ Alert::TestResponder Alert::setTestResponder(TestResponder next) {
 
 namespace {
 
-// The window an alert belongs to: the one the user works in, or, when none is active (no window
-// manager, the program not in front), the innermost open alert or the first visible window.
+// The window an alert belongs to: the one in front, or, when none is active (no window manager,
+// the program not in front), the innermost open alert or the first visible window.
 QWidget* windowOfConcern() {
-    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) {
-        return active;
+    if (QWidget* front = windows::inFront()) {
+        return front;
     }
     if (!AlertDialog::openDialogs().empty()) {
         return AlertDialog::openDialogs().back();
@@ -224,6 +221,16 @@ void Alert::endOpenAlerts() {
     }
 }
 
+void Alert::raiseOpenAlerts() {
+    for (AlertDialog* dialog : AlertDialog::openDialogs()) {
+        if (dialog->isVisible()) {
+            dialog->raise();
+        }
+    }
+}
+
+bool Alert::anyOpen() { return !AlertDialog::openDialogs().empty(); }
+
 int Alert::runModal() {
     const std::vector<std::string> titles =
         buttons_.empty() ? std::vector<std::string>{"OK"} : buttons_;
@@ -233,6 +240,9 @@ int Alert::runModal() {
     // and its loop ends with the declined answer.
     QPointer<AlertDialog> dialog = new AlertDialog(windowOfConcern(), cancelCode, declinedReturn());
     dialog->setModal(true);
+    // Above every window of the program, the floating ones too (preferences over the main window
+    // may float only after the alert is open); KeepAlertsAbove raises it again over them.
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog->message = message_;
     if (appearance_) {
         dialog->setPalette(*appearance_);

@@ -54,6 +54,10 @@ public:
     // Ends every alert that is open, each with its declined answer; an alert that opens after the
     // event loop has been told to end returns that answer at once. Main thread only.
     static void endOpenAlerts();
+    // Raises the open alerts, the innermost last: called after a window is brought forward.
+    static void raiseOpenAlerts();
+    // True while an alert is open. Main thread only.
+    static bool anyOpen();
 
     // Tests answer alerts instead of a person: the responder is called with the alert while it is
     // open and returns the index of the button to press (0 for the first). An index without a

@@ -1,5 +1,7 @@
 #include "platform/ui/ScreenPlacement.h"
 
+#include "platform/ui/WindowOrder.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -87,6 +89,7 @@ void ScreenPlacement::shown() {
     }
     placed_ = true;
     fit(window_);
+    windows::belongToOpener(window_);
     watchHandle();
     frameUnknown_ = true;
 }

@@ -6,7 +6,7 @@
 // done again with the frame now known. A window that was never placed (no stored frame, never
 // moved) opens in the middle of its screen rather than wherever the window system puts windows
 // without a position (the top-left corner, over the other windows' menus, when there is no window
-// manager).
+// manager). It opens above the window it is opened from (windows::belongToOpener).
 //
 // The fitting itself is a pure function of rectangles, so that its rules are tested without a
 // window system.

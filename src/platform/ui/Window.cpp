@@ -1,7 +1,9 @@
 #include "platform/ui/Window.h"
 
 #include "platform/core/Defaults.h"
+#include "platform/ui/Alert.h"
 #include "platform/ui/ScreenPlacement.h"
+#include "platform/ui/WindowOrder.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -92,7 +94,9 @@ void Window::restoreFrame() {
 bool Window::isFloating() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 void Window::setFloating(bool floating) {
-    if (floating == isFloating()) {
+    // Not over an open alert: a window manager keeps the window that joined the floating layer
+    // last on top of it, whatever the program raises.
+    if (floating == isFloating() || (floating && Alert::anyOpen())) {
         return;
     }
     Qt::WindowFlags flags = windowFlags();
@@ -123,16 +127,22 @@ void Window::makeKeyAndOrderFront() {
 
 void Window::orderFront() {
     raise();
+    windows::raiseToolsOf(*this);
     std::erase_if(floatingOrder(), [this](const QPointer<Window>& w) { return !w || w == this; });
     if (isFloating()) {
         floatingOrder().push_back(this);
-        return;
-    }
-    for (const QPointer<Window>& floating : floatingOrder()) {
-        if (floating->isVisible() && floating->isFloating()) {
-            floating->raise();
+    } else {
+        // Not those this window belongs to: it was opened above them.
+        for (const QPointer<Window>& floating : floatingOrder()) {
+            if (floating->isVisible() && floating->isFloating() &&
+                !windows::belongsTo(*this, *floating)) {
+                floating->raise();
+            }
         }
     }
+    // The open alerts above all, in the same stream of requests, so that a window manager
+    // restacks the windows in this order.
+    Alert::raiseOpenAlerts();
 }
 
 std::vector<QPointer<Window>>& Window::floatingOrder() {

@@ -37,12 +37,14 @@ public:
     void saveFrame();
 
     bool isFloating() const;
+    // A window does not rise to the floating level while an alert is open.
     void setFloating(bool floating);
 
     void makeKeyAndOrderFront();
-    // Brings the window to the front without the keyboard. A window at the normal level stays
-    // below the floating windows, which keep their order (the one brought forward last on top),
-    // also where no window manager keeps them above the others.
+    // Brings the window to the front without the keyboard, with its tool windows above it. A
+    // window at the normal level stays below the floating windows (but those it was opened from),
+    // which keep their order (the one brought forward last on top), also where no window manager
+    // keeps them above the others.
     void orderFront();
     // Places the window below and right of `other` (by the height of `other`'s title bar), as
     // windows of one kind open one after another.

@@ -3,6 +3,7 @@
 // main window to the front) belongs to the main window and stays above it.
 #include "ConnectingFixture.h"
 
+#include "Stacking.h"
 #include "app/windows/PanadapterWindow.h"
 #include "support/sim/SimLines.h"
 
@@ -11,42 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <vector>
-
 namespace vm {
 namespace {
 
-// The program's top-level windows in the X server's stacking order, bottom first.
-std::vector<xcb_window_t> stackingOrder() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) {
-        return {};
-    }
-    xcb_connection_t* connection = x11->connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-    if (!tree) {
-        return {};
-    }
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    std::vector<xcb_window_t> order(children, children + xcb_query_tree_children_length(tree));
-    std::free(tree);
-    return order;
-}
-
-// True when `upper` lies above `lower` in the stacking order.
-bool above(const QWidget& upper, const QWidget& lower) {
-    const auto order = stackingOrder();
-    const auto at = [&](const QWidget& w) {
-        return std::find(order.begin(), order.end(), xcb_window_t(w.winId())) - order.begin();
-    };
-    return at(upper) > at(lower);
-}
+using test::above;
 
 class AlertsOnScreen : public test::ConnectingFixture {};
 

@@ -60,7 +60,7 @@ protected:
         AppOptions options;
         options.arguments = std::move(arguments);
         options.discoveryPort = 0;
-        options.loginView = [] { return std::make_unique<PagesNotShown>(); };
+        options.loginView = loginView;
         options.endEventLoop = [this] { ++eventLoopEnds; };
         options.updateCheck = updateCheck;
         options.loginManagerBus = loginManagerBus;
@@ -92,6 +92,10 @@ protected:
         o.versionFileUrl = "data:,0.01";
         return o;
     }();
+    // The DoroLink login window the controller is given.
+    std::function<std::unique_ptr<LoginView>()> loginView = [] {
+        return std::make_unique<PagesNotShown>();
+    };
     // The sessions' stream sockets on 127.0.0.1 (AppOptions::loopbackStreams).
     bool loopbackStreams = false;
     // How often a quit ended the event loop (the tests run none).

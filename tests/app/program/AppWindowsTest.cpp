@@ -182,6 +182,7 @@ TEST_P(WindowsOnScreen, EveryWindowFitsTheScreenAndReads) {
     PanadapterWindow& main = *panadapter(0).velmoraSDRWindow;
     ASSERT_NO_FATAL_FAILURE(showOnScreen(main, "main window"));
     shoot(main, "main_window");
+    const int viewHeight = panadapter(0).panAdapterView->height();
     // The smallest main window still fits the screen at a scale of 2, its controls apart.
     const QSize smallest = main.minimumSize();
     EXPECT_LE(smallest.width(), 960 - 20);   // a window manager's borders
@@ -205,6 +206,12 @@ TEST_P(WindowsOnScreen, EveryWindowFitsTheScreenAndReads) {
         ASSERT_NO_FATAL_FAILURE(showOnScreen(*shown.window, shown.name));
         shoot(*shown.window, shown.name);
     }
+    // Over the panadapter of the main window as it opens, the heads-up display leaves most of it
+    // free, with a window manager's title bar (about 20 of the screen's pixels) too.
+    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const int hudHeight = controller->hud->frameGeometry().height() + int(20 / scale);
+    EXPECT_LE(hudHeight * 4, viewHeight)
+        << "the HUD is " << hudHeight << " pixels high over a panadapter of " << viewHeight;
 
     PreferencesWindow& prefs = *controller->prefsWindow;
     ASSERT_NO_FATAL_FAILURE(showOnScreen(prefs, "preferences"));

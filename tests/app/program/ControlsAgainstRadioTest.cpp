@@ -3,6 +3,8 @@
 // slice it has not described yet), and what the controls show of it.
 #include "ConnectingFixture.h"
 
+#include "display/views/PanAdapterView.h"
+
 #include "app/audio/RemoteAudioController.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/windows/HudWindow.h"
@@ -11,6 +13,7 @@
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/SlicePanel.h"
 #include "display/Panafall.h"
+#include "display/views/PanAdapterView.h"
 #include "objects/Slice.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/CheckBox.h"
@@ -148,8 +151,15 @@ TEST_F(BandButtonWithThePanElsewhere, TheHeadsUpDisplayOverAnotherPanadapter) {
     ASSERT_TRUE(sim->sendStatus(sim::waterfallStatus(0x42000001, "line_duration=80")));
     ASSERT_TRUE(runEventsUntil(
         [&] { return panadapter(1).panafall && panadapter(1).velmoraSDRWindow->isVisible(); }));
+    // The operator drops the display on the second window, away from the main window: it goes
+    // with the second window from then on.
+    PanadapterWindow& second = *panadapter(1).velmoraSDRWindow;
     panadapter(0).velmoraSDRWindow->move(1500, 900);
-    panadapter(1).velmoraSDRWindow->move(controller->hud->pos());
+    second.move(0, 0);
+    const PanAdapterView& view = *panadapter(1).panAdapterView;
+    controller->hud->move(view.mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->hud->parentWidget() == &second; }))
+        << "the display with the second window";
     pressTwentyThenLit("80");
 }
 

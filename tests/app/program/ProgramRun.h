@@ -3,16 +3,13 @@
 // another test's run is shared), offscreen, with its launch's update check sent to a proxy on a
 // loopback port that refuses it: never off the machine, and answered at once with "Cannot reach
 // the server.", whose alert is then open.
+#include "RefusingPort.h"
 #include "platform/core/AtomicFile.h"
 #include "support/QtEvents.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -21,31 +18,6 @@
 #include <vector>
 
 namespace vm::test {
-
-// A loopback port that refuses every connection while the test runs: bound, never listening.
-class RefusingPort {
-public:
-    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<::sockaddr*>(&address), length) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<::sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
-    ~RefusingPort() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    int port() const { return port_; }
-
-private:
-    int fd_;
-    int port_ = 0;
-};
 
 class ProgramRun {
 public:

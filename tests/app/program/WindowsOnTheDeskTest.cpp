@@ -1,16 +1,24 @@
 // The windows as a desktop shows them, on a real X server of the test's own, bare and under a
 // window manager (openbox): each one inside the screen, drawn on the screen as it draws itself at
-// every start, the heads-up display clear of the main window's menus and above the panadapter it
-// was moved over, and a second panadapter window cascaded from the first. "Drawn on the screen"
+// every start, the heads-up display clear of the main window's menus, moving with it and above
+// the main window only, a second panadapter window cascaded from the first, the windows opened
+// from the preferences and the launch's alert above them. "Drawn on the screen"
 // compares the screen's pixels over the window with the window's own drawing, so a window that
 // shows blank, stale or see-through pixels fails.
 #include "ConnectingFixture.h"
 
+#include "RefusingPort.h"
+#include "Stacking.h"
+#include "app/dorolink/LoginView.h"
 #include "app/windows/HudWindow.h"
+#include "app/windows/MainControlsBar.h"
+#include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
+#include "app/windows/RadioPrefsPage.h"
 #include "display/views/PanAdapterView.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/ScreenPlacement.h"
 #include "support/WindowManager.h"
 #include "support/sim/SimLines.h"
 
@@ -19,6 +27,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -38,6 +47,40 @@ void PrintTo(Desk desk, std::ostream* out) { *out << deskName(desk); }
 std::string text(QPoint point) {
     return std::to_string(point.x()) + "," + std::to_string(point.y());
 }
+
+// The DoroLink login window as the program's web engine window is: a plain top-level window kept
+// on the screen, shown in front with the keyboard; it loads nothing.
+struct LoginWindowStandIn : LoginView {
+    LoginWindowStandIn() {
+        window.setObjectName(QStringLiteral("authWindow"));
+        window.setWindowTitle(QStringLiteral("DoroLink Login"));
+        window.resize(480, 640);
+        ScreenPlacement::keep(window);
+    }
+    void show() override {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    }
+    void hide() override { window.hide(); }
+    void load(const std::string& address) override { url = address; }
+    std::string currentUrl() const override { return url; }
+    void removeAuthProviderCookies() override {}
+
+    QWidget window;
+    std::string url;
+};
+
+QWidget* topLevelNamed(const char* name) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String(name)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+QRect globalArea(const QWidget& widget) { return {widget.mapToGlobal(QPoint()), widget.size()}; }
 
 class WindowsOnTheDesk : public test::ConnectingFixture,
                          public ::testing::WithParamInterface<Desk> {
@@ -123,6 +166,13 @@ protected:
             QStringLiteral(VM_SCREENSHOT_DIR "/") + QString::fromStdString(name), "PNG"));
     }
 
+    // The launch, with the heads-up display drawn and the main window on the screen.
+    void launchWithTheHudOnScreen() {
+        ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+        ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(*controller->hud, "the HUD"));
+        ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
+    }
+
     // Moves `window` on the screen as the operator drags it, and waits until the program knows.
     void moveAsTheOperator(QWidget& window, QPoint to, const std::string& what) {
         QProcess tool;
@@ -194,27 +244,170 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
 TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfThePanadapterWhereTheMainWindowEnds) {
     Defaults::standard().set("Window Frame velmoraSDR_window",
                              PlistArray{160.0, 0.0, 1100.0, 650.0});
-    ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+    ASSERT_NO_FATAL_FAILURE(launchWithTheHudOnScreen());
     HudWindow& hud = *controller->hud;
-    ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(hud, "the HUD"));
-    ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
     const PanAdapterView& view = *panadapter(0).panAdapterView;
     const auto startPlace = [&] {
         const QRect viewArea(view.mapToGlobal(QPoint()), view.size());
         return viewArea.topRight() + QPoint(-24, 24);
     };
-    EXPECT_TRUE(waitUntil(
-        [&] { return (hud.frameGeometry().topRight() - startPlace()).manhattanLength() <= 2; },
-        "the HUD at the top right of the panadapter view"))
-        << "HUD frame's top right " << text(hud.frameGeometry().topRight()) << ", start place "
-        << text(startPlace());
+    const auto expectAtTheStartPlace = [&](const std::string& what) {
+        EXPECT_TRUE(waitUntil(
+            [&] { return (hud.frameGeometry().topRight() - startPlace()).manhattanLength() <= 2; },
+            what))
+            << "HUD frame's top right " << text(hud.frameGeometry().topRight()) << ", start place "
+            << text(startPlace());
+    };
+    expectAtTheStartPlace("the HUD at the top right of the panadapter view");
     saveScreen("hud_start_place");
-    // Once both are on the screen, the places are the operator's: the display stays where it is
-    // when the main window is moved.
-    const std::string hudPlace = text(hud.frameGeometry().topLeft());
+    // The display moves with the main window: at the same place over the view.
     ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(
         mainWindow(), mainWindow().frameGeometry().topLeft() - QPoint(100, 0), "the main window"));
-    EXPECT_EQ(text(hud.frameGeometry().topLeft()), hudPlace);
+    expectAtTheStartPlace("the HUD moved with the main window");
+}
+
+// The heads-up display belongs to the main window: moved with it (here to where it put the display
+// over the menus and MOX before), it stays over the panadapter, clear of the menus and the
+// controls; put over the menus by the operator, it comes back over the panadapter; and the
+// program's other windows open above it.
+TEST_P(WindowsOnTheDesk, TheHudMovesWithTheMainWindowAndCoversNoMenuOrControl) {
+    ASSERT_NO_FATAL_FAILURE(launchWithTheHudOnScreen());
+    HudWindow& hud = *controller->hud;
+    const PanAdapterView& view = *panadapter(0).panAdapterView;
+    const auto clearOfTheControls = [&] {
+        const QRect frame = hud.frameGeometry();
+        return globalArea(view).contains(frame) && mainWindow().frameGeometry().contains(frame) &&
+               !globalArea(*mainWindow().menuBar()).intersects(frame) &&
+               !globalArea(*mainWindow().controlsBar).intersects(frame);
+    };
+    ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(mainWindow(), QPoint(360, 190), "the main window"));
+    EXPECT_TRUE(waitUntil(clearOfTheControls, "the HUD over the panadapter after the move"))
+        << "HUD " << text(hud.frameGeometry().topLeft()) << ", view "
+        << text(globalArea(view).topLeft());
+    // And back where the whole display is on the screen, drawn above the main window.
+    ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(mainWindow(), QPoint(20, 40), "the main window"));
+    EXPECT_TRUE(waitUntil(clearOfTheControls, "the HUD over the panadapter after the move"));
+    EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(hud); }, "the HUD drawn"));
+    saveScreen("hud_after_main_moved");
+
+    ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(hud, globalArea(*mainWindow().menuBar()).topLeft(),
+                                              "the HUD over the menus"));
+    EXPECT_TRUE(waitUntil(clearOfTheControls, "the HUD back over the panadapter"));
+
+    MemoryPanel& memories = *controller->memoryPanel;
+    memories.makeKeyAndOrderFront();
+    EXPECT_TRUE(waitUntil([&] { return memories.isVisible() && test::above(memories, hud); },
+                          "the memories above the HUD"));
+    EXPECT_TRUE(
+        waitUntil([&] { return test::above(hud, mainWindow()); }, "the HUD above the main window"));
+    saveScreen("hud_under_memories");
+}
+
+// Preferences > Radio > Network Test and "Use DoroLink" open their windows above the
+// preferences, which float over the main window, with the keyboard; neither lies over the main
+// window's menus.
+TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
+    loginView = [] { return std::make_unique<LoginWindowStandIn>(); };
+    ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+    PreferencesWindow& prefs = *controller->prefsWindow;
+    prefs.makeKeyAndOrderFront();  // Preferences… in the menu
+    ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(prefs, "the preferences"));
+    ASSERT_TRUE(waitUntil([&] { return prefs.isActiveWindow(); }, "the preferences in front"));
+    prefs.setFloating(true);  // as over the main window, whatever the screen's size
+
+    // The window named `name`, in front with the keyboard, drawn above every other.
+    const auto expectInFront = [&](const char* name) -> QWidget* {
+        QWidget* window = topLevelNamed(name);
+        EXPECT_TRUE(window) << name;
+        if (window) {
+            EXPECT_TRUE(
+                waitUntil([&] { return window->isVisible() && test::aboveTheOthers(*window); },
+                          std::string(name) + " above the other windows"));
+            EXPECT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, "active"));
+            EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(*window); }, "drawn"));
+            saveScreen(std::string(name) + "_over_preferences");
+        }
+        return window;
+    };
+
+    prefs.radioPage().setNetworkTestEnabled(true);
+    prefsControl<QPushButton>("auth_net_button").click();
+    QWidget* net = expectInFront("netWindow");
+    ASSERT_TRUE(net);
+    net->close();
+
+    prefs.makeKeyAndOrderFront();
+    ASSERT_TRUE(waitUntil([&] { return prefs.isActiveWindow(); }, "the preferences in front"));
+    prefsControl<CheckBox>("authUseDoroLinkButton").click();
+    QWidget* login = expectInFront("authWindow");
+    ASSERT_TRUE(login);
+    // Without a window manager nothing but the program places it: not at the screen's corner,
+    // over the main window's menus. (A window manager places it over the preferences.)
+    if (GetParam() == Desk::bare) {
+        EXPECT_FALSE(login->frameGeometry().intersects(globalArea(*mainWindow().menuBar())))
+            << "the login window at " << text(login->frameGeometry().topLeft());
+    }
+}
+
+// Escape and Ctrl+W close the preferences, which have no close button without a window manager.
+TEST_P(WindowsOnTheDesk, EscapeAndCtrlWCloseThePreferences) {
+    ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+    PreferencesWindow& prefs = *controller->prefsWindow;
+    for (const char* keys : {"Escape", "ctrl+w"}) {
+        SCOPED_TRACE(keys);
+        prefs.makeKeyAndOrderFront();
+        ASSERT_TRUE(waitUntil([&] { return prefs.isVisible() && prefs.isActiveWindow(); },
+                              "the preferences in front"));
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+        ASSERT_TRUE(waitUntil([&] { return tool.state() == QProcess::NotRunning; }, "xdotool"));
+        EXPECT_TRUE(waitUntil([&] { return !prefs.isVisible(); }, "the preferences closed"));
+    }
+}
+
+// With the preferences open at the last quit, the launch's "Cannot reach the server." comes up
+// above them, centred on the window in front (not on the heads-up display), also when the
+// preferences float only once the alert is open (the program made active late).
+TEST_P(WindowsOnTheDesk, TheStartAlertIsAboveTheRestoredPreferences) {
+    Defaults::standard().set("prefs_window_visible", PlistValue(true));
+    test::RefusingPort refusing;
+    updateCheck.versionFileUrl = "https://127.0.0.1:" + std::to_string(refusing.port()) + "/v.dat";
+    bool answered = false;
+    Alert::setTestResponder([&](Alert& alert) {
+        PreferencesWindow& prefs = *controller->prefsWindow;
+        EXPECT_EQ(alert.messageText(), "velmoraSDR Cannot reach the server.");
+        QWidget* dialog = QApplication::activeModalWidget();
+        EXPECT_TRUE(dialog);
+        if (!dialog) {
+            return 0;
+        }
+        EXPECT_TRUE(waitUntil([&] { return prefs.isVisible() && !prefs.isOccluded(); },
+                              "the restored preferences"));
+        prefs.setFloating(false);
+        EXPECT_TRUE(waitUntil([&] { return test::above(*dialog, prefs); }, "the alert shown"));
+        prefs.setFloating(true);  // the program becomes active with the alert open
+        EXPECT_TRUE(waitUntil([&] { return test::aboveTheOthers(*dialog); },
+                              "the alert above the floating preferences"));
+        // The preferences when they float already, else the main window (not the heads-up
+        // display, which had the keyboard last at start).
+        QWidget* owner = dialog->parentWidget();
+        EXPECT_TRUE(owner == &prefs || owner == &mainWindow()) << "the alert's window";
+        if (owner) {
+            const QPoint off = dialog->frameGeometry().center() - owner->frameGeometry().center();
+            EXPECT_TRUE(std::abs(off.x()) <= owner->width() / 6 &&
+                        std::abs(off.y()) <= owner->height() / 6)
+                << "the alert centred on its window: alert "
+                << text(dialog->frameGeometry().topLeft()) << ", its window "
+                << text(owner->frameGeometry().topLeft()) << " " << owner->width() << "x"
+                << owner->height();
+        }
+        EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(*dialog); }, "the alert drawn"));
+        saveScreen("start_alert_over_preferences");
+        answered = true;
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+    EXPECT_TRUE(waitUntil([&] { return answered; }, "the launch's alert"));
 }
 
 // Moved over the panadapter (as the operator drags it), the heads-up display brings that

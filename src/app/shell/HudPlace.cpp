@@ -1,0 +1,142 @@
+#include "app/shell/HudPlace.h"
+
+#include "platform/ui/Window.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+namespace vm {
+
+namespace {
+
+// How far the heads-up display starts from the panadapter view's top and right edges.
+constexpr int kHudInset = 24;
+// How long after the operator's last move of the display it is put back inside the view (a
+// window manager moves it step by step while it is dragged).
+constexpr int kSettleMs = 400;
+// How many of the places the display was put at are told from the operator's moves.
+constexpr std::size_t kPlacesKept = 16;
+
+}  // namespace
+
+void HudPlace::follow(Pan pan, Window& hud, PanAt panAt) {
+    (new HudPlace(hud, std::move(panAt)))->belongTo(pan);
+}
+
+HudPlace::HudPlace(Window& hud, PanAt panAt)
+    : QObject(&hud),
+      hud_(hud),
+      panAt_(std::move(panAt)),
+      fromRight_(kHudInset),
+      fromTop_(kHudInset) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    connect(&settle_, &QTimer::timeout, this, &HudPlace::settled);
+    connect(&hud, &Window::occlusionChanged, this, &HudPlace::exposed);
+    connect(&hud, &Window::didMove, this, &HudPlace::hudMoved);
+}
+
+// The display becomes the tool window of `pan`'s window (shown again where it is, as a change of
+// parent hides it) and follows that window and its view.
+void HudPlace::belongTo(Pan pan) {
+    for (const auto& connection : followed_) {
+        disconnect(connection);
+    }
+    followed_.clear();
+    if (view_) {
+        view_->removeEventFilter(this);
+    }
+    window_ = pan.window;
+    view_ = pan.view;
+    if (!window_ || !view_) {
+        return;
+    }
+    if (hud_.parentWidget() != window_) {
+        const bool shown = hud_.isVisible();
+        const QPoint at = hud_.pos();
+        hud_.setParent(window_, hud_.windowFlags());
+        hud_.move(at);
+        if (shown) {
+            hud_.show();
+        }
+    }
+    followed_.push_back(connect(window_, &Window::didMove, this, &HudPlace::replace));
+    followed_.push_back(connect(window_, &Window::occlusionChanged, this, &HudPlace::exposed));
+    view_->installEventFilter(this);
+    replace();
+}
+
+// The operator's moves have stopped: over another panadapter's view the display goes with that
+// window, at the place it was dropped; elsewhere it comes back inside its own view.
+void HudPlace::settled() {
+    const Pan under = panAt_ ? panAt_(hud_.frameGeometry().center()) : Pan{};
+    if (under.window && under.view && under.window != window_) {
+        const QRect area(under.view->mapToGlobal(QPoint(0, 0)), under.view->size());
+        const QRect frame = hud_.frameGeometry();
+        fromRight_ = area.right() - frame.right();
+        fromTop_ = frame.top() - area.top();
+        belongTo(under);
+        return;
+    }
+    replace();
+}
+
+// At its distance from the view's top right corner, and wholly inside the view (its left and top
+// edges inside when the view is smaller than the display).
+void HudPlace::replace() {
+    if (!view_) {
+        return;
+    }
+    const QRect area(view_->mapToGlobal(QPoint(0, 0)), view_->size());
+    const QSize size = hud_.frameGeometry().size();
+    const int x = std::max(area.left(), std::min(area.right() + 1 - fromRight_ - size.width(),
+                                                 area.right() + 1 - size.width()));
+    const int y =
+        std::max(area.top(), std::min(area.top() + fromTop_, area.bottom() + 1 - size.height()));
+    const QPoint place(x, y);
+    if (placed_.empty() || placed_.back() != place) {
+        placed_.push_back(place);
+        if (placed_.size() > kPlacesKept) {
+            placed_.pop_front();
+        }
+    }
+    if (hud_.frameGeometry().topLeft() != place) {
+        hud_.move(place);
+    }
+}
+
+// The display's frame is known once it is exposed, and the main window's place once it is: each
+// exposure places the display again.
+void HudPlace::exposed(bool visible) {
+    if (visible) {
+        replace();
+    }
+}
+
+// A move of the exposed display to anywhere but where it was put is the operator's: its distance
+// from the view's edges is kept from then on, and it comes back inside the view once the moves
+// stop.
+void HudPlace::hudMoved() {
+    const QRect frame = hud_.frameGeometry();
+    if (!view_ || hud_.isOccluded() || putThere(frame.topLeft())) {
+        return;
+    }
+    const QRect area(view_->mapToGlobal(QPoint(0, 0)), view_->size());
+    fromRight_ = area.right() - frame.right();
+    fromTop_ = frame.top() - area.top();
+    settle_.start();
+}
+
+bool HudPlace::putThere(QPoint topLeft) const {
+    return std::find(placed_.begin(), placed_.end(), topLeft) != placed_.end();
+}
+
+bool HudPlace::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        replace();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vm

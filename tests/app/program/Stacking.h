@@ -1,0 +1,82 @@
+#pragma once
+// The stacking order of the X server the tests run on, bottom first: the window manager's
+// _NET_CLIENT_LIST_STACKING where one manages the screen (its frames are the root's children),
+// the root's children otherwise.
+#include <QApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace vm::test {
+
+inline std::vector<xcb_window_t> stackingOrder() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) {
+        return {};
+    }
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const char name[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+    std::vector<xcb_window_t> order;
+    if (atom && atom->atom != XCB_NONE) {
+        xcb_get_property_reply_t* list = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096),
+            nullptr);
+        if (list && list->type == XCB_ATOM_WINDOW) {
+            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+            order.assign(ids, ids + xcb_get_property_value_length(list) / 4);
+        }
+        std::free(list);
+    }
+    std::free(atom);
+    if (!order.empty()) {
+        return order;
+    }
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!tree) {
+        return {};
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    order.assign(children, children + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    return order;
+}
+
+// Where `window` stands in `order`; -1 when it is not there (not mapped, or not managed yet).
+inline long stackingPlace(const std::vector<xcb_window_t>& order, const QWidget& window) {
+    const auto at = std::find(order.begin(), order.end(), xcb_window_t(window.winId()));
+    return at == order.end() ? -1 : long(at - order.begin());
+}
+
+// True when `upper` lies above `lower` in the stacking order.
+inline bool above(const QWidget& upper, const QWidget& lower) {
+    const auto order = stackingOrder();
+    const long up = stackingPlace(order, upper);
+    return up >= 0 && up > stackingPlace(order, lower);
+}
+
+// True when `window` lies above every other shown window of the program.
+inline bool aboveTheOthers(const QWidget& window) {
+    const auto order = stackingOrder();
+    const long place = stackingPlace(order, window);
+    if (place < 0) {
+        return false;
+    }
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != &window && other->isVisible() && other->testAttribute(Qt::WA_WState_Created) &&
+            stackingPlace(order, *other) > place) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace vm::test
