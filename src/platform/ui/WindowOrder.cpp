@@ -42,8 +42,11 @@ bool inAFloatingLayer(const QWindow* window) {
 // it maps it, and clears it for an ordinary window: for those the owner is written once the
 // window is mapped, and a window manager then stacks it with its owner.
 void tellTheWindowSystem(QWindow& window) {
+    // Only on the X server's own platform: the offscreen one may answer the interface without
+    // a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || window.type() != Qt::Window || !window.handle()) {
+    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb") || !x11->connection() ||
+        window.type() != Qt::Window || !window.handle()) {
         return;
     }
     QWindow* owner = window.transientParent();
