@@ -1,7 +1,7 @@
 #include "cat/CatDumpState.h"
 
-#include "app/control/BandNames.h"
 #include "cat/CatModes.h"
+#include "lookups/BandNames.h"
 #include "radio/Xvtr.h"
 #include "util/SharedFunctions.h"
 

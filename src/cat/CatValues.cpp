@@ -1,7 +1,7 @@
 #include "cat/CatValues.h"
 
-#include "app/control/BandNames.h"
-#include "app/control/SiblingValues.h"
+#include "lookups/BandNames.h"
+#include "lookups/PlainDecimal.h"
 #include "radio/Xvtr.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ bool inOwnRange(double megahertz) {
 }  // namespace
 
 std::optional<std::int64_t> plainHertz(std::string_view text) {
-    const std::optional<double> value = sibling::plainDecimal(text, kLongestNumber);
+    const std::optional<double> value = lookups::plainDecimal(text, kLongestNumber);
     // Twenty characters can hold more than 64 bits take: such a number is refused, not cut.
     if (!value || *value > 1e15) {
         return std::nullopt;
@@ -37,7 +37,7 @@ std::optional<std::int64_t> plainWholeNumber(std::string_view text) {
     if (text.find('.') != std::string_view::npos) {
         return std::nullopt;
     }
-    const std::optional<double> value = sibling::plainDecimal(text, kLongestWhole);
+    const std::optional<double> value = lookups::plainDecimal(text, kLongestWhole);
     if (!value) {
         return std::nullopt;
     }
@@ -45,7 +45,7 @@ std::optional<std::int64_t> plainWholeNumber(std::string_view text) {
 }
 
 std::optional<double> plainLevel(std::string_view text) {
-    const std::optional<double> value = sibling::plainDecimal(text, kLongestNumber);
+    const std::optional<double> value = lookups::plainDecimal(text, kLongestNumber);
     if (!value || *value > 1.0) {
         return std::nullopt;
     }

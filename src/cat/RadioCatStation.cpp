@@ -1,6 +1,6 @@
 #include "cat/RadioCatStation.h"
 
-#include "app/control/SliceLookups.h"
+#include "lookups/SliceLookups.h"
 #include "objects/ObjectRoutes.h"
 #include "objects/Slice.h"
 #include "radio/Radio.h"

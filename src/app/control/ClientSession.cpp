@@ -1,9 +1,9 @@
 #include "app/control/ClientSession.h"
 
-#include "app/control/BandNames.h"
-#include "app/control/PanLookups.h"
-#include "app/control/SliceLookups.h"
 #include "display/Panafall.h"
+#include "lookups/BandNames.h"
+#include "lookups/PanLookups.h"
+#include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"

@@ -13,11 +13,6 @@
 
 namespace vm::sibling {
 
-// A plain decimal number ("14.074", "7", ".5", "0"): digits with at most one point, nothing else
-// (no sign, exponent, blank, letter or line break), at most `longest` characters, finite.
-// nullopt for anything else.
-std::optional<double> plainDecimal(std::string_view text, std::size_t longest);
-
 // A frequency written as a plain decimal number of megahertz above zero, at most 16 characters.
 // nullopt for anything else.
 std::optional<double> plainMegahertz(std::string_view text);

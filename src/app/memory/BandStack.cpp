@@ -1,6 +1,6 @@
 #include "app/memory/BandStack.h"
 
-#include "app/control/BandNames.h"
+#include "lookups/BandNames.h"
 #include "platform/core/Log.h"
 #include "util/StringAdditions.h"
 

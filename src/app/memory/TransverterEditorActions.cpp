@@ -2,10 +2,10 @@
 // its "xvtr set" command, creating and deleting a transverter, and moving the active slice onto
 // a transverter (or its antennas back).
 #include "app/control/ClientSession.h"
-#include "app/control/SliceLookups.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "display/Panafall.h"
+#include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/DispatchQueue.h"

@@ -1,8 +1,9 @@
 #include "app/memory/UserMemorySlice.h"
 
 #include "app/control/SiblingValues.h"
-#include "app/control/SliceLookups.h"
 #include "app/memory/BandStack.h"
+#include "lookups/PlainDecimal.h"
+#include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 #include "util/StringAdditions.h"
@@ -63,7 +64,7 @@ auto number(double lowest, double highest, bool whole, bool signedToo = false) {
         if (whole && digits.find('.') != std::string_view::npos) {
             return false;
         }
-        const std::optional<double> value = sibling::plainDecimal(digits, kLongestNumber);
+        const std::optional<double> value = lookups::plainDecimal(digits, kLongestNumber);
         return value && (negative ? -*value : *value) >= lowest &&
                (negative ? -*value : *value) <= highest;
     };

@@ -1,7 +1,6 @@
 // A panadapter's window and views, and the binding of the panafall it shows.
 #include "app/panels/PanadapterController.h"
 
-#include "app/control/PanLookups.h"
 #include "app/control/PanNames.h"
 #include "app/panels/PanViewResizeWatch.h"
 #include "app/windows/PanControls.h"
@@ -12,6 +11,7 @@
 #include "display/Waterfall.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
+#include "lookups/PanLookups.h"
 #include "platform/core/DebugSwitch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"

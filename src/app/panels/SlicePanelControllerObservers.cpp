@@ -9,11 +9,11 @@
 
 #include "app/control/ClientSession.h"
 #include "app/control/PanNames.h"
-#include "app/control/SliceLookups.h"
 #include "app/panels/SliceMenus.h"
 #include "app/panels/VfoDisplay.h"
 #include "app/windows/MemoryAntennas.h"
 #include "app/windows/SlicePanel.h"
+#include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"

@@ -3,7 +3,6 @@
 
 #include "app/control/ClientSession.h"
 #include "app/control/MasterVolumeHost.h"
-#include "app/control/SliceLookups.h"
 #include "app/control/SliceRequest.h"
 #include "app/memory/BandStackAccess.h"
 #include "app/memory/BandStacks.h"
@@ -13,6 +12,7 @@
 #include "app/windows/SplitWindow.h"
 #include "app/windows/StatusImages.h"
 #include "display/Panafall.h"
+#include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"

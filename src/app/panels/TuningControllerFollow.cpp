@@ -2,10 +2,10 @@
 #include "app/panels/TuningController.h"
 
 #include "app/control/ClientSession.h"
-#include "app/control/SliceLookups.h"
 #include "app/panels/SliceMenus.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
+#include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/Stepper.h"

@@ -1,7 +1,7 @@
 // The operator's typed frequency, sent or taken back.
 #include "app/panels/TypedFrequency.h"
 
-#include "app/control/SliceLookups.h"
+#include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 #include "platform/ui/TextField.h"

@@ -2,7 +2,6 @@
 // controller hands each group to the room that holds its controls.
 #include "app/shell/AppDelegate.h"
 
-#include "app/control/BandNames.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
@@ -15,6 +14,7 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePanel.h"
 #include "display/Panafall.h"
+#include "lookups/BandNames.h"
 #include "objects/Slice.h"
 #include "platform/ui/MenuItem.h"
 

@@ -5,7 +5,6 @@
 
 #include "app/audio/RemoteAudioController.h"
 #include "app/control/DoroControlController.h"
-#include "app/control/SliceLookups.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
 #include "app/panels/TuningController.h"
@@ -18,6 +17,7 @@
 #include "app/windows/PreferencesWindow.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "display/views/PanAdapterView.h"
+#include "lookups/SliceLookups.h"
 #include "platform/core/Defaults.h"
 #include "platform/ui/ImageButton.h"
 #include "radio/Radio.h"

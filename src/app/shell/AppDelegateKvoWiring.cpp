@@ -5,7 +5,6 @@
 // listed but observed by nothing.
 #include "app/shell/AppDelegate.h"
 
-#include "app/control/PanLookups.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
@@ -15,6 +14,7 @@
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
 #include "display/views/PanAdapterView.h"
+#include "lookups/PanLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"

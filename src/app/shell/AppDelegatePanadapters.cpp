@@ -3,7 +3,6 @@
 // views' way to the controller.
 #include "app/shell/AppDelegate.h"
 
-#include "app/control/PanLookups.h"
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppDisplayController.h"
 #include "app/shell/PreferenceChoices.h"
@@ -15,6 +14,7 @@
 #include "app/windows/PreferencesWindow.h"
 #include "display/Panafall.h"
 #include "display/views/PanAdapterView.h"
+#include "lookups/PanLookups.h"
 #include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 

@@ -1,7 +1,6 @@
 #include "app/shell/AppDisplayController.h"
 
 #include "app/control/SiblingBridge.h"
-#include "app/control/SliceLookups.h"
 #include "app/memory/TnfWindowController.h"
 #include "app/memory/UserMemoryController.h"
 #include "app/panels/PanadapterController.h"
@@ -13,6 +12,7 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/TnfPanel.h"
 #include "display/Panafall.h"
+#include "lookups/SliceLookups.h"
 #include "radio/ClientLimits.h"
 
 namespace vm {

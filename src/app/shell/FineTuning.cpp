@@ -1,10 +1,10 @@
 #include "app/shell/FineTuning.h"
 
 #include "app/control/ClientSession.h"
-#include "app/control/PanLookups.h"
 #include "app/control/SiblingBridge.h"
 #include "app/panels/PanadapterController.h"
 #include "display/Panafall.h"
+#include "lookups/PanLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/DebugSwitch.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "app/control/PanLookups.h"
+#include "lookups/PanLookups.h"
 
 #include "platform/core/Log.h"
 #include "radio/Radio.h"

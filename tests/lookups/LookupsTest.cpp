@@ -1,8 +1,8 @@
 // Which slice or panadapter is meant, and the band of a frequency: tables of cases with the ties
 // and edges that decide them.
-#include "app/control/BandNames.h"
-#include "app/control/PanLookups.h"
-#include "app/control/SliceLookups.h"
+#include "lookups/BandNames.h"
+#include "lookups/PanLookups.h"
+#include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "support/LogCapture.h"
 

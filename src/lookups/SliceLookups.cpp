@@ -1,4 +1,4 @@
-#include "app/control/SliceLookups.h"
+#include "lookups/SliceLookups.h"
 
 #include "objects/Slice.h"
 

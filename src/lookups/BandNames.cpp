@@ -1,4 +1,4 @@
-#include "app/control/BandNames.h"
+#include "lookups/BandNames.h"
 
 #include <array>
 

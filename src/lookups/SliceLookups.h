@@ -3,7 +3,7 @@
 // last one, the one nearest a frequency, the first inside a panadapter's span. The list is the
 // controller's `doroSlices`, in ascending slice number, so every "first" falls to the lowest
 // number. Nothing here changes a slice.
-#include "app/control/PanLookups.h"
+#include "lookups/PanLookups.h"
 
 #include <memory>
 #include <vector>
