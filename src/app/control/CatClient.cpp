@@ -48,8 +48,8 @@ void CatClient::socketDidWriteDataWithTag(const TcpSocketPtr&, long tag) {
 void CatClient::socketDidDisconnect(const TcpSocketPtr&, const std::optional<Error>& error) {
     closing_ = true;
     waiting_.clear();
-    const bool idle = error && error->domain == kTcpSocketErrorDomain &&
-                      error->code == long(TcpSocketErrorCode::ReadTimeout);
+    const bool idle = idleOut_ || (error && error->domain == kTcpSocketErrorDomain &&
+                                   error->code == long(TcpSocketErrorCode::ReadTimeout));
     if (const auto server = server_.lock()) {
         server->clientEnded(
             *this, idle ? fmt::format(": no complete line for {} s", kIdleTimeout) : std::string());
@@ -79,8 +79,16 @@ void CatClient::answerLines() {
         // The read waits for what is left of the idle time; bytes that complete no line leave the
         // time where it was.
         const Seconds left = lastLine() + toDuration(Seconds(kIdleTimeout)) - DispatchClock::now();
+        if (left.count() <= 0) {
+            // Bytes that came after the idle time was up: the program is closed now, as the
+            // read's time-out would have.
+            idleOut_ = true;
+            closing_ = true;
+            socket_->disconnect();
+            return;
+        }
         reading_ = true;
-        socket_->readDataWithTimeout(std::max(left.count(), 0.001), nullptr, 0, kReadLength, 0);
+        socket_->readDataWithTimeout(left.count(), nullptr, 0, kReadLength, 0);
     }
 }
 

@@ -72,6 +72,7 @@ private:
     std::size_t unsent_ = 0;
     bool reading_ = false;
     bool closing_ = false;
+    bool idleOut_ = false;  // closed for want of a complete line
 };
 
 }  // namespace vm
