@@ -59,6 +59,8 @@ protected:
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::kQtWaitMs));
         view.repaint();  // the first drawing sets the width of a slice's line
+        // What the session's start queued has reached the radio before the tests count.
+        received("");
         start = sim->commandTexts().size();
     }
     void TearDown() override {

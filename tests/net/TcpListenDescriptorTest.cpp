@@ -8,8 +8,10 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <iterator>
 #include <set>
 
 namespace vm::test {
@@ -83,11 +85,20 @@ TEST_P(TcpListenOutOfDescriptors, LeavesNoListeningSocketBehind) {
     // The sources' cancel handlers close their descriptors on the socket queue; a cancel may
     // reach that queue from the dispatch layer's own thread after a barrier has passed, so the
     // wait is for the descriptors themselves.
+    // A descriptor of the first listen may still close meanwhile (its cancel, too, can come
+    // late): what must not be left is one that was not open before.
+    const auto leftOpen = [&] {
+        std::vector<int> opened;
+        const std::set<int> now = openDescriptors();
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                            std::back_inserter(opened));
+        return opened;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     do {
         queueBarrier(socketQueue);
-    } while (openDescriptors() != before && std::chrono::steady_clock::now() < deadline);
-    EXPECT_EQ(openDescriptors(), before) << "descriptors still open after 30 s";
+    } while (!leftOpen().empty() && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(leftOpen(), std::vector<int>{}) << "descriptors still open after 30 s";
     EXPECT_TRUE(sock->isDisconnected());
     EXPECT_TRUE(delegate->disconnects.empty()) << "a refused listen reports nothing";
 
