@@ -43,7 +43,11 @@ protected:
             "AudioStreamCreated",
             [&](const Notification& n) { stream = std::static_pointer_cast<DAXAudio>(n.object); });
         DAXAudio::create(session.radio, 1);
-        ASSERT_TRUE(waitFor([&] { return stream && stream->slice() && stream->txStreamId(); }));
+        // The channel too: the transmit command names it.
+        ASSERT_TRUE(waitFor([&] {
+            return stream && stream->slice() && stream->txStreamId() &&
+                   stream->daxChannel().value_or(0) == 1;
+        }));
         NotificationCenter::defaultCenter().removeObserver(token);
         // The rest of the stream's first status ("dax_tx=0") is stored on the main queue.
         test::mainQueueBarrier();
