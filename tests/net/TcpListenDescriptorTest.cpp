@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,6 +27,18 @@ std::set<int> openDescriptors() {
         }
     }
     return open;
+}
+
+// True while a descriptor of the process is a listening socket.
+bool anyListening() {
+    for (const int fd : openDescriptors()) {
+        int accepting = 0;
+        socklen_t size = sizeof accepting;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &size) == 0 && accepting) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Lowers the soft descriptor limit so that exactly `count` more descriptors can be opened, and
@@ -71,7 +84,13 @@ TEST_P(TcpListenOutOfDescriptors, LeavesNoListeningSocketBehind) {
     // Whatever the dispatch layer opens on first use is open before the count.
     ASSERT_TRUE(sock->acceptOnPort(0));
     sock->disconnect();
-    queueBarrier(socketQueue);
+    // Its listening descriptors (and those of the case before) close on the socket queue once
+    // their cancels arrive, which can be after a barrier: the count and the budget wait for them.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        queueBarrier(socketQueue);
+    } while (anyListening() && std::chrono::steady_clock::now() < settled);
+    ASSERT_FALSE(anyListening());
     delegate->disconnects.clear();
     const std::set<int> before = openDescriptors();
 
