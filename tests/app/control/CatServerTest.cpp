@@ -152,6 +152,10 @@ TEST_F(CatServerSession, AProgramIdleForTenMinutesIsClosed) {
     EXPECT_EQ(server->clientCount(), 3);
     passTime(step + std::chrono::seconds(1));
     EXPECT_TRUE(silent.endedByServer());
+    // The read after the trickling program's last byte may be armed after the clock moved on, and
+    // a moved clock counts from there: one step more, still well short of ten minutes since that
+    // byte, which a byte that counted as a line would have bought.
+    passTime(step);
     EXPECT_TRUE(trickling.endedByServer());
     ASSERT_TRUE(waitFor([&] { return server->clientCount() == 1; }));
     EXPECT_EQ(talking.ask("f"), "14074000\n");
