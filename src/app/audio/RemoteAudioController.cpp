@@ -3,11 +3,11 @@
 #include "app/audio/RemoteAudioController.h"
 
 #include "app/audio/RemoteAudioHost.h"
-#include "app/control/ClientSession.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 
 #include <fmt/format.h>
 
@@ -99,7 +99,7 @@ std::optional<RemoteMicLevels::MicLevels> RemoteAudioController::remoteMicLevels
 }
 
 void RemoteAudioController::turnRemoteAudioOn(bool on) {
-    const std::shared_ptr<Radio> radio = session_->radio;
+    const std::shared_ptr<Radio> radio = session_->radio();
     if (!radio) {
         return;
     }

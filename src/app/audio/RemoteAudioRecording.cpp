@@ -2,10 +2,10 @@
 // sending a recorded file into the transmitter, and the recorder's state shown on the page.
 #include "app/audio/RemoteAudioController.h"
 
-#include "app/control/ClientSession.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "platform/core/Log.h"
 #include "platform/ui/SavePanel.h"
+#include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
 #include <filesystem>
@@ -103,6 +103,6 @@ void RemoteAudioController::selectRecordedFile(const std::string& title) {
 
 std::string RemoteAudioController::soundFilesPath() const { return soundFilesFolder_; }
 
-std::shared_ptr<Radio> RemoteAudioController::openRadio() const { return session_->radio; }
+std::shared_ptr<Radio> RemoteAudioController::openRadio() const { return session_->radio(); }
 
 }  // namespace vm

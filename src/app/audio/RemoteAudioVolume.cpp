@@ -1,10 +1,10 @@
 // The master volume as the remote-audio room answers it, and the output device it offers to what
 // else plays on the computer.
 #include "app/audio/RemoteAudioController.h"
-#include "app/control/ClientSession.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "platform/core/Defaults.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 
 namespace vm {
 
@@ -35,8 +35,8 @@ std::optional<double> RemoteAudioController::radioSpeakerVolume() const {
 }
 
 void RemoteAudioController::setRadioSpeakerVolume(int volume) {
-    if (session_->radio) {
-        session_->radio->setMasterSpeakerAfGain(volume);
+    if (session_->radio()) {
+        session_->radio()->setMasterSpeakerAfGain(volume);
         Defaults::standard().set("local_audio_volume", PlistValue(std::int64_t{volume}));
     }
 }
@@ -47,8 +47,8 @@ std::optional<double> RemoteAudioController::radioHeadsetVolume() const {
 }
 
 void RemoteAudioController::setRadioHeadsetVolume(int volume) {
-    if (session_->radio) {
-        session_->radio->setMasterHeadsetAfGain(volume);
+    if (session_->radio()) {
+        session_->radio()->setMasterHeadsetAfGain(volume);
     }
 }
 

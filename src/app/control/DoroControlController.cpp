@@ -2,7 +2,6 @@
 // buttons and the activity lamp.
 #include "app/control/DoroControlController.h"
 
-#include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "app/control/MasterVolumeHost.h"
 #include "app/windows/KnobPrefsPage.h"
@@ -12,6 +11,7 @@
 #include "platform/core/SerialPort.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/KeyModifiers.h"
+#include "session/ClientSession.h"
 
 #include <chrono>
 

@@ -1,12 +1,12 @@
 #include "app/control/KnobTasks.h"
 
-#include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "app/control/MasterVolume.h"
 #include "objects/Slice.h"
 #include "objects/SliceSettings.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "session/ClientSession.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "app/control/MasterVolume.h"
 
-#include "app/control/ClientSession.h"
 #include "app/control/MasterVolumeHost.h"
+#include "session/ClientSession.h"
 
 #include <algorithm>
 #include <cmath>

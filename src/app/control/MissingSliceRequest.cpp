@@ -1,10 +1,10 @@
 #include "app/control/MissingSliceRequest.h"
 
-#include "app/control/ClientSession.h"
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 
 namespace vm {
 
@@ -12,7 +12,7 @@ MissingSliceRequest::MissingSliceRequest(std::shared_ptr<const ClientSession> se
     : session_(std::move(session)) {}
 
 bool MissingSliceRequest::needDoroVFO(int vfo) {
-    const std::shared_ptr<Radio> radio = session_->radio;
+    const std::shared_ptr<Radio> radio = session_->radio();
     if (!radio) {
         log("needDoroVFO:Missing Radio");
         return true;

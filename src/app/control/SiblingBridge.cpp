@@ -1,7 +1,6 @@
 // The bridge's life, what it listens to, the siblings' presence and what it sends.
 #include "app/control/SiblingBridge.h"
 
-#include "app/control/ClientSession.h"
 #include "app/control/PanViews.h"
 #include "app/control/SiblingValues.h"
 #include "app/control/SliceRequest.h"
@@ -11,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/BusNames.h"
 #include "radio/RadioInstance.h"
+#include "session/ClientSession.h"
 
 #include <QDBusMessage>
 

@@ -2,12 +2,12 @@
 // uplink, with the CTCSS tone of an FM uplink.
 #include "app/control/SiblingBridge.h"
 
-#include "app/control/ClientSession.h"
 #include "app/control/SiblingValues.h"
 #include "app/control/SliceRequest.h"
 #include "app/windows/SiblingChoices.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
+#include "session/ClientSession.h"
 
 namespace vm {
 

@@ -1,6 +1,5 @@
 #include "app/cwx/CwxController.h"
 
-#include "app/control/ClientSession.h"
 #include "app/windows/CwPrefsPage.h"
 #include "app/windows/CwxWindow.h"
 #include "objects/Slice.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/TextField.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
 #include <QEvent>
@@ -116,7 +116,7 @@ void CwxController::connectWindow() {
 // at once: the queue is emptied first, so that a macro saved and then sent goes out with its new
 // text, and text typed after a speed change is keyed at the new speed.
 std::shared_ptr<Cwx> CwxController::keyer() const {
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     const auto cwx = radio ? radio->cwx() : nullptr;
     if (cwx) {
         cwx->cwxRunQueue()->sync([] {});
@@ -125,7 +125,7 @@ std::shared_ptr<Cwx> CwxController::keyer() const {
 }
 
 bool CwxController::radioSidetoneOn() const {
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     const Number on = radio ? radio->sidetone() : std::nullopt;
     return on && *on != 0;
 }
@@ -135,7 +135,7 @@ bool CwxController::debug() const { return debugOn(debug_); }
 // --- The window's actions.
 
 void CwxController::openCWXWindow() {
-    if (!session_->radio) {
+    if (!session_->radio()) {
         beep();
         return;
     }

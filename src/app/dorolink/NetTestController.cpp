@@ -1,6 +1,5 @@
 #include "app/dorolink/NetTestController.h"
 
-#include "app/control/ClientSession.h"
 #include "app/dorolink/LocalRadioRows.h"
 #include "app/windows/DoroLinkControls.h"
 #include "app/windows/StatusImages.h"
@@ -9,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 
 namespace vm {
 
@@ -170,9 +170,9 @@ void NetTestController::saveButtonPressed() {
         window.setStatusText(QStringLiteral("Radio must be on local network to change settings"));
         return;
     }
-    session_->radio->wanSetForwardedPorts(window.portForwardingOn(),
-                                          window.portValue(Port::manualTcp),
-                                          window.portValue(Port::manualUdp));
+    session_->radio()->wanSetForwardedPorts(window.portForwardingOn(),
+                                            window.portValue(Port::manualTcp),
+                                            window.portValue(Port::manualUdp));
     window.setStatusText(QStringLiteral("Changes saved"));
 }
 

@@ -1,6 +1,5 @@
 #include "app/dorolink/RemoteRadioTable.h"
 
-#include "app/control/ClientSession.h"
 #include "app/dorolink/RadioTableCells.h"
 #include "app/windows/DoroLinkControls.h"
 #include "dorolink/WanServer.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/UserNotice.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 
 namespace vm {
 
@@ -61,11 +61,11 @@ void RemoteRadioTable::setObjectValue(TableView&, const QVariant& value, const s
     // take an edited copy.
     const RadioRecordEdit edit = nameOrCallsignEdit(name, typed);
     server_->editRemoteRadio(radio->serialNum.value_or(""), edit);
-    session_->radio->editRecord(edit);
+    session_->radio()->editRecord(edit);
     if (name) {
-        session_->radio->cmdSetRadioName(typed);
+        session_->radio()->cmdSetRadioName(typed);
     } else {
-        session_->radio->cmdSetRadioCallSign(typed);
+        session_->radio()->cmdSetRadioCallSign(typed);
     }
 }
 
@@ -77,7 +77,7 @@ void RemoteRadioTable::remoteRadioTableDoubleClick(int row) {
     }
     controls_.setDoroLinkBusy(true);
     // The open radio closes first.
-    const std::shared_ptr<Radio> open = session_->radio;
+    const std::shared_ptr<Radio> open = session_->radio();
     if (open) {
         log("remoteRadioTableDoubleClick:closing:[{}]", open->radioName().value_or(""));
         open->close();

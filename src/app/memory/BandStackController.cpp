@@ -2,13 +2,13 @@
 // active slice's frequency kept in its band's stack, and the editor opened on a band.
 #include "app/memory/BandStackController.h"
 
-#include "app/control/ClientSession.h"
 #include "app/memory/StackSortController.h"
 #include "objects/Slice.h"
 #include "platform/core/DebugSwitch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/UserNotice.h"
+#include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
 #include <filesystem>

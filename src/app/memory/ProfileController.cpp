@@ -2,7 +2,6 @@
 // profile menus.
 #include "app/memory/ProfileController.h"
 
-#include "app/control/ClientSession.h"
 #include "app/memory/ProfileNames.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/ProfilesPrefsPage.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/PopUpButton.h"
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
+#include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
 #include <any>
@@ -103,7 +103,7 @@ ProfileController::ProfileController(MainMenus& menus, ProfilesPrefsPage& page,
                                      std::weak_ptr<const DebugSwitch> debug)
     : menus_(menus), page_(page), session_(std::move(session)), debug_(std::move(debug)) {}
 
-std::shared_ptr<Radio> ProfileController::radio() const { return session_->radio; }
+std::shared_ptr<Radio> ProfileController::radio() const { return session_->radio(); }
 
 void ProfileController::waitForProfile(ProfileWait wait, std::function<void(bool)> done) {
     const WaitRule& waitRule = rule(wait);
@@ -131,7 +131,7 @@ void ProfileController::waitForProfile(ProfileWait wait, std::function<void(bool
 // The radio's answer ends a load or save: its result tells whether the radio did it. Answers of
 // a session other than the open one are not ours.
 void ProfileController::profileAnswered(ProfileWait wait, const Notification& notification) {
-    const std::shared_ptr<Radio> openRadio = session_->radio;
+    const std::shared_ptr<Radio> openRadio = session_->radio();
     if (!openRadio || notification.object.get() != static_cast<const void*>(openRadio.get())) {
         return;
     }
@@ -177,7 +177,7 @@ void ProfileController::micProfileDidFinishSaving(const Notification& notificati
 // The global, transmit and microphone profiles saved in turn, each once the previous save is
 // confirmed (or its wait has given up); an empty transmit or microphone name skips its save.
 void ProfileController::saveProfiles() {
-    const std::shared_ptr<Radio> openRadio = session_->radio;
+    const std::shared_ptr<Radio> openRadio = session_->radio();
     if (!session_->connectedAsGui()) {
         return;
     }

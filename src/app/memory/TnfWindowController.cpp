@@ -1,6 +1,5 @@
 #include "app/memory/TnfWindowController.h"
 
-#include "app/control/ClientSession.h"
 #include "app/memory/TnfHost.h"
 #include "app/windows/TnfPanel.h"
 #include "display/Panafall.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/TableView.h"
 #include "radio/Radio.h"
 #include "radio/TNF.h"
+#include "session/ClientSession.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +59,7 @@ TnfWindowController::TnfWindowController(TnfPanel& panel,
     : panel_(panel), session_(std::move(session)), host_(std::move(host)) {}
 
 std::optional<double> TnfWindowController::centerOfHudPan() const {
-    const auto pan = session_->panUnderHud;
+    const auto pan = session_->panUnderHud();
     return pan ? std::optional<double>(pan->center().value_or(0)) : std::nullopt;
 }
 
@@ -72,7 +72,7 @@ bool TnfWindowController::isTnfTable(const TableView& table) const {
 }
 
 std::shared_ptr<TNF> TnfWindowController::tnfAtRow(int row) const {
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     if (!radio || row < 0) {
         return nullptr;
     }
@@ -105,7 +105,7 @@ QVariant tnfValue(const TNF& tnf, const std::string& key) {
 }  // namespace
 
 void TnfWindowController::sortTnfs() {
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     if (!radio) {
         return;
     }
@@ -118,7 +118,7 @@ void TnfWindowController::sortTnfs() {
 }
 
 void TnfWindowController::openTnfWindow() {
-    if (!session_->radio) {
+    if (!session_->radio()) {
         beep();
         return;
     }
@@ -128,14 +128,14 @@ void TnfWindowController::openTnfWindow() {
 }
 
 void TnfWindowController::radioTnfCheckBoxChanged(bool on) {
-    if (const auto radio = session_->radio) {
+    if (const auto radio = session_->radio()) {
         radio->setTnfEnabled(on ? 1 : 0);
     }
 }
 
 void TnfWindowController::tnfAddButtonPressed(AddedFrom from) {
     panel_.makeKeyAndOrderFront();
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     std::weak_ptr<TnfWindowController> weak = weak_from_this();
     auto pick = [weak, from] {
         const auto self = weak.lock();
@@ -158,7 +158,7 @@ void TnfWindowController::tnfAddButtonPressed(AddedFrom from) {
 }
 
 void TnfWindowController::createUserTnf(double megahertz) {
-    if (const auto radio = session_->radio) {
+    if (const auto radio = session_->radio()) {
         radio->createTNF(megahertz);
     }
 }
@@ -169,7 +169,7 @@ void TnfWindowController::deleteUserTnf() {
                          host ? host->windowAppearance() : std::nullopt)) {
         return;
     }
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     const std::shared_ptr<TNF> tnf = tnfAtRow(panel_.tnfTable->selectedRow());
     if (!radio || !tnf) {
         return;
@@ -180,7 +180,7 @@ void TnfWindowController::deleteUserTnf() {
 }
 
 void TnfWindowController::tnfCreatedNotification(const std::shared_ptr<TNF>& tnf) {
-    if (!tnf || !session_->radio) {
+    if (!tnf || !session_->radio()) {
         return;
     }
     sortTnfs();
@@ -189,7 +189,7 @@ void TnfWindowController::tnfCreatedNotification(const std::shared_ptr<TNF>& tnf
 }
 
 void TnfWindowController::highlightTnf(const TNF& tnf, bool openPanel) {
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     if (!radio) {
         return;
     }
@@ -207,7 +207,7 @@ void TnfWindowController::highlightTnf(const TNF& tnf, bool openPanel) {
 }
 
 int TnfWindowController::numberOfRows(TableView& table) {
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     if (!isTnfTable(table) || !radio) {
         return 0;
     }
@@ -222,7 +222,7 @@ QVariant TnfWindowController::objectValue(TableView& table, const std::string& c
 void TnfWindowController::setObjectValue(TableView& table, const QVariant& value,
                                          const std::string& column, int row) {
     const std::shared_ptr<TNF> tnf = isTnfTable(table) ? tnfAtRow(row) : nullptr;
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     if (!tnf || !radio) {
         return;
     }
@@ -270,7 +270,7 @@ void TnfWindowController::sortDescriptorsDidChange(TableView& table,
     if (!isTnfTable(table)) {
         return;
     }
-    if (!session_->radio) {
+    if (!session_->radio()) {
         return;
     }
     const std::shared_ptr<TNF> selected = tnfAtRow(table.selectedRow());

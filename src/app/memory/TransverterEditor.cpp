@@ -2,7 +2,6 @@
 // names of transverters.
 #include "app/memory/TransverterEditor.h"
 
-#include "app/control/ClientSession.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "platform/core/DebugSwitch.h"
 #include "platform/core/Defaults.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/MenuItem.h"
 #include "radio/Radio.h"
 #include "radio/Xvtr.h"
+#include "session/ClientSession.h"
 
 #include <fmt/format.h>
 
@@ -107,7 +107,7 @@ void TransverterEditor::connectPage() {
                      });
 }
 
-std::shared_ptr<Radio> TransverterEditor::radio() const { return session_->radio; }
+std::shared_ptr<Radio> TransverterEditor::radio() const { return session_->radio(); }
 
 bool TransverterEditor::debug() const { return debugOn(debug_); }
 

@@ -1,7 +1,6 @@
 // What the transverter editor's controls do: a field's entry or a check box sent to the radio as
 // its "xvtr set" command, creating and deleting a transverter, and moving the active slice onto
 // a transverter (or its antennas back).
-#include "app/control/ClientSession.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "display/Panafall.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/WindowAppearance.h"
 #include "radio/Radio.h"
 #include "radio/Xvtr.h"
+#include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
 #include <fmt/format.h>

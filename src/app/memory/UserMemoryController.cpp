@@ -1,6 +1,5 @@
 #include "app/memory/UserMemoryController.h"
 
-#include "app/control/ClientSession.h"
 #include "app/memory/UserMemoryHost.h"
 #include "app/memory/UserMemorySlice.h"
 #include "app/windows/MemoryPanel.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/UserNotice.h"
+#include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
 #include <QApplication>

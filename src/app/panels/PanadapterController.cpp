@@ -1,7 +1,6 @@
 // A panadapter's window and views, and the binding of the panafall it shows.
 #include "app/panels/PanadapterController.h"
 
-#include "app/control/PanNames.h"
 #include "app/panels/PanViewResizeWatch.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanTabTitles.h"
@@ -15,6 +14,7 @@
 #include "platform/core/DebugSwitch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "session/PanNames.h"
 #include "util/VMKVOManager.h"
 
 #include <fmt/format.h>

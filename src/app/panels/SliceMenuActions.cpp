@@ -1,7 +1,6 @@
 // Swapping, copying and removing slices from the slice menu.
 #include "app/panels/SliceMenuActions.h"
 
-#include "app/control/ClientSession.h"
 #include "app/windows/MainMenus.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
 #include <utility>
@@ -140,7 +140,7 @@ void SliceMenuActions::toggleVFOTransmit() {
 void SliceMenuActions::copySlice(Slice& from, Slice& to) {
     const std::string frequency = from.sliceFrequency().value_or("");
     to.setSliceFrequency(frequency);
-    if (const auto pan = session_->panUnderHud) {
+    if (const auto pan = session_->panUnderHud()) {
         pan->setCenter(static_cast<float>(strings::doubleValue(frequency)));
     }
     to.setSliceActive(true);
@@ -149,7 +149,7 @@ void SliceMenuActions::copySlice(Slice& from, Slice& to) {
 }
 
 void SliceMenuActions::removeVFO(int sliceNumber) {
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     if (!radio) {
         return;
     }
@@ -162,9 +162,9 @@ void SliceMenuActions::removeVFO(int sliceNumber) {
 }
 
 void SliceMenuActions::addVFO() {
-    const auto slices = session_->slices;
+    const auto slices = session_->slices();
     std::shared_ptr<Slice> last = slices.empty() ? nullptr : slices.back();
-    DispatchQueue::main()->async([radio = session_->radio, last] {
+    DispatchQueue::main()->async([radio = session_->radio(), last] {
         if (!radio) {
             return;
         }
@@ -178,8 +178,8 @@ void SliceMenuActions::addVFO() {
 }
 
 void SliceMenuActions::panadapterRemove() {
-    const auto radio = session_->radio;
-    const auto pan = radio ? session_->panUnderHud : nullptr;
+    const auto radio = session_->radio();
+    const auto pan = radio ? session_->panUnderHud() : nullptr;
     if (pan) {
         log("panadaperRemoveMenuSelected:cmdRemovePanafall {}", pan->streamId());
         radio->cmdRemovePanafall(pan->streamId());
@@ -187,7 +187,7 @@ void SliceMenuActions::panadapterRemove() {
 }
 
 void SliceMenuActions::panadapterAdd() {
-    if (const auto radio = session_->radio) {
+    if (const auto radio = session_->radio()) {
         const bool asked = radio->cmdNewPanafall(100, 100);
         log("panadaperAddMenuSelected:cmdNewPanafall:{:f} {:f} result:{}", 100.0, 100.0,
             asked ? 1 : 0);

@@ -2,7 +2,6 @@
 // and the actions of their items.
 #include "app/panels/SliceMenuActions.h"
 
-#include "app/control/ClientSession.h"
 #include "app/windows/MainMenus.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/MenuItem.h"
 #include "radio/ClientLimits.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
 #include <fmt/format.h>
@@ -64,7 +64,7 @@ void SliceMenuActions::loadSlicePopup() {
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         built[k] = std::make_unique<Menu>(kinds[k].title);
     }
-    for (const auto& slice : session_->slices) {
+    for (const auto& slice : session_->slices()) {
         const int number = slice->thisSliceNumber();
         if (number >= 0 && number < int(menus_.contextModeSubMenuItems.size())) {
             auto modes = std::make_unique<Menu>("ModeSubMenus");
@@ -84,7 +84,7 @@ void SliceMenuActions::loadSlicePopup() {
         }
     }
     // A sub-menu without a slice offers nothing: its item is off until slices come.
-    const bool anySlice = !session_->slices.empty();
+    const bool anySlice = !session_->slices().empty();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         kinds[k].contextual->setSubmenu(built[k]->copy());
         kinds[k].main->setSubmenu(std::move(built[k]));
@@ -94,7 +94,7 @@ void SliceMenuActions::loadSlicePopup() {
 }
 
 void SliceMenuActions::adjustVFOMenu() {
-    for (const auto& slice : session_->slices) {
+    for (const auto& slice : session_->slices()) {
         const bool active = slice->sliceActive().value_or(false);
         const bool locked = slice->sliceLocked().value_or(false);
         const bool transmit = slice->sliceTxEnabled().value_or(false);
@@ -105,7 +105,7 @@ void SliceMenuActions::adjustVFOMenu() {
         markSlice(menus_.transmitShortcutsMenu, *slice, transmit);
         markSlice(menus_.transmitContextMenu, *slice, transmit);
     }
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     menus_.vfoAddMenuItem->setEnabled(radio && radio->availableSlices().value_or(0) > 0);
     const bool a = session_->slice(0) != nullptr;
     const bool b = session_->slice(1) != nullptr;
@@ -121,11 +121,11 @@ void SliceMenuActions::adjustVFOMenu() {
     }
     const std::string band = session_->focusedPanBand();
     menus_.centerShortcutsMenu->setTitle(fmt::format("Center {}M Panadapter over", band));
-    menus_.centerShortcutsMenu->setEnabled(!band.empty() && !session_->slices.empty());
+    menus_.centerShortcutsMenu->setEnabled(!band.empty() && !session_->slices().empty());
 }
 
 void SliceMenuActions::adjustPanafallMenu() {
-    const auto radio = session_->radio;
+    const auto radio = session_->radio();
     const int shown = session_->panCount();
     menus_.panafallAddMenuItem->setEnabled(
         radio && radio->availablePanadapters().value_or(0) >= 1 && shown < kPanadapters);
@@ -157,7 +157,7 @@ void SliceMenuActions::centerViewOnVFO(int sliceNumber) {
         beep();
         return;
     }
-    const auto pan = session_->panUnderHud;
+    const auto pan = session_->panUnderHud();
     if (!pan) {
         log("centerViewOnVFO:no hudOverPanafall for slice {}", sliceNumber);
         beep();

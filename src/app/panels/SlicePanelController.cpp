@@ -2,7 +2,6 @@
 // transmit box, and the binding of its slice.
 #include "app/panels/SlicePanelController.h"
 
-#include "app/control/ClientSession.h"
 #include "app/panels/SettingRange.h"
 #include "app/windows/SlicePanel.h"
 #include "app/windows/StatusImages.h"
@@ -10,6 +9,7 @@
 #include "objects/SliceSettings.h"
 #include "platform/core/DebugSwitch.h"
 #include "platform/ui/ControlPrefs.h"
+#include "session/ClientSession.h"
 #include "util/VMKVOManager.h"
 
 #include <QStringList>

@@ -7,7 +7,6 @@
 // has reached by then. Nothing sets a control from the slice here: the slice observers do that.
 #include "app/panels/SlicePanelController.h"
 
-#include "app/control/ClientSession.h"
 #include "app/control/SliceEntries.h"
 #include "app/memory/FilterPresets.h"
 #include "app/panels/TypedFrequency.h"
@@ -16,6 +15,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/DispatchQueue.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 
 #include <algorithm>
 #include <cctype>
@@ -291,7 +291,7 @@ void SlicePanelController::recordEnabledButtonChanged() {
             if (recording) {
                 s.setSliceTxEnabled(true);
             }
-            if (const auto radio = session_->radio) {
+            if (const auto radio = session_->radio()) {
                 radio->setTxState(recording ? 1 : 0);
             }
         }

@@ -7,8 +7,6 @@
 // and the active-slice handler has the host mute the other slices when asked to.
 #include "app/panels/SlicePanelController.h"
 
-#include "app/control/ClientSession.h"
-#include "app/control/PanNames.h"
 #include "app/panels/SliceMenus.h"
 #include "app/panels/VfoDisplay.h"
 #include "app/windows/MemoryAntennas.h"
@@ -17,6 +15,8 @@
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
+#include "session/PanNames.h"
 
 #include <fmt/format.h>
 
@@ -519,7 +519,7 @@ void SlicePanelController::slicePlaybackEnabledChanged(const std::shared_ptr<Sli
     }
     // A quick recording played on the air keys the transmitter for as long as it plays.
     if (panel_->qrTransmitButton->state() && !slice->sliceRecordEnabled().value_or(false)) {
-        if (const auto radio = session_->radio) {
+        if (const auto radio = session_->radio()) {
             radio->setTxState(*playing ? 1 : 0);
         }
     }

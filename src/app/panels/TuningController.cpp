@@ -1,7 +1,6 @@
 // The main window's mode, frequency and split actions.
 #include "app/panels/TuningController.h"
 
-#include "app/control/ClientSession.h"
 #include "app/control/MasterVolumeHost.h"
 #include "app/control/SliceRequest.h"
 #include "app/memory/BandStackAccess.h"
@@ -17,6 +16,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UserNotice.h"
+#include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
 #include <fmt/format.h>
@@ -253,7 +253,7 @@ void TuningController::bandButtonPressed(const std::string& band, bool centreOnl
     // is on, else the one under the heads-up display.
     std::shared_ptr<Panafall> pan = session_->panOfSlice(*active);
     if (!pan) {
-        pan = session_->panUnderHud;
+        pan = session_->panUnderHud();
     }
     if (pan) {
         pan->setCenter(static_cast<float>(megahertz));

@@ -1,7 +1,6 @@
 // The VFO controls and the heads-up RIT and XIT switches following the slices.
 #include "app/panels/TuningController.h"
 
-#include "app/control/ClientSession.h"
 #include "app/panels/SliceMenus.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
@@ -9,6 +8,7 @@
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/Stepper.h"
+#include "session/ClientSession.h"
 
 namespace vm {
 

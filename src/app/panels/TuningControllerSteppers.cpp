@@ -1,6 +1,5 @@
 // The main window's slice pop-up, band button lights and editor, the steppers and the heads-up
 // RIT and XIT buttons.
-#include "app/control/ClientSession.h"
 #include "app/control/MasterVolume.h"
 #include "app/control/MasterVolumeHost.h"
 #include "app/memory/BandStackAccess.h"
@@ -14,6 +13,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ImageButton.h"
+#include "session/ClientSession.h"
 
 #include <QPushButton>
 
@@ -71,7 +71,7 @@ void TuningController::loadSliceTitles() {
     PopUpButton& popup = *controls_.vfo_number;
     const QSignalBlocker quiet(popup);
     popup.clear();
-    for (const auto& slice : session_->slices) {
+    for (const auto& slice : session_->slices()) {
         popup.addItem(QString::fromStdString(slice->sliceTitle().value_or("")));
     }
     if (const auto active = session_->activeSlice()) {
@@ -84,7 +84,7 @@ void TuningController::vfoNumberChanged() {
         return;
     }
     const std::string title = controls_.vfo_number->title();
-    for (const auto& slice : session_->slices) {
+    for (const auto& slice : session_->slices()) {
         if (title.empty() || slice->sliceTitle().value_or("") != title) {
             continue;
         }
@@ -122,7 +122,7 @@ void TuningController::vfoAltSteppirChanged() { stepSlice(true); }
 void TuningController::panBandwidthStepperPressed() {
     const double clicks = takeClick(*controls_.panBandwidthStepper);
     DispatchQueue::main()->async([session = session_, clicks] {
-        const auto pan = session->panUnderHud;
+        const auto pan = session->panUnderHud();
         if (!pan || clicks == 0) {
             return;
         }

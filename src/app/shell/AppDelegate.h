@@ -5,7 +5,6 @@
 // control panels shares. One object per process, on the main thread. Its methods are spread over
 // source files by concern (AppDelegateStartup.cpp, AppDelegateLaunch.cpp...).
 #include "app/audio/RemoteAudioHost.h"
-#include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "app/dorolink/LoginView.h"
 #include "app/shell/AppFolders.h"
@@ -23,6 +22,7 @@
 #include "radio/RadioDelegate.h"
 #include "radio/RadioFactory.h"
 #include "radio/RadioTypes.h"
+#include "session/ClientSession.h"
 #include "util/URLParameters.h"
 
 #include <QImage>

@@ -90,8 +90,6 @@ bool AppDelegate::openDoroSDR() {
         log("openDoroSDR:already open");
         return true;
     }
-    session->slices.clear();
-    session->pans.clear();
     mainControls->vfo_number->clear();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     observers_.push_back(NotificationCenter::defaultCenter().addObserver(
@@ -142,7 +140,7 @@ void AppDelegate::radioFactoryNotification(const Notification& notification) {
     const bool wan = radio->wanRadio.value_or(false);
     setPopupFromRadioName(name, wan);
     if (prefsWindow->radioPage().autoConnect() && !inhibitAutoConnect && !sleeping &&
-        !session->radio) {
+        !session->radio()) {
         inhibitAutoConnect = true;
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         DispatchQueue::main()->after(kAutoOpenDelay, [weak, radio, name, wan] {
@@ -314,8 +312,8 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     // A Disconnect or Quit before the open is due cancels it.
     const unsigned request = openRequests_;
-    if (session->radio) {
-        log("radioChanged: closing:[{}]", session->radio->radioName().value_or(""));
+    if (session->radio()) {
+        log("radioChanged: closing:[{}]", session->radio()->radioName().value_or(""));
         profileController->saveProfileNames();
         if (startupComplete) {
             profileController->saveProfiles();
@@ -389,13 +387,13 @@ void AppDelegate::userDisconnect() {
     inhibitAutoConnect = true;
     const bool waitingForRadio = lostRadio_.has_value();
     cancelRadioReturn("Disconnect");
-    if (!session->radio) {
+    if (!session->radio()) {
         if (!waitingForRadio) {
             beep();
         }
         return;
     }
-    const auto instance = session->radio->radioInstance();
+    const auto instance = session->radio()->radioInstance();
     const std::string name = instance ? textOf(instance->name) : "";
     log("userDisconnect: disconnect:[{}]", name);
     showNotificationWithTitle("Radio disconnected", name + " disconnected by user");

@@ -70,17 +70,16 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     log("connectToDoroRadio:[{}] wan:[{}] {}", textOf(radio->serialNum), int(wan), dashes(67));
     // A session that a quicker second choice replaces before it finished opening is ended here,
     // so that two quick choices never leave two sessions with the radio.
-    if (session->radio) {
+    if (session->radio()) {
         log("connectToDoroRadio:closing the unfinished session:[{}]",
-            session->radio->radioName().value_or(""));
+            session->radio()->radioName().value_or(""));
         radioClosed();
     }
     // The session's own record says whether it is a DoroLink session; `wan` is only logged.
-    session->radio =
+    auto opened =
         Radio::create(radio, ip, port, weak_from_this(), kProgramName, debugEnabled() ? 2 : 1,
                       options_.loopbackStreams ? attachWithLoopbackStreams : attachRadioObjects);
-    session->connectionState = kStateDisconnected;  // the new session has reported nothing yet
-    if (!session->radio) {
+    if (!opened) {
         inhibitAutoConnect = false;
         log("connectToDoroRadio:failed");
         radioControls->adjustRadioControls();
@@ -88,10 +87,12 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     }
     connectionStart = std::chrono::system_clock::now();
     inhibitAutoConnect = false;
-    catStation->setRadio(session->radio);
-    daxDevices->setRadio(session->radio);
+    // The new session has reported nothing yet.
+    session->open(std::move(opened));
+    catStation->setRadio(session->radio());
+    daxDevices->setRadio(session->radio());
     registerSessionObservers();
-    radioControls->bind(session->radio);
+    radioControls->bind(session->radio());
     adjustSessionControls();
     panadapters[0]->velmoraSDRWindow->frameStatus->clear();
     prefsWindow->radioPage().setStatusText({});
@@ -140,7 +141,7 @@ void AppDelegate::registerSessionObservers() {
 void AppDelegate::radioConnectionStateChange(const std::shared_ptr<Radio>& radio,
                                              std::uint32_t state) {
     // A session that is no longer the open one (closed, replaced) changes nothing.
-    if (!radio || radio != session->radio) {
+    if (!radio || radio != session->radio()) {
         return;
     }
     if (debugEnabled()) {
@@ -154,11 +155,11 @@ void AppDelegate::radioConnectionStateChange(const std::shared_ptr<Radio>& radio
     // The session reads its state when the report runs, so two quick changes can arrive as two
     // reports of the later state. A state is acted on once; only a refused bind may repeat, as
     // each retry is refused anew.
-    if (state == static_cast<std::uint32_t>(session->connectionState) &&
+    if (state == static_cast<std::uint32_t>(session->connectionState()) &&
         state != kStateTooManyGuiClients) {
         return;
     }
-    session->connectionState = static_cast<int>(state);
+    session->setConnectionState(static_cast<int>(state));
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     auto later = [weak, radio, state](DispatchClock::duration delay) {
         DispatchQueue::main()->after(delay, [weak, radio, state] {
@@ -266,7 +267,7 @@ void AppDelegate::askRadioInUse(const std::shared_ptr<Radio>& radio) {
 // The end of a session (states 0, 6, 7 and 9), some time after it was reported; nothing happens
 // when the session has been closed or replaced meanwhile.
 void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_t state) {
-    if (radio != session->radio) {
+    if (radio != session->radio()) {
         return;
     }
     const std::string title = chooserTitle();

@@ -71,7 +71,7 @@ void AppDelegate::adjustSliceControls() {
 // controls, the tuning controls and the menu items of the radio are disabled when a session ends
 // and come back with the next.
 void AppDelegate::adjustSessionControls() {
-    const bool open = session->radio != nullptr;
+    const bool open = session->radio() != nullptr;
     adjustSliceControls();
     sliceMenu->adjustVFOMenu();
     sliceMenu->adjustPanafallMenu();

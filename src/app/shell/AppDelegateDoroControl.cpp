@@ -36,7 +36,7 @@ void AppDelegate::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
 void AppDelegate::adjustHudTitle() {
     // The panadapter under the heads-up display: that of the first main window it lies over,
     // else the first panadapter shown, else none.
-    session->panUnderHud = nullptr;
+    session->setPanUnderHud(nullptr);
     hudOverPanView = nullptr;
     const std::optional<int> under =
         windowDelegates ? windowDelegates->panWindowUnderHud() : std::nullopt;
@@ -48,11 +48,11 @@ void AppDelegate::adjustHudTitle() {
     }
     if (over && over->panAdapterView) {
         hudOverPanView = over->panAdapterView;
-        session->panUnderHud = hudOverPanView->myPanafall();
+        session->setPanUnderHud(hudOverPanView->myPanafall());
     }
     // The parts there are, one blank apart: no pan or no knob text leaves no blank behind.
     std::vector<std::string> parts;
-    for (std::string part : {versionTitleString(), session->panNameForPan(session->panUnderHud),
+    for (std::string part : {versionTitleString(), session->panNameForPan(session->panUnderHud()),
                              doroControl->hudKnobText()}) {
         if (!part.empty()) {
             parts.push_back(std::move(part));

@@ -67,7 +67,8 @@ void AppDelegate::sliceCreatedNotification(const Notification& notification) {
         }
     }
     const std::string sliceRadio = sliceRadioName(*slice);
-    const std::string ourRadio = session->radio ? radioName(session->radio->radioInstance()) : "";
+    const std::string ourRadio =
+        session->radio() ? radioName(session->radio()->radioInstance()) : "";
     const int number = slice->thisSliceNumber();
     if (sliceRadio.empty() || ourRadio.empty()) {
         log("sliceCreatedNotification: missing sliceRadioName: {}, ourRadioName:{}", sliceRadio,
@@ -81,22 +82,12 @@ void AppDelegate::sliceCreatedNotification(const Notification& notification) {
         return;
     }
     // An older slice with the same number is replaced; its binding goes with it.
-    std::vector<std::shared_ptr<Slice>> older;
-    for (const auto& listed : session->slices) {
-        if (listed->thisSliceNumber() == number) {
-            log("sliceCreatedNotification: thisSliceNumber:[{}] replaces an older one", number);
-            older.push_back(listed);
-        }
-    }
-    for (const auto& old : older) {
-        std::erase(session->slices, old);
+    if (session->slice(number)) {
+        log("sliceCreatedNotification: thisSliceNumber:[{}] replaces an older one", number);
     }
     log("sliceCreatedNotification:Slice:[{} {}] panForSlice:[{}]", number,
         slice->sliceTitle().value_or(""), slice->panForSlice().value_or(""));
-    session->slices.push_back(slice);
-    std::stable_sort(
-        session->slices.begin(), session->slices.end(),
-        [](const auto& a, const auto& b) { return a->thisSliceNumber() < b->thisSliceNumber(); });
+    session->addSlice(slice);
     loadSlicePopup();
     loadAntennas(slice);
     loadKVOSlice(slice);
@@ -130,7 +121,8 @@ void AppDelegate::sliceDeletedNotification(const Notification& notification) {
     }
     const auto slice = std::static_pointer_cast<Slice>(notification.object);
     const std::string sliceRadio = sliceRadioName(*slice);
-    const std::string ourRadio = session->radio ? radioName(session->radio->radioInstance()) : "";
+    const std::string ourRadio =
+        session->radio() ? radioName(session->radio()->radioInstance()) : "";
     const int number = slice->thisSliceNumber();
     if (sliceRadio.empty() || ourRadio.empty()) {
         log("sliceDeletedNotification: missing sliceRadioName: {}, ourRadioName:{}", sliceRadio,
@@ -143,21 +135,18 @@ void AppDelegate::sliceDeletedNotification(const Notification& notification) {
             number, sliceRadio, ourRadio);
         return;
     }
-    const auto found =
-        std::find_if(session->slices.begin(), session->slices.end(),
-                     [&](const auto& listed) { return listed->thisSliceNumber() == number; });
-    if (found == session->slices.end()) {
+    const std::shared_ptr<Slice> listed = session->slice(number);
+    if (!listed) {
         log("sliceDeletedNotification: Slice Not Found");
         return;
     }
-    const std::shared_ptr<Slice> listed = *found;
     log("sliceDeletedNotification: thisSliceNumber:[{}] radio:[{}]", number, sliceRadio);
     if (listed == session->alternateSlice()) {
         mainControls->vfo_alt_mhz->setDoubleValue(0.0);
         mainControls->vfoAltText->setText(QString());
     }
     cancelKVOSLice(listed);
-    std::erase(session->slices, listed);
+    session->removeSlice(number);
     loadSlicePopup();
     adjustSliceControls();
     sliceMenu->adjustVFOMenu();
@@ -177,7 +166,8 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
         return;
     }
     const auto pan = std::static_pointer_cast<Panafall>(notification.object);
-    const std::string ourRadio = session->radio ? radioName(session->radio->radioInstance()) : "";
+    const std::string ourRadio =
+        session->radio() ? radioName(session->radio()->radioInstance()) : "";
     if (panRadioName(*pan) != ourRadio) {
         log("panafallCreatedNotification:Not for our radio:[{}]", panRadioName(*pan));
         return;
@@ -189,15 +179,10 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
             "MHz",
             pan->streamId(), band, bandwidth);
     }
-    const auto earlier =
-        std::find_if(session->pans.rbegin(), session->pans.rend(),
-                     [&](const auto& listed) { return listed->streamId() == pan->streamId(); });
-    if (earlier != session->pans.rend()) {
-        const std::shared_ptr<Panafall> old = *earlier;
+    if (const std::shared_ptr<Panafall> old = session->removePan(pan->streamId())) {
         log("panafallCreatedNotification:removing pre_existing_panfall with streamID:[{}] "
             "band:[{}] bandwidth:[{}] MHz",
             old->streamId(), old->band().value_or(""), old->bandwidth().value_or(0));
-        session->pans.erase(std::next(earlier).base());
         cancelPanafalKVO(old);
         sliceMenu->adjustPanafallMenu();
         adjustPanafallControls();
@@ -206,7 +191,7 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
     log("panafallCreatedNotification:streamID:[{}] waterfall:[{}] clientHandle:[{}]",
         pan->streamId(), pan->waterfallId().value_or(""), pan->clientHandle().value_or(""));
     loadPanafallKVO(pan);
-    session->pans.push_back(pan);
+    session->addPan(pan);
     QWidget* panView = loadPanafallWindow(pan);
     if (band.empty() || bandwidth == 0) {
         pan->setBand("20");
@@ -231,7 +216,7 @@ void AppDelegate::panafallCreatedNotification(const Notification& notification) 
 // Each slice panel names the panadapter its slice lies in; a slice reported before its
 // panadapter (as a radio lists them to a later session) is named once the panadapter comes.
 void AppDelegate::showSlicePans() {
-    for (const auto& slice : session->slices) {
+    for (const auto& slice : session->slices()) {
         if (SlicePanelController* panel = slicePanelFor(*slice)) {
             panel->slicePanOwnerText(slice);
         }
@@ -284,11 +269,7 @@ void AppDelegate::panafallDeletedNotification(const Notification& notification) 
 }
 
 void AppDelegate::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan) {
-    const auto listed =
-        std::find_if(session->pans.rbegin(), session->pans.rend(),
-                     [&](const auto& entry) { return entry->streamId() == pan->streamId(); });
-    if (listed != session->pans.rend()) {
-        session->pans.erase(std::next(listed).base());
+    if (session->removePan(pan->streamId())) {
         if (debugEnabled()) {
             log("cancelPanafalKVO:removed Panafall streamId:[{}] from doroPanafalls",
                 pan->streamId());
@@ -305,7 +286,7 @@ void AppDelegate::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan) {
     }
     log("cancelPanafalKVO:streamID:[{}] owned by:[{}] not us:[{}]", pan->streamId(),
         pan->clientHandle().value_or(""),
-        session->radio ? session->radio->clientHandle().value_or("") : std::string());
+        session->radio() ? session->radio()->clientHandle().value_or("") : std::string());
 }
 
 void AppDelegate::releaseSliceAndPanBindings() {

@@ -34,7 +34,7 @@ void AppDelegate::tellPreferencesKeptAside() {
 }
 
 void AppDelegate::clientListChangedNotification(const Notification&) {
-    const std::shared_ptr<Radio> radio = session->radio;
+    const std::shared_ptr<Radio> radio = session->radio();
     if (!radio) {
         return;
     }
@@ -75,8 +75,8 @@ void AppDelegate::remoteRadioReady(const Notification& notification) {
         return;
     }
     const std::string name = radio->name.value_or("");
-    if (session->radio) {
-        const auto open = session->radio->radioInstance();
+    if (session->radio()) {
+        const auto open = session->radio()->radioInstance();
         log("remoteRadioReady:[{}] already connected to:[{}]", name,
             open ? open->name.value_or("") : "");
         return;

@@ -63,16 +63,16 @@ void AppDelegate::trvlSpotsButtonPressed(bool on) {
 
 void AppDelegate::radioSpotsButtonPressed(bool on) {
     Defaults::standard().set("display_radio_spots", PlistValue(on));
-    if (session->radio) {
-        NamedLock& lock = *session->radio->radio_spots_lock();
+    if (session->radio()) {
+        NamedLock& lock = *session->radio()->radio_spots_lock();
         if (lock.tryLockFor(kSpotLockWait)) {
             std::unique_lock hold(lock.mutex, std::adopt_lock);
-            session->radio->radio_spots()->clear();
+            session->radio()->radio_spots()->clear();
         } else {
             log("radioSpotsButtonPressed:failed to lock radio_spots");
         }
         if (on) {
-            session->radio->subscribe("spots all");
+            session->radio()->subscribe("spots all");
         }
     }
     redrawPanadapters();

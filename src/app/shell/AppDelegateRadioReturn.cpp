@@ -36,7 +36,7 @@ void AppDelegate::keepRadiosInDiscovery() {
         return;
     }
     std::string serial;
-    if (const auto instance = session->radio ? session->radio->radioInstance() : nullptr) {
+    if (const auto instance = session->radio() ? session->radio()->radioInstance() : nullptr) {
         serial = textOf(instance->serialNum);
     } else if (lostRadio_) {
         serial = lostRadio_->serial;
@@ -84,7 +84,7 @@ void AppDelegate::checkForLostRadio(unsigned watch) {
             self->checkForLostRadio(watch);
         }
     });
-    if (session->radio || sleeping || quitRequested_) {
+    if (session->radio() || sleeping || quitRequested_) {
         return;  // a reopen is under way, or nothing may open now
     }
     // Heard since it was lost: an announcement after the session's end.

@@ -14,7 +14,7 @@
 namespace vm {
 
 void AppDelegate::receiveSleepNote(std::shared_ptr<void> sleepLock) {
-    was_connected = radioFactory && session->radio && session->connectionState == 4;
+    was_connected = radioFactory && session->radio() && session->connectionState() == 4;
     sleeping = true;
     log("receiveSleepNote: {}, connected:{}", "PrepareForSleep", was_connected ? "YES" : "NO");
     doro_control_connected = prefsWindow->knobPage().doroControl();
@@ -24,7 +24,7 @@ void AppDelegate::receiveSleepNote(std::shared_ptr<void> sleepLock) {
     }
     if (was_connected) {
         log("receiveSleepNote: Closing DoroSDR");
-        const auto instance = session->radio->radioInstance();
+        const auto instance = session->radio()->radioInstance();
         reopenAfterWake_ = instance ? instance->name.value_or("") : "";
         reopenAfterWakeIsRemote_ = instance && instance->wanRadio.value_or(false);
         // The system sleeps once the connection has closed and the radio has heard the close.
@@ -58,7 +58,7 @@ void AppDelegate::receiveWakeNote() {
 }
 
 bool AppDelegate::reopenRadioAfterWake() {
-    if (reopenAfterWake_.empty() || sleeping || session->radio) {
+    if (reopenAfterWake_.empty() || sleeping || session->radio()) {
         return false;
     }
     const auto radio = getRadioInstanceFromName(reopenAfterWake_);

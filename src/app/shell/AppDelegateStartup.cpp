@@ -98,8 +98,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     createWindows();
 
     const Date now = std::chrono::system_clock::now();
-    session->slices.clear();
-    session->pans.clear();
     fetchingSpots = false;
     lastPurge = lastVoxCheck = now;
 
@@ -120,14 +118,12 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     darkWindowsChanged();
 
     doroSDRisRunning = false;
-    session->connectionState = 0;
 
     registerObservers();
 
     showNoRadioStatus();
 
     radioStartupComplete = false;
-    session->connectionState = 0;
     startupTime = sessionStart = std::chrono::system_clock::now();
     startupClock_ = DispatchClock::now();
 

@@ -48,7 +48,7 @@ const ProfileLoad kLoads[] = {
 void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
     const auto instance = radio ? radio->radioInstance() : nullptr;
     const auto started = DispatchClock::now();
-    if (!session->radio || !instance) {
+    if (!session->radio() || !instance) {
         return;
     }
     log("startupRadio:radio firmware version:[{:g}]", instance->fversion);
@@ -62,7 +62,7 @@ void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
         [weak, chainRadio, names](std::size_t i, std::function<void()> next) {
             auto self = weak.lock();
             auto current = chainRadio.lock();
-            if (!self || !current || current != self->session->radio) {
+            if (!self || !current || current != self->session->radio()) {
                 return;  // the session has ended: so has its chain
             }
             const ProfileLoad& load = kLoads[i];
@@ -89,7 +89,7 @@ void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
         [weak, chainRadio, started] {
             auto self = weak.lock();
             const auto current = chainRadio.lock();
-            if (!self || !current || current != self->session->radio) {
+            if (!self || !current || current != self->session->radio()) {
                 return;  // the session ended during the last wait: it never completed
             }
             log("startupRadio:radioStartupComplete in {:0.3f} sec {}",
@@ -109,7 +109,7 @@ void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
 
 // The chain's last step, once the profiles are in.
 void AppDelegate::finishStartup(const std::shared_ptr<Radio>& radio) {
-    if (radio != session->radio) {
+    if (radio != session->radio()) {
         return;
     }
     const auto instance = radio->radioInstance();

@@ -30,14 +30,14 @@ std::string dashes() { return std::string(73, '-'); }
 }  // namespace
 
 void AppDelegate::removeOurResourcesFromRadio() {
-    if (!session->radio) {
+    if (!session->radio()) {
         return;
     }
-    for (const auto& slice : session->slices) {
-        session->radio->cmdRemoveSlice(slice->thisSliceNumber());
+    for (const auto& slice : session->slices()) {
+        session->radio()->cmdRemoveSlice(slice->thisSliceNumber());
     }
-    for (const auto& pan : session->pans) {
-        session->radio->cmdRemovePanafall(pan->streamId());
+    for (const auto& pan : session->pans()) {
+        session->radio()->cmdRemovePanafall(pan->streamId());
     }
 }
 
@@ -60,12 +60,10 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
         }
     }
     releaseSliceAndPanBindings();
-    session->slices.clear();
-    session->pans.clear();
     removeSessionObservers();
     catStation->setRadio(nullptr);
     daxDevices->setRadio(nullptr);
-    if (const std::shared_ptr<Radio> radio = std::exchange(session->radio, nullptr)) {
+    if (const std::shared_ptr<Radio> radio = session->close()) {
         radio->close(std::move(keepUntilDisconnected));
     }
     // The closed radio's transverters are not shown, nor offered to the next radio's slices.
@@ -90,7 +88,7 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
 
 void AppDelegate::closeDoroSDR() {
     log("closeDoroSDR:quitting:[{}]", int(quitting));
-    if (radioFactory && session->radio) {
+    if (radioFactory && session->radio()) {
         return;
     }
     log("{}", radioFactory ? "closeDoroSDR:No Open Radio" : "closeDoroSDR:already closed");

@@ -86,9 +86,9 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     if (!startupComplete) {
         return TerminateReply::now;
     }
-    if (session->radio) {
+    if (session->radio()) {
         std::vector<std::int32_t> removable;
-        session->radio->tnfs()->with([&](auto& list) {
+        session->radio()->tnfs()->with([&](auto& list) {
             for (const auto& tnf : list) {
                 if (!tnf->permanent) {
                     removable.push_back(tnf->tnf_id);
@@ -97,7 +97,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
         });
         for (const std::int32_t id : removable) {
             log("applicationShouldTerminate:removing tnf id:[{}]", id);
-            session->radio->removeTNF(id);
+            session->radio()->removeTNF(id);
         }
     }
     std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -127,18 +127,18 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
 // The radio's reports of the deleted slices and panadapters empty the two lists on the main
 // queue, so they are polled there, without blocking it, until empty or for 5 s.
 void AppDelegate::removeResourcesThenClose() {
-    if (session->pans.empty() && session->slices.empty()) {
+    if (session->pans().empty() && session->slices().empty()) {
         closeForQuitLater();
         return;
     }
     log("applicationShouldTerminate:removeOurResourcesFromRadio:pans {} slices {}",
-        session->pans.size(), session->slices.size());
+        session->pans().size(), session->slices().size());
     pollRemoval(DispatchClock::now());
 }
 
 void AppDelegate::pollRemoval(DispatchClock::time_point start) {
     const auto elapsed = DispatchClock::now() - start;
-    const bool removed = session->pans.empty() && session->slices.empty();
+    const bool removed = session->pans().empty() && session->slices().empty();
     if (!removed && elapsed <= kRemovalLimit) {
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         DispatchQueue::main()->after(kRemovalPoll, [weak, start] {
@@ -166,7 +166,7 @@ void AppDelegate::closeForQuitLater() {
 }
 
 void AppDelegate::closeForQuit() {
-    if (session->radio) {
+    if (session->radio()) {
         TransverterEditor::saveHFAntennas();
     }
     radioClosed();

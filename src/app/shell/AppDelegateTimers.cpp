@@ -109,7 +109,7 @@ std::string AppDelegate::upTimeString() const {
 void AppDelegate::adjustSliceTabTitles() {
     for (std::size_t index = 0; index < std::size_t(kSlicePanels); ++index) {
         const std::shared_ptr<Slice> slice =
-            index < session->slices.size() ? session->slices[index] : nullptr;
+            index < session->slices().size() ? session->slices()[index] : nullptr;
         prefsWindow->slicePage().setTabTitle(
             int(index), slice ? QStringLiteral("Slice %1")
                                     .arg(QString::fromStdString(slice->sliceTitle().value_or("")))
@@ -118,7 +118,7 @@ void AppDelegate::adjustSliceTabTitles() {
 }
 
 void AppDelegate::adjustPanTabTitles() {
-    menus->disconnectMenuItem->setEnabled(session->radio != nullptr);
+    menus->disconnectMenuItem->setEnabled(session->radio() != nullptr);
     // Tab n holds the settings of window n: it carries the band of the pan shown there, which is
     // not the n-th of the list once a pan before it has gone.
     for (std::size_t index = 0; index < std::size_t(kPanadapters); ++index) {
@@ -144,7 +144,7 @@ void AppDelegate::showNoRadioStatus() {
 }
 
 void AppDelegate::oneMinute() {
-    if (!session->radio) {
+    if (!session->radio()) {
         showNoRadioStatus();
         return;
     }

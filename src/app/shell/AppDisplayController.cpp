@@ -39,9 +39,9 @@ std::vector<double> megahertz(const ArchiveArray& edges) {
 }  // namespace
 
 bool AppDisplayController::radioStartupComplete() const { return app_.radioStartupComplete; }
-std::shared_ptr<Radio> AppDisplayController::openRadio() const { return app_.session->radio; }
+std::shared_ptr<Radio> AppDisplayController::openRadio() const { return app_.session->radio(); }
 std::vector<std::shared_ptr<Slice>> AppDisplayController::doroSlices() const {
-    return app_.session->slices;
+    return app_.session->slices();
 }
 bool AppDisplayController::debug() const { return app_.prefsWindow->radioPage().debugEnabled(); }
 bool AppDisplayController::doroInTransmit() const {
@@ -89,7 +89,7 @@ std::shared_ptr<Slice> AppDisplayController::closestSlice(double mhz) const {
     return app_.session->closestSlice(mhz);
 }
 std::shared_ptr<Slice> AppDisplayController::centerSliceInPan(const Panafall& pan) const {
-    return lookups::centerSliceInPan(app_.session->slices, span(pan));
+    return lookups::centerSliceInPan(app_.session->slices(), span(pan));
 }
 double AppDisplayController::frequencyOutSidePanadapter(const Panafall& pan, double mhz) const {
     return lookups::frequencyOutSidePanadapter(span(pan), mhz);

@@ -9,16 +9,16 @@
 namespace vm {
 
 Text AppStationMemory::radioCallsign() const {
-    return app_.session->radio ? app_.session->radio->radioCallsign() : std::nullopt;
+    return app_.session->radio() ? app_.session->radio()->radioCallsign() : std::nullopt;
 }
 
 Number AppStationMemory::rfPowerLevel() const {
-    return app_.session->radio ? app_.session->radio->rfPowerLevel() : std::nullopt;
+    return app_.session->radio() ? app_.session->radio()->rfPowerLevel() : std::nullopt;
 }
 
 void AppStationMemory::setRfPowerLevel(Number level) {
-    if (app_.session->radio) {
-        app_.session->radio->setRfPowerLevel(level);
+    if (app_.session->radio()) {
+        app_.session->radio()->setRfPowerLevel(level);
     }
 }
 

@@ -1,11 +1,11 @@
 #include "app/shell/AppTimers.h"
 
-#include "app/control/ClientSession.h"
 #include "app/panels/TransmitState.h"
 #include "app/shell/PanViewsHeartBeat.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/UserNotice.h"
+#include "session/ClientSession.h"
 
 #include <fmt/format.h>
 

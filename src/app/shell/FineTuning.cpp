@@ -1,6 +1,5 @@
 #include "app/shell/FineTuning.h"
 
-#include "app/control/ClientSession.h"
 #include "app/control/SiblingBridge.h"
 #include "app/panels/PanadapterController.h"
 #include "display/Panafall.h"
@@ -9,6 +8,7 @@
 #include "platform/core/DebugSwitch.h"
 #include "platform/core/Log.h"
 #include "platform/ui/KeyModifiers.h"
+#include "session/ClientSession.h"
 
 #include <fmt/format.h>
 
@@ -34,7 +34,7 @@ void FineTuning::tellSiblings(std::weak_ptr<SiblingBridge> siblings) {
 }
 
 void FineTuning::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
-    if (!session_->radio || !slice) {
+    if (!session_->radio() || !slice) {
         return;
     }
     if (slice->sliceLocked().value_or(false)) {

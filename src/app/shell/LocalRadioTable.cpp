@@ -1,6 +1,5 @@
 #include "app/shell/LocalRadioTable.h"
 
-#include "app/control/ClientSession.h"
 #include "app/dorolink/RadioTableCells.h"
 #include "app/shell/LocalRadioTableHost.h"
 #include "app/windows/RadioPrefsPage.h"
@@ -8,6 +7,7 @@
 #include "radio/DiscoveredRadios.h"
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
+#include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
 namespace vm {
@@ -87,7 +87,7 @@ void LocalRadioTable::setObjectValue(TableView&, const QVariant& value, const st
     if (const auto discovered = discovered_.lock()) {
         discovered->editRecord(serial, edit);
     }
-    const std::shared_ptr<Radio> open = session_->radio;
+    const std::shared_ptr<Radio> open = session_->radio();
     if (!serial.empty()) {
         open->editRecord(edit);
     }

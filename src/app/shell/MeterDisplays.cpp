@@ -1,7 +1,6 @@
 #include "app/shell/MeterDisplays.h"
 
 #include "app/audio/RemoteMicLevels.h"
-#include "app/control/ClientSession.h"
 #include "app/control/SMeterBarListener.h"
 #include "app/panels/TransmitState.h"
 #include "app/shell/SMeterScale.h"
@@ -14,6 +13,7 @@
 #include "objects/Slice.h"
 #include "platform/ui/LevelIndicator.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 
 #include <QLabel>
 
@@ -113,7 +113,7 @@ void MeterDisplays::meterTimer() {
 bool MeterDisplays::panelVisible(int tab) const { return prefs_ && prefs_->panelVisible(tab); }
 
 std::shared_ptr<Meter> MeterDisplays::meterWithShortName(const std::string& shortName) const {
-    const std::shared_ptr<Radio> radio = session_->radio;
+    const std::shared_ptr<Radio> radio = session_->radio();
     if (shortName.empty() || !radio) {
         return nullptr;
     }
@@ -165,7 +165,7 @@ void MeterDisplays::audioMeters() {
 }
 
 void MeterDisplays::prefsMeters() {
-    const std::shared_ptr<Radio> radio = session_->radio;
+    const std::shared_ptr<Radio> radio = session_->radio();
     if (!radio || !metersPage_) {
         return;
     }

@@ -1,6 +1,5 @@
 #include "app/shell/PanadapterViews.h"
 
-#include "app/control/ClientSession.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/TransmitState.h"
 #include "display/Panafall.h"
@@ -8,6 +7,7 @@
 #include "display/views/WaterFallView.h"
 #include "platform/core/DebugSwitch.h"
 #include "platform/core/DispatchQueue.h"
+#include "session/ClientSession.h"
 
 #include <QPointer>
 

@@ -56,8 +56,8 @@ void PreferenceChoices::connectPage() {
 
 void PreferenceChoices::debugChanged(bool on) {
     storeState("debug_state", on);
-    if (session_->radio) {
-        session_->radio->debugLogLevel.set(on ? 2 : 1);
+    if (session_->radio()) {
+        session_->radio()->debugLogLevel.set(on ? 2 : 1);
     }
 }
 

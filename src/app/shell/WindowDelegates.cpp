@@ -1,6 +1,5 @@
 #include "app/shell/WindowDelegates.h"
 
-#include "app/control/ClientSession.h"
 #include "app/dorolink/LocalRadioRows.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "app/windows/PanadapterWindow.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/WindowMenu.h"
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
+#include "session/ClientSession.h"
 
 #include <fmt/format.h>
 
@@ -168,7 +168,7 @@ std::optional<int> WindowDelegates::panIndexOf(const Window& window) const {
 }
 
 void WindowDelegates::windowWillClose(Window& window) {
-    const std::shared_ptr<Radio> radio = session_->radio;
+    const std::shared_ptr<Radio> radio = session_->radio();
     if (!radio) {
         return;
     }

@@ -220,7 +220,7 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
         EXPECT_TRUE(PrivatePipeWire::waitForEnd(player));
     };
     ASSERT_NO_FATAL_FAILURE(play(500));
-    controller->session->radio->setTxState(1);
+    controller->session->radio()->setTxState(1);
     ASSERT_NO_FATAL_FAILURE(play(700));
     const std::uint32_t transmitStream = sim::SimDax::transmitStreamId(1);
     ASSERT_TRUE(runEventsUntil([&] {
@@ -241,7 +241,7 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
     EXPECT_NEAR(sim::rmsLevel(played), 0.4 / std::numbers::sqrt2, 0.03);
     // Only the keyed tone went: its two seconds, at the radio's rate, and no more.
     EXPECT_LT(received.left.size(), std::size_t(2.2 * received.rate));
-    controller->session->radio->setTxState(0);
+    controller->session->radio()->setTxState(0);
 }
 
 // WSJT-X keys with a PTT with data by CAT and plays its period into the DAX transmit device: the
@@ -251,14 +251,14 @@ TEST_F(DaxPipeWire, AnFt8PeriodPlayedWithADataPttIsDecodedAtTheRadio) {
     ASSERT_NO_FATAL_FAILURE(openChannelOne());
     ASSERT_TRUE(sim->sendStatus("transmit dax=0"));
     ASSERT_TRUE(runEventsUntil(
-        [&] { return controller->session->radio->txDaxEnabled().value_or(1) == 0; }));
+        [&] { return controller->session->radio()->txDaxEnabled().value_or(1) == 0; }));
     const auto ft8 = folder / "ft8";
     ASSERT_FALSE(test::ft8Period(ft8, "CQ K1ABC FN42", 1500, -10).empty())
         << "ft8sim (package wsjtx) made no period";
 
     // The program's CAT station, over the session's radio.
     const auto station = std::make_shared<RadioCatStation>();
-    station->setRadio(controller->session->radio);
+    station->setRadio(controller->session->radio());
     cat::CatCommands cat(station);
     EXPECT_EQ(cat.answer({"T 3", false}).bytes, "RPRT 0\n");
     EXPECT_TRUE(devices().transmitFeed()->isOpen());

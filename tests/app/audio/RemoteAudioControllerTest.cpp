@@ -3,7 +3,6 @@
 // holds back its first answer).
 #include "app/audio/RemoteAudioController.h"
 #include "app/audio/RemoteAudioHost.h"
-#include "app/control/ClientSession.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "audio/RemoteAudio.h"
 #include "audio/RemoteAudioTransmitter.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/Slider.h"
+#include "session/ClientSession.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 
@@ -103,7 +103,7 @@ protected:
              test::makeDevice(kHeadset, 2, 2, 48000)},
             kMicrophone, kSpeaker);
         AudioBackend::setShared(backend);
-        client->radio = session.radio;
+        client->open(session.radio);
         host->radio = session.radio;
         room = RemoteAudioController::create(page, client, sounds.path.string(), host);
     }

@@ -1,7 +1,6 @@
 // The tuning knob's room without the application: a knob simulated on a pseudo-terminal (its path
 // offered through "vm_virtual_serial_port"), the knob's page offscreen, and a session with the
 // simulated radio whose slices the knob tunes and whose transmitter its "MOX" button keys.
-#include "app/control/ClientSession.h"
 #include "app/control/DoroControlController.h"
 #include "app/control/DoroControlHost.h"
 #include "app/control/MasterVolumeHost.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Screenshot.h"
+#include "session/ClientSession.h"
 #include "support/DebugSwitchStandIn.h"
 #include "support/LogCapture.h"
 #include "support/PseudoTerminal.h"
@@ -74,12 +74,12 @@ protected:
         attach = attachRadioObjects;
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
         host->radio = radio;
-        session->radio = radio;
+        session->open(radio);
         sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
             "SliceCreated", [this](const Notification& notification) {
                 const auto slice = std::static_pointer_cast<Slice>(notification.object);
                 (slice->thisSliceNumber() == 0 ? host->active : host->alternate) = slice;
-                session->slices.push_back(slice);
+                session->addSlice(slice);
             });
 
         ASSERT_FALSE(knob.path().empty());

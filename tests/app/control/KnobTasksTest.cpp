@@ -1,13 +1,13 @@
 // The knob's tasks and buttons without a window or a port: each task's effect on the slices it
 // changes (levels and offsets kept in range), the master volume on either side, the buttons as a
 // radio group choosing the task, and "MOX" keying the transmitter while its button is lit.
-#include "app/control/ClientSession.h"
 #include "app/control/DoroControlHost.h"
 #include "app/control/KnobTasks.h"
 #include "app/control/MasterVolumeHost.h"
 #include "objects/Slice.h"
 #include "platform/core/Defaults.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 #include "support/LogCapture.h"
 
 #include <fmt/format.h>
@@ -34,17 +34,17 @@ public:
     Strings told;
 
     // The session these stand for: a radio when open, and the slices there are, 0 the active one.
-    ClientSession session() const {
-        ClientSession s;
+    std::unique_ptr<ClientSession> session() const {
+        auto s = std::make_unique<ClientSession>();
         if (open) {
-            s.radio = Radio::createDetached(nullptr, {}, "velmoraSDR", 0);
+            s->open(Radio::createDetached(nullptr, {}, "velmoraSDR", 0));
         }
         if (active) {
             active->sliceActive.set(true);
-            s.slices.push_back(active);
+            s->addSlice(active);
         }
         if (alternate) {
-            s.slices.push_back(alternate);
+            s->addSlice(alternate);
         }
         return s;
     }
@@ -108,7 +108,7 @@ TEST_P(KnobTaskStep, ChangesWhatTheTaskNames) {
     if (c.given) {
         c.given(host);
     }
-    switchTasks(host.session(), host.reach(), int(c.task), c.step);
+    switchTasks(*host.session(), host.reach(), int(c.task), c.step);
     EXPECT_EQ(host.active ? settings(*host.active) : Strings{}, c.active);
     EXPECT_EQ(host.alternate ? settings(*host.alternate) : Strings{}, c.alternate);
     EXPECT_EQ(host.told, c.told);

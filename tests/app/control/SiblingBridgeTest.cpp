@@ -1,7 +1,6 @@
 // The sibling-application bridge without the application: a private session bus on which stand-in
 // siblings hold their names (the logger with its tuning methods, the tracker), post and hear
 // notifications, and a session with the simulated radio whose slices the satellite tuning moves.
-#include "app/control/ClientSession.h"
 #include "app/control/LastTuning.h"
 #include "app/control/PanViews.h"
 #include "app/control/SiblingBridge.h"
@@ -15,6 +14,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/RadioInstance.h"
+#include "session/ClientSession.h"
 #include "support/LogCapture.h"
 #include "support/PrivateBus.h"
 #include "support/QueueBarrier.h"
@@ -124,14 +124,14 @@ protected:
         test::forgetPreferences();
         attach = attachRadioObjects;
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
-        session->radio = radio;
-        session->connectionState = kStateConnectedAsGui;
+        session->open(radio);
+        session->setConnectionState(kStateConnectedAsGui);
         setRemote(true);
         sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
             "SliceCreated", [this](const Notification& notification) {
                 const auto slice = std::static_pointer_cast<Slice>(notification.object);
                 (slice->thisSliceNumber() == 0 ? host->sliceA : host->sliceB) = slice;
-                session->slices.push_back(slice);
+                session->addSlice(slice);
             });
 
         loggerBus_ = connect("logger");
@@ -379,7 +379,7 @@ TEST_F(SiblingBridgeTest, ASatelliteWithoutSlicesAsksForThemAndWithoutRadioDoesN
     track({{"down", 145.8}, {"downlinkMode", "FM"}, {"up", 437.8}, {"uplinkMode", "FM"}});
     EXPECT_EQ(host->told, (Strings{"need slice 1", "need slice 0"}));
     EXPECT_TRUE(log.contains("satellite:no open available slices"));
-    session->radio.reset();
+    session->close();
     track({{"down", 145.8}, {"downlinkMode", "FM"}, {"up", 437.8}, {"uplinkMode", "FM"}});
     EXPECT_TRUE(log.contains("satellite:no open radio"));
     EXPECT_EQ(host->told.size(), 2u);

@@ -1,7 +1,6 @@
 // The CWX room without the application: the window offscreen, a session with the simulated radio
 // (its keyer attached), and the test sound system for the side tone. The window is driven as the
 // operator drives it: keys typed into the fields, buttons clicked.
-#include "app/control/ClientSession.h"
 #include "app/cwx/CwxController.h"
 #include "app/windows/CwPrefsPage.h"
 #include "app/windows/CwxWindow.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 #include "support/DebugSwitchStandIn.h"
 #include "support/KeyTableWalk.h"
 #include "support/LogCapture.h"
@@ -44,7 +44,7 @@ protected:
         backend->setDevices({test::makeDevice(kSpeaker, 0, 2, 48000)}, kAudioObjectUnknown,
                             kSpeaker);
         AudioBackend::setShared(backend);
-        session->radio = radio;
+        session->open(radio);
         // The side tone at 600 Hz, 20 wpm and full gain, the transmitting slice in CW, and the
         // system's current output.
         for (const auto& [name, value] : {std::pair{"radioCwPitchSlider", 600},
@@ -56,7 +56,7 @@ protected:
         }
         transmitting->sliceTxEnabled.set(true);
         transmitting->sliceMode.set(std::string("CW"));
-        session->slices.push_back(transmitting);
+        session->addSlice(transmitting);
         debugSwitch->on = true;
         room = CwxController::create(window, DispatchQueue::serial("test_sidetone"), session,
                                      {debugSwitch, &cwPage, {}});

@@ -2,7 +2,6 @@
 // The DoroLink login controller without the application: a host that records what it is told, a
 // login view the test drives as a browser would, the identity provider's HTTPS stand-in and a
 // DoroLink server of the test's own, both on loopback.
-#include "app/control/ClientSession.h"
 #include "app/dorolink/DoroLinkAuthWebController.h"
 #include "app/dorolink/LocalRadioRows.h"
 #include "app/dorolink/NetTestController.h"
@@ -12,6 +11,7 @@
 #include "platform/core/FileSecretStore.h"
 #include "platform/ui/UserNotice.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 #include "support/LogCapture.h"
 #include "support/QtEvents.h"
 #include "support/RadioNameCommands.h"
@@ -82,8 +82,8 @@ struct RecordingAuthHost : DoroLinkAuthHost, DoroLinkControls, LocalRadioRows, U
     void setDoroLinkBusy(bool on) override { busy = on; }
     // The radio of this record opened; none closes the open one.
     void setOpen(std::shared_ptr<RadioInstance> record) {
-        session->radio =
-            record ? Radio::createDetached(std::move(record), {}, "velmoraSDR", 0) : nullptr;
+        session->open(record ? Radio::createDetached(std::move(record), {}, "velmoraSDR", 0)
+                             : nullptr);
     }
     std::shared_ptr<RadioInstance> open() const { return session->record(); }
     std::vector<std::shared_ptr<RadioInstance>> localRadios() const override { return local; }

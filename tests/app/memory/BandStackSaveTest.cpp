@@ -1,9 +1,9 @@
 // The band-stack room keeps the file up to date: every change (an entry recorded, a band
 // button's step round its stack) is written a short while after the last one, so that a crash
 // or a kill loses nothing recorded before that moment, and a burst of changes writes once.
-#include "app/control/ClientSession.h"
 #include "app/memory/BandStackController.h"
 #include "platform/ui/UserNotice.h"
+#include "session/ClientSession.h"
 
 #include "support/QueueBarrier.h"
 

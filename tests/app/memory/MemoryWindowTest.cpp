@@ -68,8 +68,8 @@ TEST_F(MemoryWindowTest, AddingTakesTheActiveSliceAndSavesTheFile) {
              "repeater_offset_dir=up fm_repeater_offset_freq=0.6 squelch=1");
     addSlice(1, kFmSlice);
     controller->addUserMemory();  // slice 1 is the active one
-    session->slices[1]->sliceActive.set(false);
-    session->slices[0]->sliceActive.set(true);
+    session->slices()[1]->sliceActive.set(false);
+    session->slices()[0]->sliceActive.set(true);
     controller->addUserMemory();
 
     ASSERT_EQ(controller->userMemories.size(), 2u);

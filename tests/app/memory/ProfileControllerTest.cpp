@@ -1,13 +1,13 @@
 // The profile room without the application, offscreen, in a session with the simulated radio: the
 // radio's answers end the waits (a refusal as a failure, another session's answer not at all),
 // creating a profile, and the profile menus.
-#include "app/control/ClientSession.h"
 #include "app/memory/ProfileController.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/ProfilesPrefsPage.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
+#include "session/ClientSession.h"
 #include "support/DebugSwitchStandIn.h"
 #include "support/LogCapture.h"
 
@@ -31,8 +31,8 @@ class ProfileControllerTest : public test::SimSessionFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
-        session->radio = radio;
-        session->connectionState = kStateConnectedAsGui;
+        session->open(radio);
+        session->setConnectionState(kStateConnectedAsGui);
         // The session's answers to saves, as the application registers them.
         saved_ = NotificationCenter::defaultCenter().addObserver(
             "RadioTransmitProfileSaved", [this](const Notification& notification) {
@@ -61,7 +61,7 @@ private:
 
 TEST_F(ProfileControllerTest, AWaitWithoutARadioBoundAsGuiAnswersNoAtOnce) {
     test::LogCapture capture;
-    session->connectionState = kStateConnected;
+    session->setConnectionState(kStateConnected);
     std::optional<bool> answer;
     room->waitForProfile(ProfileController::ProfileWait::micSave,
                          [&](bool done) { answer = done; });
@@ -108,9 +108,9 @@ TEST_F(ProfileControllerTest, TheRadiosAnswerEndsTheWaitWithItsResult) {
 }
 
 TEST_F(ProfileControllerTest, CreatingRefusesANameTheRadioListsEvenAsModified) {
-    session->radio = nullptr;
+    session->close();
     EXPECT_FALSE(room->createTx("Contest")) << "no radio to keep it";
-    session->radio = radio;
+    session->open(radio);
     radio->txProfiles.set(TextList{"Default", "*Low power"});
     EXPECT_FALSE(room->createTx("Low power"));
     EXPECT_FALSE(room->savingTransmitProfile);

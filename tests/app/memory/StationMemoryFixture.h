@@ -3,7 +3,6 @@
 // radio: the client session holds the radio and the slices it reports, and a host of the test's
 // own gives a panadapter frequency for the TNF picks and keeps a record of what they asked of it
 // and told the user.
-#include "app/control/ClientSession.h"
 #include "app/memory/TnfHost.h"
 #include "app/memory/UserMemoryHost.h"
 #include "attach/RadioObjects.h"
@@ -11,6 +10,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/UserNotice.h"
+#include "session/ClientSession.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"
 
@@ -66,10 +66,10 @@ protected:
     void SetUp() override {
         attach = attachRadioObjects;
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
-        session->radio = radio;
+        session->open(radio);
         sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
             "SliceCreated", [this](const Notification& notification) {
-                session->slices.push_back(std::static_pointer_cast<Slice>(notification.object));
+                session->addSlice(std::static_pointer_cast<Slice>(notification.object));
             });
     }
     void TearDown() override {
@@ -78,18 +78,18 @@ protected:
     }
 
     std::shared_ptr<Slice> addSlice(int number, const std::string& settings) {
-        const std::size_t before = session->slices.size();
+        const std::size_t before = session->slices().size();
         EXPECT_TRUE(sim->sendStatus(sim::sliceStatus(number, "in_use=1 " + settings)));
-        EXPECT_TRUE(waitFor([&] { return session->slices.size() > before; }));
+        EXPECT_TRUE(waitFor([&] { return session->slices().size() > before; }));
         mainQueueBarrier();
-        return session->slices.back();
+        return session->slices().back();
     }
 
     // The commands starting with `prefix` the radio received from the `start`th on, once the
     // main queue, the slices' queues and the radio's have sent what they were asked.
     std::vector<std::string> commandsFrom(std::size_t start, const std::string& prefix) {
         std::vector<DispatchQueuePtr> queues{radio->radioRunQueue()};
-        for (const auto& slice : session->slices) {
+        for (const auto& slice : session->slices()) {
             queues.push_back(slice->sliceRunQueue());
         }
         return commandsSince(*radio, *sim, start, prefix, queues);

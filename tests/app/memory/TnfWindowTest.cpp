@@ -109,7 +109,7 @@ TEST_F(TnfWindowTest, AddingPicksItsFrequencyAndSwitchesTheFunctionOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host->mouseMHz = c.mouse;
-        session->panUnderHud = hudPan(c.hud);
+        session->setPanUnderHud(hudPan(c.hud));
         const std::size_t start = commandCount();
         controller->tnfAddButtonPressed(c.from);
         EXPECT_TRUE(test::waitFor([&] {
@@ -164,7 +164,7 @@ TEST_F(TnfWindowTest, DeletingAsksAndSortingKeepsTheSelection) {
 }
 
 TEST_F(TnfWindowTest, WithoutARadioTheWindowStaysShutAndNothingIsCreated) {
-    session->radio = nullptr;
+    session->close();
     int beeps = 0;
     const auto previous = setBeepHandler([&] { ++beeps; });
     controller->openTnfWindow();

@@ -1,7 +1,6 @@
 // The transverter editor without the application, offscreen, against the simulated radio: the
 // radio's transverter reports make the tabs and the sub-menu, the fields and buttons send their
 // commands, and choosing a transverter moves the active slice onto it.
-#include "app/control/ClientSession.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "display/Panafall.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/ViewSnapshots.h"
 #include "radio/Radio.h"
 #include "radio/Xvtr.h"
+#include "session/ClientSession.h"
 #include "support/DebugSwitchStandIn.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         Defaults::standard().remove("xvtr_tab_view");
         ASSERT_NO_FATAL_FAILURE(test::startPanSession(sim, radio, pan, delegate, 800, 200));
-        session->radio = radio;
+        session->open(radio);
         reports = NotificationCenter::defaultCenter().addObserver(
             "xvtrAdded", [this](const Notification& note) {
                 ++reported;
@@ -225,7 +225,7 @@ TEST_F(TransverterEditorTest, TwoReportsMakeTwoTabsWithTheirFieldsAndTheSubMenu)
     EXPECT_TRUE(capture.contains("xvtrNotification:removed XVTR:key:0 name:, 0 MHz."));
     EXPECT_EQ(tabLabels(), std::vector<std::string>{"X1"});
     EXPECT_EQ(menuTitles(), std::vector<std::string>{"X1"});
-    session->radio.reset();
+    session->close();
     editor->reloadXvtrTabItemsAndSubMenus();
     EXPECT_EQ(tabs().count(), 0);
     EXPECT_EQ(subMenu().numberOfItems(), 0);
@@ -346,8 +346,8 @@ TEST_F(TransverterEditorTest, ChoosingATransverterMovesTheActiveSliceOntoIt) {
     ASSERT_TRUE(reportBoth());
     const std::shared_ptr<Slice> active = activeSlice();
     ASSERT_TRUE(active);
-    session->slices = {active};
-    session->pans = {pan};
+    session->addSlice(active);
+    session->addPan(pan);
     const struct {
         const char* name;
         std::function<void()> choose;

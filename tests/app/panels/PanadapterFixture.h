@@ -2,11 +2,11 @@
 // A panadapter controller on its own: pan `kPan`'s window and views talking to a fake display
 // controller, its settings page, and a host that keeps the tab labels it is given and names
 // every transverter band after its key.
-#include "app/control/PanNames.h"
 #include "app/panels/PanadapterController.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanSettingsPage.h"
 #include "app/windows/PanTabTitles.h"
+#include "session/PanNames.h"
 #include "support/DebugSwitchStandIn.h"
 #include "support/QueueBarrier.h"
 #include "support/display/FakeDisplayController.h"

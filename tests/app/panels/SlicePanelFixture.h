@@ -4,7 +4,6 @@
 // bound to their panels as the radio reports them (as the application routes "SliceCreated"),
 // and a host of the test's own records what the panels tell it and keys the session's radio. The
 // controls are driven as the user drives them: a value is set and the control's action sent.
-#include "app/control/ClientSession.h"
 #include "app/memory/FilterPresets.h"
 #include "app/panels/SliceMenus.h"
 #include "app/panels/SlicePanelController.h"
@@ -16,6 +15,7 @@
 #include "platform/core/DebugSwitch.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/NotificationCenter.h"
+#include "session/ClientSession.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"
 
@@ -97,8 +97,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
         host->radio = radio;
         host->session = session;
-        session->radio = radio;
-        session->connectionState = kStateConnectedAsGui;
+        session->open(radio);
+        session->setConnectionState(kStateConnectedAsGui);
         presetDictionary.setupPresetDictionary();
         for (std::size_t i = 0; i < 4; ++i) {
             panels[i] = std::make_unique<SlicePanel>(char('A' + i));
@@ -109,11 +109,7 @@ protected:
         sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
             "SliceCreated", [this](const Notification& notification) {
                 const auto slice = std::static_pointer_cast<Slice>(notification.object);
-                session->slices.push_back(slice);
-                std::sort(session->slices.begin(), session->slices.end(),
-                          [](const auto& a, const auto& b) {
-                              return a->thisSliceNumber() < b->thisSliceNumber();
-                          });
+                session->addSlice(slice);
                 if (slice->thisSliceNumber() < 4) {
                     controllers[std::size_t(slice->thisSliceNumber())]->bind(slice);
                 }
@@ -146,7 +142,7 @@ protected:
     // arrived.
     void settle() {
         mainQueueBarrier();
-        for (const auto& slice : session->slices) {
+        for (const auto& slice : session->slices()) {
             queueBarrier(slice->sliceRunQueue());
         }
         queueBarrier(radio->radioRunQueue());

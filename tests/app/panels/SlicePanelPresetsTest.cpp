@@ -1,10 +1,10 @@
 // The slice panel's filter pop-up: filled with the presets of the slice's mode, and showing the
 // preset that equals the slice's filter, or "Other".
-#include "app/control/ClientSession.h"
 #include "app/memory/FilterPresets.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/windows/SlicePanel.h"
 #include "objects/Slice.h"
+#include "session/ClientSession.h"
 
 #include <gtest/gtest.h>
 

@@ -604,7 +604,7 @@ TEST_F(SliceMenu, ItemsAreEnabledAndMarkedForTheSlicesThere) {
     }
 
     // A panadapter on 20 m under the heads-up display.
-    session->panUnderHud = panafall("0x40000000", 14.1f);
+    session->setPanUnderHud(panafall("0x40000000", 14.1f));
     ASSERT_TRUE(sim->sendStatus("radio slices=2"));
     ASSERT_TRUE(test::waitFor([&] { return radio->availableSlices().value_or(0) == 2; }));
     emit menu.aboutToShow();  // the menu brings itself up to date as it opens
@@ -618,9 +618,11 @@ TEST_F(SliceMenu, ItemsAreEnabledAndMarkedForTheSlicesThere) {
     } pans[] = {{0, true, false}, {3, true, true}, {4, false, true}};
     for (const auto& p : pans) {
         SCOPED_TRACE(p.shown);
-        session->pans.clear();
+        for (const auto& listed : std::vector(session->pans())) {
+            session->removePan(listed->streamId());
+        }
         for (int pan = 0; pan < p.shown; ++pan) {
-            session->pans.push_back(panafall(fmt::format("0x4000000{}", pan), 14.1f));
+            session->addPan(panafall(fmt::format("0x4000000{}", pan), 14.1f));
         }
         actions->adjustPanafallMenu();
         EXPECT_EQ(menus.panafallAddMenuItem->isEnabled(), p.add);

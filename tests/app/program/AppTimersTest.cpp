@@ -2,7 +2,6 @@
 // radio's pings, the quick recorder's times with a connected radio, the VOX blink on the transmit
 // button, the panadapter views' heartbeat a third of a second later, and the debug log's size
 // notice. Dispatch time is moved by the tests, so nothing waits on the wall clock.
-#include "app/control/ClientSession.h"
 #include "app/panels/TransmitState.h"
 #include "app/shell/AppTimers.h"
 #include "app/shell/PanViewsHeartBeat.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/UserNotice.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 
@@ -69,19 +69,21 @@ protected:
     ImageButton transmit;
     // A radio bound as this client's GUI, or none; an active slice, or none.
     void setSession(bool connected, bool active) {
-        session->radio = connected ? Radio::createDetached(nullptr, {}, "velmoraSDR", 0) : nullptr;
-        session->connectionState = connected ? int(kStateConnectedAsGui) : 0;
-        session->slices.clear();
+        session->open(connected ? Radio::createDetached(nullptr, {}, "velmoraSDR", 0) : nullptr);
+        session->setConnectionState(connected ? int(kStateConnectedAsGui) : 0);
+        for (const auto& listed : std::vector(session->slices())) {
+            session->removeSlice(listed->thisSliceNumber());
+        }
         if (active) {
-            session->slices.push_back(Slice::create(nullptr, 0));
-            session->slices.back()->sliceActive.set(true);
+            session->addSlice(Slice::create(nullptr, 0));
+            session->slices().back()->sliceActive.set(true);
         }
     }
 
     // The open radio has VOX on.
     void setVox() {
-        session->radio = Radio::createDetached(nullptr, {}, "velmoraSDR", 0);
-        session->radio->voxEnabled.store(1);
+        session->open(Radio::createDetached(nullptr, {}, "velmoraSDR", 0));
+        session->radio()->voxEnabled.store(1);
     }
 
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();

@@ -368,8 +368,8 @@ TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartU
     link->radioRecord()->name = "SimRadio";
     auto record = std::make_shared<RadioInstance>();
     record->name = "SimRadio";
-    controller->session->radio =
-        Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects);
+    controller->session->open(
+        Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects));
     const auto reported = [&](const char* streamId) {
         auto pan = Panafall::create(link, streamId);
         pan->band.store("20");

@@ -52,7 +52,7 @@ protected:
             "in_use=1 RF_frequency=7.074000 mode=DIGU filter_lo=0 filter_hi=3000 active=0 "
             "tx=0 index_letter=B " +
                 modes + ours())));
-        ASSERT_TRUE(runEventsUntil([&] { return controller->session->slices.size() == 2; }));
+        ASSERT_TRUE(runEventsUntil([&] { return controller->session->slices().size() == 2; }));
     }
 
     // What the operator does: the port typed into its field, then the server switched on.

@@ -60,7 +60,7 @@ protected:
         serial = sim->identity().serial;
     }
     void TearDown() override {
-        if (controller && controller->session->radio) {
+        if (controller && controller->session->radio()) {
             controller->radioClosed();
         }
         AppFixture::TearDown();

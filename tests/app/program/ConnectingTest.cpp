@@ -67,7 +67,7 @@ TEST_F(Connecting, TheLastRadioOpensByItselfBindsWithItsSavedIdAndLoadsItsProfil
     EXPECT_EQ(defaults.stringForKey("dororadio_radio_name"), "SimRadio");
 
     ASSERT_TRUE(runEventsUntil([&] { return sent("client gui 6F1B2C3D-SAVED"); }));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState == 4; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState() == 4; }));
     EXPECT_TRUE(
         capture.contains("savedClientId:prefsKey:[client_" + serial + "] val:[6F1B2C3D-SAVED]"));
     ASSERT_TRUE(runEventsUntil([&] { return sent("client station velmoraSDR"); }));
@@ -110,7 +110,7 @@ TEST_F(Connecting, EachLoadWaitsForTheRadiosAnswerAndARefusalOrTimeOutDoesNotSto
 
     // Not confirmed: 14 s on, the microphone profile has still not been asked for.
     advance(14s);
-    test::commandBarrier(*controller->session->radio, *sim);
+    test::commandBarrier(*controller->session->radio(), *sim);
     EXPECT_FALSE(sent("profile mic load \"Headset\""));
     advance(2s);
     ASSERT_TRUE(runEventsUntil([&] { return sent("profile mic load \"Headset\""); }));
@@ -134,7 +134,7 @@ TEST_F(Connecting, AnOlderRadioBindsWithoutAnIdAndKeepsItsStationName) {
     launch();
     connectAsGui();
     ASSERT_TRUE(runEventsUntil([&] { return sent("sub pan all"); }));
-    test::commandBarrier(*controller->session->radio, *sim);
+    test::commandBarrier(*controller->session->radio(), *sim);
     EXPECT_TRUE(sent("client gui"));
     EXPECT_EQ(count("client gui 6F1B2C3D-SAVED"), 0u);
     EXPECT_EQ(count("client station Shack"), 0u);
@@ -164,14 +164,14 @@ TEST_F(Connecting, ARadioInUseAsksTheUserAndConnectBindsAgainFiveSecondsLater) {
                                                "Do you want to disconnect shack-pc running on "
                                                "SimRadio ?",
                                                "OK", "Cancel", "Connect"}));
-    EXPECT_EQ(controller->session->connectionState, 8);
+    EXPECT_EQ(controller->session->connectionState(), 8);
     EXPECT_FALSE(sent("client disconnect")) << "Connect disconnects nobody";
 
     test::advanceBarrier(controller->kbrx_background_queue, 4500ms);
-    test::commandBarrier(*controller->session->radio, *sim);
+    test::commandBarrier(*controller->session->radio(), *sim);
     EXPECT_EQ(count("client gui"), 1u);
     test::advanceBarrier(controller->kbrx_background_queue, 1s);
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState == 4; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState() == 4; }));
     EXPECT_EQ(count("client gui"), 2u);
     EXPECT_TRUE(capture.contains("setGuiClient " + std::string(65, '-')));
 }
@@ -193,26 +193,26 @@ TEST_F(Connecting, OkDisconnectsTheOtherClientsAndCancelLeavesTheSessionUnbound)
     test::advanceBarrier(controller->kbrx_background_queue, 5s);
     ASSERT_TRUE(runEventsUntil([&] { return asked == 2; }));
     test::advanceBarrier(controller->kbrx_background_queue, 10s);
-    test::commandBarrier(*controller->session->radio, *sim);
+    test::commandBarrier(*controller->session->radio(), *sim);
     EXPECT_EQ(count("client gui"), 2u) << "nothing retries after Cancel";
-    EXPECT_EQ(controller->session->connectionState, 8);
-    EXPECT_TRUE(controller->session->radio) << "the session stays connected";
+    EXPECT_EQ(controller->session->connectionState(), 8);
+    EXPECT_TRUE(controller->session->radio()) << "the session stays connected";
 }
 
 TEST_F(Connecting, ADroppedLinkIsReportedToTheUserAndEndsTheSession) {
     launch();
     connectAsGui();
-    const auto session = controller->session->radio;
+    const auto session = controller->session->radio();
     test::LogCapture capture;
     ASSERT_TRUE(sim->closeSession());
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState == 9; }));
-    EXPECT_EQ(controller->session->radio, session) << "the session ends a second later";
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState() == 9; }));
+    EXPECT_EQ(controller->session->radio(), session) << "the session ends a second later";
     advance(1s);
     ASSERT_TRUE(runEventsUntil([&] {
         return test::notificationServer().received("Radio disconnected",
                                                    "SimRadio was disconnected by a remote peer");
     }));
-    EXPECT_EQ(controller->session->radio, nullptr);
+    EXPECT_EQ(controller->session->radio(), nullptr);
     EXPECT_EQ(panadapter(0).velmoraSDRWindow->frameStatus->text().toStdString(),
               "Radio Disconnected");
     EXPECT_EQ(prefsControl<QLabel>("frameStatus1").text().toStdString(), "Radio Disconnected");
@@ -223,7 +223,7 @@ TEST_F(Connecting, ADroppedLinkIsReportedToTheUserAndEndsTheSession) {
 
     // The closed session's own report of state 0 comes later and changes nothing.
     test::mainQueueBarrier();
-    EXPECT_EQ(controller->session->connectionState, 9);
+    EXPECT_EQ(controller->session->connectionState(), 9);
     EXPECT_FALSE(
         test::notificationServer().received("Radio disconnected", "SimRadio has disconnected"));
 }
@@ -234,16 +234,16 @@ TEST_F(Connecting, TheRadiosControlsFollowTheSessionUntilItEnds) {
     const auto& saveButton = prefsControl<ImageButton>("saveGlobalProfileButton");
     EXPECT_FALSE(saveButton.isEnabled());
     connectAsGui();
-    EXPECT_EQ(controller->radioControls->radio(), controller->session->radio);
+    EXPECT_EQ(controller->radioControls->radio(), controller->session->radio());
     EXPECT_TRUE(saveButton.isEnabled());
     ASSERT_TRUE(sim->sendStatus("transmit rfpower=77"));
     ASSERT_TRUE(
         runEventsUntil([&] { return prefsControl<Slider>("powerSlider").doubleValue() == 77; }));
 
     ASSERT_TRUE(sim->closeSession());
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState == 9; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState() == 9; }));
     advance(1s);
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio == nullptr; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio() == nullptr; }));
     EXPECT_EQ(controller->radioControls->radio(), nullptr);
     EXPECT_FALSE(saveButton.isEnabled());
 }
@@ -263,8 +263,8 @@ TEST_F(Connecting, ReportsOfAnotherSessionChangeNothing) {
     }
     advance(1s);
     EXPECT_EQ(alerts, 0);
-    EXPECT_EQ(controller->session->connectionState, 4);
-    EXPECT_TRUE(controller->session->radio);
+    EXPECT_EQ(controller->session->connectionState(), 4);
+    EXPECT_TRUE(controller->session->radio());
 }
 
 TEST_F(Connecting, TheChooserListsLocalThenRemoteRadiosAndOffersNoOpenAfterTwentySeconds) {
@@ -340,17 +340,17 @@ TEST_F(Connecting, ASessionReplacedBeforeItFinishedOpeningIsClosed) {
     ASSERT_TRUE(announce());
     test::LogCapture capture;
     connect();
-    const std::weak_ptr<Radio> first = controller->session->radio;
+    const std::weak_ptr<Radio> first = controller->session->radio();
     connect();  // a second choice before the first session was bound
     EXPECT_TRUE(capture.contains("connectToDoroRadio:closing the unfinished session"));
-    EXPECT_NE(controller->session->radio, first.lock());
+    EXPECT_NE(controller->session->radio(), first.lock());
     ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
     // The first connection may be closed before it reached the radio, or reach it after the
     // second: one session stays, and it is the one the controller talks to.
     EXPECT_TRUE(runEventsUntil([&] { return sim->liveSessionCount() == 1; }));
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
         0, "in_use=1 RF_frequency=14.074000 mode=USB client_handle=0x" + sim->identity().handle)));
-    EXPECT_TRUE(runEventsUntil([&] { return controller->session->slices.size() == 1; }))
+    EXPECT_TRUE(runEventsUntil([&] { return controller->session->slices().size() == 1; }))
         << "the session kept is the controller's";
 }
 
@@ -399,7 +399,7 @@ TEST_F(Connecting, AFirstStartAsksForTheRadioAndDisconnectAsksAgain) {
     EXPECT_TRUE(controller->mainControls->transmitButton->isEnabled());
     ASSERT_TRUE(controller->menus->disconnectMenuItem->isEnabled());
     controller->menus->disconnectMenuItem->trigger();
-    EXPECT_FALSE(controller->session->radio);
+    EXPECT_FALSE(controller->session->radio());
     EXPECT_TRUE(capture.contains("radioChanged:selectedRadio:[Disconnect]"));
     EXPECT_TRUE(capture.contains("userDisconnect: disconnect:[SimRadio]"));
     EXPECT_TRUE(runEventsUntil([] {

@@ -55,22 +55,22 @@ protected:
             0,
             "in_use=1 active=1 tx=1 pan=0x40000000 index_letter=A " + sliceKeys + " " + ours())));
         ASSERT_TRUE(runEventsUntil([&] {
-            return panadapter(0).panafall && controller->session->slices.size() == 1 &&
-                   controller->session->panUnderHud;
+            return panadapter(0).panafall && controller->session->slices().size() == 1 &&
+                   controller->session->panUnderHud();
         }));
         mark();
     }
     // Every command the controls queued has reached the radio.
     void settle() {
         test::mainQueueBarrier();
-        for (const auto& slice : controller->session->slices) {
+        for (const auto& slice : controller->session->slices()) {
             test::queueBarrier(slice->sliceRunQueue());
         }
-        for (const auto& pan : controller->session->pans) {
+        for (const auto& pan : controller->session->pans()) {
             test::queueBarrier(pan->runQueue());
         }
-        test::queueBarrier(controller->session->radio->radioRunQueue());
-        test::commandBarrier(*controller->session->radio, *sim);
+        test::queueBarrier(controller->session->radio()->radioRunQueue());
+        test::commandBarrier(*controller->session->radio(), *sim);
     }
     void mark() {
         settle();
@@ -169,7 +169,7 @@ TEST_F(BandButtonWithThePanElsewhere, TheHeadsUpDisplayOverAnotherPanadapter) {
 TEST_F(ControlsAgainstRadio, EachControlSendsWhatTheRadiosStateAsks) {
     openSession("center=14.100000 band=20", "RF_frequency=14.200000 mode=USB");
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(1, "in_use=1 index_letter=B " + ours())));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->slices.size() == 2; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->slices().size() == 2; }));
     int beeps = 0;
     const BeepHandler previousBeep = setBeepHandler([&] { ++beeps; });
     ImageButton& mox = *controller->mainControls->transmitButton;

@@ -3,12 +3,12 @@
 // the chooser.
 #include "app/shell/LocalRadioTable.h"
 
-#include "app/control/ClientSession.h"
 #include "app/shell/LocalRadioTableHost.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/TableView.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 #include "support/RadioNameCommands.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,7 @@ protected:
     void TearDown() override { setBeepHandler(previousBeep_); }
     // A session with the radio of this record is open.
     void openSession(std::shared_ptr<RadioInstance> record) {
-        session->radio = Radio::createDetached(std::move(record), {}, "velmoraSDR", 0);
+        session->open(Radio::createDetached(std::move(record), {}, "velmoraSDR", 0));
     }
     QVariant value(const std::string& column, int row) {
         return rows->objectValue(table, column, row);

@@ -87,7 +87,7 @@ protected:
 
     // Slice A's flag as given, B's the other way, as the radio last reported them.
     void startWith(Observed<Flag> Slice::*flag, bool a) {
-        for (const auto& slice : controller->session->slices) {
+        for (const auto& slice : controller->session->slices()) {
             ((*slice).*flag).store(slice->thisSliceNumber() == 0 ? a : !a);
         }
     }
@@ -95,7 +95,7 @@ protected:
     // Slice `number` becomes the active one: the others are taken as inactive first, since
     // choosing the active slice again sends nothing.
     std::function<bool()> activates(int number) {
-        for (const auto& slice : controller->session->slices) {
+        for (const auto& slice : controller->session->slices()) {
             slice->sliceActive.store(false);
         }
         return sends(fmt::format("slice set {} active=1", number));
@@ -187,7 +187,7 @@ protected:
         }
         // The session's end and the program's, last (without a radio the quit ends at once).
         table.push_back({"Radio > Disconnect", [this] {
-                             return [this] { return controller->session->radio == nullptr; };
+                             return [this] { return controller->session->radio() == nullptr; };
                          }});
         table.push_back({"velmoraSDR > Quit velmoraSDR",
                          [this] { return [this] { return eventLoopEnds > 0; }; }});
@@ -325,11 +325,11 @@ TEST_F(MenuItems, WithTheRadiosSessionEveryEnabledItemActs) {
                                          values + " " + ours)));
     }
     ASSERT_TRUE(runEventsUntil([&] {
-        return panadapter(0).panafall && controller->session->slices.size() == 2 &&
+        return panadapter(0).panafall && controller->session->slices().size() == 2 &&
                controller->prefsWindow->profilesPage().selectedProfile(
                    ProfilesPrefsPage::Kind::global) == "Contest";
     })) << logText();
-    controller->session->panUnderHud = controller->session->pans.front();
+    controller->session->setPanUnderHud(controller->session->pans().front());
     controller->mainControls->tuneModePopup->selectItemWithTitle("Manual Tune");
 
     const auto chosen = chooseEveryEnabledItem();

@@ -3,7 +3,6 @@
 // when it changes), forward power while transmitting and SWR while tuning; the Meters tab's slots,
 // the amplifier's meters and the microphone's levels, each only while its tab is shown.
 #include "app/audio/RemoteMicLevels.h"
-#include "app/control/ClientSession.h"
 #include "app/control/SMeterBarListener.h"
 #include "app/panels/TransmitState.h"
 #include "app/shell/MeterDisplays.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/TextField.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 
 #include <QDir>
 #include <QLabel>
@@ -87,8 +87,8 @@ protected:
         meter->meterSourceString.store("RAD");
         meter->meterDescription.store(name + " reading");
         const std::string number = std::to_string(++meterCount_);
-        session->radio->meters()->with([&](auto& byNumber) { byNumber[number] = meter; });
-        session->radio->metersByShortName()->with([&](auto& byName) { byName[name] = meter; });
+        session->radio()->meters()->with([&](auto& byNumber) { byNumber[number] = meter; });
+        session->radio()->metersByShortName()->with([&](auto& byName) { byName[name] = meter; });
         return meter;
     }
     template <class Control>
@@ -122,7 +122,7 @@ protected:
 private:
     static std::shared_ptr<ClientSession> openSession() {
         auto opened = std::make_shared<ClientSession>();
-        opened->radio = test::detachedRadio();
+        opened->open(test::detachedRadio());
         return opened;
     }
     int meterCount_ = 0;
@@ -135,7 +135,7 @@ protected:
         active = Slice::create(test::detachedRadio(), 0);
         active->sliceActive.store(true);
         active->addMeter(level);
-        session->slices = {active};
+        session->addSlice(active);
     }
     void read(float dbm) {
         level->value.store(dbm);
@@ -168,9 +168,11 @@ TEST_F(HudSMeter, AveragesTheLastThreeReadingsAndPassesOnlyNewBars) {
 
 TEST_F(HudSMeter, NothingWithoutAnActiveSliceOrItsLevelMeter) {
     const QString shown = hud.s_meter_text->text();
-    session->slices.clear();
+    for (const auto& listed : std::vector(session->slices())) {
+        session->removeSlice(listed->thisSliceNumber());
+    }
     read(-50);
-    session->slices = {active};
+    session->addSlice(active);
     active->removeMeter(level);
     meters->hudSMeter();
     EXPECT_TRUE(meters->sMeterValues().empty());
@@ -203,7 +205,7 @@ TEST_F(HudSMeter, ShowsSwrWhileTuningAndForwardPowerWhileTransmitting) {
     EXPECT_EQ(host->bars, (std::vector<int>{16}));
 
     // Without its meter the heads-up display keeps what it showed.
-    session->radio->metersByShortName()->with([](auto& byName) { byName.clear(); });
+    session->radio()->metersByShortName()->with([](auto& byName) { byName.clear(); });
     host->transmitting = true;
     meters->meterTimer();
     EXPECT_EQ(hud.s_meter_text->text(), "S9");
@@ -239,7 +241,7 @@ TEST_F(MeterDisplaysTest, TheMetersTabFillsItsSlotsWithTheChosenSourceByShortNam
 
     // SWR's bar ends at 5:1 whatever its high.
     control<PopUpButton>(QStringLiteral("meterPanelPopUp")).selectItemAtIndex(2);
-    session->radio->meters()->with([](auto& byNumber) {
+    session->radio()->meters()->with([](auto& byNumber) {
         std::erase_if(byNumber,
                       [](const auto& entry) { return entry.second->shortName() != "SWR"; });
     });

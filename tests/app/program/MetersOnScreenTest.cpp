@@ -124,7 +124,7 @@ TEST_F(MetersOnScreen, TheHudAndTheMetersTabShowTheRadiosMeters) {
     // The display is titled after the band of the panadapter under it.
     EXPECT_TRUE(runEventsUntil([&] { return hud().windowTitle().contains(" 20M"); }))
         << hud().windowTitle().toStdString();
-    EXPECT_EQ(controller->session->panUnderHud, panadapter(0).panafall);
+    EXPECT_EQ(controller->session->panUnderHud(), panadapter(0).panafall);
 
     // Transmitting: forward power, in dBm with the watts as the tool tip.
     ASSERT_TRUE(sim->sendStatus("interlock state=TRANSMITTING"));
@@ -161,7 +161,7 @@ TEST_F(MetersOnScreen, TheHudAndTheMetersTabShowTheRadiosMeters) {
 
     // The radio is lost: the display holds nothing of it.
     ASSERT_TRUE(sim->closeSession());
-    ASSERT_TRUE(runEventsUntil([&] { return !controller->session->radio; }));
+    ASSERT_TRUE(runEventsUntil([&] { return !controller->session->radio(); }));
     test::mainQueueBarrier();
     EXPECT_EQ(hudText(), "S0");
     EXPECT_EQ(hud().s_meter_level_indicator->doubleValue(), 0);

@@ -40,8 +40,8 @@ protected:
     void openRadio() {
         auto record = std::make_shared<RadioInstance>();
         record->name = "SimRadio";
-        controller->session->radio =
-            Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects);
+        controller->session->open(
+            Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects));
     }
 
     // A slice of the session, its values stored (not announced) by `fill`, listed and bound.
@@ -50,11 +50,7 @@ protected:
         if (fill) {
             fill(*slice);
         }
-        auto& slices = controller->session->slices;
-        slices.push_back(slice);
-        std::stable_sort(slices.begin(), slices.end(), [](const auto& a, const auto& b) {
-            return a->thisSliceNumber() < b->thisSliceNumber();
-        });
+        controller->session->addSlice(slice);
         controller->loadKVOSlice(slice);
         return slice;
     }
@@ -62,7 +58,7 @@ protected:
     // What the session's objects sent, once their queues have run.
     std::vector<std::string> sent() {
         mainQueueBarrier();
-        for (const auto& slice : controller->session->slices) {
+        for (const auto& slice : controller->session->slices()) {
             slice->sliceRunQueue()->sync([] {});
         }
         return link->commands();

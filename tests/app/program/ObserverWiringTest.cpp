@@ -38,7 +38,7 @@ protected:
     }
     std::vector<int> listedNumbers() const {
         std::vector<int> numbers;
-        for (const auto& slice : controller->session->slices) {
+        for (const auto& slice : controller->session->slices()) {
             numbers.push_back(slice->thisSliceNumber());
         }
         return numbers;
@@ -63,7 +63,7 @@ TEST_F(ObserverWiring, SlicesOfAnotherRadioOrWithoutARadioNameAreIgnored) {
     other->radioRecord()->name = "Other";
     controller->sliceCreatedNotification({"SliceCreated", Slice::create(other, 2), {}});
     controller->sliceCreatedNotification({"SliceCreated", nullptr, {}});
-    EXPECT_TRUE(controller->session->slices.empty());
+    EXPECT_TRUE(controller->session->slices().empty());
     EXPECT_FALSE(panel(2).sliceKVOManager());
     EXPECT_TRUE(
         capture.contains("sliceCreatedNotification: thisSliceNumber:[2] belongs to "
@@ -161,13 +161,13 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     again->bandwidth.store(0.1f);
     again->center.store(7.1f);
     controller->panafallCreatedNotification({"PanafallCreated", again, {}});
-    EXPECT_EQ(controller->session->pans, std::vector<std::shared_ptr<Panafall>>{again});
+    EXPECT_EQ(controller->session->pans(), std::vector<std::shared_ptr<Panafall>>{again});
     EXPECT_EQ(panadapter(0).panafall, again);
     pan->center.set(1.8f);
     EXPECT_EQ(panadapter(0).panControls->bandText->stringValue(), "7.100");
 
     controller->panafallDeletedNotification({"PanafallDeleted", again, {}});
-    EXPECT_TRUE(controller->session->pans.empty());
+    EXPECT_TRUE(controller->session->pans().empty());
     EXPECT_FALSE(panadapter(0).panafall);
     EXPECT_TRUE(panadapter(0).velmoraSDRWindow->isVisible()) << "the main window stays";
     EXPECT_FALSE(panadapter(0).waterFallView->myPanafall());
@@ -186,7 +186,7 @@ TEST_F(ObserverWiring, APanadapterPastTheFourthIsListedButShownNowhere) {
         reported(shown);
     }
     const auto pan = reported("0x40000005");
-    EXPECT_EQ(controller->session->pans.size(), 5u);
+    EXPECT_EQ(controller->session->pans().size(), 5u);
     for (const auto& shown : controller->panadapters) {
         EXPECT_TRUE(!shown || shown->panafall != pan);
     }

@@ -20,8 +20,8 @@ protected:
 };
 
 TEST_F(AppAsPanadapterHost, APansTabCarriesItsBandOrTheOpenRadiosTransverterName) {
-    controller->session->radio->radioRunQueue()->sync([&] {
-        controller->session->radio->parseRadioStream(
+    controller->session->radio()->radioRunQueue()->sync([&] {
+        controller->session->radio()->parseRadioStream(
             "S1|xvtr 2 name=2m_Xvtr rf_freq=144.0 in_use=1");
     });
     test::mainQueueBarrier();

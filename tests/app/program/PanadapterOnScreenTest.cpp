@@ -87,7 +87,7 @@ protected:
                    "index_letter=A mode_list=LSB,USB,CW,DIGU " +
                    ours())));
         ASSERT_TRUE(runEventsUntil([&] {
-            return controller->session->slices.size() == 1 && view().myPanafall() &&
+            return controller->session->slices().size() == 1 && view().myPanafall() &&
                    view().isVisible();
         }));
         ASSERT_TRUE(sim->waitForStreamDestination());

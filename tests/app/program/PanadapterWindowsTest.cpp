@@ -51,7 +51,7 @@ protected:
 
     // Slices > Add Panadapter, answered by the radio with pan `n` (and its waterfall) on 40 m.
     void addPanOn40m(std::uint32_t n) {
-        const std::size_t pans = controller->session->pans.size();
+        const std::size_t pans = controller->session->pans().size();
         sim->scriptPanafallCreate(kPan + n, kFirstWaterfall + n);
         MenuItem& add = *controller->menus->panafallAddMenuItem;
         ASSERT_TRUE(runEventsUntil([&] { return add.isEnabled(); }));
@@ -64,7 +64,7 @@ protected:
                                sim::streamIdText(kFirstWaterfall + n) + " " + ours())));
         ASSERT_TRUE(sim->sendStatus(
             sim::waterfallStatus(kFirstWaterfall + n, "line_duration=80 " + ours())));
-        ASSERT_TRUE(runEventsUntil([&] { return controller->session->pans.size() == pans + 1; }));
+        ASSERT_TRUE(runEventsUntil([&] { return controller->session->pans().size() == pans + 1; }));
     }
 
     QPushButton& bandButton(const char* band) {
@@ -106,7 +106,7 @@ TEST_F(PanadapterWindows, APanAddedAfterTheMainWindowsPanWasRemovedFillsTheMainW
     controller->menus->panafallRemoveMenuItem->performAction();
     ASSERT_TRUE(sim->waitForCommand("display pan remove 0x40000000"));
     ASSERT_TRUE(sim->sendStatus(sim::panStatus(kPan, "removed")));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->pans.empty(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->pans().empty(); }));
     EXPECT_FALSE(panadapter(0).panafall);
 
     ASSERT_NO_FATAL_FAILURE(addPanOn40m(2));

@@ -27,7 +27,7 @@ TEST_F(Profiles, AWaitWithoutABoundRadioAnswersNoAtOnce) {
 TEST_F(Profiles, SavingSavesEachCurrentProfileInTurnAndSkipsAnEmptyName) {
     launch();
     connectAsGui();
-    const auto radio = controller->session->radio;
+    const auto radio = controller->session->radio();
     radio->currentGlobalProfile.set(std::string("Contest"));
     radio->currentTxProfile.set(std::string(""));
     radio->currentMicProfile.set(std::string("Headset"));

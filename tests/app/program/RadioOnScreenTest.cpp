@@ -107,7 +107,7 @@ protected:
         ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
             5, "in_use=1 RF_frequency=14.200000 mode=CW audio_level=20 " + ours())));
         ASSERT_TRUE(runEventsUntil([&] {
-            return panadapter(0).panafall && controller->session->slices.size() == 2 &&
+            return panadapter(0).panafall && controller->session->slices().size() == 2 &&
                    panelA().freqText->doubleValue() > 14;
         }));
     }
@@ -215,11 +215,11 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
     EXPECT_EQ(panelA().volumeText->intValue(), 73);
 
     // Slice 5 is listed but bound to nothing: its changes reach no control and log no error.
-    EXPECT_EQ(controller->session->slices.back()->thisSliceNumber(), 5);
+    EXPECT_EQ(controller->session->slices().back()->thisSliceNumber(), 5);
     test::LogCapture capture;
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(5, "audio_level=11 RF_frequency=7.000000")));
     ASSERT_TRUE(runEventsUntil([&] {
-        return controller->session->slices.back()->sliceFrequency() ==
+        return controller->session->slices().back()->sliceFrequency() ==
                std::optional<std::string>("7.000000");
     }));
     test::mainQueueBarrier();
@@ -263,14 +263,14 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     launch();
     connectAsGui();
     reportSession();
-    const std::shared_ptr<Slice> oldSlice = controller->session->slices.front();
+    const std::shared_ptr<Slice> oldSlice = controller->session->slices().front();
     const std::shared_ptr<Panafall> oldPan = panadapter(0).panafall;
     const std::shared_ptr<Waterfall> oldWaterfall = oldPan->waterfall();
 
     controller->radioClosed();
-    EXPECT_FALSE(controller->session->radio);
-    EXPECT_TRUE(controller->session->slices.empty());
-    EXPECT_TRUE(controller->session->pans.empty());
+    EXPECT_FALSE(controller->session->radio());
+    EXPECT_TRUE(controller->session->slices().empty());
+    EXPECT_TRUE(controller->session->pans().empty());
     EXPECT_FALSE(panadapter(0).panafall);
     EXPECT_FALSE(panadapter(0).waterFallView->myPanafall());
     EXPECT_FALSE(panadapter(0).panAdapterView->myPanafall());
@@ -294,7 +294,7 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     EXPECT_EQ(panelA().volumeSlider->doubleValue(), volume);
     EXPECT_EQ(panadapter(0).panControls->bandText->stringValue(), "14.100");
     EXPECT_EQ(panadapter(0).waterFallView->colorGain(), 60);
-    EXPECT_TRUE(controller->session->slices.empty());
+    EXPECT_TRUE(controller->session->slices().empty());
 
     // A new session: each notification and each change is handled once.
     test::LogCapture capture;
@@ -374,7 +374,7 @@ TEST_F(RadioOnScreen, RemovingOurResourcesAsksTheRadioForEachSliceAndPanadapterI
     reportSession();
     const std::size_t start = sim->commandTexts().size();
     controller->removeOurResourcesFromRadio();
-    test::commandBarrier(*controller->session->radio, *sim);
+    test::commandBarrier(*controller->session->radio(), *sim);
     const auto texts = sim->commandTexts();
     std::vector<std::string> removals;
     for (std::size_t i = start; i < texts.size(); ++i) {
@@ -389,8 +389,9 @@ TEST_F(RadioOnScreen, RemovingOurResourcesAsksTheRadioForEachSliceAndPanadapterI
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "in_use=0")));
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(5, "in_use=0")));
     ASSERT_TRUE(sim->sendStatus(sim::panStatus(kPan, "removed")));
-    ASSERT_TRUE(runEventsUntil(
-        [&] { return controller->session->slices.empty() && controller->session->pans.empty(); }));
+    ASSERT_TRUE(runEventsUntil([&] {
+        return controller->session->slices().empty() && controller->session->pans().empty();
+    }));
     EXPECT_FALSE(panadapter(0).panafall);
     EXPECT_FALSE(controller->slicePanelControllers[0]->sliceKVOManager()->registered());
 }
@@ -408,9 +409,9 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     const QPoint middle(panView.width() / 2, panView.height() / 4);
 
     ASSERT_TRUE(sim->closeSession());  // the radio is gone
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState == 9; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState() == 9; }));
     advance(std::chrono::seconds(1));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio == nullptr; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio() == nullptr; }));
     EXPECT_EQ(panView.offlineReason(), "Radio Disconnected");
     EXPECT_EQ(waterfall.offlineReason(), "Radio Disconnected");
     // The same last picture with and without the veil. On the pan: the waterfall's rows went
@@ -436,8 +437,8 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     // The first session's start-up flag still stands until another radio is chosen: wait for the
     // new session's own bind.
     ASSERT_TRUE(runEventsUntil([&] {
-        return controller->session->radio &&
-               controller->session->radio->radioConnectionState() == kStateConnectedAsGui;
+        return controller->session->radio() &&
+               controller->session->radio()->radioConnectionState() == kStateConnectedAsGui;
     })) << "the new session bound as a GUI client";
     reportSession();
     EXPECT_TRUE(panView.offlineReason().isEmpty());
@@ -467,14 +468,14 @@ TEST_F(RadioOnScreen, TheSliceMenusAndTheSplitFollowTheSlicesWhicheverLineComesF
     EXPECT_FALSE(panadapter(1).panControls->bandwidthSlider->isEnabled());
     EXPECT_TRUE(menus.panafallRemoveMenuItem->isEnabled());
     menus.vfoRemoveMenuItem->submenu()->itemWithTag(5)->performAction();
-    test::commandBarrier(*controller->session->radio, *sim);
+    test::commandBarrier(*controller->session->radio(), *sim);
     const auto texts = sim->commandTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "slice remove 5"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "slice remove 0"), texts.end());
 
     ASSERT_TRUE(sim->sendStatus(
         sim::sliceStatus(1, "in_use=1 RF_frequency=14.074000 mode=USB active=0 tx=0 " + ours())));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->slices.size() == 3; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->session->slices().size() == 3; }));
     EXPECT_EQ(tags(menus.activeShortcutsMenu), (std::vector<int>{0, 1, 5}));
     EXPECT_TRUE(menus.shortcutsMenu->itemAtIndex(6)->isEnabled());
 
@@ -520,8 +521,8 @@ TEST_F(RadioOnScreen, TheRadiosSpotsBoxEmptiesTheSpotListAndSubscribesWhenOn) {
     launch();
     connectAsGui();
     const auto spotCount = [&] {
-        std::lock_guard hold(controller->session->radio->radio_spots_lock()->mutex);
-        return controller->session->radio->radio_spots()->size();
+        std::lock_guard hold(controller->session->radio()->radio_spots_lock()->mutex);
+        return controller->session->radio()->radio_spots()->size();
     };
     const auto addSpot = [&](const char* index) {
         ASSERT_TRUE(sim->sendStatus(

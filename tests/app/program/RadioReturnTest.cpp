@@ -37,20 +37,21 @@ protected:
         launch();
         connectAsGui();
         ASSERT_TRUE(runEventsUntil([&] {
-            return controller->session->pans.size() == 1 && controller->session->slices.size() == 1;
+            return controller->session->pans().size() == 1 &&
+                   controller->session->slices().size() == 1;
         }));
     }
     // The radio killed: its sockets go with it, and the program sees its session end.
     void killRadio() {
         radioPort = sim->commandPort();
         sim.reset();
-        ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio == nullptr; }));
+        ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio() == nullptr; }));
     }
     bool backInSession() {
-        return controller->session->radio &&
-               controller->session->radio->radioConnectionState() == kStateConnectedAsGui &&
-               controller->radioStartupComplete && controller->session->pans.size() == 1 &&
-               controller->session->slices.size() == 1;
+        return controller->session->radio() &&
+               controller->session->radio()->radioConnectionState() == kStateConnectedAsGui &&
+               controller->radioStartupComplete && controller->session->pans().size() == 1 &&
+               controller->session->slices().size() == 1;
     }
 
     std::uint16_t radioPort = 0;
@@ -102,7 +103,7 @@ TEST_P(RadioReturnCancelled, TheRadiosReturnOpensNothing) {
     test::advanceBarrier(DispatchQueue::main(), 2s);
     test::mainQueueBarrier();
     EXPECT_EQ(sim->sessionCount(), 0);
-    EXPECT_EQ(controller->session->radio, nullptr);
+    EXPECT_EQ(controller->session->radio(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByTheOperator, RadioReturnCancelled,
@@ -122,13 +123,13 @@ TEST_F(RadioReturn, ARadioTheOperatorClosedIsNotReopened) {
     ASSERT_NO_FATAL_FAILURE(openRadio());
     chooser().selectItemWithTitle("Disconnect");
     chooser().sendAction();
-    ASSERT_EQ(controller->session->radio, nullptr);
+    ASSERT_EQ(controller->session->radio(), nullptr);
     EXPECT_FALSE(controller->waitingForLostRadio());
     ASSERT_TRUE(announce());
     test::advanceBarrier(DispatchQueue::main(), 2s);
     test::mainQueueBarrier();
     EXPECT_EQ(sim->sessionCount(), 1);
-    EXPECT_EQ(controller->session->radio, nullptr);
+    EXPECT_EQ(controller->session->radio(), nullptr);
 }
 
 // The wait ends: a radio heard after it is not reopened by itself.

@@ -76,7 +76,7 @@ TEST_F(RadioTables, ListTheConnectedRadioAndADoubleClickSwitchesToAnother) {
     ASSERT_TRUE(runEventsUntil([&] {
         const auto open = controller->session->record();
         return open && open->serialNum == options.identity.serial &&
-               controller->session->connectionState == 4;
+               controller->session->connectionState() == 4;
     }));
     EXPECT_FALSE(sim->sessionOpen()) << "the first radio's session is closed";
 }
@@ -89,14 +89,14 @@ TEST_F(RadioTables, EditingTheOpenRadiosNameGivesTheListAndTheSessionEditedCopie
     connectAsGui();
     auto& table = prefsControl<TableView>("radioTableView");
     ASSERT_TRUE(runEventsUntil([&] { return rowOf(table, serial) >= 0; }));
-    const auto held = controller->session->radio->radioInstance();
+    const auto held = controller->session->radio()->radioInstance();
     const int row = rowOf(table, serial);
     table.dataSource()->setObjectValue(table, QStringLiteral("Tower "), "name", row);
     table.dataSource()->setObjectValue(table, QStringLiteral("W1AW"), "callsign", row);
 
     EXPECT_EQ(held->name, "SimRadio") << "the record the session held is left alone";
     EXPECT_EQ(held->callsign, sim->identity().callsign);
-    const auto session = controller->session->radio->radioInstance();
+    const auto session = controller->session->radio()->radioInstance();
     EXPECT_EQ(session->name, "Tower ");
     EXPECT_EQ(session->callsign, "W1AW");
     EXPECT_EQ(table.dataSource()->objectValue(table, "name", row).toString(), "Tower ");
@@ -129,7 +129,7 @@ TEST_F(RadioTables, ADoubleClickOpensThatRadioWhenAnotherSharesItsName) {
     ASSERT_TRUE(runEventsUntil([&] { return chosen.sessionCount() == 1; }));
     ASSERT_TRUE(runEventsUntil([&] {
         const auto open = controller->session->record();
-        return open && open->serialNum == first && controller->session->connectionState == 4;
+        return open && open->serialNum == first && controller->session->connectionState() == 4;
     }));
     EXPECT_EQ(other.sessionCount(), 0);
 }

@@ -116,7 +116,7 @@ TEST_F(RemoteRadio, TheServersListFillsTheChooserAndTheReadyRadioOpensOverTlsWit
         << "the handle goes first, inside TLS";
     EXPECT_TRUE(capture.contains("remoteRadioReady:[Remote] connect..."));
     ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
-    EXPECT_EQ(controller->session->connectionState, 4);
+    EXPECT_EQ(controller->session->connectionState(), 4);
     EXPECT_EQ(chooser().title(), "Remote (R)");
     EXPECT_FALSE(prefsControl<ProgressIndicator>("authProgressIndicator").isAnimating());
 
@@ -144,7 +144,7 @@ TEST_F(RemoteRadio, AReadyRadioWithoutAUsablePortIsNotOpened) {
     }));
     EXPECT_TRUE(
         capture.contains("remoteRadioReady:[Far] no public address or TLS port:[127.0.0.2] []"));
-    EXPECT_FALSE(controller->session->radio);
+    EXPECT_FALSE(controller->session->radio());
 }
 
 }  // namespace

@@ -115,14 +115,14 @@ TEST_F(SessionMembers, TheHeadsUpTitleFollowsThePanadaptersAsTheyComeAndGo) {
     EXPECT_EQ(title(), version + " 40M");
     controller->panafallDeletedNotification({"PanafallDeleted", forty, {}});
     EXPECT_EQ(title(), version) << "no blank left for the missing band";
-    EXPECT_FALSE(controller->session->panUnderHud);
+    EXPECT_FALSE(controller->session->panUnderHud());
     reported("0x40000000", 14.1f);
     EXPECT_EQ(title(), version + " 20M");
 }
 
 TEST_F(SessionMembers, TheParsersTestLinesReadAsTheAmplifierItsMetersAndTheUsbCable) {
     test::LogCapture capture;
-    const std::shared_ptr<Radio> radio = controller->session->radio;
+    const std::shared_ptr<Radio> radio = controller->session->radio();
     testParser(radio);
     radio->radioRunQueue()->sync([] {});
     test::mainQueueBarrier();

@@ -157,7 +157,9 @@ TEST_F(SliceObservers, TheVfoFieldsFollowTheActiveAndAlternateSliceAfterTheHandl
 TEST_F(SliceObservers, TheMainVfoShowsTheActiveSliceWhicheverSliceReportsLast) {
     for (const bool activeFirst : {true, false}) {
         SCOPED_TRACE(activeFirst ? "A's line first" : "B's line first");
-        controller->session->slices.clear();
+        for (const auto& listed : std::vector(controller->session->slices())) {
+            controller->session->removeSlice(listed->thisSliceNumber());
+        }
         MainControlsBar& vfo = *controller->mainControls;
         vfo.vfo_mhz->setDoubleValue(0);
         vfo.vfo_alt_mhz->setDoubleValue(0);

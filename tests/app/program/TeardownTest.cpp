@@ -24,7 +24,7 @@ TEST_F(Teardown, APendingQuitIsAnsweredOnlyWhenQuittingAndNoRadioIsOpen) {
         if (c.radioOpen) {
             openRadio();
         } else {
-            controller->session->radio.reset();
+            controller->session->close();
         }
         controller->closeDoroSDR();
         test::mainQueueBarrier();

@@ -38,7 +38,7 @@ TEST_F(VfoMenuOpening, SlicesAAndCWithoutBLeaveOnlyTheSubmenusEnabled) {
 
 TEST_F(VfoMenuOpening, AddSliceTheMarksAndTheCentringItemFollowTheRadio) {
     openRadio();
-    controller->session->radio->availableSlices.store(1);
+    controller->session->radio()->availableSlices.store(1);
     // The per-slice items carry the slice number as their tag.
     for (MenuItem* holder :
          {controller->menus->transmitShortcutsMenu, controller->menus->transmitContextMenu}) {
@@ -51,7 +51,7 @@ TEST_F(VfoMenuOpening, AddSliceTheMarksAndTheCentringItemFollowTheRadio) {
     boundSlice(2, [](Slice& s) { s.sliceTxEnabled.store(true); });
     auto pan = Panafall::create(link, "0x40000000");
     pan->center.store(14.1f);
-    controller->session->panUnderHud = pan;
+    controller->session->setPanUnderHud(pan);
 
     open();
     EXPECT_TRUE(controller->menus->vfoAddMenuItem->isEnabled());
@@ -64,8 +64,8 @@ TEST_F(VfoMenuOpening, AddSliceTheMarksAndTheCentringItemFollowTheRadio) {
     EXPECT_TRUE(enabled(4));
 
     // No slice to spare, and no panadapter under the heads-up display.
-    controller->session->radio->availableSlices.store(0);
-    controller->session->panUnderHud = nullptr;
+    controller->session->radio()->availableSlices.store(0);
+    controller->session->setPanUnderHud(nullptr);
     open();
     EXPECT_FALSE(controller->menus->vfoAddMenuItem->isEnabled());
     EXPECT_FALSE(enabled(4));

@@ -1,7 +1,6 @@
 // The window handling as a room: the Window menu's entries for every window, the panadapter
 // windows' titles, the preferences window floating over a main window that holds it, the heads-up
 // display over a main window, and the radio chooser's tool tip.
-#include "app/control/ClientSession.h"
 #include "app/dorolink/LocalRadioRows.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/shell/WindowDelegatesHost.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/WindowAppearance.h"
 #include "platform/ui/WindowMenu.h"
 #include "radio/RadioInstance.h"
+#include "session/ClientSession.h"
 #include "support/QtEvents.h"
 #include "support/QueueBarrier.h"
 

@@ -1,0 +1,91 @@
+#pragma once
+// What a room hears of the session, each on the main queue as the session changes: a radio opened
+// or the session ending, this client's slice added, removed or made active, its panadapter added
+// or removed. A room fills the handlers it needs and keeps the subscription as long as it wants
+// to hear them; dropping the subscription ends them, also from within a handler.
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vm {
+
+class Panafall;
+class Radio;
+class Slice;
+
+struct SessionHandlers {
+    // A radio was opened: its session has started (it is not connected yet).
+    std::function<void(const std::shared_ptr<Radio>&)> opened{};
+    // The session ends: the radio still answers and the slices and pans are still listed; once
+    // every handler has run, the radio is closed and nothing of the session is left.
+    std::function<void(const std::shared_ptr<Radio>&)> closed{};
+    std::function<void(const std::shared_ptr<Slice>&)> sliceAdded{};
+    std::function<void(const std::shared_ptr<Slice>&)> sliceRemoved{};
+    // The radio reports a slice of this client active.
+    std::function<void(const std::shared_ptr<Slice>&)> sliceMadeActive{};
+    std::function<void(const std::shared_ptr<Panafall>&)> panAdded{};
+    std::function<void(const std::shared_ptr<Panafall>&)> panRemoved{};
+};
+
+class SessionEvents;
+
+// A room's place among the session's listeners; the handlers are heard until it is dropped.
+class SessionSubscription {
+public:
+    SessionSubscription() = default;
+    SessionSubscription(SessionSubscription&& other) noexcept;
+    SessionSubscription& operator=(SessionSubscription&& other) noexcept;
+    SessionSubscription(const SessionSubscription&) = delete;
+    SessionSubscription& operator=(const SessionSubscription&) = delete;
+    ~SessionSubscription();
+
+    // Stops the handlers now; a subscription dropped twice does nothing.
+    void cancel();
+
+private:
+    friend class SessionEvents;
+    SessionSubscription(std::weak_ptr<SessionEvents> events, unsigned id);
+    std::weak_ptr<SessionEvents> events_;
+    unsigned id_ = 0;
+};
+
+// The listeners, in the order they subscribed. Main thread only.
+class SessionEvents : public std::enable_shared_from_this<SessionEvents> {
+public:
+    SessionSubscription subscribe(SessionHandlers handlers);
+
+    // Calls the handler `member` of every listener that has one, in order, with `object`. A
+    // listener that subscribes while its event is announced hears the next one.
+    template <class T>
+    void announce(std::function<void(const std::shared_ptr<T>&)> SessionHandlers::*member,
+                  const std::shared_ptr<T>& object) {
+        const std::size_t count = listeners_.size();
+        ++announcing_;
+        for (std::size_t i = 0; i < count && i < listeners_.size(); ++i) {
+            // A copy: the handler may cancel its own subscription.
+            const auto handler = listeners_[i].handlers.*member;
+            if (handler && listeners_[i].id != 0) {
+                handler(object);
+            }
+        }
+        if (--announcing_ == 0) {
+            compact();
+        }
+    }
+
+private:
+    friend class SessionSubscription;
+    void cancel(unsigned id);
+    // Drops the listeners cancelled while events were announced, once none is.
+    void compact();
+
+    struct Listener {
+        unsigned id;
+        SessionHandlers handlers;
+    };
+    std::vector<Listener> listeners_;
+    unsigned next_ = 1;
+    int announcing_ = 0;
+};
+
+}  // namespace vm
