@@ -47,6 +47,7 @@ void ClientSession::open(std::shared_ptr<Radio> radio) {
     }
     radio_ = std::move(radio);
     connectionState_ = kStateDisconnected;
+    publish();
     if (radio_) {
         events_->announce(&SessionHandlers::opened, radio_);
     }
@@ -54,17 +55,37 @@ void ClientSession::open(std::shared_ptr<Radio> radio) {
 
 std::shared_ptr<Radio> ClientSession::close() {
     if (radio_) {
-        events_->announce(&SessionHandlers::closed, radio_);
+        events_->announce(&SessionHandlers::closing, radio_, true);
     }
     for (const auto& slice : slices_) {
         unwatchActive(*slice);
     }
     slices_.clear();
     pans_.clear();
-    return std::exchange(radio_, nullptr);
+    std::shared_ptr<Radio> radio = std::exchange(radio_, nullptr);
+    publish();
+    if (radio) {
+        events_->announce(&SessionHandlers::closed, radio);
+    }
+    return radio;
 }
 
-void ClientSession::setConnectionState(int state) { connectionState_ = state; }
+void ClientSession::setConnectionState(int state) {
+    connectionState_ = state;
+    publish();
+}
+
+std::shared_ptr<const ClientSession::Snapshot> ClientSession::snapshot() const {
+    std::lock_guard lock(snapshotMutex_);
+    return snapshot_;
+}
+
+void ClientSession::publish() {
+    auto next =
+        std::make_shared<const Snapshot>(Snapshot{radio_, connectionState_, slices_, pans_});
+    std::lock_guard lock(snapshotMutex_);
+    snapshot_ = std::move(next);
+}
 
 void ClientSession::addSlice(const std::shared_ptr<Slice>& slice) {
     if (!slice) {
@@ -76,6 +97,7 @@ void ClientSession::addSlice(const std::shared_ptr<Slice>& slice) {
         [](int number, const auto& listed) { return number < listed->thisSliceNumber(); });
     slices_.insert(place, slice);
     watchActive(slice);
+    publish();
     events_->announce(&SessionHandlers::sliceAdded, slice);
     if (slice->sliceActive().value_or(false)) {
         events_->announce(&SessionHandlers::sliceMadeActive, slice);
@@ -92,6 +114,7 @@ std::shared_ptr<Slice> ClientSession::removeSlice(int number) {
     const std::shared_ptr<Slice> slice = *found;
     slices_.erase(found);
     unwatchActive(*slice);
+    publish();
     events_->announce(&SessionHandlers::sliceRemoved, slice);
     return slice;
 }
@@ -102,6 +125,7 @@ void ClientSession::addPan(const std::shared_ptr<Panafall>& pan) {
     }
     removePan(pan->streamId());
     pans_.push_back(pan);
+    publish();
     events_->announce(&SessionHandlers::panAdded, pan);
 }
 
@@ -114,6 +138,7 @@ std::shared_ptr<Panafall> ClientSession::removePan(const std::string& streamId) 
     }
     const std::shared_ptr<Panafall> pan = *found;
     pans_.erase(std::next(found).base());
+    publish();
     events_->announce(&SessionHandlers::panRemoved, pan);
     return pan;
 }

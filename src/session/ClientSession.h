@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,9 @@ public:
     // A radio opened: a new session, not yet connected, with no slice or pan. An open session is
     // closed first.
     void open(std::shared_ptr<Radio> radio);
-    // The session ends: announced while the radio still answers, then its slices and pans are
-    // let go. Returns the radio for its connection to be closed; none when none was
-    // open.
+    // The session ends: its rooms hear it closing while the radio still answers, then its slices
+    // and pans are let go and they hear it closed. Returns the radio for its connection to be
+    // closed; none when none was open.
     std::shared_ptr<Radio> close();
     void setConnectionState(int state);
     // A slice of this client, in its place by number; one listed with the same number is
@@ -63,6 +64,16 @@ public:
     // was listed.
     std::shared_ptr<Panafall> removePan(const std::string& streamId);
     void setPanUnderHud(std::shared_ptr<Panafall> pan) { panUnderHud_ = std::move(pan); }
+
+    // What other threads read of the session (the CAT server's): a copy taken at its last
+    // change. Any thread.
+    struct Snapshot {
+        std::shared_ptr<Radio> radio;
+        int connectionState = 0;
+        std::vector<std::shared_ptr<Slice>> slices;
+        std::vector<std::shared_ptr<Panafall>> pans;
+    };
+    std::shared_ptr<const Snapshot> snapshot() const;
 
     bool isOpen() const { return radio_ != nullptr; }
     // The open radio's record, as its session holds it now; none without an open radio.
@@ -109,6 +120,9 @@ private:
     // On the main queue: the radio reported the slice active.
     void activeReported(const std::shared_ptr<Slice>& slice);
 
+    // A new snapshot of the session after a change.
+    void publish();
+
     std::shared_ptr<Radio> radio_;
     int connectionState_ = 0;
     std::vector<std::shared_ptr<Slice>> slices_;
@@ -117,6 +131,8 @@ private:
     std::shared_ptr<SessionEvents> events_ = std::make_shared<SessionEvents>();
     // The watch on each listed slice's "active" key.
     std::map<const Slice*, Observable::Token> activeWatches_;
+    mutable std::mutex snapshotMutex_;
+    std::shared_ptr<const Snapshot> snapshot_ = std::make_shared<Snapshot>();
     // Lets the radio's threads reach the session on the main queue while it lives.
     std::shared_ptr<ClientSession*> alive_ = std::make_shared<ClientSession*>(this);
 };

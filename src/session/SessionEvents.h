@@ -1,8 +1,8 @@
 #pragma once
-// What a room hears of the session, each on the main queue as the session changes: a radio opened
-// or the session ending, this client's slice added, removed or made active, its panadapter added
-// or removed. A room fills the handlers it needs and keeps the subscription as long as it wants
-// to hear them; dropping the subscription ends them, also from within a handler.
+// What a room hears of the session, each on the main queue as the session changes: a radio opened,
+// the session ending and ended, this client's slice added, removed or made active, its panadapter
+// added or removed. A room fills the handlers it needs and keeps the subscription as long as it
+// wants to hear them; dropping the subscription ends them, also from within a handler.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,8 +16,11 @@ class Slice;
 struct SessionHandlers {
     // A radio was opened: its session has started (it is not connected yet).
     std::function<void(const std::shared_ptr<Radio>&)> opened{};
-    // The session ends: the radio still answers and the slices and pans are still listed; once
-    // every handler has run, the radio is closed and nothing of the session is left.
+    // The session is ending: the radio still answers and the slices and pans are still listed.
+    // Heard in the reverse order of subscription, as what was made last lets go first.
+    std::function<void(const std::shared_ptr<Radio>&)> closing{};
+    // The session has ended: nothing of it is listed any more and the radio is no longer the
+    // session's; its connection closes once every handler has run.
     std::function<void(const std::shared_ptr<Radio>&)> closed{};
     std::function<void(const std::shared_ptr<Slice>&)> sliceAdded{};
     std::function<void(const std::shared_ptr<Slice>&)> sliceRemoved{};
@@ -54,14 +57,16 @@ class SessionEvents : public std::enable_shared_from_this<SessionEvents> {
 public:
     SessionSubscription subscribe(SessionHandlers handlers);
 
-    // Calls the handler `member` of every listener that has one, in order, with `object`. A
-    // listener that subscribes while its event is announced hears the next one.
+    // Calls the handler `member` of every listener that has one, in the order they subscribed
+    // (`reverse`: the other way round), with `object`. A listener that subscribes while its
+    // event is announced hears the next one.
     template <class T>
     void announce(std::function<void(const std::shared_ptr<T>&)> SessionHandlers::*member,
-                  const std::shared_ptr<T>& object) {
+                  const std::shared_ptr<T>& object, bool reverse = false) {
         const std::size_t count = listeners_.size();
         ++announcing_;
-        for (std::size_t i = 0; i < count && i < listeners_.size(); ++i) {
+        for (std::size_t n = 0; n < count; ++n) {
+            const std::size_t i = reverse ? count - 1 - n : n;
             // A copy: the handler may cancel its own subscription.
             const auto handler = listeners_[i].handlers.*member;
             if (handler && listeners_[i].id != 0) {

@@ -67,17 +67,31 @@ TEST(ClientSession, AnnouncesItsLifeInOrderAndListsSlicesByNumberAndPansByArriva
     EXPECT_EQ(session.removePan("0x40000009"), nullptr);
     EXPECT_NE(session.removeSlice(0), nullptr);
 
-    // The ending session still answers while its rooms hear of it; afterwards nothing is left.
-    std::size_t slicesWhenClosing = 0;
-    bool radioWhenClosing = false;
-    const auto closing = session.subscribe({.closed = [&](const auto& radio) {
+    // The ending session still answers while its rooms hear it closing, the last made first;
+    // once they hear it closed, nothing of it is left.
+    Strings order;
+    std::size_t slicesWhenClosing = 0, slicesWhenClosed = 1;
+    bool radioWhenClosing = false, radioWhenClosed = true;
+    const auto first = session.subscribe({.closing = [&](const auto& radio) {
+        order.push_back("first");
         slicesWhenClosing = session.slices().size();
         radioWhenClosing = session.radio() == radio;
     }});
+    const auto last = session.subscribe({
+        .closing = [&](const auto&) { order.push_back("last"); },
+        .closed =
+            [&](const auto&) {
+                slicesWhenClosed = session.slices().size() + session.pans().size();
+                radioWhenClosed = session.radio() != nullptr;
+            },
+    });
     const auto radio = session.close();
     EXPECT_NE(radio, nullptr);
+    EXPECT_EQ(order, (Strings{"last", "first"}));
     EXPECT_EQ(slicesWhenClosing, 1u);
     EXPECT_TRUE(radioWhenClosing);
+    EXPECT_EQ(slicesWhenClosed, 0u);
+    EXPECT_FALSE(radioWhenClosed);
     EXPECT_FALSE(session.isOpen());
     EXPECT_TRUE(session.slices().empty());
     EXPECT_TRUE(session.pans().empty());

@@ -19,10 +19,10 @@
 #include "platform/core/Observable.h"
 #include "platform/core/SerialPortMonitor.h"
 #include "radio/ClientLimits.h"
-#include "radio/RadioDelegate.h"
 #include "radio/RadioFactory.h"
 #include "radio/RadioTypes.h"
 #include "session/ClientSession.h"
+#include "session/SessionHost.h"
 #include "util/URLParameters.h"
 
 #include <QImage>
@@ -87,6 +87,7 @@ class TransverterEditor;
 class TnfWindowController;
 class UserMemoryController;
 class UserNotifications;
+class SessionController;
 class SiblingBridge;
 class PreferenceChoices;
 class AppTimers;
@@ -119,7 +120,7 @@ struct AppOptions {
     bool loopbackStreams = false;
 };
 
-class AppDelegate : public RadioDelegate,
+class AppDelegate : public SessionHost,
                     public DoroControlHost,
                     public RemoteAudioHost,
                     public LocalRadioTableHost,
@@ -160,15 +161,10 @@ public:
     std::shared_ptr<RadioInstance> getRadioInstanceFromPopup(const PopUpButton& popup) const;
     std::shared_ptr<RadioInstance> getRadioInstanceFromName(const std::string& name) const;
 
-    // --- Connecting a radio, its connection states and the end of a session
-    // (src/app/shell/AppDelegateConnection.cpp) ---
+    // --- Connecting a radio (src/app/shell/AppDelegateConnection.cpp): the session controller
+    // opens it; the status lines are cleared and the chooser names it.
     bool connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio, const std::string& ip,
                             std::uint16_t port, bool wan);
-    void radioConnectionStateChange(const std::shared_ptr<Radio>& radio,
-                                    std::uint32_t state) override;
-    // The single end of every session (src/app/shell/AppDelegateTeardown.cpp);
-    // `keepUntilDisconnected` is let go once the radio's connection has closed.
-    void radioClosed(std::shared_ptr<void> keepUntilDisconnected = nullptr);
 
     // --- Pan and slice lookups beyond the session's (src/app/shell/AppDelegateLookups.cpp) ---
     // The panadapter a slice sits in (its "pan" stream id), the panadapter with a stream id (with
@@ -192,11 +188,7 @@ public:
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override;
 
     // --- Observation wiring: this client's slices and panadapters bound to the controls as the
-    // radio reports them and released when it drops them (src/app/shell/AppDelegateKvoWiring.cpp)
-    void sliceCreatedNotification(const Notification& notification);
-    void sliceDeletedNotification(const Notification& notification);
-    void panafallCreatedNotification(const Notification& notification);
-    void panafallDeletedNotification(const Notification& notification);
+    // session lists them and released when it drops them (src/app/shell/AppDelegateKvoWiring.cpp)
     // A slice numbered 0 to 3 is bound to (or released from) the panel of its number; other
     // slices are observed by nothing.
     void loadKVOSlice(const std::shared_ptr<Slice>& slice);
@@ -213,8 +205,6 @@ public:
     void adjustHudTitle() override;
 
     // --- The end of a session (src/app/shell/AppDelegateTeardown.cpp) ---
-    // Asks the radio to remove this client's slices and panadapters; does not wait.
-    void removeOurResourcesFromRadio();
     // Once no radio is open, answers a pending quit (when quitting) with yes, on the main queue.
     void closeDoroSDR();
     // The answer to a pending request to quit, called once; none while no quit is pending.
@@ -292,6 +282,9 @@ public:
     // The open radio, its connection state, this client's slices and panadapters: what the rooms
     // ask about the session, answered in one place.
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
+    // The session's life: opening the radio, its connection states, the slices and panadapters
+    // it lists, its start-up chain and its end.
+    std::shared_ptr<SessionController> sessionController;
     bool radioStartupComplete = false;
 
     // Paths
@@ -413,11 +406,6 @@ private:
     void showNoRadioStatus();
     // Radio > Disconnect: the chooser's "Disconnect" entry chosen.
     void disconnectMenuSelected();
-    std::string savedClientId(const Radio& radio) const;
-    void userCommandedDisconnect();
-    // "1 day, 02:03:04" since `connectionStart`.
-    std::string connectTimeString() const;
-    void startupRadio(const std::shared_ptr<Radio>& radio);
     // The slice, pan and tuning controls as the session allows (none without a radio).
     void adjustSessionControls();
     // Each pan's display controls offered while it shows a panafall.
@@ -468,7 +456,7 @@ private:
 
     // The check for a newer release, made at its first use.
     std::unique_ptr<UpdateCheck> updateCheck;
-    Date startupTime{}, sessionStart{};
+    Date startupTime{};
     std::string dataFilesPath;
     bool fetchingSpots = false;
     std::string macAddress, my_ip, osVersionString;
@@ -493,7 +481,6 @@ private:
     std::shared_ptr<LocalRadioTable> localRadioTable;
     // The windows' close, move and key events, the Window menu and the chooser's tool tip.
     std::shared_ptr<WindowDelegates> windowDelegates;
-    std::optional<Date> connectionStart;
     // Connection
     PanAdapterView* hudOverPanView = nullptr;
     // Dates
@@ -550,12 +537,30 @@ private:
                          bool afterClose);
     void registerSessionObservers();
     void removeSessionObservers();
-    void guiBind(const std::weak_ptr<Radio>& radio);
-    void askRadioInUse(const std::shared_ptr<Radio>& radio);
-    void sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_t state);
     std::string chooserTitle() const;
     std::size_t localRadioCount() const;
-    void finishStartup(const std::shared_ptr<Radio>& radio);
+
+    // --- The session's host (src/app/shell/AppDelegateConnection.cpp,
+    // AppDelegateStartupChain.cpp) and what the windows do as it changes
+    // (AppDelegateTeardown.cpp, AppDelegateKvoWiring.cpp).
+    void createSessionController();
+    void subscribeToSession();
+    void sessionStateReported(const std::shared_ptr<Radio>& radio, std::uint32_t state) override;
+    InUseAnswer askRadioInUse(const std::shared_ptr<Radio>& radio) override;
+    void sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_t state) override;
+    std::string startupProfileName(const std::shared_ptr<Radio>& radio, int step) override;
+    void loadStartupProfile(const std::shared_ptr<Radio>& radio, int step, const std::string& name,
+                            std::function<void(bool)> done) override;
+    void startupChainComplete(const std::shared_ptr<Radio>& radio) override;
+    void startupFinished(const std::shared_ptr<Radio>& radio) override;
+    void sessionOpened(const std::shared_ptr<Radio>& radio);
+    void sessionClosing();
+    void sessionClosed();
+    void sliceAdded(const std::shared_ptr<Slice>& slice);
+    void sliceRemoved(const std::shared_ptr<Slice>& slice);
+    void panAdded(const std::shared_ptr<Panafall>& pan);
+    void panRemoved(const std::shared_ptr<Panafall>& pan);
+    SessionSubscription sessionEvents_;
 
     // The window a panafall shows in, and its panadapter: the one that shows it already, else the
     // first of the four that shows none; none while all four show others.

@@ -3,6 +3,7 @@
 // lists at every change; within 20 s of start-up the radio opened last is opened again by itself.
 // The chooser's action opens the chosen radio, after closing and saving the open one.
 #include "app/shell/AppDelegate.h"
+#include "session/SessionController.h"
 
 #include "app/control/SiblingBridge.h"
 #include "app/memory/ProfileController.h"
@@ -330,7 +331,7 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
                     if (!self) {
                         return;
                     }
-                    self->radioClosed();
+                    self->sessionController->radioClosed();
                     const auto delay =
                         radio && radio->wanRadio.value_or(false) ? kRemoteOpenDelay : kOpenDelay;
                     if (!title.empty()) {
@@ -397,7 +398,7 @@ void AppDelegate::userDisconnect() {
     const std::string name = instance ? textOf(instance->name) : "";
     log("userDisconnect: disconnect:[{}]", name);
     showNotificationWithTitle("Radio disconnected", name + " disconnected by user");
-    radioClosed();
+    sessionController->radioClosed();
     showNoRadioStatus();
 }
 

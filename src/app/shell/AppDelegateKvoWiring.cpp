@@ -1,8 +1,7 @@
-// How the controls learn of the model: one VMKVOManager per observed slice, panadapter and
-// waterfall, bound when the radio reports this client's slice or panadapter and cancelled when it
-// drops it. Slices 0 to 3 are bound to the slice panels A to D, whose controllers hold their
-// managers; pans 0 to 3 (by stream id) are the four windows. A slice or pan outside those is
-// listed but observed by nothing.
+// How the controls learn of the session's slices and panadapters: slices 0 to 3 are bound to the
+// slice panels A to D, whose controllers hold their managers; pans go to the first of the four
+// windows that shows none (by stream id). A slice or pan outside those is listed but observed by
+// nothing. The session controller lists them; the controls hear it from the session.
 #include "app/shell/AppDelegate.h"
 
 #include "app/panels/PanadapterController.h"
@@ -14,7 +13,7 @@
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
 #include "display/views/PanAdapterView.h"
-#include "lookups/PanLookups.h"
+#include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
@@ -24,70 +23,45 @@
 
 namespace vm {
 
-namespace {
-
-std::string radioName(const std::shared_ptr<RadioInstance>& instance) {
-    return instance ? instance->name.value_or("") : "";
+void AppDelegate::subscribeToSession() {
+    const auto weak = weak_from_this();
+    const auto with = [weak]<class T>(void (AppDelegate::*handler)(const std::shared_ptr<T>&)) {
+        return [weak, handler](const std::shared_ptr<T>& object) {
+            if (const auto self = weak.lock()) {
+                ((*self).*handler)(object);
+            }
+        };
+    };
+    sessionEvents_ = session->subscribe({
+        .opened = with(&AppDelegate::sessionOpened),
+        .closing =
+            [weak](const auto&) {
+                if (const auto self = weak.lock()) {
+                    self->sessionClosing();
+                }
+            },
+        .closed =
+            [weak](const auto&) {
+                if (const auto self = weak.lock()) {
+                    self->sessionClosed();
+                }
+            },
+        .sliceAdded = with(&AppDelegate::sliceAdded),
+        .sliceRemoved = with(&AppDelegate::sliceRemoved),
+        .sliceMadeActive = {},
+        .panAdded = with(&AppDelegate::panAdded),
+        .panRemoved = with(&AppDelegate::panRemoved),
+    });
 }
-
-std::string sliceRadioName(const Slice& slice) {
-    const auto link = slice.radio();
-    return link ? radioName(link->radioRecord()) : "";
-}
-
-std::string panRadioName(const Panafall& pan) {
-    const auto link = pan.radio();
-    return link ? radioName(link->radioRecord()) : "";
-}
-
-template <class Target, class Object>
-VMKVOManager::Table table(
-    const std::vector<std::pair<std::string, void (Target::*)(const std::shared_ptr<Object>&,
-                                                              const Change*)>>& rows) {
-    VMKVOManager::Table out;
-    for (const auto& [key, method] : rows) {
-        out.emplace_back(key, VMKVOManager::handler(method));
-    }
-    return out;
-}
-
-}  // namespace
 
 // --- Slices
 
-void AppDelegate::sliceCreatedNotification(const Notification& notification) {
-    if (!notification.object) {
-        log("sliceCreatedNotification: did not contain an object");
-        return;
-    }
-    const auto slice = std::static_pointer_cast<Slice>(notification.object);
+void AppDelegate::sliceAdded(const std::shared_ptr<Slice>& slice) {
     if (mainControls->vfo_mode->numberOfItems() == 0) {
         for (const auto& mode : slice->modeList().value_or(TextList{})) {
             mainControls->vfo_mode->addItem(QString::fromStdString(mode));
         }
     }
-    const std::string sliceRadio = sliceRadioName(*slice);
-    const std::string ourRadio =
-        session->radio() ? radioName(session->radio()->radioInstance()) : "";
-    const int number = slice->thisSliceNumber();
-    if (sliceRadio.empty() || ourRadio.empty()) {
-        log("sliceCreatedNotification: missing sliceRadioName: {}, ourRadioName:{}", sliceRadio,
-            ourRadio);
-        return;
-    }
-    if (sliceRadio != ourRadio) {
-        log("sliceCreatedNotification: thisSliceNumber:[{}] belongs to radio:[{}] not to selected "
-            "radio:[{}]",
-            number, sliceRadio, ourRadio);
-        return;
-    }
-    // An older slice with the same number is replaced; its binding goes with it.
-    if (session->slice(number)) {
-        log("sliceCreatedNotification: thisSliceNumber:[{}] replaces an older one", number);
-    }
-    log("sliceCreatedNotification:Slice:[{} {}] panForSlice:[{}]", number,
-        slice->sliceTitle().value_or(""), slice->panForSlice().value_or(""));
-    session->addSlice(slice);
     loadSlicePopup();
     loadAntennas(slice);
     loadKVOSlice(slice);
@@ -98,6 +72,7 @@ void AppDelegate::sliceCreatedNotification(const Notification& notification) {
     sliceMenu->adjustVFOMenu();
     tuning->adjustSplitControls();
     // The mode menus refill the filter pop-up: its entry is selected after them.
+    const int number = slice->thisSliceNumber();
     if (SlicePanelController* panel = slicePanelFor(*slice)) {
         panel->updateModeMenus(slice);
         panel->setPresetPopupBasedOnFilter(slice);
@@ -114,39 +89,18 @@ void AppDelegate::loadKVOSlice(const std::shared_ptr<Slice>& slice) {
     }
 }
 
-void AppDelegate::sliceDeletedNotification(const Notification& notification) {
-    if (!notification.object) {
-        log("sliceDeletedNotification: did not contain an object");
-        return;
-    }
-    const auto slice = std::static_pointer_cast<Slice>(notification.object);
-    const std::string sliceRadio = sliceRadioName(*slice);
-    const std::string ourRadio =
-        session->radio() ? radioName(session->radio()->radioInstance()) : "";
-    const int number = slice->thisSliceNumber();
-    if (sliceRadio.empty() || ourRadio.empty()) {
-        log("sliceDeletedNotification: missing sliceRadioName: {}, ourRadioName:{}", sliceRadio,
-            ourRadio);
-        return;
-    }
-    if (sliceRadio != ourRadio) {
-        log("sliceDeletedNotification: thisSliceNumber:[{}] belongs to radio:[{}] not to selected "
-            "radio:[{}]",
-            number, sliceRadio, ourRadio);
-        return;
-    }
-    const std::shared_ptr<Slice> listed = session->slice(number);
-    if (!listed) {
-        log("sliceDeletedNotification: Slice Not Found");
-        return;
-    }
-    log("sliceDeletedNotification: thisSliceNumber:[{}] radio:[{}]", number, sliceRadio);
-    if (listed == session->alternateSlice()) {
+void AppDelegate::sliceRemoved(const std::shared_ptr<Slice>& slice) {
+    // The alternate slice was the first inactive one before this one left.
+    std::vector<std::shared_ptr<Slice>> before = session->slices();
+    before.push_back(slice);
+    std::stable_sort(before.begin(), before.end(), [](const auto& a, const auto& b) {
+        return a->thisSliceNumber() < b->thisSliceNumber();
+    });
+    if (slice == lookups::alternateVFO(before)) {
         mainControls->vfo_alt_mhz->setDoubleValue(0.0);
         mainControls->vfoAltText->setText(QString());
     }
-    cancelKVOSLice(listed);
-    session->removeSlice(number);
+    cancelKVOSLice(slice);
     loadSlicePopup();
     adjustSliceControls();
     sliceMenu->adjustVFOMenu();
@@ -161,37 +115,10 @@ void AppDelegate::cancelKVOSLice(const std::shared_ptr<Slice>& slice) {
 
 // --- Panadapters
 
-void AppDelegate::panafallCreatedNotification(const Notification& notification) {
-    if (!notification.object) {
-        return;
-    }
-    const auto pan = std::static_pointer_cast<Panafall>(notification.object);
-    const std::string ourRadio =
-        session->radio() ? radioName(session->radio()->radioInstance()) : "";
-    if (panRadioName(*pan) != ourRadio) {
-        log("panafallCreatedNotification:Not for our radio:[{}]", panRadioName(*pan));
-        return;
-    }
+void AppDelegate::panAdded(const std::shared_ptr<Panafall>& pan) {
     const std::string band = pan->band().value_or("");
     const double bandwidth = pan->bandwidth().value_or(0);
-    if (debugEnabled()) {
-        log("panafallCreatedNotification:adding panafall streamID:[{}] band:[{}] bandwidth:[{}] "
-            "MHz",
-            pan->streamId(), band, bandwidth);
-    }
-    if (const std::shared_ptr<Panafall> old = session->removePan(pan->streamId())) {
-        log("panafallCreatedNotification:removing pre_existing_panfall with streamID:[{}] "
-            "band:[{}] bandwidth:[{}] MHz",
-            old->streamId(), old->band().value_or(""), old->bandwidth().value_or(0));
-        cancelPanafalKVO(old);
-        sliceMenu->adjustPanafallMenu();
-        adjustPanafallControls();
-        adjustHudTitle();
-    }
-    log("panafallCreatedNotification:streamID:[{}] waterfall:[{}] clientHandle:[{}]",
-        pan->streamId(), pan->waterfallId().value_or(""), pan->clientHandle().value_or(""));
     loadPanafallKVO(pan);
-    session->addPan(pan);
     QWidget* panView = loadPanafallWindow(pan);
     if (band.empty() || bandwidth == 0) {
         pan->setBand("20");
@@ -252,12 +179,7 @@ QWidget* AppDelegate::loadPanafallWindow(const std::shared_ptr<Panafall>& pan) {
     return panadapter->loadPanafallWindow(pan, shown);
 }
 
-void AppDelegate::panafallDeletedNotification(const Notification& notification) {
-    if (!notification.object) {
-        return;
-    }
-    const auto pan = std::static_pointer_cast<Panafall>(notification.object);
-    log("panafallDeletedNotification:streamID:[{}]", pan->streamId());
+void AppDelegate::panRemoved(const std::shared_ptr<Panafall>& pan) {
     if (PanadapterController* panadapter = panViewFromPanafall(pan)) {
         panadapter->saveWindowFrame();
     }
@@ -268,17 +190,8 @@ void AppDelegate::panafallDeletedNotification(const Notification& notification) 
     showSlicePans();
 }
 
+// The panadapter that shows the panafall lets it go.
 void AppDelegate::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan) {
-    if (session->removePan(pan->streamId())) {
-        if (debugEnabled()) {
-            log("cancelPanafalKVO:removed Panafall streamId:[{}] from doroPanafalls",
-                pan->streamId());
-        }
-    } else {
-        log("cancelPanafalKVO:could not remove Panafall with streamId:[{}] from this clients "
-            "doroPanafalls",
-            pan->streamId());
-    }
     for (const auto& panadapter : panadapters) {
         if (panadapter && panadapter->cancelPanafalKVO(pan)) {
             return;

@@ -4,6 +4,7 @@
 // that sleep hands over: without a session it goes when the handler returns, with one when the
 // session's connection has closed.
 #include "app/shell/AppDelegate.h"
+#include "session/SessionController.h"
 
 #include "app/control/DoroControlController.h"
 #include "app/windows/KnobPrefsPage.h"
@@ -28,7 +29,7 @@ void AppDelegate::receiveSleepNote(std::shared_ptr<void> sleepLock) {
         reopenAfterWake_ = instance ? instance->name.value_or("") : "";
         reopenAfterWakeIsRemote_ = instance && instance->wanRadio.value_or(false);
         // The system sleeps once the connection has closed and the radio has heard the close.
-        radioClosed(std::move(sleepLock));
+        sessionController->radioClosed(std::move(sleepLock));
     }
 }
 

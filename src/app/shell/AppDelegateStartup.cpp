@@ -2,6 +2,7 @@
 // debug log, machine facts, single instance, windows and controls, observers, queues, the
 // preference reset, and the listeners for serial ports, URLs, audio devices and sleep.
 #include "app/shell/AppDelegate.h"
+#include "session/SessionController.h"
 
 #include "app/audio/DaxDevicesController.h"
 #include "app/audio/RemoteAudioController.h"
@@ -124,12 +125,14 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     showNoRadioStatus();
 
     radioStartupComplete = false;
-    startupTime = sessionStart = std::chrono::system_clock::now();
+    startupTime = std::chrono::system_clock::now();
     startupClock_ = DispatchClock::now();
 
     tellPreferencesKeptAside();
 
     createQueues();
+    createSessionController();
+    subscribeToSession();
     doroControl = DoroControlController::create(
         prefsWindow->knobPage(), kbrx_dorocontrol_queue, session,
         {preferenceChoices, remoteAudio, mainControls->transmitButton}, weak_from_this());

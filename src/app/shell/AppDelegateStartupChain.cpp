@@ -1,7 +1,6 @@
-// The start-up chain after the GUI bind: the radio's saved global, microphone and transmit
-// profiles are loaded in turn, each once the radio has confirmed the previous one (or the wait for
-// it has given up), then the program subscribes to panadapters and clients and names its station.
-// The chain is a sequence of main-queue steps: no thread waits while the radio answers.
+// The program's side of the start-up chain that the session controller runs after the GUI bind:
+// the saved profiles' names and their loads (the profile room waits for each answer), the links
+// that waited for the radio, and what the windows show once the session has started.
 #include "app/shell/AppDelegate.h"
 
 #include "app/audio/RemoteAudioController.h"
@@ -10,108 +9,52 @@
 #include "app/memory/ProfileNames.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
-#include "platform/core/ConditionWait.h"
 #include "platform/core/Defaults.h"
-#include "platform/core/Log.h"
 #include "radio/Radio.h"
 
 namespace vm {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kFinishDelay = 100ms;
-constexpr const char* kDefaultStationName = "velmoraSDR";
-
-// One load of the chain: what is logged, the flag it sets, the setter that sends it and the
-// radio's current name that the success line shows.
+// One load of the chain: the wait, the flag it sets and the setter that sends it.
 struct ProfileLoad {
-    const char* title;  // "Global", "Mic", "Tx"
     ProfileController::ProfileWait wait;
     bool ProfileController::*loading;
     void (Radio::*load)(const std::string& name);
-    Observed<Text> RadioState::*current;
 };
 
-const ProfileLoad kLoads[] = {
-    {"Global", ProfileController::ProfileWait::globalLoad, &ProfileController::loadingGlobalProfile,
-     &Radio::setCurrentGlobalProfile, &RadioState::currentGlobalProfile},
-    {"Mic", ProfileController::ProfileWait::micLoad, &ProfileController::loadingMicProfile,
-     &Radio::setCurrentMicProfile, &RadioState::currentMicProfile},
-    {"Tx", ProfileController::ProfileWait::transmitLoad, &ProfileController::loadingTransmitProfile,
-     &Radio::setCurrentTxProfile, &RadioState::currentTxProfile},
+constexpr ProfileLoad kLoads[] = {
+    {ProfileController::ProfileWait::globalLoad, &ProfileController::loadingGlobalProfile,
+     &Radio::setCurrentGlobalProfile},
+    {ProfileController::ProfileWait::micLoad, &ProfileController::loadingMicProfile,
+     &Radio::setCurrentMicProfile},
+    {ProfileController::ProfileWait::transmitLoad, &ProfileController::loadingTransmitProfile,
+     &Radio::setCurrentTxProfile},
 };
 
 }  // namespace
 
-void AppDelegate::startupRadio(const std::shared_ptr<Radio>& radio) {
-    const auto instance = radio ? radio->radioInstance() : nullptr;
-    const auto started = DispatchClock::now();
-    if (!session->radio() || !instance) {
-        return;
-    }
-    log("startupRadio:radio firmware version:[{:g}]", instance->fversion);
-    const ProfileNames saved = savedProfileNames(instance->serialNum.value_or(""));
+std::string AppDelegate::startupProfileName(const std::shared_ptr<Radio>& radio, int step) {
+    const auto instance = radio->radioInstance();
+    const ProfileNames saved = savedProfileNames(instance ? instance->serialNum.value_or("") : "");
     const std::string names[] = {saved.global, saved.mic, saved.transmit};
-
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    std::weak_ptr<Radio> chainRadio = radio;
-    runChain(
-        std::size(kLoads),
-        [weak, chainRadio, names](std::size_t i, std::function<void()> next) {
-            auto self = weak.lock();
-            auto current = chainRadio.lock();
-            if (!self || !current || current != self->session->radio()) {
-                return;  // the session has ended: so has its chain
-            }
-            const ProfileLoad& load = kLoads[i];
-            const std::string& name = names[i];
-            if (i == 0) {
-                log("startupRadio:Loading savedProfileName:[{}]", name);
-            } else {
-                log("startupRadio:{} Profile:[{}]", load.title, name);
-            }
-            (*self->profileController).*load.loading = true;
-            ((*current).*load.load)(name);
-            self->profileController->waitForProfile(
-                load.wait, [chainRadio, name, &load, next](bool loaded) {
-                    const auto answered = chainRadio.lock();
-                    if (loaded && answered) {
-                        log("startupRadio:{} Profile:[{}] loaded", load.title,
-                            ((*answered).*load.current)().value_or(""));
-                    } else {
-                        log("startupRadio:{} Profile:[{}] failed", load.title, name);
-                    }
-                    next();
-                });
-        },
-        [weak, chainRadio, started] {
-            auto self = weak.lock();
-            const auto current = chainRadio.lock();
-            if (!self || !current || current != self->session->radio()) {
-                return;  // the session ended during the last wait: it never completed
-            }
-            log("startupRadio:radioStartupComplete in {:0.3f} sec {}",
-                std::chrono::duration<double>(DispatchClock::now() - started).count(),
-                std::string(42, '-'));
-            self->radioStartupComplete = true;
-            self->applyPendingTuneLinks();
-            DispatchQueue::main()->after(kFinishDelay, [weak, chainRadio] {
-                auto again = weak.lock();
-                auto finished = chainRadio.lock();
-                if (again && finished) {
-                    again->finishStartup(finished);
-                }
-            });
-        });
+    return names[step];
 }
 
-// The chain's last step, once the profiles are in.
-void AppDelegate::finishStartup(const std::shared_ptr<Radio>& radio) {
-    if (radio != session->radio()) {
-        return;
-    }
+void AppDelegate::loadStartupProfile(const std::shared_ptr<Radio>& radio, int step,
+                                     const std::string& name, std::function<void(bool)> done) {
+    const ProfileLoad& load = kLoads[step];
+    (*profileController).*load.loading = true;
+    ((*radio).*load.load)(name);
+    profileController->waitForProfile(load.wait, std::move(done));
+}
+
+void AppDelegate::startupChainComplete(const std::shared_ptr<Radio>& /*radio*/) {
+    radioStartupComplete = true;
+    applyPendingTuneLinks();
+}
+
+void AppDelegate::startupFinished(const std::shared_ptr<Radio>& radio) {
     const auto instance = radio->radioInstance();
     setPopupFromRadioName(instance ? instance->name.value_or("") : "",
                           instance && instance->wanRadio.value_or(false));
@@ -121,15 +64,6 @@ void AppDelegate::finishStartup(const std::shared_ptr<Radio>& radio) {
     remoteAudio->restoreRemoteAudio();
     if (Defaults::standard().boolForKey("display_trvl_spots").value_or(false)) {
         siblingBridge->requestUpdateFromTRVL();
-    }
-    radio->subscribe("pan all");
-    if (instance && instance->supportsV3_API) {
-        radio->subscribe("client all");
-        const std::string station = Defaults::standard()
-                                        .stringForKey("multidoro_station_name")
-                                        .value_or(kDefaultStationName);
-        log("startupRadio:ourPreferedStationName:[{}]", station);
-        radio->cmdSetStationName(station);
     }
 }
 

@@ -1,8 +1,8 @@
-// The end of a session: the radio asked to remove what this client made, everything that
-// connecting set up undone (radioClosed), and the answer to a pending quit once no radio is open.
-// After radioClosed no observer of the old session is left: the session's notifications are
-// removed, and every radio, slice, panadapter, waterfall and equalizer binding is cancelled, so a
-// new connection binds each key once.
+// What the windows do as a session opens and ends: the session's notifications of transverters,
+// clients and profiles heard while it is open; as it ends, the radio's controls and remote audio
+// let go first, the other panadapter windows hide and every slice and panadapter binding is
+// cancelled, so a new connection binds each key once; once it has ended, the menus, the heads-up
+// display and the controls show no radio. A pending quit is answered once no radio is open.
 #include "app/shell/AppDelegate.h"
 
 #include "app/audio/DaxDevicesController.h"
@@ -15,35 +15,72 @@
 #include "app/shell/MeterDisplays.h"
 #include "app/windows/PanadapterWindow.h"
 #include "cat/RadioCatStation.h"
-#include "display/Panafall.h"
-#include "objects/Slice.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
-#include "util/VMKVOManager.h"
 
 namespace vm {
 
 namespace {
 
-std::string dashes() { return std::string(73, '-'); }
+// The handler of `target` called on the main queue with each notification of the name, while
+// `target` lives.
+template <typename Target>
+NotificationCenter::Token observeOnMain(const char* name, std::weak_ptr<Target> target,
+                                        void (Target::*handler)(const Notification&)) {
+    return NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, DispatchQueue::main(),
+        [target = std::move(target), handler](const Notification& notification) {
+            if (auto self = target.lock()) {
+                ((*self).*handler)(notification);
+            }
+        });
+}
 
 }  // namespace
 
-void AppDelegate::removeOurResourcesFromRadio() {
-    if (!session->radio()) {
-        return;
+// The notifications of one session, each delivered on the main queue; removed as it ends, and
+// by the next session if nothing ended this one.
+void AppDelegate::registerSessionObservers() {
+    removeSessionObservers();
+    using Handler = void (AppDelegate::*)(const Notification&);
+    static const std::pair<const char*, Handler> kObservers[] = {
+        {"xvtrAdded", &AppDelegate::xvtrNotification},
+        {"com.velmorasoftware.doro.available_client_list_changed",
+         &AppDelegate::clientListChangedNotification},
+    };
+    for (const auto& [name, handler] : kObservers) {
+        sessionObservers_.push_back(observeOnMain(name, weak_from_this(), handler));
     }
-    for (const auto& slice : session->slices()) {
-        session->radio()->cmdRemoveSlice(slice->thisSliceNumber());
-    }
-    for (const auto& pan : session->pans()) {
-        session->radio()->cmdRemovePanafall(pan->streamId());
+    // The radio's answers to profile loads and saves go to the profile room.
+    using ProfileHandler = void (ProfileController::*)(const Notification&);
+    static const std::pair<const char*, ProfileHandler> kProfileObservers[] = {
+        {"RadioGlobalProfileLoaded", &ProfileController::globalProfileDidFinishLoading},
+        {"RadioGlobalProfileSaved", &ProfileController::globalProfileDidFinishSaving},
+        {"RadioTransmitProfileLoaded", &ProfileController::transmitProfileDidFinishLoading},
+        {"RadioTransmitProfileSaved", &ProfileController::transmitProfileDidFinishSaving},
+        {"RadioMicProfileLoaded", &ProfileController::micProfileDidFinishLoading},
+        {"RadioMicProfileSaved", &ProfileController::micProfileDidFinishSaving},
+    };
+    for (const auto& [name, handler] : kProfileObservers) {
+        sessionObservers_.push_back(observeOnMain(name, std::weak_ptr(profileController), handler));
     }
 }
 
-void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
-    log("{}", dashes());
-    log("radioClosed start cleanup");
+void AppDelegate::removeSessionObservers() {
+    for (const auto token : sessionObservers_) {
+        NotificationCenter::defaultCenter().removeObserver(token);
+    }
+    sessionObservers_.clear();
+}
+
+void AppDelegate::sessionOpened(const std::shared_ptr<Radio>& radio) {
+    catStation->setRadio(radio);
+    daxDevices->setRadio(radio);
+    registerSessionObservers();
+    radioControls->bind(radio);
+}
+
+void AppDelegate::sessionClosing() {
     // The radio's controls let go of the radio first: switching remote audio off below changes
     // the radio's remote-audio state, which must not untick the check box.
     if (radioControls) {
@@ -63,9 +100,9 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
     removeSessionObservers();
     catStation->setRadio(nullptr);
     daxDevices->setRadio(nullptr);
-    if (const std::shared_ptr<Radio> radio = session->close()) {
-        radio->close(std::move(keepUntilDisconnected));
-    }
+}
+
+void AppDelegate::sessionClosed() {
     // The closed radio's transverters are not shown, nor offered to the next radio's slices.
     if (transverters) {
         transverters->reloadXvtrTabItemsAndSubMenus();
@@ -82,8 +119,6 @@ void AppDelegate::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
         meterDisplays->clearHudMeter();
     }
     adjustSessionControls();
-    log("radioClosed cleanup done");
-    log("{}", dashes());
 }
 
 void AppDelegate::closeDoroSDR() {

@@ -4,8 +4,8 @@
 // alert that is open meanwhile is declined, never waited for. On the way out the window frames,
 // tabs, open windows and band stacks are saved.
 #include "app/shell/AppDelegate.h"
+#include "session/SessionController.h"
 
-#include "app/control/ConnectionTexts.h"
 #include "app/control/DoroControlController.h"
 #include "app/dorolink/DoroLinkAuthWebController.h"
 #include "app/memory/BandStackController.h"
@@ -27,6 +27,7 @@
 #include "platform/ui/Alert.h"
 #include "radio/Radio.h"
 #include "radio/TNF.h"
+#include "session/ConnectionTexts.h"
 
 #include <QCoreApplication>
 
@@ -118,7 +119,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
         }
         log("{}", saved ? "applicationShouldTerminate: All Profiles saved"
                         : "applicationShouldTerminate: Save All Profiles failed");
-        self->removeOurResourcesFromRadio();
+        self->sessionController->removeOurResourcesFromRadio();
         self->removeResourcesThenClose();
     });
     return TerminateReply::later;
@@ -169,7 +170,7 @@ void AppDelegate::closeForQuit() {
     if (session->radio()) {
         TransverterEditor::saveHFAntennas();
     }
-    radioClosed();
+    sessionController->radioClosed();
     if (doroLinkAuthWebController && prefsWindow->radioPage().useDoroLink()) {
         if (const auto& server = doroLinkAuthWebController->wanServer()) {
             server->disconnectWanServer();

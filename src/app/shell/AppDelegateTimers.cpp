@@ -3,7 +3,6 @@
 // stack.
 #include "app/shell/AppDelegate.h"
 
-#include "app/control/ConnectionTexts.h"
 #include "app/control/SiblingBridge.h"
 #include "app/memory/BandStackController.h"
 #include "app/panels/PanadapterController.h"
@@ -29,6 +28,7 @@
 #include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 #include "radio/RadioFactory.h"
+#include "session/ConnectionTexts.h"
 
 #include <QPointer>
 

@@ -22,6 +22,7 @@
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/WindowMenu.h"
 #include "radio/Radio.h"
+#include "session/SessionController.h"
 #include "support/LogCapture.h"
 #include "support/QtEvents.h"
 #include "support/RecordingLink.h"
@@ -374,7 +375,7 @@ TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartU
         auto pan = Panafall::create(link, streamId);
         pan->band.store("20");
         pan->bandwidth.store(0.2f);
-        controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
+        controller->sessionController->panafallCreatedNotification({"PanafallCreated", pan, {}});
         pan->runQueue()->sync([] {});
         return pan;
     };

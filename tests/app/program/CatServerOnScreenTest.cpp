@@ -15,6 +15,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/TextField.h"
+#include "session/SessionController.h"
 #include "support/LoopbackPort.h"
 #include "support/sim/SimLines.h"
 
@@ -180,14 +181,14 @@ TEST_F(CatServerOnScreen, RigctlOpensTheRadioFromTheServersDescription) {
                          controller->prefsWindow->palette().window().color());
 
     // The session ends: every command answers an error, and the program stays connected.
-    controller->radioClosed();
+    controller->sessionController->radioClosed();
     EXPECT_EQ(program.ask("f"), "RPRT -6\n");
     EXPECT_EQ(controller->catServer->server()->clientCount(), 1);
 }
 
 TEST_F(CatServerOnScreen, TheChoiceIsKeptAcrossARestartAndABusyPortIsReported) {
     ASSERT_NO_FATAL_FAILURE(start());
-    controller->radioClosed();
+    controller->sessionController->radioClosed();
     controller.reset();
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(runEventsUntil([&] { return status().startsWith("Listening"); }));

@@ -10,6 +10,7 @@
 #include "platform/ui/PopUpButton.h"
 #include "radio/Radio.h"
 #include "radio/SimSessionFixture.h"
+#include "session/SessionController.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimRadio.h"
 
@@ -61,7 +62,7 @@ protected:
     }
     void TearDown() override {
         if (controller && controller->session->radio()) {
-            controller->radioClosed();
+            controller->sessionController->radioClosed();
         }
         AppFixture::TearDown();
     }

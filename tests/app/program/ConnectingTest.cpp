@@ -19,6 +19,7 @@
 #include "platform/ui/Slider.h"
 #include "radio/Radio.h"
 #include "radio/SimSessionFixture.h"
+#include "session/SessionController.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimRadio.h"
@@ -259,7 +260,7 @@ TEST_F(Connecting, ReportsOfAnotherSessionChangeNothing) {
         return 1;
     });
     for (std::uint32_t state : {0u, 8u, 9u}) {
-        controller->radioConnectionStateChange(other, state);
+        controller->sessionController->radioConnectionStateChange(other, state);
     }
     advance(1s);
     EXPECT_EQ(alerts, 0);
@@ -364,7 +365,7 @@ TEST_F(Connecting, ASessionEndedDuringTheLastProfileWaitNeverCompletes) {
     ASSERT_TRUE(announce());
     connect();
     ASSERT_TRUE(runEventsUntil([&] { return sent("profile transmit load \"Low power\""); }));
-    controller->radioClosed();
+    controller->sessionController->radioClosed();
     advance(16s);
     test::mainQueueBarrier();
     EXPECT_TRUE(capture.contains("startupRadio:Tx Profile:[Low power]"));

@@ -22,6 +22,7 @@
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/Screenshot.h"
 #include "radio/Radio.h"
+#include "session/SessionController.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"
 
@@ -282,14 +283,14 @@ TEST_F(ControlsAgainstRadio, TheHeadphoneControlsNeedARadioWithoutRemoteAudio) {
          [&] {
              switchRemote(true);
              switchRemote(false);
-             controller->radioClosed();
+             controller->sessionController->radioClosed();
          },
          false},
         {"a radio closed with remote audio on",
          [&] {
              connectAsGui();
              switchRemote(true);
-             controller->radioClosed();
+             controller->sessionController->radioClosed();
              switchRemote(false);  // the operator turns it off with no radio open
          },
          false},

@@ -9,6 +9,7 @@
 #include "display/Waterfall.h"
 #include "objects/ObjectsTestSupport.h"
 #include "objects/Slice.h"
+#include "session/SessionController.h"
 #include "support/QueueBarrier.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
     }
     void TearDown() override {
         if (controller) {
-            controller->radioClosed();
+            controller->sessionController->radioClosed();
         }
         mainQueueBarrier();
         AppFixture::TearDown();

@@ -11,6 +11,7 @@
 #include "app/windows/SlicePanel.h"
 #include "app/windows/ViewArea.h"
 #include "display/views/WaterFallView.h"
+#include "session/SessionController.h"
 #include "support/LogCapture.h"
 #include "util/VMKVOManager.h"
 
@@ -30,7 +31,7 @@ protected:
         if (fill) {
             fill(*slice);
         }
-        controller->sliceCreatedNotification({"SliceCreated", slice, {}});
+        controller->sessionController->sliceCreatedNotification({"SliceCreated", slice, {}});
         return slice;
     }
     SlicePanelController& panel(int index) {
@@ -61,8 +62,9 @@ TEST_F(ObserverWiring, SlicesOfAnotherRadioOrWithoutARadioNameAreIgnored) {
     test::LogCapture capture;
     auto other = std::make_shared<test::RecordingLink>();
     other->radioRecord()->name = "Other";
-    controller->sliceCreatedNotification({"SliceCreated", Slice::create(other, 2), {}});
-    controller->sliceCreatedNotification({"SliceCreated", nullptr, {}});
+    controller->sessionController->sliceCreatedNotification(
+        {"SliceCreated", Slice::create(other, 2), {}});
+    controller->sessionController->sliceCreatedNotification({"SliceCreated", nullptr, {}});
     EXPECT_TRUE(controller->session->slices().empty());
     EXPECT_FALSE(panel(2).sliceKVOManager());
     EXPECT_TRUE(
@@ -81,7 +83,7 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
     test::mainQueueBarrier();
     MainControlsBar& vfo = *controller->mainControls;
     EXPECT_DOUBLE_EQ(vfo.vfo_alt_mhz->doubleValue(), 7.0);
-    controller->sliceDeletedNotification({"SliceDeleted", b, {}});
+    controller->sessionController->sliceDeletedNotification({"SliceDeleted", b, {}});
     EXPECT_EQ(vfo.vfo_alt_mhz->doubleValue(), 0.0);
     EXPECT_TRUE(vfo.vfoAltText->text().isEmpty());
     EXPECT_EQ(listedNumbers(), std::vector<int>{0});
@@ -90,7 +92,7 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
     EXPECT_EQ(panel(1).panel().volumeSlider->doubleValue(), 10);
 
     test::LogCapture capture;
-    controller->sliceDeletedNotification({"SliceDeleted", b, {}});
+    controller->sessionController->sliceDeletedNotification({"SliceDeleted", b, {}});
     EXPECT_TRUE(capture.contains("sliceDeletedNotification: Slice Not Found"));
 }
 
@@ -123,7 +125,7 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     pan->updateWaterfallRef(waterfall);
     waterfall->updatePanafallRef(pan);
     const std::size_t start = link->commands().size();
-    controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
+    controller->sessionController->panafallCreatedNotification({"PanafallCreated", pan, {}});
     pan->runQueue()->sync([] {});
     waterfall->runQueue()->sync([] {});
     // The client's only pan fills the first window, whatever its number; it is as large as the
@@ -160,13 +162,13 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     again->band.store("40");
     again->bandwidth.store(0.1f);
     again->center.store(7.1f);
-    controller->panafallCreatedNotification({"PanafallCreated", again, {}});
+    controller->sessionController->panafallCreatedNotification({"PanafallCreated", again, {}});
     EXPECT_EQ(controller->session->pans(), std::vector<std::shared_ptr<Panafall>>{again});
     EXPECT_EQ(panadapter(0).panafall, again);
     pan->center.set(1.8f);
     EXPECT_EQ(panadapter(0).panControls->bandText->stringValue(), "7.100");
 
-    controller->panafallDeletedNotification({"PanafallDeleted", again, {}});
+    controller->sessionController->panafallDeletedNotification({"PanafallDeleted", again, {}});
     EXPECT_TRUE(controller->session->pans().empty());
     EXPECT_FALSE(panadapter(0).panafall);
     EXPECT_TRUE(panadapter(0).velmoraSDRWindow->isVisible()) << "the main window stays";
@@ -179,7 +181,7 @@ TEST_F(ObserverWiring, APanadapterPastTheFourthIsListedButShownNowhere) {
         auto pan = Panafall::create(link, streamId);
         pan->band.store("40");
         pan->bandwidth.store(0.1f);
-        controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
+        controller->sessionController->panafallCreatedNotification({"PanafallCreated", pan, {}});
         return pan;
     };
     for (const char* shown : {"0x40000000", "0x40000001", "0x40000002", "0x40000003"}) {

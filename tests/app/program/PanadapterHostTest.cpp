@@ -3,6 +3,7 @@
 #include "ObserverFixture.h"
 
 #include "app/windows/PreferencesWindow.h"
+#include "session/SessionController.h"
 
 #include <QTabWidget>
 
@@ -28,7 +29,7 @@ TEST_F(AppAsPanadapterHost, APansTabCarriesItsBandOrTheOpenRadiosTransverterName
     auto pan = Panafall::create(link, "0x40000002");
     pan->band.store("40");
     pan->bandwidth.store(0.15f);
-    controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
+    controller->sessionController->panafallCreatedNotification({"PanafallCreated", pan, {}});
     // The client's only pan shows in the first window, whatever its number.
     QTabWidget& tabs = prefsControl<QTabWidget>("panadapterTabView");
     EXPECT_EQ(tabs.tabText(0), "40 M");

@@ -26,6 +26,7 @@
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/Screenshot.h"
 #include "radio/Radio.h"
+#include "session/SessionController.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"
@@ -267,7 +268,7 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     const std::shared_ptr<Panafall> oldPan = panadapter(0).panafall;
     const std::shared_ptr<Waterfall> oldWaterfall = oldPan->waterfall();
 
-    controller->radioClosed();
+    controller->sessionController->radioClosed();
     EXPECT_FALSE(controller->session->radio());
     EXPECT_TRUE(controller->session->slices().empty());
     EXPECT_TRUE(controller->session->pans().empty());
@@ -369,11 +370,11 @@ TEST_F(RadioOnScreen, FineTuningStepsTheSliceAndCarriesThePanWhenTheSliceLeavesI
 
 TEST_F(RadioOnScreen, RemovingOurResourcesAsksTheRadioForEachSliceAndPanadapterInOrder) {
     launch();
-    controller->removeOurResourcesFromRadio();  // no radio open: nothing to ask
+    controller->sessionController->removeOurResourcesFromRadio();  // no radio open: nothing to ask
     connectAsGui();
     reportSession();
     const std::size_t start = sim->commandTexts().size();
-    controller->removeOurResourcesFromRadio();
+    controller->sessionController->removeOurResourcesFromRadio();
     test::commandBarrier(*controller->session->radio(), *sim);
     const auto texts = sim->commandTexts();
     std::vector<std::string> removals;

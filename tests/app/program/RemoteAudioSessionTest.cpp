@@ -9,6 +9,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Stepper.h"
+#include "session/SessionController.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST_F(RemoteAudioSession, TheSessionsEndLetsTheEngineGoAndKeepsTheCheckBox) {
     emit box.action();
     // The switch joins the sound system; the engine starts once it answers.
     ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioHandler != nullptr; }));
-    controller->radioClosed();
+    controller->sessionController->radioClosed();
     EXPECT_EQ(controller->remoteAudio->audioHandler, nullptr);
     EXPECT_TRUE(box.state());
     EXPECT_TRUE(sim->waitForCommand("remote_audio rx_on 0"));  // sent before the session closed

@@ -12,6 +12,7 @@
 #include "platform/ui/CheckBox.h"
 #include "radio/Amplifier.h"
 #include "radio/USBCable.h"
+#include "session/SessionController.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
         pan->band.store("20");
         pan->center.store(center);
         pan->bandwidth.store(0.2f);
-        controller->panafallCreatedNotification({"PanafallCreated", pan, {}});
+        controller->sessionController->panafallCreatedNotification({"PanafallCreated", pan, {}});
         return pan;
     }
     void setDebug(bool on) {
@@ -113,7 +114,7 @@ TEST_F(SessionMembers, TheHeadsUpTitleFollowsThePanadaptersAsTheyComeAndGo) {
     const std::string version = controller->versionTitleString();
     const auto forty = reported("0x40000000", 7.1f);
     EXPECT_EQ(title(), version + " 40M");
-    controller->panafallDeletedNotification({"PanafallDeleted", forty, {}});
+    controller->sessionController->panafallDeletedNotification({"PanafallDeleted", forty, {}});
     EXPECT_EQ(title(), version) << "no blank left for the missing band";
     EXPECT_FALSE(controller->session->panUnderHud());
     reported("0x40000000", 14.1f);

@@ -3,6 +3,7 @@
 // manager of the test's own, the system's sleep waits until the radio's connection has closed.
 #include "ConnectingFixture.h"
 
+#include "session/SessionController.h"
 #include "support/FakeLogind.h"
 #include "support/LogCapture.h"
 #include "support/PrivateBus.h"
@@ -91,7 +92,7 @@ TEST_F(SleepWake, TheSystemSleepsOnceTheConnectionHasClosedAndWakesToTheSameRadi
         ASSERT_TRUE(runEventsUntil([&] { return logind.inhibitions.size() == 2; }))
             << "a new inhibitor for the next sleep";
         EXPECT_FALSE(logind.ended(1, 0));
-        controller->radioClosed();
+        controller->sessionController->radioClosed();
         controller.reset();
     }
     QDBusConnection::disconnectFromBus("logind");

@@ -6,6 +6,7 @@
 #include "app/memory/TransverterEditor.h"
 #include "app/windows/MainMenus.h"
 #include "platform/ui/Menu.h"
+#include "session/SessionController.h"
 #include "support/sim/SimRadio.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST_F(TransverterWiring, TheSessionsReportsFillTheEditorAndItsEndEmptiesIt) {
     EXPECT_EQ(items->itemAtIndex(1)->title(), "70cm");
     EXPECT_EQ(controller->session->xvtrNameForXKey("X1"), "70cm");
 
-    controller->radioClosed();
+    controller->sessionController->radioClosed();
     EXPECT_EQ(tabs.count(), 0);
     EXPECT_EQ(controller->menus->xvtrShortcutsMenu->submenu()->numberOfItems(), 0);
     EXPECT_EQ(controller->session->xvtrNameForXKey("X1"), "?");

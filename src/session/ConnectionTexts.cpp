@@ -1,4 +1,4 @@
-#include "app/control/ConnectionTexts.h"
+#include "session/ConnectionTexts.h"
 
 #include <fmt/format.h>
 

@@ -1,0 +1,176 @@
+// The slices and panadapters the radio reports, listed in the session when they are this
+// client's: a report from another radio's session is logged and left alone, a slice reported
+// again under its number replaces the older one, a panadapter reported again under its stream id
+// the older one. The rooms hear each addition and removal from the session.
+#include "session/SessionController.h"
+
+#include "display/Panafall.h"
+#include "objects/Slice.h"
+#include "platform/core/Log.h"
+#include "radio/RadioInstance.h"
+#include "session/ClientSession.h"
+
+namespace vm {
+
+namespace {
+
+std::string radioName(const std::shared_ptr<RadioInstance>& instance) {
+    return instance ? instance->name.value_or("") : "";
+}
+
+std::string sliceRadioName(const Slice& slice) {
+    const auto link = slice.radio();
+    return link ? radioName(link->radioRecord()) : "";
+}
+
+std::string panRadioName(const Panafall& pan) {
+    const auto link = pan.radio();
+    return link ? radioName(link->radioRecord()) : "";
+}
+
+// The handler of `target` called on the main queue with each notification of the name, while
+// `target` lives.
+template <typename Target>
+NotificationCenter::Token observeOnMain(const char* name, std::weak_ptr<Target> target,
+                                        void (Target::*handler)(const Notification&)) {
+    return NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, DispatchQueue::main(),
+        [target = std::move(target), handler](const Notification& notification) {
+            if (auto self = target.lock()) {
+                ((*self).*handler)(notification);
+            }
+        });
+}
+
+}  // namespace
+
+// The reports of one session, each delivered on the main queue; radioClosed stops them, and so
+// does the next session if nothing closed this one.
+void SessionController::listenToRadio() {
+    stopListening();
+    using Handler = void (SessionController::*)(const Notification&);
+    static const std::pair<const char*, Handler> kReports[] = {
+        {"PanafallCreated", &SessionController::panafallCreatedNotification},
+        {"PanafallDeleted", &SessionController::panafallDeletedNotification},
+        {"SliceCreated", &SessionController::sliceCreatedNotification},
+        {"SliceDeleted", &SessionController::sliceDeletedNotification},
+    };
+    for (const auto& [name, handler] : kReports) {
+        listening_.push_back(observeOnMain(name, weak_from_this(), handler));
+    }
+}
+
+void SessionController::stopListening() {
+    for (const auto token : listening_) {
+        NotificationCenter::defaultCenter().removeObserver(token);
+    }
+    listening_.clear();
+}
+
+std::string SessionController::ourRadioName() const {
+    return session_->radio() ? radioName(session_->radio()->radioInstance()) : "";
+}
+
+// --- Slices
+
+void SessionController::sliceCreatedNotification(const Notification& notification) {
+    if (!notification.object) {
+        log("sliceCreatedNotification: did not contain an object");
+        return;
+    }
+    const auto slice = std::static_pointer_cast<Slice>(notification.object);
+    const std::string sliceRadio = sliceRadioName(*slice);
+    const std::string ourRadio = ourRadioName();
+    const int number = slice->thisSliceNumber();
+    if (sliceRadio.empty() || ourRadio.empty()) {
+        log("sliceCreatedNotification: missing sliceRadioName: {}, ourRadioName:{}", sliceRadio,
+            ourRadio);
+        return;
+    }
+    if (sliceRadio != ourRadio) {
+        log("sliceCreatedNotification: thisSliceNumber:[{}] belongs to radio:[{}] not to selected "
+            "radio:[{}]",
+            number, sliceRadio, ourRadio);
+        return;
+    }
+    if (session_->slice(number)) {
+        log("sliceCreatedNotification: thisSliceNumber:[{}] replaces an older one", number);
+    }
+    log("sliceCreatedNotification:Slice:[{} {}] panForSlice:[{}]", number,
+        slice->sliceTitle().value_or(""), slice->panForSlice().value_or(""));
+    session_->addSlice(slice);
+}
+
+void SessionController::sliceDeletedNotification(const Notification& notification) {
+    if (!notification.object) {
+        log("sliceDeletedNotification: did not contain an object");
+        return;
+    }
+    const auto slice = std::static_pointer_cast<Slice>(notification.object);
+    const std::string sliceRadio = sliceRadioName(*slice);
+    const std::string ourRadio = ourRadioName();
+    const int number = slice->thisSliceNumber();
+    if (sliceRadio.empty() || ourRadio.empty()) {
+        log("sliceDeletedNotification: missing sliceRadioName: {}, ourRadioName:{}", sliceRadio,
+            ourRadio);
+        return;
+    }
+    if (sliceRadio != ourRadio) {
+        log("sliceDeletedNotification: thisSliceNumber:[{}] belongs to radio:[{}] not to selected "
+            "radio:[{}]",
+            number, sliceRadio, ourRadio);
+        return;
+    }
+    if (!session_->slice(number)) {
+        log("sliceDeletedNotification: Slice Not Found");
+        return;
+    }
+    log("sliceDeletedNotification: thisSliceNumber:[{}] radio:[{}]", number, sliceRadio);
+    session_->removeSlice(number);
+}
+
+// --- Panadapters
+
+void SessionController::panafallCreatedNotification(const Notification& notification) {
+    if (!notification.object) {
+        return;
+    }
+    const auto pan = std::static_pointer_cast<Panafall>(notification.object);
+    if (panRadioName(*pan) != ourRadioName()) {
+        log("panafallCreatedNotification:Not for our radio:[{}]", panRadioName(*pan));
+        return;
+    }
+    if (debug()) {
+        log("panafallCreatedNotification:adding panafall streamID:[{}] band:[{}] bandwidth:[{}] "
+            "MHz",
+            pan->streamId(), pan->band().value_or(""), pan->bandwidth().value_or(0));
+    }
+    if (const std::shared_ptr<Panafall> old = session_->removePan(pan->streamId())) {
+        log("panafallCreatedNotification:removing pre_existing_panfall with streamID:[{}] "
+            "band:[{}] bandwidth:[{}] MHz",
+            old->streamId(), old->band().value_or(""), old->bandwidth().value_or(0));
+    }
+    log("panafallCreatedNotification:streamID:[{}] waterfall:[{}] clientHandle:[{}]",
+        pan->streamId(), pan->waterfallId().value_or(""), pan->clientHandle().value_or(""));
+    session_->addPan(pan);
+}
+
+void SessionController::panafallDeletedNotification(const Notification& notification) {
+    if (!notification.object) {
+        return;
+    }
+    const auto pan = std::static_pointer_cast<Panafall>(notification.object);
+    log("panafallDeletedNotification:streamID:[{}]", pan->streamId());
+    if (session_->removePan(pan->streamId())) {
+        if (debug()) {
+            log("cancelPanafalKVO:removed Panafall streamId:[{}] from doroPanafalls",
+                pan->streamId());
+        }
+    } else {
+        log("cancelPanafalKVO:could not remove Panafall with streamId:[{}] from this clients "
+            "doroPanafalls",
+            pan->streamId());
+    }
+}
+
+}  // namespace vm
