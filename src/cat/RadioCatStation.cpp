@@ -1,37 +1,40 @@
 #include "cat/RadioCatStation.h"
 
 #include "lookups/SliceLookups.h"
-#include "objects/ObjectRoutes.h"
 #include "objects/Slice.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 
 #include <vector>
 
 namespace vm {
 
-void RadioCatStation::setRadio(std::shared_ptr<Radio> radio) {
-    std::lock_guard lock(mutex_);
-    radio_ = std::move(radio);
+RadioCatStation::RadioCatStation(std::shared_ptr<const ClientSession> session)
+    : session_(std::move(session)) {}
+
+namespace {
+
+// The session as it is now, when its radio is bound as the GUI client; none otherwise.
+std::shared_ptr<const ClientSession::Snapshot> bound(const ClientSession& session) {
+    auto now = session.snapshot();
+    const bool up = now->radio && now->radio->radioConnectionState() == kStateConnectedAsGui;
+    return up ? now : nullptr;
 }
 
+std::vector<std::shared_ptr<Slice>> boundSlices(const ClientSession& session) {
+    const auto now = bound(session);
+    return now ? now->slices : std::vector<std::shared_ptr<Slice>>{};
+}
+
+}  // namespace
+
 std::shared_ptr<Radio> RadioCatStation::radio() const {
-    std::shared_ptr<Radio> radio;
-    {
-        std::lock_guard lock(mutex_);
-        radio = radio_;
-    }
-    if (!radio || radio->radioConnectionState() != kStateConnectedAsGui) {
-        return nullptr;
-    }
-    return radio;
+    const auto now = bound(*session_);
+    return now ? now->radio : nullptr;
 }
 
 std::shared_ptr<Slice> RadioCatStation::sliceWithLetter(std::string_view letter) const {
-    const auto radio = this->radio();
-    if (!radio) {
-        return nullptr;
-    }
-    for (const auto& slice : ourSlices(*radio)) {
+    for (const auto& slice : boundSlices(*session_)) {
         const Text title = slice->sliceTitle();
         if (title && *title == letter) {
             return slice;
@@ -41,8 +44,7 @@ std::shared_ptr<Slice> RadioCatStation::sliceWithLetter(std::string_view letter)
 }
 
 std::shared_ptr<Slice> RadioCatStation::activeSlice() const {
-    const auto radio = this->radio();
-    return radio ? lookups::activeVFO(ourSlices(*radio)) : nullptr;
+    return lookups::activeVFO(boundSlices(*session_));
 }
 
 void RadioCatStation::setTransmit(bool on) {

@@ -1,19 +1,18 @@
 #pragma once
 // The CAT server's view of the session: the radio the program opened, once it is bound as a GUI
-// client. The program hands it the session's radio when it opens one and takes it back when the
-// session ends; the slices are read from the radio's own slice slots (this client's only), so
-// nothing here depends on the windows' lists.
+// client, and this client's slices, read from the session's snapshot (ClientSession::snapshot),
+// so that the server's threads never read the lists the main thread changes.
 #include "cat/CatStation.h"
 
 #include <memory>
-#include <mutex>
 
 namespace vm {
 
+class ClientSession;
+
 class RadioCatStation : public CatStation {
 public:
-    // The session's radio, or nullptr when it ends. Any thread.
-    void setRadio(std::shared_ptr<Radio> radio);
+    explicit RadioCatStation(std::shared_ptr<const ClientSession> session);
 
     std::shared_ptr<Radio> radio() const override;
     std::shared_ptr<Slice> sliceWithLetter(std::string_view letter) const override;
@@ -24,8 +23,7 @@ public:
     bool transmitsFromDax() const override;
 
 private:
-    mutable std::mutex mutex_;
-    std::shared_ptr<Radio> radio_;
+    std::shared_ptr<const ClientSession> session_;
 };
 
 }  // namespace vm

@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, CatHostileLines, ::testing::ValuesIn(kHostile),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(CatCommandsSession, WithoutARadioEveryCommandAnswersAnErrorButQuit) {
-    rig.station->setRadio(nullptr);
+    rig.session->close();
     for (const char* line : {"f", "F 14076000", "m", "T 1", "\\chk_vfo", "\\dump_state",
                              "\\get_powerstat", "l STRENGTH"}) {
         EXPECT_EQ(ask(line), "RPRT -6\n") << line;

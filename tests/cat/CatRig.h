@@ -1,6 +1,7 @@
 #pragma once
-// A session for the CAT server's tests and benchmark: the simulated radio on loopback, a session
-// bound to it as a GUI client, and the station the server reads it through. `reportSlices` has
+// A session for the CAT server's tests and benchmark: the simulated radio on loopback, opened by
+// the session controller and bound as a GUI client, and the station the server reads the session
+// through. `reportSlices` has
 // the radio report this client's slices A (slice 0: 14.074 MHz USB, active, transmitting) and B
 // (slice 1: 7.074 MHz DIGU), and slice A's level meter.
 #include "attach/RadioObjects.h"
@@ -10,6 +11,8 @@
 #include "radio/Radio.h"
 #include "radio/RadioTestSupport.h"
 #include "radio/SimSessionFixture.h"
+#include "session/ClientSession.h"
+#include "session/SessionController.h"
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
@@ -23,13 +26,33 @@ namespace vm::test {
 inline constexpr int kLevelMeter = 12;
 inline constexpr const char* kModeList = "LSB,USB,CW,CWL,AM,SAM,FM,NFM,DFM,DIGU,DIGL,RTTY,FDV";
 
+// The session's host: no profiles to load, nothing to tell an operator.
+struct RigHost : SessionHost {
+    void sessionStateReported(const std::shared_ptr<Radio>&, std::uint32_t) override {}
+    InUseAnswer askRadioInUse(const std::shared_ptr<Radio>&) override {
+        return InUseAnswer::cancel;
+    }
+    void sessionEnded(const std::shared_ptr<Radio>&, std::uint32_t) override {}
+    std::string startupProfileName(const std::shared_ptr<Radio>&, int) override { return ""; }
+    void loadStartupProfile(const std::shared_ptr<Radio>&, int, const std::string&,
+                            std::function<void(bool)> done) override {
+        done(true);
+    }
+    void startupChainComplete(const std::shared_ptr<Radio>&) override {}
+    void startupFinished(const std::shared_ptr<Radio>&) override { finished = true; }
+    bool finished = false;
+};
+
 struct CatRig {
     std::unique_ptr<sim::SimRadio> sim;
-    std::shared_ptr<StateRecorder> delegate = std::make_shared<StateRecorder>();
+    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
+    std::shared_ptr<RigHost> host = std::make_shared<RigHost>();
+    std::shared_ptr<SessionController> controller;
     std::shared_ptr<Radio> radio;
-    std::shared_ptr<RadioCatStation> station = std::make_shared<RadioCatStation>();
+    std::shared_ptr<RadioCatStation> station = std::make_shared<RadioCatStation>(session);
 
-    // The radio running, the session bound as GUI client and handed to the station.
+    // The radio running, the session bound as GUI client and its start-up chain run (its
+    // subscriptions received by the radio).
     bool start() {
         sim = sim::SimRadio::start();
         if (!sim) {
@@ -37,17 +60,19 @@ struct CatRig {
         }
         sim->scriptStartupReplies();
         auto record = std::make_shared<RadioInstance>();
+        record->name = "SimRadio";
         record->fversion = 3.3;  // the stream layout the simulated radio sends
-        radio = Radio::create(record, "127.0.0.1", sim->commandPort(), delegate, "velmoraSDR", 0,
-                              attachRadioObjects);
-        if (!radio || !waitFor([&] { return delegate->saw(kStateConnected); })) {
+        controller = SessionController::create(
+            session, host,
+            {"velmoraSDR", {}, attachRadioObjects, DispatchQueue::serial("cat rig bind")});
+        if (!controller->connectToDoroRadio(record, "127.0.0.1", sim->commandPort(), false)) {
             return false;
         }
-        radio->connectAsGui(std::nullopt);
-        if (!waitFor([&] { return radio->radioConnectionState() == kStateConnectedAsGui; })) {
+        radio = session->radio();
+        if (!waitFor([&] { return host->finished; })) {
             return false;
         }
-        station->setRadio(radio);
+        commandBarrier(*radio, *sim);
         return true;
     }
     bool reportSlices() {
@@ -108,9 +133,8 @@ struct CatRig {
     std::size_t commandCount() const { return sim->commandTexts().size(); }
 
     void stop() {
-        station->setRadio(nullptr);
-        if (radio) {
-            radio->close();
+        if (controller) {
+            controller->radioClosed();
         }
         mainQueueBarrier();
     }

@@ -3,11 +3,11 @@
 #include "audio/DAXAudio.h"
 #include "audio/DaxReceiveFeed.h"
 #include "audio/DaxTransmitFeed.h"
-#include "objects/ObjectRoutes.h"
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 
 #include <fmt/format.h>
 
@@ -15,9 +15,28 @@
 
 namespace vm {
 
-std::shared_ptr<DaxDevices> DaxDevices::create(ServerMaker makeServer) {
-    std::shared_ptr<DaxDevices> devices(new DaxDevices(std::move(makeServer)));
+std::shared_ptr<DaxDevices> DaxDevices::create(std::shared_ptr<const ClientSession> session,
+                                               ServerMaker makeServer) {
+    std::shared_ptr<DaxDevices> devices(new DaxDevices(std::move(session), std::move(makeServer)));
     std::weak_ptr<DaxDevices> weak = devices;
+    const auto withRadio = [weak](bool open) {
+        return [weak, open](const std::shared_ptr<Radio>& radio) {
+            if (const auto self = weak.lock()) {
+                self->setRadio(open ? radio : nullptr);
+            }
+        };
+    };
+    const auto reconcileLater = [weak](const std::shared_ptr<Slice>&) {
+        if (const auto self = weak.lock()) {
+            self->scheduleReconcile();
+        }
+    };
+    devices->sessionEvents_ = devices->session_->subscribe({
+        .opened = withRadio(true),
+        .closing = withRadio(false),
+        .sliceAdded = reconcileLater,
+        .sliceRemoved = reconcileLater,
+    });
     auto& center = NotificationCenter::defaultCenter();
     const auto onMain = [weak](void (DaxDevices::*handler)(const std::shared_ptr<DAXAudio>&)) {
         return [weak, handler](const Notification& notification) {
@@ -30,24 +49,16 @@ std::shared_ptr<DaxDevices> DaxDevices::create(ServerMaker makeServer) {
     devices->notifications_ = {
         center.addObserver("AudioStreamCreated", onMain(&DaxDevices::streamCreated)),
         center.addObserver("AudioStreamDeleted", onMain(&DaxDevices::streamDeleted)),
-        center.addObserver("SliceCreated",
-                           [weak](const Notification&) {
-                               if (const auto self = weak.lock()) {
-                                   self->scheduleReconcile();
-                               }
-                           }),
-        center.addObserver("SliceDeleted",
-                           [weak](const Notification&) {
-                               if (const auto self = weak.lock()) {
-                                   self->scheduleReconcile();
-                               }
-                           }),
     };
+    // A session open before the devices were made.
+    devices->setRadio(devices->session_->radio());
     return devices;
 }
 
-DaxDevices::DaxDevices(ServerMaker makeServer)
-    : makeServer_(std::move(makeServer)), transmitFeed_(std::make_shared<DaxTransmitFeed>()) {}
+DaxDevices::DaxDevices(std::shared_ptr<const ClientSession> session, ServerMaker makeServer)
+    : session_(std::move(session)),
+      makeServer_(std::move(makeServer)),
+      transmitFeed_(std::make_shared<DaxTransmitFeed>()) {}
 
 DaxDevices::~DaxDevices() {
     for (const auto token : notifications_) {
@@ -159,7 +170,7 @@ void DaxDevices::watchSlices(const std::vector<std::shared_ptr<Slice>>& slices) 
 void DaxDevices::reconcile() {
     const bool serverReady = serverStatus_ && serverStatus_->connected;
     const bool active = enabled_ && radio_ && server_;
-    const auto slices = active ? ourSlices(*radio_) : std::vector<std::shared_ptr<Slice>>();
+    const auto slices = active ? session_->slices() : std::vector<std::shared_ptr<Slice>>();
     watchSlices(slices);
     std::set<int> wanted;
     for (const auto& slice : slices) {

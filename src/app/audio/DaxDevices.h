@@ -20,6 +20,7 @@
 #include "platform/audio/SoundServer.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Observable.h"
+#include "session/ClientSession.h"
 
 #include <functional>
 #include <map>
@@ -40,7 +41,9 @@ public:
     using ServerMaker = std::function<std::shared_ptr<SoundServer>()>;
     static constexpr int kSourcePriority = 1;  // priority.session: never the default
 
-    static std::shared_ptr<DaxDevices> create(ServerMaker makeServer);
+    // The devices of the session's radio and slices, followed as the session changes.
+    static std::shared_ptr<DaxDevices> create(std::shared_ptr<const ClientSession> session,
+                                              ServerMaker makeServer);
     ~DaxDevices();
     DaxDevices(const DaxDevices&) = delete;
     DaxDevices& operator=(const DaxDevices&) = delete;
@@ -48,8 +51,6 @@ public:
     // On: joins the sound server; off: every device and stream goes and the server is left.
     void setEnabled(bool on);
     bool enabled() const { return enabled_; }
-    // The session's radio when one opens; nullptr when it ends.
-    void setRadio(std::shared_ptr<Radio> radio);
     // Called after every change of what the status line shows.
     void setChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
 
@@ -68,7 +69,9 @@ public:
     static SoundDeviceSpec sinkSpec();
 
 private:
-    explicit DaxDevices(ServerMaker makeServer);
+    DaxDevices(std::shared_ptr<const ClientSession> session, ServerMaker makeServer);
+    // The session's radio when one opens; nullptr when it ends.
+    void setRadio(std::shared_ptr<Radio> radio);
     struct Channel {
         std::shared_ptr<DAXAudio> stream;  // none while asked for
         std::shared_ptr<DaxReceiveFeed> feed;
@@ -90,6 +93,8 @@ private:
     void serverReported(const SoundServerStatus& status);
     void announce() const;
 
+    const std::shared_ptr<const ClientSession> session_;
+    SessionSubscription sessionEvents_;
     const ServerMaker makeServer_;
     bool enabled_ = false;
     std::shared_ptr<Radio> radio_;

@@ -8,9 +8,10 @@
 namespace vm {
 
 std::shared_ptr<DaxDevicesController> DaxDevicesController::create(
-    AudioPrefsPage& page, DaxDevices::ServerMaker makeServer) {
+    AudioPrefsPage& page, std::shared_ptr<const ClientSession> session,
+    DaxDevices::ServerMaker makeServer) {
     std::shared_ptr<DaxDevicesController> room(
-        new DaxDevicesController(page, std::move(makeServer)));
+        new DaxDevicesController(page, std::move(session), std::move(makeServer)));
     std::weak_ptr<DaxDevicesController> weak = room;
     QObject::connect(&page, &AudioPrefsPage::daxDevicesCheckBoxChanged, &page, [weak](bool on) {
         if (const auto self = weak.lock()) {
@@ -26,8 +27,10 @@ std::shared_ptr<DaxDevicesController> DaxDevicesController::create(
     return room;
 }
 
-DaxDevicesController::DaxDevicesController(AudioPrefsPage& page, DaxDevices::ServerMaker makeServer)
-    : page_(&page), devices_(DaxDevices::create(std::move(makeServer))) {}
+DaxDevicesController::DaxDevicesController(AudioPrefsPage& page,
+                                           std::shared_ptr<const ClientSession> session,
+                                           DaxDevices::ServerMaker makeServer)
+    : page_(&page), devices_(DaxDevices::create(std::move(session), std::move(makeServer))) {}
 
 DaxDevicesController::~DaxDevicesController() { devices_->setChangeListener(nullptr); }
 
@@ -41,10 +44,6 @@ void DaxDevicesController::daxDevicesCheckBoxChanged(bool on) {
     log("daxDevicesCheckBoxChanged:daxDevicesCheckBox:[{}]", on ? 1 : 0);
     Defaults::standard().set("dax_devices", PlistValue(on));
     devices_->setEnabled(on);
-}
-
-void DaxDevicesController::setRadio(std::shared_ptr<Radio> radio) {
-    devices_->setRadio(std::move(radio));
 }
 
 void DaxDevicesController::showStatus() {

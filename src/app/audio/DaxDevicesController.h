@@ -16,8 +16,9 @@ class AudioPrefsPage;
 
 class DaxDevicesController : public std::enable_shared_from_this<DaxDevicesController> {
 public:
-    static std::shared_ptr<DaxDevicesController> create(AudioPrefsPage& page,
-                                                        DaxDevices::ServerMaker makeServer);
+    static std::shared_ptr<DaxDevicesController> create(
+        AudioPrefsPage& page, std::shared_ptr<const ClientSession> session,
+        DaxDevices::ServerMaker makeServer);
     ~DaxDevicesController();
     DaxDevicesController(const DaxDevicesController&) = delete;
     DaxDevicesController& operator=(const DaxDevicesController&) = delete;
@@ -25,13 +26,12 @@ public:
     // The stored choice, as the page restored it.
     void restore();
     void daxDevicesCheckBoxChanged(bool on);
-    // The session's radio when one opens; nullptr when it ends.
-    void setRadio(std::shared_ptr<Radio> radio);
 
     DaxDevices& devices() { return *devices_; }
 
 private:
-    DaxDevicesController(AudioPrefsPage& page, DaxDevices::ServerMaker makeServer);
+    DaxDevicesController(AudioPrefsPage& page, std::shared_ptr<const ClientSession> session,
+                         DaxDevices::ServerMaker makeServer);
     void showStatus();
 
     QPointer<AudioPrefsPage> page_;

@@ -139,7 +139,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     transverters =
         TransverterEditor::create(prefsWindow->transverterPage(), *menus->xvtrShortcutsMenu,
                                   session, preferenceChoices, preferenceChoices);
-    daxDevices = DaxDevicesController::create(prefsWindow->audioPage(),
+    daxDevices = DaxDevicesController::create(prefsWindow->audioPage(), session,
                                               [] { return PipeWireServer::start("velmoraSDR"); });
     cwxController = CwxController::create(*cwxWindow, kbrx_sidetone_queue, session,
                                           {preferenceChoices, &prefsWindow->cwPage(),
@@ -151,7 +151,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
         {preferenceChoices, sliceRequest, tuning, panadapterViews, prefsWindow});
     siblingBridge->registerDistributedNotifications();
     fineTuning->tellSiblings(siblingBridge);
-    catStation = std::make_shared<RadioCatStation>();
+    catStation = std::make_shared<RadioCatStation>(session);
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
     localRadioTable = LocalRadioTable::create(prefsWindow->radioPage(), session, weak_from_this());
     connectPanDisplayChoices();

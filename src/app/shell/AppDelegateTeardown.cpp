@@ -5,7 +5,6 @@
 // display and the controls show no radio. A pending quit is answered once no radio is open.
 #include "app/shell/AppDelegate.h"
 
-#include "app/audio/DaxDevicesController.h"
 #include "app/audio/RemoteAudioController.h"
 #include "app/memory/ProfileController.h"
 #include "app/memory/TransverterEditor.h"
@@ -14,7 +13,6 @@
 #include "app/panels/TuningController.h"
 #include "app/shell/MeterDisplays.h"
 #include "app/windows/PanadapterWindow.h"
-#include "cat/RadioCatStation.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
 
@@ -74,8 +72,6 @@ void AppDelegate::removeSessionObservers() {
 }
 
 void AppDelegate::sessionOpened(const std::shared_ptr<Radio>& radio) {
-    catStation->setRadio(radio);
-    daxDevices->setRadio(radio);
     registerSessionObservers();
     radioControls->bind(radio);
 }
@@ -98,8 +94,6 @@ void AppDelegate::sessionClosing() {
     }
     releaseSliceAndPanBindings();
     removeSessionObservers();
-    catStation->setRadio(nullptr);
-    daxDevices->setRadio(nullptr);
 }
 
 void AppDelegate::sessionClosed() {

@@ -10,6 +10,7 @@
 #include "platform/audio/PipeWireServer.h"
 #include "platform/core/Defaults.h"
 #include "platform/ui/CheckBox.h"
+#include "support/ListedSession.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/sim/SimLines.h"
@@ -63,8 +64,7 @@ class DaxDevicesRoom : public ::testing::Test {
 protected:
     void SetUp() override {
         session.sim->answerDaxCommands();
-        room = DaxDevicesController::create(page, [this] { return server; });
-        room->setRadio(session.radio);
+        room = DaxDevicesController::create(page, listed.session, [this] { return server; });
     }
     void TearDown() override { room.reset(); }
     std::string status() const {
@@ -88,6 +88,7 @@ protected:
     }
 
     test::AudioSession session{true};
+    test::ListedSession listed{session.radio};
     std::shared_ptr<TestSoundServer> server = std::make_shared<TestSoundServer>();
     AudioPrefsPage page;
     std::shared_ptr<DaxDevicesController> room;
@@ -139,7 +140,7 @@ TEST_F(DaxDevicesRoom, TheSessionsEndTakesTheDevicesAway) {
     room->daxDevicesCheckBoxChanged(true);
     sliceOnChannel(3);
     ASSERT_TRUE(waitFor([&] { return server->live.contains("velmorasdr_dax_rx_3"); }));
-    room->setRadio(nullptr);
+    listed.session->close();
     EXPECT_TRUE(server->live.empty());
     EXPECT_EQ(status(), "No devices: no radio is open");
 }

@@ -257,8 +257,7 @@ TEST_F(DaxPipeWire, AnFt8PeriodPlayedWithADataPttIsDecodedAtTheRadio) {
         << "ft8sim (package wsjtx) made no period";
 
     // The program's CAT station, over the session's radio.
-    const auto station = std::make_shared<RadioCatStation>();
-    station->setRadio(controller->session->radio());
+    const auto station = std::make_shared<RadioCatStation>(controller->session);
     cat::CatCommands cat(station);
     EXPECT_EQ(cat.answer({"T 3", false}).bytes, "RPRT 0\n");
     EXPECT_TRUE(devices().transmitFeed()->isOpen());

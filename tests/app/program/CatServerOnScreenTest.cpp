@@ -197,7 +197,8 @@ TEST_F(CatServerOnScreen, TheChoiceIsKeptAcrossARestartAndABusyPortIsReported) {
     EXPECT_EQ(program.ask("\\chk_vfo"), "RPRT -6\n") << "no radio open";
 
     // Another program holds the port asked for next.
-    const auto other = CatServer::create(std::make_shared<RadioCatStation>(), {});
+    const auto other =
+        CatServer::create(std::make_shared<RadioCatStation>(std::make_shared<ClientSession>()), {});
     ASSERT_TRUE(other->start("127.0.0.1", 0));
     const auto busy = other->port();
     auto& field = prefsControl<TextField>("catServerPortField");
