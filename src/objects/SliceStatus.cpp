@@ -11,6 +11,8 @@ namespace vm {
 const StatusTable<Slice>& Slice::statusTable() {
     using namespace status;
     using S = Slice;
+    // The radio reports back the volume just set; that echo is no change to announce again.
+    constexpr auto changed = StatusAnnounce::WhenChanged;
     static const StatusTable<Slice> table{
         "Slice:statusParser:Unrecognized token:[{key}] stringVal:[{value}]",
         {
@@ -42,7 +44,7 @@ const StatusTable<Slice>& Slice::statusTable() {
             {"loopb", boolean, &S::loopBEnabled},
             {"qsk", boolean, &S::qskEnabled},
             {sliceSetting::slicePanControl},
-            {"audio_gain", integer, &S::sliceAudioLevel},
+            {"audio_gain", integer, &S::sliceAudioLevel, changed},
             {sliceSetting::sliceMuteEnabled},
             {sliceSetting::sliceXitEnabled},
             {sliceSetting::sliceRitEnabled},
@@ -88,7 +90,7 @@ const StatusTable<Slice>& Slice::statusTable() {
             {"tx_ant_list", list, &S::txAntList},
             {"client_handle", word, &S::clientHandle},
             {"index_letter", word, &S::indexLetter},
-            {sliceSetting::sliceAudioLevel},
+            {sliceSetting::sliceAudioLevel, changed},
             {"sample_rate", word, &S::sliceSampleRate},
         }};
     return table;

@@ -225,6 +225,23 @@ TEST_F(SliceSession, SettersSendTheirCommandsInOrder) {
     EXPECT_EQ(slice->sliceAudioLevel(), 60);
 }
 
+// The radio reports back the volume the user just set. That echo is no change: the slice announces
+// each move of the volume once, so the panel showing it runs its handler once; a level that
+// differs from the stored one is still announced.
+TEST_F(SliceSession, TheRadiosEchoOfTheVolumeJustSetIsNotAnnouncedAgain) {
+    const auto slice = sliceFromRadio(0, "in_use=1");
+    ASSERT_TRUE(slice);
+    KeyRecorder recorder(*slice);
+    slice->setSliceAudioLevel(40);
+    ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "audio_gain=40")));
+    ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "audio_level=40")));
+    ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "audio_level=45")));
+    // The lines are read in order and stored by main-queue tasks in order: once 45 is stored, the
+    // echoes before it have been read and stored or dropped.
+    ASSERT_TRUE(test::waitFor([&] { return slice->sliceAudioLevel() == 45; }));
+    EXPECT_EQ(recorder.count("sliceAudioLevel"), 2u);
+}
+
 TEST_F(SliceSession, SliceRequestsNeedAFreeSlice) {
     radio->cmdNewSlice();
     radio->availableSlices.store(0);
