@@ -132,10 +132,11 @@ public:
     void setFmToneFreq(float hertz);
     void setFmRepeaterOffset(float megahertz);
     void setTxOffsetFreq(float megahertz);
-    // A setting of SliceSettings.h, as its setter above sets it: "slice set <n> <key>=<value>".
+    // A setting of SliceSettings.h, as its setter above sets it: "slice set <n> <key>=<value>",
+    // or the command the row's writer writes.
     template <class T>
     void set(const Setting<Slice, T>& setting, T value) {
-        std::string command = sliceSet(setting.key, commandValue(setting.form, value));
+        std::string command = commandFor(setting, value);
         setAndSend(this->*setting.property, std::move(value), std::move(command));
     }
 
@@ -236,6 +237,13 @@ private:
     template <class V>
     std::string sliceSet(std::string_view key, const V& value) const {
         return fmt::format("slice set {} {}={}", thisSliceNumber(), key, value);
+    }
+    // The command that sets a row's value, written while the values it carries beside it (the
+    // other filter edge, the APF switch) are those stored before the value is.
+    template <class T>
+    std::string commandFor(const Setting<Slice, T>& setting, const T& value) const {
+        std::string text = commandValue(setting.form, value);
+        return setting.write ? setting.write(*this, text) : sliceSet(setting.key, text);
     }
     // Stores and announces `value`, then queues `command` for the radio on `sliceRunQueue`.
     template <class T>

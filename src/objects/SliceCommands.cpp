@@ -4,12 +4,9 @@
 #include "objects/Slice.h"
 
 #include "objects/SliceSettings.h"
-#include "radio/CommandText.h"
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace vm {
@@ -21,14 +18,14 @@ int flag(bool on) { return on ? 1 : 0; }
 }  // namespace
 
 void Slice::setSliceFrequency(const std::string& megahertz) {
-    setAndSend(sliceFrequency, Text(megahertz),
-               fmt::format("slice tune {} {}", thisSliceNumber(), commandField(megahertz)));
+    set(sliceSetting::sliceFrequency, Text(megahertz));
 }
 
+// The tune command with the panadapter's follow option after it.
 void Slice::setSliceFrequency(const std::string& megahertz, int autopan) {
-    setAndSend(sliceFrequency, Text(megahertz),
-               fmt::format("slice tune {} {} autopan={}", thisSliceNumber(),
-                           commandField(megahertz), autopan));
+    std::string command = fmt::format(
+        "{} autopan={}", commandFor(sliceSetting::sliceFrequency, Text(megahertz)), autopan);
+    setAndSend(sliceFrequency, Text(megahertz), std::move(command));
 }
 
 // --- Text values, sent through the command-text cleaning.
@@ -45,12 +42,8 @@ void Slice::setFmToneMode(const std::string& toneMode) {
 void Slice::setRepeaterOffsetDir(const std::string& direction) {
     set(sliceSetting::repeaterOffsetDir, Text(direction));
 }
-// Stored as given, sent in lower case.
 void Slice::setSliceAgcMode(const std::string& agcMode) {
-    std::string lower = agcMode;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    setAndSend(sliceAgcMode, Text(agcMode), sliceSet("agc_mode", commandField(lower)));
+    set(sliceSetting::sliceAgcMode, Text(agcMode));
 }
 
 // --- Switches, sent as 0 or 1.
@@ -71,10 +64,7 @@ void Slice::setSquelchEnabled(bool on) { set(sliceSetting::squelchEnabled, Flag(
 void Slice::setPostDemodBypassEnabled(bool on) {
     set(sliceSetting::postDemodBypassEnabled, Flag(on));
 }
-void Slice::setSliceLocked(bool locked) {
-    setAndSend(sliceLocked, Flag(locked),
-               fmt::format("slice {} {}", locked ? "lock" : "unlock", thisSliceNumber()));
-}
+void Slice::setSliceLocked(bool locked) { set(sliceSetting::sliceLocked, Flag(locked)); }
 // The only setter that compares: choosing the active slice again sends nothing.
 void Slice::setSliceActive(bool active) {
     if (sliceActive().value_or(false) == active) {
@@ -82,10 +72,7 @@ void Slice::setSliceActive(bool active) {
     }
     set(sliceSetting::sliceActive, Flag(active));
 }
-void Slice::setSliceMuteEnabled(bool muted) {
-    setAndSend(sliceMuteEnabled, Flag(muted),
-               fmt::format("audio client 0 slice {} mute {}", thisSliceNumber(), flag(muted)));
-}
+void Slice::setSliceMuteEnabled(bool muted) { set(sliceSetting::sliceMuteEnabled, Flag(muted)); }
 
 // --- Integer values.
 void Slice::setSliceXitOffset(std::int64_t hertz) {
@@ -94,14 +81,11 @@ void Slice::setSliceXitOffset(std::int64_t hertz) {
 void Slice::setSliceRitOffset(std::int64_t hertz) {
     set(sliceSetting::sliceRitOffset, Integer(hertz));
 }
-// A filter command carries both edges: the new one and the other as stored.
 void Slice::setSliceFilterLo(std::int64_t hertz) {
-    setAndSend(sliceFilterLo, Integer(hertz),
-               fmt::format("filt {} {} {}", thisSliceNumber(), hertz, sliceFilterHi().value_or(0)));
+    set(sliceSetting::sliceFilterLo, Integer(hertz));
 }
 void Slice::setSliceFilterHi(std::int64_t hertz) {
-    setAndSend(sliceFilterHi, Integer(hertz),
-               fmt::format("filt {} {} {}", thisSliceNumber(), sliceFilterLo().value_or(0), hertz));
+    set(sliceSetting::sliceFilterHi, Integer(hertz));
 }
 void Slice::setSliceNbLevel(std::int64_t level) { set(sliceSetting::sliceNbLevel, Integer(level)); }
 void Slice::setSliceWnbLevel(std::int64_t level) {
@@ -115,11 +99,8 @@ void Slice::setSliceAnfLevel(std::int64_t level) {
     set(sliceSetting::sliceAnfLevel, Integer(level));
 }
 void Slice::setSliceApfEnabled(std::int64_t on) { set(sliceSetting::sliceApfEnabled, Integer(on)); }
-// The level goes out with the filter's switch as stored.
 void Slice::setSliceApfLevel(std::int64_t level) {
-    const int enabled = flag(sliceApfEnabled().value_or(0) != 0);
-    setAndSend(sliceApfLevel, Integer(level),
-               fmt::format("slice set {} apf={} apf_level={}", thisSliceNumber(), enabled, level));
+    set(sliceSetting::sliceApfLevel, Integer(level));
 }
 void Slice::setSliceAgcThreshold(std::int64_t threshold) {
     set(sliceSetting::sliceAgcThreshold, Integer(threshold));
@@ -128,19 +109,11 @@ void Slice::setSliceAgcOffLevel(std::int64_t level) {
     set(sliceSetting::sliceAgcOffLevel, Integer(level));
 }
 void Slice::setSliceDax(std::int64_t channel) { set(sliceSetting::sliceDax, Integer(channel)); }
-// Radios with the newer interface take the level as a slice setting.
 void Slice::setSliceAudioLevel(std::int64_t level) {
-    const auto radio = this->radio();
-    const auto instance = radio ? radio->radioRecord() : nullptr;
-    std::string command =
-        instance && instance->supportsV3_API
-            ? sliceSet("audio_level", level)
-            : fmt::format("audio client 0 slice {} gain {}", thisSliceNumber(), level);
-    setAndSend(sliceAudioLevel, Integer(level), std::move(command));
+    set(sliceSetting::sliceAudioLevel, Integer(level));
 }
 void Slice::setSlicePanControl(std::int64_t pan) {
-    setAndSend(slicePanControl, Integer(pan),
-               fmt::format("audio client 0 slice {} pan {}", thisSliceNumber(), pan));
+    set(sliceSetting::slicePanControl, Integer(pan));
 }
 void Slice::setSquelchLevel(std::int64_t level) { set(sliceSetting::squelchLevel, Integer(level)); }
 void Slice::setFmDeviation(std::int64_t deviation) {

@@ -1,11 +1,16 @@
 #pragma once
 // The slice's settings, one row each (radio/Setting.h): the status key and reader, the property,
-// how the value is written and the range a control offers. A slice sends each as
-// "slice set <n> <key>=<value>", so its command is the status key itself. The slice's status
-// table, its setters (Slice::set) and the slice panels' controls take them from here.
+// how the value is written and the range a control offers. A slice sends most as
+// "slice set <n> <key>=<value>", so their command is the status key itself; the rows at the end
+// name the writer of a command of another shape. The slice's status table, its setters
+// (Slice::set) and the slice panels' controls take them from here.
 #include "objects/Slice.h"
 #include "radio/Setting.h"
 #include "radio/StatusValues.h"
+
+#include <fmt/format.h>
+
+#include <string_view>
 
 namespace vm::sliceSetting {
 
@@ -19,6 +24,9 @@ inline constexpr Setting<Slice, Text> fmToneMode{
     "fm_tone_mode", status::word, &Slice::fmToneMode, {}, CommandForm::text};
 inline constexpr Setting<Slice, Text> repeaterOffsetDir{
     "repeater_offset_dir", status::word, &Slice::repeaterOffsetDir, {}, CommandForm::text};
+// Sent in lower case, stored as given.
+inline constexpr Setting<Slice, Text> sliceAgcMode{
+    "agc_mode", status::wordToBlank, &Slice::sliceAgcMode, {}, CommandForm::lowerText};
 inline constexpr Setting<Slice, Flag> sliceActive{
     "active", status::boolean, &Slice::sliceActive, {}, CommandForm::flag};
 inline constexpr Setting<Slice, Flag> sliceXitEnabled{
@@ -103,5 +111,59 @@ inline constexpr Setting<Slice, Float> fmRepeaterOffset{"fm_repeater_offset_freq
                                                         CommandForm::decimals3};
 inline constexpr Setting<Slice, Float> txOffsetFreq{
     "tx_offset_freq", status::wordDecimal, &Slice::txOffsetFreq, {}, CommandForm::decimals6};
+
+// --- Commands of their own shape.
+inline constexpr Setting<Slice, Text> sliceFrequency{
+    "RF_frequency", status::wordToBlank, &Slice::sliceFrequency, CommandForm::text,
+    [](const Slice& slice, std::string_view megahertz) {
+        return fmt::format("slice tune {} {}", slice.thisSliceNumber(), megahertz);
+    }};
+// A filter command carries both edges: the new one and the other as stored.
+inline constexpr Setting<Slice, Integer> sliceFilterLo{
+    "filter_lo", status::integer, &Slice::sliceFilterLo, CommandForm::integer,
+    [](const Slice& slice, std::string_view hertz) {
+        return fmt::format("filt {} {} {}", slice.thisSliceNumber(), hertz,
+                           slice.sliceFilterHi().value_or(0));
+    }};
+inline constexpr Setting<Slice, Integer> sliceFilterHi{
+    "filter_hi", status::integer, &Slice::sliceFilterHi, CommandForm::integer,
+    [](const Slice& slice, std::string_view hertz) {
+        return fmt::format("filt {} {} {}", slice.thisSliceNumber(),
+                           slice.sliceFilterLo().value_or(0), hertz);
+    }};
+// The level goes out with the filter's switch as stored.
+inline constexpr Setting<Slice, Integer> sliceApfLevel{
+    "apf_level", status::integer, &Slice::sliceApfLevel, CommandForm::integer,
+    [](const Slice& slice, std::string_view level) {
+        return fmt::format("slice set {} apf={} apf_level={}", slice.thisSliceNumber(),
+                           slice.sliceApfEnabled().value_or(0) != 0 ? 1 : 0, level);
+    }};
+inline constexpr Setting<Slice, Flag> sliceLocked{
+    "lock", status::boolean, &Slice::sliceLocked, CommandForm::flag,
+    [](const Slice& slice, std::string_view on) {
+        return fmt::format("slice {} {}", on == "1" ? "lock" : "unlock", slice.thisSliceNumber());
+    }};
+inline constexpr Setting<Slice, Flag> sliceMuteEnabled{
+    "audio_mute", status::boolean, &Slice::sliceMuteEnabled, CommandForm::flag,
+    [](const Slice& slice, std::string_view on) {
+        return fmt::format("audio client 0 slice {} mute {}", slice.thisSliceNumber(), on);
+    }};
+inline constexpr Setting<Slice, Integer> slicePanControl{
+    "audio_pan", status::integer, &Slice::slicePanControl, CommandForm::integer,
+    [](const Slice& slice, std::string_view pan) {
+        return fmt::format("audio client 0 slice {} pan {}", slice.thisSliceNumber(), pan);
+    }};
+// Radios with the newer interface report the level as "audio_level" and take it as a slice
+// setting; older ones report "audio_gain" (a row of its own in the status table) and take it as
+// the audio client's gain.
+inline constexpr Setting<Slice, Integer> sliceAudioLevel{
+    "audio_level", status::integer, &Slice::sliceAudioLevel, CommandForm::integer,
+    [](const Slice& slice, std::string_view level) {
+        const auto radio = slice.radio();
+        const auto instance = radio ? radio->radioRecord() : nullptr;
+        return instance && instance->supportsV3_API
+                   ? fmt::format("slice set {} audio_level={}", slice.thisSliceNumber(), level)
+                   : fmt::format("audio client 0 slice {} gain {}", slice.thisSliceNumber(), level);
+    }};
 
 }  // namespace vm::sliceSetting

@@ -11,15 +11,17 @@ namespace vm {
 const StatusTable<Slice>& Slice::statusTable() {
     using namespace status;
     using S = Slice;
+    // The radio reports back the volume just set; that echo is no change to announce again.
+    constexpr auto changed = StatusAnnounce::WhenChanged;
     static const StatusTable<Slice> table{
         "Slice:statusParser:Unrecognized token:[{key}] stringVal:[{value}]",
         {
-            {"RF_frequency", wordToBlank, &S::sliceFrequency},
+            {sliceSetting::sliceFrequency},
             {sliceSetting::sliceMode},
             {sliceSetting::sliceRxAnt},
             {sliceSetting::sliceTxAnt},
-            {"filter_lo", integer, &S::sliceFilterLo},
-            {"filter_hi", integer, &S::sliceFilterHi},
+            {sliceSetting::sliceFilterLo},
+            {sliceSetting::sliceFilterHi},
             {sliceSetting::sliceNrEnabled},
             {sliceSetting::sliceNrLevel},
             {sliceSetting::sliceNbEnabled},
@@ -27,8 +29,8 @@ const StatusTable<Slice>& Slice::statusTable() {
             {sliceSetting::sliceAnfEnabled},
             {sliceSetting::sliceAnfLevel},
             {sliceSetting::sliceApfEnabled},
-            {"apf_level", integer, &S::sliceApfLevel},
-            {"agc_mode", wordToBlank, &S::sliceAgcMode},
+            {sliceSetting::sliceApfLevel},
+            {sliceSetting::sliceAgcMode},
             {sliceSetting::sliceAgcThreshold},
             {sliceSetting::sliceAgcOffLevel},
             {sliceSetting::sliceTxEnabled},
@@ -41,9 +43,9 @@ const StatusTable<Slice>& Slice::statusTable() {
             {"loopa", boolean, &S::loopAEnabled},
             {"loopb", boolean, &S::loopBEnabled},
             {"qsk", boolean, &S::qskEnabled},
-            {"audio_pan", integer, &S::slicePanControl},
-            {"audio_gain", integer, &S::sliceAudioLevel},
-            {"audio_mute", boolean, &S::sliceMuteEnabled},
+            {sliceSetting::slicePanControl},
+            {"audio_gain", integer, &S::sliceAudioLevel, changed},
+            {sliceSetting::sliceMuteEnabled},
             {sliceSetting::sliceXitEnabled},
             {sliceSetting::sliceRitEnabled},
             {sliceSetting::sliceXitOffset},
@@ -51,7 +53,7 @@ const StatusTable<Slice>& Slice::statusTable() {
             {sliceSetting::sliceDax},
             {"dax_clients", integer, &S::sliceDaxClients},
             {sliceSetting::sliceDaxTxEnabled},
-            {"lock", boolean, &S::sliceLocked},
+            {sliceSetting::sliceLocked},
             {"step", integer},
             {"step_list", list, &S::stepList},
             {sliceSetting::sliceRecordEnabled},
@@ -88,7 +90,7 @@ const StatusTable<Slice>& Slice::statusTable() {
             {"tx_ant_list", list, &S::txAntList},
             {"client_handle", word, &S::clientHandle},
             {"index_letter", word, &S::indexLetter},
-            {"audio_level", integer, &S::sliceAudioLevel},
+            {sliceSetting::sliceAudioLevel, changed},
             {"sample_rate", word, &S::sliceSampleRate},
         }};
     return table;

@@ -10,7 +10,15 @@
 //         CommandForm::integer, {0, 100}};
 //
 // A setting the radio does not report has an empty key; one whose command is written by its
-// object (a slice's "slice set <n> <key>=") has an empty command.
+// object (a slice's "slice set <n> <key>=") has an empty command. A slice row whose command has
+// another shape ("slice tune <n> <MHz>", "filt <n> <lo> <hi>") names a writer instead of a command
+// text, which builds the whole command from the slice and the value as its form writes it:
+//
+//     inline constexpr Setting<Slice, Integer> slicePanControl{
+//         "audio_pan", status::integer, &Slice::slicePanControl, CommandForm::integer,
+//         [](const Slice& slice, std::string_view pan) {
+//             return fmt::format("audio client 0 slice {} pan {}", slice.thisSliceNumber(), pan);
+//         }};
 #include "platform/core/Observable.h"
 #include "platform/core/TextValues.h"
 #include "radio/CommandText.h"
@@ -18,6 +26,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,9 +42,9 @@ template <class T>
 using StatusReader = T (*)(StatusLine& line);
 
 // How a value is written into its command: a decimal integer (a text gives its leading integer),
-// 1 or 0, a text through the command-text cleaning, or a number with 1, 3 or 6 decimals. A
-// missing value writes 0 or the empty text.
-enum class CommandForm { integer, flag, text, decimals1, decimals3, decimals6 };
+// 1 or 0, a text through the command-text cleaning (as it is, or in lower case), or a number with
+// 1, 3 or 6 decimals. A missing value writes 0 or the empty text.
+enum class CommandForm { integer, flag, text, lowerText, decimals1, decimals3, decimals6 };
 
 // The values a control offers for a setting, both ends included; {0, 0} where the control has no
 // range of its own (a check box, a text).
@@ -48,7 +58,8 @@ struct SettingLimits {
 template <class T>
 constexpr bool writable(CommandForm form) {
     switch (form) {
-        case CommandForm::text: return std::is_same_v<T, Text>;
+        case CommandForm::text:
+        case CommandForm::lowerText: return std::is_same_v<T, Text>;
         case CommandForm::integer:
             return std::is_same_v<T, Text> || std::is_same_v<T, Number> ||
                    std::is_same_v<T, Integer>;
@@ -61,6 +72,11 @@ constexpr bool writable(CommandForm form) {
     }
     return false;
 }
+
+// Writes a setting's whole command from its owner (its number, the values stored beside this one)
+// and the value as the row's form writes it.
+template <class Owner>
+using CommandWriter = std::string (*)(const Owner& owner, std::string_view value);
 
 template <class Owner, class T>
 struct Setting {
@@ -78,6 +94,13 @@ struct Setting {
             throw "the setting's command form does not suit its value";
         }
     }
+    // A row whose command `writer` writes whole.
+    consteval Setting(std::string_view statusKey, StatusReader<T> reader,
+                      Observed<T> Owner::*stored, CommandForm written, CommandWriter<Owner> writer,
+                      SettingLimits range = {})
+        : Setting(statusKey, reader, stored, {}, written, range) {
+        write = writer;
+    }
 
     std::string_view key;          // the status key that reports the value; empty for none
     StatusReader<T> read;          // how the status line's value is read
@@ -85,6 +108,7 @@ struct Setting {
     std::string_view command;      // the command text before the value
     CommandForm form;
     SettingLimits limits;
+    CommandWriter<Owner> write = nullptr;  // the whole command, where it is not the usual one
 };
 
 // The value as its command writes it.
@@ -92,8 +116,15 @@ template <class T>
 std::string commandValue(CommandForm form, const T& value) {
     switch (form) {
         case CommandForm::text:
+        case CommandForm::lowerText:
             if constexpr (std::is_same_v<T, Text>) {
-                return commandField(value.value_or(std::string()));
+                std::string field = commandField(value.value_or(std::string()));
+                if (form == CommandForm::lowerText) {
+                    std::transform(field.begin(), field.end(), field.begin(), [](unsigned char c) {
+                        return static_cast<char>(std::tolower(c));
+                    });
+                }
+                return field;
             }
             break;
         case CommandForm::flag:

@@ -112,6 +112,13 @@ public:
           read_(setting.read),
           property_(static_cast<Observed<T> Object::*>(setting.property)),
           keep_(keep) {}
+    // The same, announced as `announce` says.
+    template <class T, class Owner>
+    StatusRow(const Setting<Owner, T>& setting, StatusAnnounce announce)
+        : key_(setting.key),
+          read_(setting.read),
+          property_(static_cast<Observed<T> Object::*>(setting.property)),
+          announce_(announce) {}
     // The rest of the line goes to another reader of the object.
     StatusRow(std::string_view key, HandOff handOff) : key_(key), handOff_(handOff) {}
 

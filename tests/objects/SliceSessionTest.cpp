@@ -147,6 +147,8 @@ TEST_F(SliceSession, SettersSendTheirCommandsInOrder) {
         {[](Slice& s) { s.setSliceAudioLevel(40); }, {"audio client 0 slice 0 gain 40"}},
         {[](Slice& s) { s.setSlicePanControl(50); }, {"audio client 0 slice 0 pan 50"}},
         {[](Slice& s) { s.setSliceMuteEnabled(true); }, {"audio client 0 slice 0 mute 1"}},
+        {[](Slice& s) { s.setSliceMuteEnabled(false); }, {"audio client 0 slice 0 mute 0"}},
+        {[](Slice& s) { s.setSlicePanControl(-5); }, {"audio client 0 slice 0 pan -5"}},
         {[](Slice& s) { s.setSliceNbEnabled(true); }, {"slice set 0 nb=1"}},
         {[](Slice& s) { s.setSliceNbLevel(50); }, {"slice set 0 nb_level=50"}},
         {[](Slice& s) { s.setSliceWnbEnabled(false); }, {"slice set 0 wnb=0"}},
@@ -193,6 +195,8 @@ TEST_F(SliceSession, SettersSendTheirCommandsInOrder) {
         {[](Slice& s) { s.setSliceRxAnt("ANT\"1\r\nx"); }, {"slice set 0 rxant=ANT'1 x"}},
         {[](Slice& s) { s.setSliceFrequency(std::string("14.0\n0\0", 7)); },
          {"slice tune 0 14.0 0"}},
+        {[](Slice& s) { s.setSliceFrequency("14.1\r\n", 0); }, {"slice tune 0 14.1  autopan=0"}},
+        {[](Slice& s) { s.setSliceAgcMode("Sl\"OW\r\nX"); }, {"slice set 0 agc_mode=sl'ow x"}},
     };
     KeyRecorder recorder(*slice);
     std::vector<std::string> expected;
@@ -212,13 +216,30 @@ TEST_F(SliceSession, SettersSendTheirCommandsInOrder) {
     test::commandBarrier(*radio, *sim);
     EXPECT_EQ(sliceCommands(), expected);
     // Setters store and announce at once; choosing the active slice again announces nothing.
-    EXPECT_EQ(recorder.count("sliceAgcMode"), 1u);
+    EXPECT_EQ(recorder.count("sliceAgcMode"), 2u);
     EXPECT_EQ(recorder.count("sliceActive"), 1u);
-    EXPECT_EQ(slice->sliceAgcMode(), "Fast");
+    EXPECT_EQ(slice->sliceAgcMode(), "Sl\"OW\r\nX");  // stored as given, sent in lower case
     EXPECT_EQ(slice->sliceFilterLo(), 200);
     EXPECT_EQ(slice->fmRepeaterOffset(), 0.6f);
     EXPECT_EQ(slice->sliceActive(), true);
     EXPECT_EQ(slice->sliceAudioLevel(), 60);
+}
+
+// The radio reports back the volume the user just set. That echo is no change: the slice announces
+// each move of the volume once, so the panel showing it runs its handler once; a level that
+// differs from the stored one is still announced.
+TEST_F(SliceSession, TheRadiosEchoOfTheVolumeJustSetIsNotAnnouncedAgain) {
+    const auto slice = sliceFromRadio(0, "in_use=1");
+    ASSERT_TRUE(slice);
+    KeyRecorder recorder(*slice);
+    slice->setSliceAudioLevel(40);
+    ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "audio_gain=40")));
+    ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "audio_level=40")));
+    ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "audio_level=45")));
+    // The lines are read in order and stored by main-queue tasks in order: once 45 is stored, the
+    // echoes before it have been read and stored or dropped.
+    ASSERT_TRUE(test::waitFor([&] { return slice->sliceAudioLevel() == 45; }));
+    EXPECT_EQ(recorder.count("sliceAudioLevel"), 2u);
 }
 
 TEST_F(SliceSession, SliceRequestsNeedAFreeSlice) {

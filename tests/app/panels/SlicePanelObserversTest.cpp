@@ -90,6 +90,25 @@ TEST_F(SlicePanelObservers, EveryHandlerRunsOnceOnBindingAndAReplacedBindingStop
     EXPECT_EQ(panel(0).volumeSlider->doubleValue(), 44);
 }
 
+// The radio reports back the volume the user just set; the panel heard that move from the setter
+// and does not run its handler again for the echo. The slider is put further on by hand, without
+// its action, so a second run of the handler would show as the slider pulled back.
+TEST_F(SlicePanelObservers, TheRadiosEchoOfTheVolumeJustSetDoesNotRunTheHandlerAgain) {
+    ASSERT_TRUE(addSlice(0, "audio_level=30"));
+    SlicePanel& a = panel(0);
+    a.volumeSlider->setDoubleValue(40);
+    a.volumeSlider->sendAction();
+    a.volumeSlider->setDoubleValue(41);
+    // The level's echo, then a value the panel shows, in one line: once the second shows, the
+    // first has been handled.
+    ASSERT_TRUE(report(0, "audio_level=40 nr_level=7", [&] { return a.nrText->intValue() == 7; }));
+    EXPECT_EQ(a.volumeSlider->doubleValue(), 41);
+    EXPECT_EQ(a.volumeText->intValue(), 40);
+    // A level that differs is shown.
+    ASSERT_TRUE(report(0, "audio_level=25", [&] { return a.volumeText->intValue() == 25; }));
+    EXPECT_EQ(a.volumeSlider->doubleValue(), 25);
+}
+
 TEST_F(SlicePanelObservers, TheRitAndXitStepFollowsTheMode) {
     const struct {
         const char* mode;
