@@ -1,8 +1,8 @@
 #include "app/audio/DaxDevicesController.h"
 
 #include "app/audio/DaxDevicesStatus.h"
+#include "app/prefs/PreferenceValues.h"
 #include "app/windows/AudioPrefsPage.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 
 namespace vm {
@@ -39,7 +39,7 @@ void DaxDevicesController::restore() {
 
 void DaxDevicesController::daxDevicesCheckBoxChanged(bool on) {
     log("daxDevicesCheckBoxChanged:daxDevicesCheckBox:[{}]", on ? 1 : 0);
-    Defaults::standard().set("dax_devices", PlistValue(on));
+    prefs::store(prefs::daxDevices, on);
     devices_->setEnabled(on);
 }
 

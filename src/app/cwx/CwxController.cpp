@@ -1,6 +1,7 @@
 #include "app/cwx/CwxController.h"
 
 #include "app/control/ClientSession.h"
+#include "app/prefs/PreferenceValues.h"
 #include "app/windows/CwPrefsPage.h"
 #include "app/windows/CwxWindow.h"
 #include "objects/Slice.h"
@@ -207,7 +208,7 @@ void CwxController::cwxTextMacroEditFieldChanged(int number) {
         strings::removeLineControls(window_->macroFields[std::size_t(number - 1)]->stringValue());
     log("cwxTextMacro{}EditFieldChanged:[{}]", number, text);
     cwx->setMacro(std::size_t(number - 1), text);
-    Defaults::standard().set("vmsdr_macro_" + std::to_string(number), text);
+    Defaults::standard().set(prefs::cwxMacroName(number), text);
 }
 
 void CwxController::cwxTextSpeedEditFieldChanged() {
@@ -223,7 +224,7 @@ void CwxController::cwxTextDelayEditFieldChanged() {
 }
 
 void CwxController::cwxLiveCheckBoxChanged() {
-    Defaults::standard().set("cwx_live", (long long)(window_->cwxLiveCheckBox->state()));
+    prefs::store(prefs::cwxLive, window_->cwxLiveCheckBox->state());
     setStatus({});
 }
 

@@ -3,9 +3,9 @@
 #include "app/memory/TransverterEditor.h"
 
 #include "app/control/ClientSession.h"
+#include "app/prefs/PreferenceValues.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "platform/core/DebugSwitch.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
 #include "platform/ui/Menu.h"
@@ -156,7 +156,7 @@ void TransverterEditor::reloadXvtrTabItemsAndSubMenus() {
         item->setEnabled(true);
         item->setRepresentedObject(xvtr);
     }
-    if (const auto stored = Defaults::standard().integerForKey("xvtr_tab_view");
+    if (const auto stored = prefs::read(prefs::xvtrTabView);
         stored && page_->transverterTabCount() > 0) {
         const long long last = page_->transverterTabCount() - 1;
         page_->selectTransverterTab(int(std::clamp(*stored, 0LL, last)));

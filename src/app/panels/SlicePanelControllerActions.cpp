@@ -11,9 +11,9 @@
 #include "app/control/SliceEntries.h"
 #include "app/memory/FilterPresets.h"
 #include "app/panels/TypedFrequency.h"
+#include "app/prefs/PreferenceValues.h"
 #include "app/windows/SlicePanel.h"
 #include "objects/Slice.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/DispatchQueue.h"
 #include "radio/Radio.h"
 
@@ -308,7 +308,7 @@ void SlicePanelController::playBackEnabledButtonChanged() {
 }
 void SlicePanelController::qrTransmitButtonChanged() {
     atOnce([this](SlicePanel& p, Slice&) {
-        Defaults::standard().set(qrTransmitKey(), p.qrTransmitButton->state());
+        prefs::store(qrTransmitKey(), p.qrTransmitButton->state());
     });
 }
 

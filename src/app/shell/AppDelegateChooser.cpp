@@ -6,13 +6,13 @@
 
 #include "app/control/SiblingBridge.h"
 #include "app/memory/ProfileController.h"
+#include "app/prefs/PreferenceValues.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "dorolink/RemoteRadioServer.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/PopUpButton.h"
@@ -31,7 +31,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kRemoteSuffix = " (R)";
 constexpr const char* kDisconnectEntry = "Disconnect";
-constexpr const char* kLastRadioKey = "dororadio_radio_name";
 // The automatic open is offered only this long after start-up.
 constexpr auto kAutoOpenWindow = 20s;
 constexpr auto kAutoOpenDelay = 500ms;
@@ -133,7 +132,7 @@ void AppDelegate::radioFactoryNotification(const Notification& notification) {
         return;
     }
 
-    const std::string name = Defaults::standard().stringForKey(kLastRadioKey).value_or("");
+    const std::string name = prefs::read(prefs::lastRadioName);
     const std::shared_ptr<RadioInstance> radio = getRadioInstanceFromName(name);
     if (!radio || name.empty() || DispatchClock::now() - startupClock_ >= kAutoOpenWindow) {
         return;

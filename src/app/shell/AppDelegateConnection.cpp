@@ -9,6 +9,7 @@
 #include "app/memory/ProfileController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
+#include "app/prefs/PreferenceValues.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
@@ -100,7 +101,7 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
         setPopupFromRadioName(textOf(radio->name), radio->wanRadio.value_or(false));
     }
     log("connectToDoroRadio:saving radio name:[{}]", textOf(radio->name));
-    Defaults::standard().set("dororadio_radio_name", textOf(radio->name));
+    prefs::store(prefs::lastRadioName, textOf(radio->name));
     keepRadiosInDiscovery();
     return true;
 }
@@ -222,7 +223,8 @@ std::string AppDelegate::savedClientId(const Radio& radio) const {
     }
     const Defaults& defaults = Defaults::standard();
     const std::optional<std::string> value =
-        defaults.object(key) ? defaults.stringForKey(key) : defaults.stringForKey("our_client_id");
+        defaults.object(key) ? defaults.stringForKey(key)
+                             : defaults.stringForKey(std::string(prefs::ourClientId.name));
     if (!value) {
         return "";
     }

@@ -7,6 +7,7 @@
 #include "app/dorolink/NetTestController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/SlicePanelController.h"
+#include "app/prefs/PreferenceValues.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/CwxWindow.h"
@@ -20,7 +21,6 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SplitWindow.h"
 #include "app/windows/TnfPanel.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ControlPrefs.h"
@@ -51,11 +51,11 @@ void AppDelegate::restorePreferences() {
             prefsWindow->panadapterPage().settings(pan)->showViewProportion();
         }
     }
-    setCheckBoxWithPrefAndDefault(cwxWindow->cwxLiveCheckBox, "cwx_live", false);
+    cwxWindow->cwxLiveCheckBox->setState(prefs::read(prefs::cwxLive));
     for (const auto& panel : slicePanelControllers) {
         panel->restorePreferences();
     }
-    setPopupWithPrefTitle(mainControls->tuneModePopup, "tune_mode");
+    setPopupWithPrefTitle(mainControls->tuneModePopup, std::string(prefs::tuneMode.name));
 }
 
 // The offer to start without connecting: Shift held while the program starts.
@@ -70,7 +70,7 @@ void AppDelegate::restoreAutoConnect() {
         alert.addButtonWithTitle("Cancel");
         if (alert.runModal() == Alert::firstButtonReturn) {
             radio.setAutoConnect(false);
-            Defaults::standard().set("auto_connect", PlistValue(std::int64_t{0}));
+            prefs::store(prefs::autoConnect, false);
         }
     }
     log("auto_connect:[{}]", radio.autoConnect() ? 1 : 0);
@@ -78,7 +78,7 @@ void AppDelegate::restoreAutoConnect() {
 
 void AppDelegate::darkWindowsChanged() {
     const bool dark = prefsWindow->radioPage().darkWindows();
-    Defaults::standard().set("vmsdr_dark_windows", PlistValue(dark));
+    prefs::store(prefs::darkWindows, dark);
     window_appearance = preferenceChoices->windowAppearance();
     for (const auto& panadapter : panadapters) {
         if (panadapter) {

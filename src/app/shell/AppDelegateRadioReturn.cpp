@@ -9,12 +9,12 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/panels/PanadapterController.h"
+#include "app/prefs/PreferenceValues.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
 
@@ -41,8 +41,7 @@ void AppDelegate::keepRadiosInDiscovery() {
     } else if (lostRadio_) {
         serial = lostRadio_->serial;
     }
-    radioFactory->keepRadios(
-        serial, Defaults::standard().stringForKey("dororadio_radio_name").value_or(""));
+    radioFactory->keepRadios(serial, prefs::read(prefs::lastRadioName));
 }
 
 void AppDelegate::radioLost(const std::shared_ptr<Radio>& radio) {

@@ -8,6 +8,7 @@
 #include "app/control/SiblingBridge.h"
 #include "app/memory/ProfileController.h"
 #include "app/memory/ProfileNames.h"
+#include "app/prefs/PreferenceValues.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/core/ConditionWait.h"
@@ -22,7 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kFinishDelay = 100ms;
-constexpr const char* kDefaultStationName = "velmoraSDR";
 
 // One load of the chain: what is logged, the flag it sets, the setter that sends it and the
 // radio's current name that the success line shows.
@@ -119,15 +119,13 @@ void AppDelegate::finishStartup(const std::shared_ptr<Radio>& radio) {
     prefsWindow->radioPage().setDoroLinkBusy(false);
     remoteAudio->setRadioStartupComplete(true);
     remoteAudio->restoreRemoteAudio();
-    if (Defaults::standard().boolForKey("display_trvl_spots").value_or(false)) {
+    if (prefs::read(prefs::displayTrvlSpots)) {
         siblingBridge->requestUpdateFromTRVL();
     }
     radio->subscribe("pan all");
     if (instance && instance->supportsV3_API) {
         radio->subscribe("client all");
-        const std::string station = Defaults::standard()
-                                        .stringForKey("multidoro_station_name")
-                                        .value_or(kDefaultStationName);
+        const std::string station = prefs::read(prefs::stationName);
         log("startupRadio:ourPreferedStationName:[{}]", station);
         radio->cmdSetStationName(station);
     }
