@@ -21,6 +21,7 @@ namespace vm {
 namespace {
 
 using test::control;
+using test::makePage;
 using test::shown;
 
 using Key = std::variant<prefs::Flag, prefs::State, prefs::Number, prefs::Text, prefs::Choice>;
@@ -33,11 +34,6 @@ struct DeclaredCase {
 };
 
 void PrintTo(const DeclaredCase& c, std::ostream* os) { *os << c.name; }
-
-template <class Page>
-std::unique_ptr<PreferencesPage> makePage() {
-    return std::make_unique<Page>();
-}
 
 std::string onOff(bool on) { return on ? "on" : "off"; }
 
@@ -118,11 +114,7 @@ const DeclaredCase kDeclared[] = {
     {"KnobButton3", makePage<KnobPrefsPage>, "doroControlAux3Popup", prefs::doroControlAux[2]},
 };
 
-class DeclaredPreference : public ::testing::TestWithParam<DeclaredCase> {
-protected:
-    void SetUp() override { test::forgetPreferences(); }
-    void TearDown() override { test::forgetPreferences(); }
-};
+using DeclaredPreference = test::WithoutPreferences<DeclaredCase>;
 
 TEST_P(DeclaredPreference, ThePageShowsTheDeclaredDefault) {
     const DeclaredCase& c = GetParam();
