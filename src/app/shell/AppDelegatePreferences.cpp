@@ -17,13 +17,13 @@
 #include "app/windows/PanSettingsPage.h"
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PanadapterWindow.h"
+#include "app/windows/PreferenceRows.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SplitWindow.h"
 #include "app/windows/TnfPanel.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
-#include "platform/ui/ControlPrefs.h"
 #include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 
@@ -55,7 +55,7 @@ void AppDelegate::restorePreferences() {
     for (const auto& panel : slicePanelControllers) {
         panel->restorePreferences();
     }
-    setPopupWithPrefTitle(mainControls->tuneModePopup, std::string(prefs::tuneMode.name));
+    selectChoice(mainControls->tuneModePopup, prefs::tuneMode);
 }
 
 // The offer to start without connecting: Shift held while the program starts.

@@ -1,7 +1,6 @@
 #include "app/windows/AudioPrefsPage.h"
 
 #include "app/windows/WidgetKit.h"
-#include "platform/ui/ControlPrefs.h"
 
 namespace vm {
 
@@ -151,9 +150,7 @@ void AudioPrefsPage::setAudioDevices(Side side, const std::vector<Device>& devic
                            QString::fromStdString(device.uid));
         }
     }
-    const prefs::Choice& key =
-        side == Side::input ? prefs::audioInputDevice : prefs::audioOutputDevice;
-    setPopupWithPrefTitle(popup, std::string(key.name));
+    selectChoice(popup, side == Side::input ? prefs::audioInputDevice : prefs::audioOutputDevice);
 }
 
 std::string AudioPrefsPage::audioDevice(Side side) const { return devicePopup(side)->title(); }

@@ -2,7 +2,6 @@
 
 #include "app/windows/SerialPortChoice.h"
 #include "app/windows/WidgetKit.h"
-#include "platform/ui/ControlPrefs.h"
 
 namespace vm {
 
@@ -71,9 +70,7 @@ void KnobPrefsPage::reloadSerialPorts() {
     findPorts(serialPortPopup);
 }
 
-void KnobPrefsPage::restoreSerialPort() {
-    setPopupWithPrefTitle(serialPortPopup, std::string(prefs::doroControlPort.name));
-}
+void KnobPrefsPage::restoreSerialPort() { selectChoice(serialPortPopup, prefs::doroControlPort); }
 
 std::string KnobPrefsPage::serialPort() const { return serialPortPopup->title(); }
 

@@ -30,22 +30,28 @@ void PreferenceRows::checkBox(CheckBox* box, std::string_view key, bool defaultS
                      [box, defaultState] { box->setState(defaultState); }});
 }
 
+namespace {
+
+void selectTitled(PopUpButton* popup, std::string_view title) {
+    if (popup->numberOfItems() > 0) {
+        popup->selectItemAtIndex(std::max(popup->indexOfItemWithTitle(std::string(title)), 0));
+    }
+}
+
+}  // namespace
+
+void selectChoice(PopUpButton* popup, const prefs::Choice& key) {
+    const auto stored = Defaults::standard().stringForKey(std::string(key.name));
+    if (const int index = stored ? popup->indexOfItemWithTitle(*stored) : -1; index >= 0) {
+        popup->selectItemAtIndex(index);
+    } else {
+        selectTitled(popup, key.byDefault);
+    }
+}
+
 void PreferenceRows::popUp(PopUpButton* popup, const prefs::Choice& key) {
-    const auto selectDefault = [popup, defaultTitle = std::string(key.byDefault)] {
-        if (popup->numberOfItems() > 0) {
-            popup->selectItemAtIndex(std::max(popup->indexOfItemWithTitle(defaultTitle), 0));
-        }
-    };
-    rows_.push_back({[popup, key = std::string(key.name), selectDefault] {
-                         const auto title = Defaults::standard().stringForKey(key);
-                         const int index = title ? popup->indexOfItemWithTitle(*title) : -1;
-                         if (index >= 0) {
-                             popup->selectItemAtIndex(index);
-                         } else {
-                             selectDefault();
-                         }
-                     },
-                     selectDefault});
+    rows_.push_back({[popup, key] { selectChoice(popup, key); },
+                     [popup, key] { selectTitled(popup, key.byDefault); }});
 }
 
 void PreferenceRows::slider(Slider* slider, const prefs::Number& key) {

@@ -20,6 +20,10 @@ class PopUpButton;
 class Slider;
 class TextField;
 
+// Selects the item with the stored title, or else the item with the declared default title (the
+// first item when no item has it). A pop-up without items stays as it is.
+void selectChoice(PopUpButton* popup, const prefs::Choice& key);
+
 class PreferenceRows {
 public:
     void checkBox(CheckBox* box, const prefs::Flag& key);
