@@ -8,6 +8,7 @@
 #include "objects/Slice.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/RadioInstance.h"
 #include "session/ClientSession.h"
 #include "session/ConnectionTexts.h"
@@ -147,7 +148,8 @@ std::string SessionController::savedClientId(const Radio& radio) const {
     }
     const Defaults& defaults = Defaults::standard();
     const std::optional<std::string> value =
-        defaults.object(key) ? defaults.stringForKey(key) : defaults.stringForKey("our_client_id");
+        defaults.object(key) ? defaults.stringForKey(key)
+                             : defaults.stringForKey(std::string(prefs::ourClientId.name));
     if (!value) {
         return "";
     }

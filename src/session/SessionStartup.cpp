@@ -5,8 +5,8 @@
 #include "session/SessionController.h"
 
 #include "platform/core/ConditionWait.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/RadioInstance.h"
 #include "session/ClientSession.h"
 
@@ -19,7 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kFinishDelay = 100ms;
-constexpr const char* kDefaultStationName = "velmoraSDR";
 
 // One load of the chain: what is logged and the radio's current name that the success line
 // shows.
@@ -111,9 +110,7 @@ void SessionController::finishStartup(const std::shared_ptr<Radio>& radio) {
     radio->subscribe("pan all");
     if (instance && instance->supportsV3_API) {
         radio->subscribe("client all");
-        const std::string station = Defaults::standard()
-                                        .stringForKey("multidoro_station_name")
-                                        .value_or(kDefaultStationName);
+        const std::string station = prefs::read(prefs::stationName);
         log("startupRadio:ourPreferedStationName:[{}]", station);
         radio->cmdSetStationName(station);
     }

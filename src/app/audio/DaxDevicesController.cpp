@@ -2,8 +2,8 @@
 
 #include "app/audio/DaxDevicesStatus.h"
 #include "app/windows/AudioPrefsPage.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "prefs/PreferenceValues.h"
 
 namespace vm {
 
@@ -42,7 +42,7 @@ void DaxDevicesController::restore() {
 
 void DaxDevicesController::daxDevicesCheckBoxChanged(bool on) {
     log("daxDevicesCheckBoxChanged:daxDevicesCheckBox:[{}]", on ? 1 : 0);
-    Defaults::standard().set("dax_devices", PlistValue(on));
+    prefs::store(prefs::daxDevices, on);
     devices_->setEnabled(on);
 }
 

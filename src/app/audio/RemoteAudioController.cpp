@@ -4,28 +4,14 @@
 
 #include "app/audio/RemoteAudioHost.h"
 #include "audio/VMRemoteAudioHandler.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 #include "session/ClientSession.h"
 
 #include <fmt/format.h>
 
 namespace vm {
-
-namespace {
-
-constexpr int kDefaultVolume = 80;
-
-std::string stored(const char* key, const char* absent) {
-    return Defaults::standard().stringForKey(key).value_or(absent);
-}
-
-int storedVolume(const char* key) {
-    return Defaults::standard().intForKey(key).value_or(kDefaultVolume);
-}
-
-}  // namespace
 
 std::shared_ptr<RemoteAudioController> RemoteAudioController::create(
     AudioPrefsPage& page, std::shared_ptr<const ClientSession> session,
@@ -120,9 +106,9 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
             std::weak_ptr<VoiceFileApplication>(shared_from_this()));
         audioHandler->loadSoundFiles();
         radio->setRemoteAudio(1);
-        radio->setMicSelection(stored("mac_mic_source", "PC"));
+        radio->setMicSelection(prefs::read(prefs::macMicSource));
         audioHandler->micAudioOnOff(true);
-        const int volume = storedVolume("remote_audio_volume");
+        const int volume = prefs::read(prefs::remoteAudioVolume);
         // The engine plays at the stored volume from its first packet on, not at full volume
         // until the controls are set.
         audioHandler->setOutputVolume(float(volume / 100.0));
@@ -142,14 +128,14 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
     } else {
         waitingForAudioSystem_ = false;
         radio->setRemoteAudio(0);
-        radio->setMicSelection(stored("radio_mic_source", "MIC"));
+        radio->setMicSelection(prefs::read(prefs::radioMicSource));
         // The engine goes with the switch: its streams removed from the radio, its devices closed.
         if (const auto engine = std::exchange(audioHandler, nullptr)) {
             engine->stopAudioStream();
             engine->micAudioOnOff(false);
         }
         if (page_) {
-            page_->showRadioSpeakerVolume(storedVolume("local_audio_volume"));
+            page_->showRadioSpeakerVolume(prefs::read(prefs::localAudioVolume));
         }
     }
     if (const auto host = host_.lock()) {
@@ -165,7 +151,7 @@ void RemoteAudioController::restartRemoteAudio() {
 
 void RemoteAudioController::audioInputDevicesPopupChanged(const std::string& title) {
     log("audioInputDevicesPopupChanged:selected:[{}]", title);
-    Defaults::standard().set("audio_input_device_01", PlistValue(title));
+    prefs::store(prefs::audioInputDevice, title);
     if (remoteAudioOn()) {
         restartRemoteAudio();
     }
@@ -173,7 +159,7 @@ void RemoteAudioController::audioInputDevicesPopupChanged(const std::string& tit
 
 void RemoteAudioController::audioOutputDevicesPopupChanged(const std::string& title) {
     log("audioOutputDevicesPopupChanged:selected:[{}]", title);
-    Defaults::standard().set("audio_out_device_01", PlistValue(title));
+    prefs::store(prefs::audioOutputDevice, title);
     if (remoteAudioOn()) {
         restartRemoteAudio();
     }
@@ -182,13 +168,10 @@ void RemoteAudioController::audioOutputDevicesPopupChanged(const std::string& ti
 void RemoteAudioController::remoteAudioCheckBoxChanged(bool on) {
     log("remoteAudioCheckBoxChanged:remoteAudioCheckBox:[{}]", on ? 1 : 0);
     turnRemoteAudioOn(on);
-    Defaults::standard().set("remote_audio", PlistValue(std::int64_t{on ? 1 : 0}));
+    prefs::store(prefs::remoteAudio, on);
 }
 
-bool RemoteAudioController::remoteAudioSaved() const {
-    const auto saved = Defaults::standard().boolForKey("remote_audio");
-    return saved && *saved;
-}
+bool RemoteAudioController::remoteAudioSaved() const { return prefs::read(prefs::remoteAudio); }
 
 void RemoteAudioController::startAudioSystemForSavedRemoteAudio() {
     if (remoteAudioSaved()) {

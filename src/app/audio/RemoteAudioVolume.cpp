@@ -2,7 +2,7 @@
 // else plays on the computer.
 #include "app/audio/RemoteAudioController.h"
 #include "audio/VMRemoteAudioHandler.h"
-#include "platform/core/Defaults.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 #include "session/ClientSession.h"
 
@@ -24,7 +24,7 @@ void RemoteAudioController::setRemoteAudioVolume(double volume) {
         const auto self = weak.lock();
         if (self && self->page_) {
             self->page_->showRadioSpeakerVolume(volume);
-            Defaults::standard().set("remote_audio_volume", PlistValue(std::int64_t(volume)));
+            prefs::store(prefs::remoteAudioVolume, int(volume));
         }
     });
 }
@@ -37,7 +37,7 @@ std::optional<double> RemoteAudioController::radioSpeakerVolume() const {
 void RemoteAudioController::setRadioSpeakerVolume(int volume) {
     if (session_->radio()) {
         session_->radio()->setMasterSpeakerAfGain(volume);
-        Defaults::standard().set("local_audio_volume", PlistValue(std::int64_t{volume}));
+        prefs::store(prefs::localAudioVolume, volume);
     }
 }
 

@@ -3,8 +3,8 @@
 #include "app/control/CatServer.h"
 #include "app/control/CatServerStatus.h"
 #include "app/windows/RadioPrefsPage.h"
-#include "platform/core/Defaults.h"
 #include "platform/ui/Beep.h"
+#include "prefs/PreferenceValues.h"
 
 #include <charconv>
 
@@ -23,12 +23,10 @@ std::optional<std::uint16_t> portFrom(const std::string& text) {
     return static_cast<std::uint16_t>(value);
 }
 
-constexpr int kDefaultPort = 4532;
-
 std::uint16_t storedPort() {
-    const auto stored = Defaults::standard().integerForKey("cat_server_port");
-    return stored && *stored >= 1 && *stored <= 65535 ? static_cast<std::uint16_t>(*stored)
-                                                      : kDefaultPort;
+    const int stored = prefs::read(prefs::catServerPort);
+    return static_cast<std::uint16_t>(
+        stored >= 1 && stored <= 65535 ? stored : prefs::catServerPort.byDefault);
 }
 
 }  // namespace
@@ -81,12 +79,12 @@ void CatServerController::setDebug(bool on) {
 }
 
 void CatServerController::catServerCheckBoxChanged(bool on) {
-    Defaults::standard().set("cat_server", PlistValue(on));
+    prefs::store(prefs::catServer, on);
     follow();
 }
 
 void CatServerController::catServerAddressChanged(const std::string& address) {
-    Defaults::standard().set("cat_server_address", PlistValue(address));
+    prefs::store(prefs::catServerAddress, address);
     follow();
 }
 
@@ -99,7 +97,7 @@ void CatServerController::catServerPortChanged(const std::string& port) {
         }
         return;
     }
-    Defaults::standard().set("cat_server_port", PlistValue(std::int64_t{*value}));
+    prefs::store(prefs::catServerPort, *value);
     follow();
 }
 

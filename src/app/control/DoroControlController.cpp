@@ -7,22 +7,17 @@
 #include "app/windows/KnobPrefsPage.h"
 #include "app/windows/StatusImages.h"
 #include "platform/core/DebugSwitch.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/SerialPort.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/KeyModifiers.h"
+#include "prefs/PreferenceValues.h"
 #include "session/ClientSession.h"
 
 #include <chrono>
 
 namespace vm {
 
-namespace {
-
-constexpr std::array<const char*, 3> kAuxTaskKeys{"doro_control_aux1", "doro_control_aux2",
-                                                  "doro_control_aux3"};
-
-}  // namespace
+namespace {}  // namespace
 
 std::shared_ptr<DoroControlController> DoroControlController::create(
     KnobPrefsPage& page, DispatchQueuePtr kbrx_dorocontrol_queue,
@@ -88,17 +83,17 @@ void DoroControlController::connectPage() {
 }
 
 void DoroControlController::doroControlTaskPopupChanged(const std::string& title) {
-    Defaults::standard().set("doro_control_task", PlistValue(title));
+    prefs::store(prefs::doroControlTask, title);
 }
 
 void DoroControlController::doroControlAuxPopupChanged(int button, const std::string& title) {
     if (button >= 1 && button <= 3) {
-        Defaults::standard().set(kAuxTaskKeys[std::size_t(button - 1)], PlistValue(title));
+        prefs::store(prefs::doroControlAux[std::size_t(button - 1)], title);
     }
 }
 
 void DoroControlController::doroControlCheckBoxChanged(bool on) {
-    Defaults::standard().set("doro_control", PlistValue(std::int64_t{on}));
+    prefs::store(prefs::doroControl, on);
     openCloseDoroControl(on);
 }
 
@@ -106,7 +101,7 @@ void DoroControlController::doroPortPopupChanged(const std::string& title) {
     if (channel_) {
         close();
     }
-    Defaults::standard().set("doro_control_port", PlistValue(title));
+    prefs::store(prefs::doroControlPort, title);
 }
 
 void DoroControlController::openCloseDoroControl(bool on) {

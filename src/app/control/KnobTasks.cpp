@@ -4,8 +4,8 @@
 #include "app/control/MasterVolume.h"
 #include "objects/Slice.h"
 #include "objects/SliceSettings.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "prefs/PreferenceValues.h"
 #include "session/ClientSession.h"
 
 #include <algorithm>
@@ -15,9 +15,6 @@
 namespace vm {
 
 namespace {
-
-constexpr std::array<const char*, 3> kLampKeys{
-    "doro_control_doroAuxButton1", "doro_control_doroAuxButton2", "doro_control_doroAuxButton3"};
 
 // A level moved by the step, truncated to a whole number and kept inside its range.
 std::int64_t stepped(double value, double step, double lowest, double highest) {
@@ -135,14 +132,12 @@ void KnobButtons::save() const {
     const knob::Lamps states = lamps();
     log("stopSerialReadChannel:save:{:d}{:d}{:d}", int(states[0]), int(states[1]), int(states[2]));
     for (std::size_t i = 0; i < 3; ++i) {
-        Defaults::standard().set(kLampKeys[i], PlistValue(states[i]));
+        prefs::store(prefs::doroControlLamps[i], states[i]);
     }
 }
 
 void KnobButtons::restore() {
-    const auto stored = [](std::size_t i) {
-        return Defaults::standard().boolForKey(kLampKeys[i]).value_or(false);
-    };
+    const auto stored = [](std::size_t i) { return prefs::read(prefs::doroControlLamps[i]); };
     doroAuxButton1 = stored(0);
     doroAuxButton2 = stored(1);
     doroAuxButton3 = stored(2);

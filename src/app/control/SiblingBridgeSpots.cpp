@@ -5,10 +5,10 @@
 #include "app/control/SiblingValues.h"
 #include "app/windows/SiblingChoices.h"
 #include "display/PanSpotObject.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/Log.h"
+#include "prefs/PreferenceValues.h"
 
 #include <QString>
 
@@ -19,9 +19,6 @@
 namespace vm {
 
 namespace {
-
-constexpr const char* kLowerEdgesKey = "trvl_band_lower_edge_array";
-constexpr const char* kUpperEdgesKey = "trvl_band_upper_edge_array";
 
 // The logger writes its spot times as a date would describe itself ("2026-12-11 12:00:00 +0000")
 // or in ISO 8601 ("2026-12-11T12:00:00Z"); a time without a zone is UTC.
@@ -40,8 +37,8 @@ std::optional<vm::Date> spotTime(const std::string& text) {
     return std::nullopt;
 }
 
-ArchiveArray edgesFromDefaults(const char* key) {
-    const auto data = Defaults::standard().dataForKey(key);
+ArchiveArray edgesFromDefaults(const prefs::Bytes& key) {
+    const auto data = prefs::read(key);
     if (!data) {
         return {};
     }
@@ -66,17 +63,17 @@ std::optional<ArchiveValue> edgeValue(const PlistValue& value) {
     return std::nullopt;
 }
 
-void storeEdges(const char* key, const ArchiveArray& edges) {
+void storeEdges(const prefs::Bytes& key, const ArchiveArray& edges) {
     if (const auto data = archivedData(ArchiveValue(edges))) {
-        Defaults::standard().set(key, PlistData(data->begin(), data->end()));
+        prefs::store(key, PlistData(data->begin(), data->end()));
     }
 }
 
 }  // namespace
 
 void SiblingBridge::restoreBandPlan() {
-    bandLowerEdges_ = edgesFromDefaults(kLowerEdgesKey);
-    bandUpperEdges_ = edgesFromDefaults(kUpperEdgesKey);
+    bandLowerEdges_ = edgesFromDefaults(prefs::trvlBandLowerEdges);
+    bandUpperEdges_ = edgesFromDefaults(prefs::trvlBandUpperEdges);
 }
 
 void SiblingBridge::newSpotNotification(const PlistDict& payload) {
@@ -184,8 +181,8 @@ void SiblingBridge::loadBandPlan(const PlistDict& plan) {
     loadingBandEdges_ = false;
     log("loadBandPlan:{} lower, {} upper edges loaded", bandLowerEdges_.size(),
         bandUpperEdges_.size());
-    storeEdges(kLowerEdgesKey, bandLowerEdges_);
-    storeEdges(kUpperEdgesKey, bandUpperEdges_);
+    storeEdges(prefs::trvlBandLowerEdges, bandLowerEdges_);
+    storeEdges(prefs::trvlBandUpperEdges, bandUpperEdges_);
 }
 
 void SiblingBridge::centerPanNotification(const PlistDict& payload) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/TextField.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 #include "session/ClientSession.h"
 #include "util/StringAdditions.h"
@@ -207,7 +208,7 @@ void CwxController::cwxTextMacroEditFieldChanged(int number) {
         strings::removeLineControls(window_->macroFields[std::size_t(number - 1)]->stringValue());
     log("cwxTextMacro{}EditFieldChanged:[{}]", number, text);
     cwx->setMacro(std::size_t(number - 1), text);
-    Defaults::standard().set("vmsdr_macro_" + std::to_string(number), text);
+    Defaults::standard().set(prefs::cwxMacroName(number), text);
 }
 
 void CwxController::cwxTextSpeedEditFieldChanged() {
@@ -223,7 +224,7 @@ void CwxController::cwxTextDelayEditFieldChanged() {
 }
 
 void CwxController::cwxLiveCheckBoxChanged() {
-    Defaults::standard().set("cwx_live", (long long)(window_->cwxLiveCheckBox->state()));
+    prefs::store(prefs::cwxLive, window_->cwxLiveCheckBox->state());
     setStatus({});
 }
 

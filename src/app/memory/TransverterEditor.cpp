@@ -4,11 +4,11 @@
 
 #include "app/windows/TransverterPrefsPage.h"
 #include "platform/core/DebugSwitch.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 #include "radio/Xvtr.h"
 #include "session/ClientSession.h"
@@ -156,7 +156,7 @@ void TransverterEditor::reloadXvtrTabItemsAndSubMenus() {
         item->setEnabled(true);
         item->setRepresentedObject(xvtr);
     }
-    if (const auto stored = Defaults::standard().integerForKey("xvtr_tab_view");
+    if (const auto stored = prefs::read(prefs::xvtrTabView);
         stored && page_->transverterTabCount() > 0) {
         const long long last = page_->transverterTabCount() - 1;
         page_->selectTransverterTab(int(std::clamp(*stored, 0LL, last)));

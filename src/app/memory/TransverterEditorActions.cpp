@@ -6,12 +6,12 @@
 #include "display/Panafall.h"
 #include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/WindowAppearance.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 #include "radio/Xvtr.h"
 #include "session/ClientSession.h"
@@ -192,18 +192,10 @@ void TransverterEditor::activateXvtr(const std::shared_ptr<Xvtr>& xvtr,
     });
 }
 
-namespace {
-
-std::string savedAntenna(const char* key) {
-    return Defaults::standard().stringForKey(key).value_or("ant1");
-}
-
-}  // namespace
-
 void TransverterEditor::saveHFAntennas() {
-    for (const char* key :
-         {"lastActiveRXAnt", "lastActiveTXAnt", "lastAlternateRXAnt", "lastAlternateTXAnt"}) {
-        Defaults::standard().set(key, savedAntenna(key));
+    for (const prefs::Text& key : {prefs::lastActiveRxAnt, prefs::lastActiveTxAnt,
+                                   prefs::lastAlternateRxAnt, prefs::lastAlternateTxAnt}) {
+        prefs::store(key, prefs::read(key));
     }
 }
 
@@ -224,10 +216,10 @@ void TransverterEditor::restoreHFAntennas() {
             slice->setSliceTxAnt(lowercase(tx));
         }
     };
-    restore(session_->activeSlice(), savedAntenna("lastActiveRXAnt"),
-            savedAntenna("lastActiveTXAnt"));
-    restore(session_->alternateSlice(), savedAntenna("lastAlternateRXAnt"),
-            savedAntenna("lastAlternateTXAnt"));
+    restore(session_->activeSlice(), prefs::read(prefs::lastActiveRxAnt),
+            prefs::read(prefs::lastActiveTxAnt));
+    restore(session_->alternateSlice(), prefs::read(prefs::lastAlternateRxAnt),
+            prefs::read(prefs::lastAlternateTxAnt));
 }
 
 }  // namespace vm

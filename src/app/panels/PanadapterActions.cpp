@@ -11,9 +11,9 @@
 #include "display/Panafall.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/ColorWell.h"
+#include "prefs/PreferenceValues.h"
 #include "util/StringAdditions.h"
 
 #include <fmt/format.h>
@@ -207,7 +207,7 @@ void PanadapterController::maxBandwidthPopupChanged() {
     Slider* slider = panControls->bandwidthSlider;
     widestSpan_ = widest;
     slider->setMaxValue(widest);
-    Defaults::standard().set(PanSettingsPage::maxBandwidthKey(pan_), PlistValue(title));
+    prefs::store(prefs::maxBandWidth[std::size_t(pan_)], title);
     if (panafall && usableMegahertz(slider->doubleValue())) {
         panafall->setBandwidth(static_cast<float>(slider->doubleValue()));
     }
@@ -254,9 +254,8 @@ void PanadapterController::dragPanadapterViews(double percent) {
 
 void PanadapterController::storeViewProportion() {
     if (panSettings) {
-        Defaults::standard().set(
-            PanSettingsPage::viewProportionKey(pan_),
-            PlistValue(static_cast<std::int64_t>(panSettings->viewProportion->doubleValue())));
+        prefs::store(prefs::viewProportion[std::size_t(pan_)],
+                     static_cast<int>(panSettings->viewProportion->doubleValue()));
     }
 }
 

@@ -8,7 +8,6 @@
 #include "app/cwx/SideToneSwitch.h"
 #include "app/panels/SettingRange.h"
 
-#include "platform/core/Defaults.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/CheckBox.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Stepper.h"
 #include "platform/ui/TextField.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 #include "radio/RadioSettings.h"
 #include "util/StringAdditions.h"
@@ -246,8 +246,9 @@ void RadioControlsController::micListPopupChanged() {
     }
     radio->setMicSelection(title);
     adjustRemoteAudioControls();
-    Defaults::standard().set(
-        controls_.remoteAudioCheckBox->state() ? "mac_mic_source" : "radio_mic_source", title);
+    prefs::store(
+        controls_.remoteAudioCheckBox->state() ? prefs::macMicSource : prefs::radioMicSource,
+        title);
 }
 
 void RadioControlsController::amplifierInterlockPopupChanged() {
@@ -273,7 +274,7 @@ void RadioControlsController::radioSpeakerVolumeSliderChanged() {
         return;
     }
     radio->setMasterSpeakerAfGain(volume);
-    Defaults::standard().set("local_audio_volume", PlistValue(std::int64_t{volume}));
+    prefs::store(prefs::localAudioVolume, volume);
 }
 
 void RadioControlsController::stationNameTextChanged() {
@@ -284,7 +285,7 @@ void RadioControlsController::stationNameTextChanged() {
     }
     const std::string name = strings::sanitize(controls_.stationNameText->stringValue());
     radio->cmdSetStationName(name);
-    Defaults::standard().set("multidoro_station_name", name);
+    prefs::store(prefs::stationName, name);
 }
 
 // No radio needed: the tune button's tool tip names the mode, which is kept.
@@ -294,7 +295,7 @@ void RadioControlsController::tuneModePopupChanged() {
         return;
     }
     controls_.tuneButton->setToolTip(QString::fromStdString(title));
-    Defaults::standard().set("tune_mode", title);
+    prefs::store(prefs::tuneMode, title);
 }
 
 // The radio transmits while the transmit button is on. It is told unless it is there already by

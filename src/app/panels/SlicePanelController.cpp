@@ -8,7 +8,7 @@
 #include "objects/Slice.h"
 #include "objects/SliceSettings.h"
 #include "platform/core/DebugSwitch.h"
-#include "platform/ui/ControlPrefs.h"
+#include "prefs/PreferenceValues.h"
 #include "session/ClientSession.h"
 #include "util/VMKVOManager.h"
 
@@ -25,11 +25,6 @@ const QStringList kCtcssTones{
     "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8", "162.2", "165.5", "167.9",
     "171.3", "173.8", "177.3", "179.9", "183.5", "186.2", "189.9", "192.8", "196.6", "199.5",
     "203.5", "206.5", "210.7", "218.1", "225.7", "229.1", "233.6", "241.8", "250.3", "254.1"};
-
-// The preference of each panel's QR transmit box.
-const char* const kQrTransmitKeys[4] = {
-    "transmit_A_while_recording_playback", "transmit_B_while_recording_playback",
-    "transmit_C_while_recording_playback", "transmit_D_while_recording_playback"};
 
 void load(PopUpButton* popup, const QStringList& items) {
     popup->clear();
@@ -96,12 +91,12 @@ void SlicePanelController::setFrequencyFormatter(const NumberFormatter& formatte
     panel_->freqText->setFormatter(formatter);
 }
 
-const char* SlicePanelController::qrTransmitKey() const {
-    return kQrTransmitKeys[std::size_t(index_)];
+const prefs::Flag& SlicePanelController::qrTransmitKey() const {
+    return prefs::transmitWhileRecordingPlayback[std::size_t(index_)];
 }
 
 void SlicePanelController::restorePreferences() {
-    setCheckBoxWithPrefAndDefault(panel_->qrTransmitButton, qrTransmitKey(), false);
+    panel_->qrTransmitButton->setState(prefs::read(qrTransmitKey()));
 }
 
 std::shared_ptr<Slice> SlicePanelController::panelSlice() const { return session_->slice(index_); }

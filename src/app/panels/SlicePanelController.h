@@ -8,6 +8,7 @@
 //
 // Threads: main thread only. The slice's manager calls the handlers there; the deferred actions
 // run later on the main queue and hold the controller weakly.
+#include "prefs/PreferenceKeys.h"
 #include "util/KeyTable.h"
 
 #include <QImage>
@@ -206,7 +207,7 @@ private:
     static const OffsetControls kRit, kXit;
 
     void loadControls();
-    const char* qrTransmitKey() const;
+    const prefs::Flag& qrTransmitKey() const;
     void showInitialImages();
     void connectActions();
     // The panel's slice now (the host's slice of the panel's number).

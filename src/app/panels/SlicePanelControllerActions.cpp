@@ -12,8 +12,8 @@
 #include "app/panels/TypedFrequency.h"
 #include "app/windows/SlicePanel.h"
 #include "objects/Slice.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/DispatchQueue.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 #include "session/ClientSession.h"
 
@@ -308,7 +308,7 @@ void SlicePanelController::playBackEnabledButtonChanged() {
 }
 void SlicePanelController::qrTransmitButtonChanged() {
     atOnce([this](SlicePanel& p, Slice&) {
-        Defaults::standard().set(qrTransmitKey(), p.qrTransmitButton->state());
+        prefs::store(qrTransmitKey(), p.qrTransmitButton->state());
     });
 }
 

@@ -13,10 +13,10 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "dorolink/RemoteRadioServer.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/PopUpButton.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 #include "util/SharedFunctions.h"
 
@@ -32,7 +32,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kRemoteSuffix = " (R)";
 constexpr const char* kDisconnectEntry = "Disconnect";
-constexpr const char* kLastRadioKey = "dororadio_radio_name";
 // The automatic open is offered only this long after start-up.
 constexpr auto kAutoOpenWindow = 20s;
 constexpr auto kAutoOpenDelay = 500ms;
@@ -132,7 +131,7 @@ void AppDelegate::radioFactoryNotification(const Notification& notification) {
         return;
     }
 
-    const std::string name = Defaults::standard().stringForKey(kLastRadioKey).value_or("");
+    const std::string name = prefs::read(prefs::lastRadioName);
     const std::shared_ptr<RadioInstance> radio = getRadioInstanceFromName(name);
     if (!radio || name.empty() || DispatchClock::now() - startupClock_ >= kAutoOpenWindow) {
         return;

@@ -14,10 +14,10 @@
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
 #include "dorolink/RemoteRadioServer.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/PopUpButton.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 #include "session/SessionController.h"
 
@@ -64,7 +64,7 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
         setPopupFromRadioName(textOf(radio->name), radio->wanRadio.value_or(false));
     }
     log("connectToDoroRadio:saving radio name:[{}]", textOf(radio->name));
-    Defaults::standard().set("dororadio_radio_name", textOf(radio->name));
+    prefs::store(prefs::lastRadioName, textOf(radio->name));
     keepRadiosInDiscovery();
     return true;
 }

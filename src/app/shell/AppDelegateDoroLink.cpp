@@ -12,10 +12,10 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "dorolink/DoroLinkTokens.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/SecretServiceStore.h"
 #include "platform/ui/UserNotifications.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 
 #include <unistd.h>
@@ -85,7 +85,7 @@ void AppDelegate::authUseDoroLinkButtonPressed(bool on) {
         doroLinkAuthWebController->wanServer()->disconnectWanServer();
         page.setNetworkTestEnabled(false);
     }
-    Defaults::standard().set("auth_use_doro_link", PlistValue(std::int64_t{on ? 1 : 0}));
+    prefs::store(prefs::authUseDoroLink, on);
 }
 
 void AppDelegate::authLoginButton_Pressed() {

@@ -28,9 +28,9 @@
 #include "app/windows/TnfPanel.h"
 #include "display/views/PanAdapterView.h"
 #include "localaudio/AudioUtilities.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UserNotifications.h"
+#include "prefs/PreferenceValues.h"
 #include "util/SharedFunctions.h"
 
 #include <QGuiApplication>
@@ -149,12 +149,12 @@ void AppDelegate::logSystemReport() {
 }
 
 void AppDelegate::reopenWindows() {
-    const std::pair<const char*, Window*> windows[] = {{"prefs_window_visible", prefsWindow},
-                                                       {"cwx_window_visible", cwxWindow},
-                                                       {"memory_window_visible", memoryPanel},
-                                                       {"tnf_window_visible", tnfPanel}};
+    const std::pair<prefs::Flag, Window*> windows[] = {{prefs::prefsWindowVisible, prefsWindow},
+                                                       {prefs::cwxWindowVisible, cwxWindow},
+                                                       {prefs::memoryWindowVisible, memoryPanel},
+                                                       {prefs::tnfWindowVisible, tnfPanel}};
     for (const auto& [key, w] : windows) {
-        if (Defaults::standard().boolForKey(key).value_or(false)) {
+        if (prefs::read(key)) {
             w->makeKeyAndOrderFront();
         }
     }

@@ -10,8 +10,8 @@
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
 #include "display/views/PanAdapterView.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 
 #include <chrono>
@@ -54,7 +54,7 @@ void AppDelegate::connectPanDisplayChoices() {
 }
 
 void AppDelegate::trvlSpotsButtonPressed(bool on) {
-    Defaults::standard().set("display_trvl_spots", PlistValue(on));
+    prefs::store(prefs::displayTrvlSpots, on);
     if (on && siblingBridge) {
         siblingBridge->requestUpdateFromTRVL();
     }
@@ -62,7 +62,7 @@ void AppDelegate::trvlSpotsButtonPressed(bool on) {
 }
 
 void AppDelegate::radioSpotsButtonPressed(bool on) {
-    Defaults::standard().set("display_radio_spots", PlistValue(on));
+    prefs::store(prefs::displayRadioSpots, on);
     if (session->radio()) {
         NamedLock& lock = *session->radio()->radio_spots_lock();
         if (lock.tryLockFor(kSpotLockWait)) {
@@ -78,17 +78,15 @@ void AppDelegate::radioSpotsButtonPressed(bool on) {
     redrawPanadapters();
 }
 
-void AppDelegate::zenithorNFMButtonPressed(bool on) {
-    Defaults::standard().set("zenithor_narrow_fm", PlistValue(on));
-}
+void AppDelegate::zenithorNFMButtonPressed(bool on) { prefs::store(prefs::zenithorNarrowFm, on); }
 
 void AppDelegate::memoryShowCBPressed(bool on) {
-    Defaults::standard().set("display_memories", PlistValue(on));
+    prefs::store(prefs::displayMemories, on);
     redrawPanadapters();
 }
 
 void AppDelegate::meterPanelPopUpChanged(const std::string& title) {
-    Defaults::standard().set("meter_panel_popup", PlistValue(title));
+    prefs::store(prefs::meterPanelPopup, title);
 }
 
 void AppDelegate::redrawPanadapters() { panadapterViews->spotsChanged(); }

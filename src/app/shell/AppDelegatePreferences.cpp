@@ -16,14 +16,14 @@
 #include "app/windows/PanSettingsPage.h"
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PanadapterWindow.h"
+#include "app/windows/PreferenceRows.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SplitWindow.h"
 #include "app/windows/TnfPanel.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
-#include "platform/ui/ControlPrefs.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/ClientLimits.h"
 #include "radio/Radio.h"
 
@@ -51,11 +51,11 @@ void AppDelegate::restorePreferences() {
             prefsWindow->panadapterPage().settings(pan)->showViewProportion();
         }
     }
-    setCheckBoxWithPrefAndDefault(cwxWindow->cwxLiveCheckBox, "cwx_live", false);
+    cwxWindow->cwxLiveCheckBox->setState(prefs::read(prefs::cwxLive));
     for (const auto& panel : slicePanelControllers) {
         panel->restorePreferences();
     }
-    setPopupWithPrefTitle(mainControls->tuneModePopup, "tune_mode");
+    selectChoice(mainControls->tuneModePopup, prefs::tuneMode);
 }
 
 // The offer to start without connecting: Shift held while the program starts.
@@ -70,7 +70,7 @@ void AppDelegate::restoreAutoConnect() {
         alert.addButtonWithTitle("Cancel");
         if (alert.runModal() == Alert::firstButtonReturn) {
             radio.setAutoConnect(false);
-            Defaults::standard().set("auto_connect", PlistValue(std::int64_t{0}));
+            prefs::store(prefs::autoConnect, false);
         }
     }
     log("auto_connect:[{}]", radio.autoConnect() ? 1 : 0);
@@ -78,7 +78,7 @@ void AppDelegate::restoreAutoConnect() {
 
 void AppDelegate::darkWindowsChanged() {
     const bool dark = prefsWindow->radioPage().darkWindows();
-    Defaults::standard().set("vmsdr_dark_windows", PlistValue(dark));
+    prefs::store(prefs::darkWindows, dark);
     window_appearance = preferenceChoices->windowAppearance();
     for (const auto& panadapter : panadapters) {
         if (panadapter) {

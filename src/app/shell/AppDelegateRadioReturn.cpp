@@ -14,8 +14,8 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/WaterFallView.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 
 namespace vm {
@@ -41,8 +41,7 @@ void AppDelegate::keepRadiosInDiscovery() {
     } else if (lostRadio_) {
         serial = lostRadio_->serial;
     }
-    radioFactory->keepRadios(
-        serial, Defaults::standard().stringForKey("dororadio_radio_name").value_or(""));
+    radioFactory->keepRadios(serial, prefs::read(prefs::lastRadioName));
 }
 
 void AppDelegate::radioLost(const std::shared_ptr<Radio>& radio) {

@@ -9,7 +9,7 @@
 #include "app/memory/ProfileNames.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
-#include "platform/core/Defaults.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 
 namespace vm {
@@ -62,7 +62,7 @@ void AppDelegate::startupFinished(const std::shared_ptr<Radio>& radio) {
     prefsWindow->radioPage().setDoroLinkBusy(false);
     remoteAudio->setRadioStartupComplete(true);
     remoteAudio->restoreRemoteAudio();
-    if (Defaults::standard().boolForKey("display_trvl_spots").value_or(false)) {
+    if (prefs::read(prefs::displayTrvlSpots)) {
         siblingBridge->requestUpdateFromTRVL();
     }
 }

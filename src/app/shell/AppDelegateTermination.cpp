@@ -22,9 +22,9 @@
 #include "app/windows/TnfPanel.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "dorolink/WanServer.h"
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 #include "radio/TNF.h"
 #include "session/ConnectionTexts.h"
@@ -201,7 +201,7 @@ void AppDelegate::cleanUpAndGo() {
         }
     }
     serialPortMonitor_.reset();
-    Defaults::standard().set("debug_state", debugEnabled() ? 1 : 0);
+    prefs::store(prefs::debugState, debugEnabled());
     bandStackController->saveStackDictionary();
     saveTabs();
     saveWindowsOpen();
@@ -209,20 +209,19 @@ void AppDelegate::cleanUpAndGo() {
 }
 
 void AppDelegate::saveTabs() {
-    Defaults& defaults = Defaults::standard();
-    defaults.set("prefs_tab_view", prefsWindow->selectedTab());
-    defaults.set("xvtr_tab_view", prefsWindow->transverterPage().selectedTransverterTab());
-    defaults.set("slice_tab_view", prefsWindow->slicePage().selectedTab());
-    defaults.set("panadapter_tab_view", prefsWindow->panadapterPage().selectedTab());
+    prefs::store(prefs::prefsTabView, prefsWindow->selectedTab());
+    prefs::store(prefs::xvtrTabView, prefsWindow->transverterPage().selectedTransverterTab());
+    prefs::store(prefs::sliceTabView, prefsWindow->slicePage().selectedTab());
+    prefs::store(prefs::panadapterTabView, prefsWindow->panadapterPage().selectedTab());
 }
 
 void AppDelegate::saveWindowsOpen() {
-    const std::pair<const char*, Window*> windows[] = {{"prefs_window_visible", prefsWindow},
-                                                       {"cwx_window_visible", cwxWindow},
-                                                       {"memory_window_visible", memoryPanel},
-                                                       {"tnf_window_visible", tnfPanel}};
+    const std::pair<prefs::Flag, Window*> windows[] = {{prefs::prefsWindowVisible, prefsWindow},
+                                                       {prefs::cwxWindowVisible, cwxWindow},
+                                                       {prefs::memoryWindowVisible, memoryPanel},
+                                                       {prefs::tnfWindowVisible, tnfPanel}};
     for (const auto& [key, w] : windows) {
-        Defaults::standard().set(key, w->isVisible());
+        prefs::store(key, w->isVisible());
     }
 }
 

@@ -2,22 +2,11 @@
 
 #include "app/control/SliceMuting.h"
 #include "app/windows/RadioPrefsPage.h"
-#include "platform/core/Defaults.h"
 #include "platform/ui/Appearance.h"
+#include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 
-#include <cstdint>
-#include <string>
-
 namespace vm {
-
-namespace {
-
-void storeState(const std::string& key, bool on) {
-    Defaults::standard().set(key, PlistValue(std::int64_t{on ? 1 : 0}));
-}
-
-}  // namespace
 
 std::shared_ptr<PreferenceChoices> PreferenceChoices::create(
     RadioPrefsPage& page, std::shared_ptr<const ClientSession> session) {
@@ -55,25 +44,27 @@ void PreferenceChoices::connectPage() {
 }
 
 void PreferenceChoices::debugChanged(bool on) {
-    storeState("debug_state", on);
+    prefs::store(prefs::debugState, on);
     if (session_->radio()) {
         session_->radio()->debugLogLevel.set(on ? 2 : 1);
     }
 }
 
-void PreferenceChoices::checkForUpdatesChanged(bool on) { storeState("check_for_updates", on); }
+void PreferenceChoices::checkForUpdatesChanged(bool on) {
+    prefs::store(prefs::checkForUpdates, on);
+}
 
-void PreferenceChoices::autoConnectChanged(bool on) { storeState("auto_connect", on); }
+void PreferenceChoices::autoConnectChanged(bool on) { prefs::store(prefs::autoConnect, on); }
 
-void PreferenceChoices::tuneTrvlCheckBoxChanged(bool on) { storeState("tune_trvl", on); }
+void PreferenceChoices::tuneTrvlCheckBoxChanged(bool on) { prefs::store(prefs::tuneTrvl, on); }
 
 void PreferenceChoices::muteAlternateVFOCheckBoxChanged(bool on) {
-    storeState("mute_alternate_audio", on);
+    prefs::store(prefs::muteAlternateAudio, on);
     muteAllButActive(*session_, on);
 }
 
 void PreferenceChoices::hideHudInBackgroundChanged(bool on) {
-    Defaults::standard().set("hide_hud_in_background", PlistValue(on));
+    prefs::store(prefs::hideHudInBackground, on);
 }
 
 bool PreferenceChoices::debugEnabled() const { return page_ && page_->debugEnabled(); }

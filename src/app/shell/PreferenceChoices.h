@@ -1,9 +1,8 @@
 #pragma once
 // The check boxes of the Radio preferences that the operator changes: each stores its state under
 // its key at once, so the next start shows it, and passes on what follows from it to the session
-// (the mute of all but the active slice, the open radio's log level). The stored forms are the
-// ones start-up reads back: integers for "debug_state", "check_for_updates", "auto_connect",
-// "tune_trvl" and "mute_alternate_audio", a boolean for "hide_hud_in_background". It answers the
+// (the mute of all but the active slice, the open radio's log level), each in the stored form its
+// declaration gives (prefs/PreferenceKeys.h), which start-up reads back. It answers the
 // rooms' questions about two of the boxes: the debug switch, and the windows' appearance that
 // the dark windows box chooses (whose change the application's controller applies to its
 // windows). Main thread only.

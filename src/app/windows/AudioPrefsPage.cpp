@@ -1,18 +1,10 @@
 #include "app/windows/AudioPrefsPage.h"
 
 #include "app/windows/WidgetKit.h"
-#include "platform/ui/ControlPrefs.h"
 
 namespace vm {
 
 using namespace kit;
-
-namespace {
-
-const char* const kInputDeviceKey = "audio_input_device_01";
-const char* const kOutputDeviceKey = "audio_out_device_01";
-
-}  // namespace
 
 AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     auto* grid = new QGridLayout(this);
@@ -118,9 +110,9 @@ AudioPrefsPage::AudioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     dax->setColumnStretch(2, 1);
     grid->setRowStretch(3, 1);
 
-    stored_.popUp(audioInputDevicesPopup, kInputDeviceKey);
-    stored_.checkBox(daxDevicesCheckBox, "dax_devices", false);
-    stored_.popUp(audioOutputDevicesPopup, kOutputDeviceKey);
+    stored_.popUp(audioInputDevicesPopup, prefs::audioInputDevice);
+    stored_.checkBox(daxDevicesCheckBox, prefs::daxDevices);
+    stored_.popUp(audioOutputDevicesPopup, prefs::audioOutputDevice);
 
     connect(audioInputDevicesPopup, &PopUpButton::action, this,
             [this] { emit audioInputDevicesPopupChanged(audioInputDevicesPopup->title()); });
@@ -158,7 +150,7 @@ void AudioPrefsPage::setAudioDevices(Side side, const std::vector<Device>& devic
                            QString::fromStdString(device.uid));
         }
     }
-    setPopupWithPrefTitle(popup, side == Side::input ? kInputDeviceKey : kOutputDeviceKey);
+    selectChoice(popup, side == Side::input ? prefs::audioInputDevice : prefs::audioOutputDevice);
 }
 
 std::string AudioPrefsPage::audioDevice(Side side) const { return devicePopup(side)->title(); }

@@ -2,15 +2,12 @@
 
 #include "app/windows/SerialPortChoice.h"
 #include "app/windows/WidgetKit.h"
-#include "platform/ui/ControlPrefs.h"
 
 namespace vm {
 
 using namespace kit;
 
 namespace {
-
-const char* const kPortKey = "doro_control_port";
 
 // What turning the knob, or one of its buttons, can do.
 const QStringList kKnobTasks{"Nothing",
@@ -48,13 +45,11 @@ KnobPrefsPage::KnobPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 
-    stored_.popUp(serialPortPopup, kPortKey);
-    stored_.checkBox(doroControlCheckBox, "doro_control", false);
-    stored_.popUp(doroControlTaskPopup, "doro_control_task");
-    static const char* const kAuxKeys[] = {"doro_control_aux1", "doro_control_aux2",
-                                           "doro_control_aux3"};
-    for (int i = 0; i < 3; ++i) {
-        stored_.popUp(doroControlAuxPopups[i], kAuxKeys[i]);
+    stored_.popUp(serialPortPopup, prefs::doroControlPort);
+    stored_.checkBox(doroControlCheckBox, prefs::doroControl);
+    stored_.popUp(doroControlTaskPopup, prefs::doroControlTask);
+    for (std::size_t i = 0; i < prefs::doroControlAux.size(); ++i) {
+        stored_.popUp(doroControlAuxPopups[i], prefs::doroControlAux[i]);
     }
 
     connect(doroControlCheckBox, &CheckBox::action, this,
@@ -75,7 +70,7 @@ void KnobPrefsPage::reloadSerialPorts() {
     findPorts(serialPortPopup);
 }
 
-void KnobPrefsPage::restoreSerialPort() { setPopupWithPrefTitle(serialPortPopup, kPortKey); }
+void KnobPrefsPage::restoreSerialPort() { selectChoice(serialPortPopup, prefs::doroControlPort); }
 
 std::string KnobPrefsPage::serialPort() const { return serialPortPopup->title(); }
 

@@ -35,7 +35,7 @@ MetersPrefsPage::MetersPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     grid->setColumnStretch(3, 1);
     layout->addLayout(grid);
     layout->addStretch(1);
-    stored_.popUp(meterPanelPopUp, "meter_panel_popup");
+    stored_.popUp(meterPanelPopUp, prefs::meterPanelPopup);
     connect(meterPanelPopUp, &PopUpButton::action, this,
             [this] { meterPanelPopUpChanged(meterPanelPopUp->title()); });
 }

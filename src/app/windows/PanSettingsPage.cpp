@@ -17,14 +17,6 @@ constexpr double kMaxTicks = 20;
 
 }  // namespace
 
-std::string PanSettingsPage::viewProportionKey(int pan) {
-    return pan == 0 ? std::string("view_proportion") : fmt::format("view_proportion{}", pan);
-}
-
-std::string PanSettingsPage::maxBandwidthKey(int pan) {
-    return fmt::format("max_band_width_{}", pan + 1);
-}
-
 int PanSettingsPage::showViewProportion() {
     const int share = static_cast<int>(viewProportion->doubleValue());
     viewProportionText->setIntValue(share);

@@ -20,12 +20,6 @@ public:
 
     int pan() const { return pan_; }
 
-    // Where the pan's waterfall share is kept: "view_proportion", then "view_proportion1"..3.
-    static std::string viewProportionKey(int pan);
-    // Where the title of the pan's widest span is kept: "max_band_width_1" for pan 0 to
-    // "max_band_width_4" for pan 3.
-    static std::string maxBandwidthKey(int pan);
-
     // The waterfall's share (percent) as the share slider stands, shown in its text field.
     int showViewProportion();
 

@@ -46,17 +46,16 @@ PanadapterPrefsPage::PanadapterPrefsPage(QWidget* parent) : PreferencesPage(pare
     layout->addStretch(1);
 
     for (int pan = 0; pan < kPanadapters; ++pan) {
-        stored_.popUp(panSettings[pan]->maxBandwidthPopup, PanSettingsPage::maxBandwidthKey(pan),
-                      kMaxBandwidths.back().toStdString());
+        stored_.popUp(panSettings[pan]->maxBandwidthPopup, prefs::maxBandWidth[std::size_t(pan)]);
     }
     for (int pan = 0; pan < kPanadapters; ++pan) {
-        stored_.slider(panSettings[pan]->viewProportion, PanSettingsPage::viewProportionKey(pan));
+        stored_.slider(panSettings[pan]->viewProportion, prefs::viewProportion[std::size_t(pan)]);
     }
-    stored_.tabView(panadapterTabView, "panadapter_tab_view");
-    stored_.checkBox(trvlSpotsButton, "display_trvl_spots", false);
-    stored_.checkBox(radioSpotsButton, "display_radio_spots", false);
-    stored_.checkBox(zenithorNFMButton, "zenithor_narrow_fm", false);
-    stored_.checkBox(memoryShowCB, "display_memories", false);
+    stored_.tabView(panadapterTabView, prefs::panadapterTabView);
+    stored_.checkBox(trvlSpotsButton, prefs::displayTrvlSpots);
+    stored_.checkBox(radioSpotsButton, prefs::displayRadioSpots);
+    stored_.checkBox(zenithorNFMButton, prefs::zenithorNarrowFm);
+    stored_.checkBox(memoryShowCB, prefs::displayMemories);
     connect(trvlSpotsButton, &CheckBox::action, this,
             [this] { trvlSpotsButtonPressed(trvlSpotsButton->state()); });
     connect(radioSpotsButton, &CheckBox::action, this,

@@ -44,7 +44,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : Window(parent) {
     knobPage_ = addPage(new KnobPrefsPage, QStringLiteral("Knob"));
     setCentralWidget(prefsTabView);
     resize(980, 640);
-    stored_.tabView(prefsTabView, "prefs_tab_view");
+    stored_.tabView(prefsTabView, prefs::prefsTabView);
     StyledWhenShown::install(*this);
     // Closed from the keyboard too, also where no window manager gives it a close button.
     for (const QKeySequence& keys :

@@ -141,17 +141,17 @@ RadioPrefsPage::RadioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 1);
 
-    stored_.checkBox(hideHudInBackgroundCheckBox, "hide_hud_in_background", false);
-    stored_.checkBox(debug_enabled, "debug_state", false);
-    stored_.checkBox(muteAlternateVFOCheckBox, "mute_alternate_audio", false);
-    stored_.checkBox(check_for_updates, "check_for_updates", true);
-    stored_.checkBox(auto_connect, "auto_connect", true);
-    stored_.checkBox(tuneTrvlCheckBox, "tune_trvl", true);
-    stored_.checkBox(authUseDoroLinkButton, "auth_use_doro_link", false);
-    stored_.checkBox(darkWindowsCheckBox, "vmsdr_dark_windows", false);
-    stored_.checkBox(catServerCheckBox, "cat_server", false);
-    stored_.textField(catServerAddressField, "cat_server_address", "127.0.0.1");
-    stored_.integerField(catServerPortField, "cat_server_port", 4532);
+    stored_.checkBox(hideHudInBackgroundCheckBox, prefs::hideHudInBackground);
+    stored_.checkBox(debug_enabled, prefs::debugState);
+    stored_.checkBox(muteAlternateVFOCheckBox, prefs::muteAlternateAudio);
+    stored_.checkBox(check_for_updates, prefs::checkForUpdates);
+    stored_.checkBox(auto_connect, prefs::autoConnect);
+    stored_.checkBox(tuneTrvlCheckBox, prefs::tuneTrvl);
+    stored_.checkBox(authUseDoroLinkButton, prefs::authUseDoroLink);
+    stored_.checkBox(darkWindowsCheckBox, prefs::darkWindows);
+    stored_.checkBox(catServerCheckBox, prefs::catServer);
+    stored_.textField(catServerAddressField, prefs::catServerAddress);
+    stored_.integerField(catServerPortField, prefs::catServerPort);
 
     const std::pair<CheckBox*, void (RadioPrefsPage::*)(bool)> boxes[] = {
         {debug_enabled, &RadioPrefsPage::debugChanged},

@@ -1,10 +1,10 @@
 #include "app/windows/SerialPortChoice.h"
 
-#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SerialPortList.h"
 #include "platform/ui/PopUpButton.h"
+#include "prefs/PreferenceValues.h"
 #include "util/SharedFunctions.h"
 #include "util/StringAdditions.h"
 
@@ -20,8 +20,6 @@ namespace vm {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kVirtualPortsKey = "vm_virtual_serial_port";
 
 // The link's target when it is a symbolic link to a serial device.
 std::optional<std::string> validSerialSymlink(const fs::path& link) {
@@ -96,14 +94,14 @@ void findPorts(PopUpButton* popup) {
         if (popup) {
             addNamedPort(popup, path, {});
         } else {
-            log("findPorts: {}: {}", kVirtualPortsKey, path);
+            log("findPorts: {}: {}", prefs::virtualSerialPorts.name, path);
         }
     }
 }
 
 std::vector<std::string> virtualSerialPorts() {
     std::vector<std::string> paths;
-    const std::string listed = Defaults::standard().stringForKey(kVirtualPortsKey).value_or("");
+    const std::string listed = prefs::read(prefs::virtualSerialPorts);
     for (const auto& part : strings::tokensSeparatedByCharactersFromSet(
              listed, strings::chars::anyOf(std::string_view(",")))) {
         std::string path = strings::stripLeadingAndTrailingBlanks(part);

@@ -21,7 +21,7 @@ SlicePrefsPage::SlicePrefsPage(QWidget* parent) : PreferencesPage(parent) {
         sliceTabView->addTab(kit::scrolling(slicePanels[i]), QStringLiteral("Off"));
     }
     layout->addWidget(sliceTabView);
-    stored_.tabView(sliceTabView, "slice_tab_view");
+    stored_.tabView(sliceTabView, prefs::sliceTabView);
 }
 
 void SlicePrefsPage::setTabTitle(int index, const QString& title) {

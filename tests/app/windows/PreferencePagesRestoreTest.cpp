@@ -27,12 +27,8 @@ namespace vm {
 namespace {
 
 using test::control;
+using test::makePage;
 using test::shown;
-
-template <class Page>
-std::unique_ptr<PreferencesPage> make() {
-    return std::make_unique<Page>();
-}
 
 struct StoredCase {
     const char* name;
@@ -48,62 +44,58 @@ void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 
 // Check boxes store integers, except the dark-windows and CAT server boxes (booleans).
 const StoredCase kStored[] = {
-    {"HideHud", make<RadioPrefsPage>, "hide_hud_in_background", 1, "hideHudInBackgroundCheckBox",
+    {"HideHud", makePage<RadioPrefsPage>, "hide_hud_in_background", 1,
+     "hideHudInBackgroundCheckBox", "on", "off"},
+    {"Debug", makePage<RadioPrefsPage>, "debug_state", 1, "debug_enabled", "on", "off"},
+    {"MuteAlternate", makePage<RadioPrefsPage>, "mute_alternate_audio", 1,
+     "muteAlternateVFOCheckBox", "on", "off"},
+    {"CheckForUpdates", makePage<RadioPrefsPage>, "check_for_updates", 0, "check_for_updates",
+     "off", "on"},
+    {"AutoConnect", makePage<RadioPrefsPage>, "auto_connect", 0, "auto_connect", "off", "on"},
+    {"TuneTrvl", makePage<RadioPrefsPage>, "tune_trvl", 0, "tuneTrvlCheckBox", "off", "on"},
+    {"UseDoroLink", makePage<RadioPrefsPage>, "auth_use_doro_link", 1, "authUseDoroLinkButton",
      "on", "off"},
-    {"Debug", make<RadioPrefsPage>, "debug_state", 1, "debug_enabled", "on", "off"},
-    {"MuteAlternate", make<RadioPrefsPage>, "mute_alternate_audio", 1, "muteAlternateVFOCheckBox",
+    {"DarkWindows", makePage<RadioPrefsPage>, "vmsdr_dark_windows", true, "darkWindowsCheckBox",
      "on", "off"},
-    {"CheckForUpdates", make<RadioPrefsPage>, "check_for_updates", 0, "check_for_updates", "off",
-     "on"},
-    {"AutoConnect", make<RadioPrefsPage>, "auto_connect", 0, "auto_connect", "off", "on"},
-    {"TuneTrvl", make<RadioPrefsPage>, "tune_trvl", 0, "tuneTrvlCheckBox", "off", "on"},
-    {"UseDoroLink", make<RadioPrefsPage>, "auth_use_doro_link", 1, "authUseDoroLinkButton", "on",
-     "off"},
-    {"DarkWindows", make<RadioPrefsPage>, "vmsdr_dark_windows", true, "darkWindowsCheckBox", "on",
-     "off"},
-    {"CatServer", make<RadioPrefsPage>, "cat_server", true, "catServerCheckBox", "on", "off"},
-    {"CatServerAddress", make<RadioPrefsPage>, "cat_server_address", "::1", "catServerAddressField",
-     "::1", "127.0.0.1"},
-    {"CatServerPort", make<RadioPrefsPage>, "cat_server_port", 4534, "catServerPortField", "4534",
-     "4532"},
+    {"CatServer", makePage<RadioPrefsPage>, "cat_server", true, "catServerCheckBox", "on", "off"},
+    {"CatServerAddress", makePage<RadioPrefsPage>, "cat_server_address", "::1",
+     "catServerAddressField", "::1", "127.0.0.1"},
+    {"CatServerPort", makePage<RadioPrefsPage>, "cat_server_port", 4534, "catServerPortField",
+     "4534", "4532"},
     // The widest span a pan can show by default; a stored title keeps its item.
-    {"MaxBandwidth", make<PanadapterPrefsPage>, "max_band_width_1", "5.0", "maxBandwidthPopup",
+    {"MaxBandwidth", makePage<PanadapterPrefsPage>, "max_band_width_1", "5.0", "maxBandwidthPopup",
      "5.0", "10.0"},
-    {"MaxBandwidthOfPan3", make<PanadapterPrefsPage>, "max_band_width_4", "0.01",
+    {"MaxBandwidthOfPan3", makePage<PanadapterPrefsPage>, "max_band_width_4", "0.01",
      "maxBandwidthPopup3", "0.01", "10.0"},
-    {"MaxBandwidthNoSuchItem", make<PanadapterPrefsPage>, "max_band_width_2", "7.5",
+    {"MaxBandwidthNoSuchItem", makePage<PanadapterPrefsPage>, "max_band_width_2", "7.5",
      "maxBandwidthPopup1", "10.0", "10.0"},
-    {"ViewProportion", make<PanadapterPrefsPage>, "view_proportion", 30, "viewProportion", "30",
+    {"ViewProportion", makePage<PanadapterPrefsPage>, "view_proportion", 30, "viewProportion", "30",
      "50"},
-    {"ViewProportionOfPan2", make<PanadapterPrefsPage>, "view_proportion2", 85, "viewProportion2",
-     "85", "50"},
-    {"PanadapterTab", make<PanadapterPrefsPage>, "panadapter_tab_view", 2, "panadapterTabView",
+    {"ViewProportionOfPan2", makePage<PanadapterPrefsPage>, "view_proportion2", 85,
+     "viewProportion2", "85", "50"},
+    {"PanadapterTab", makePage<PanadapterPrefsPage>, "panadapter_tab_view", 2, "panadapterTabView",
      "tab 2", "tab 0"},
-    {"TrvlSpots", make<PanadapterPrefsPage>, "display_trvl_spots", 1, "trvlSpotsButton", "on",
+    {"TrvlSpots", makePage<PanadapterPrefsPage>, "display_trvl_spots", 1, "trvlSpotsButton", "on",
      "off"},
-    {"RadioSpots", make<PanadapterPrefsPage>, "display_radio_spots", 1, "radioSpotsButton", "on",
-     "off"},
-    {"ZenithorNarrowFm", make<PanadapterPrefsPage>, "zenithor_narrow_fm", 1, "zenithorNFMButton",
+    {"RadioSpots", makePage<PanadapterPrefsPage>, "display_radio_spots", 1, "radioSpotsButton",
      "on", "off"},
-    {"Memories", make<PanadapterPrefsPage>, "display_memories", 1, "memoryShowCB", "on", "off"},
-    {"SliceTabPastTheLast", make<SlicePrefsPage>, "slice_tab_view", 9, "sliceTabView", "tab 3",
+    {"ZenithorNarrowFm", makePage<PanadapterPrefsPage>, "zenithor_narrow_fm", 1,
+     "zenithorNFMButton", "on", "off"},
+    {"Memories", makePage<PanadapterPrefsPage>, "display_memories", 1, "memoryShowCB", "on", "off"},
+    {"SliceTabPastTheLast", makePage<SlicePrefsPage>, "slice_tab_view", 9, "sliceTabView", "tab 3",
      "tab 0"},
-    {"SliceTabBeforeTheFirst", make<SlicePrefsPage>, "slice_tab_view", -2, "sliceTabView", "tab 0",
-     "tab 0"},
-    {"MeterSource", make<MetersPrefsPage>, "meter_panel_popup", "Radio", "meterPanelPopUp", "Radio",
-     "Codec"},
-    {"Knob", make<KnobPrefsPage>, "doro_control", 1, "doroControlCheckBox", "on", "off"},
-    {"KnobTask", make<KnobPrefsPage>, "doro_control_task", "Master Volume", "doroControlTaskPopup",
-     "Master Volume", "Nothing"},
-    {"KnobButton3", make<KnobPrefsPage>, "doro_control_aux3", "MOX", "doroControlAux3Popup", "MOX",
-     "Nothing"},
+    {"SliceTabBeforeTheFirst", makePage<SlicePrefsPage>, "slice_tab_view", -2, "sliceTabView",
+     "tab 0", "tab 0"},
+    {"MeterSource", makePage<MetersPrefsPage>, "meter_panel_popup", "Radio", "meterPanelPopUp",
+     "Radio", "Codec"},
+    {"Knob", makePage<KnobPrefsPage>, "doro_control", 1, "doroControlCheckBox", "on", "off"},
+    {"KnobTask", makePage<KnobPrefsPage>, "doro_control_task", "Master Volume",
+     "doroControlTaskPopup", "Master Volume", "Nothing"},
+    {"KnobButton3", makePage<KnobPrefsPage>, "doro_control_aux3", "MOX", "doroControlAux3Popup",
+     "MOX", "Nothing"},
 };
 
-class StoredPreference : public ::testing::TestWithParam<StoredCase> {
-protected:
-    void SetUp() override { test::forgetPreferences(); }
-    void TearDown() override { test::forgetPreferences(); }
-};
+using StoredPreference = test::WithoutPreferences<StoredCase>;
 
 TEST_P(StoredPreference, ComesBackAndGoesBackToItsDefault) {
     const StoredCase& c = GetParam();

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the preferences pages as a person sees them: a control found by its outlet name, and
 // its state in words ("on", a pop-up's title, a slider's value, a tab's index, a field's text).
+#include "app/windows/PreferencesPage.h"
 #include "platform/core/Defaults.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/PopUpButton.h"
@@ -10,6 +11,9 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -51,5 +55,18 @@ inline void forgetPreferences() {
         defaults.remove(key);
     }
 }
+
+template <class Page>
+std::unique_ptr<PreferencesPage> makePage() {
+    return std::make_unique<Page>();
+}
+
+// A table of cases, each starting and ending with no preference stored.
+template <class Case>
+class WithoutPreferences : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { forgetPreferences(); }
+    void TearDown() override { forgetPreferences(); }
+};
 
 }  // namespace vm::test
