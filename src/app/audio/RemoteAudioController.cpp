@@ -19,6 +19,13 @@ std::shared_ptr<RemoteAudioController> RemoteAudioController::create(
     std::shared_ptr<RemoteAudioController> room(new RemoteAudioController(
         page, std::move(session), std::move(soundFilesFolder), std::move(host)));
     room->connectPage();
+    // The session's end: remote audio off while the radio can still be told.
+    room->sessionEvents_ = room->session_->subscribe(
+        {.closing = [weak = std::weak_ptr<RemoteAudioController>(room)](const auto&) {
+            if (const auto self = weak.lock()) {
+                self->sessionClosing();
+            }
+        }});
     return room;
 }
 

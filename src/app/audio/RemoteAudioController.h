@@ -112,10 +112,9 @@ public:
     void transmitSoundFile(const std::string& title);
 
     // --- The session. The end of the start-up chain: remote audio as "remote_audio" stored it
-    // (nothing when the key is absent or off). The session's end: remote audio switched off, the
-    // check box keeping its state.
+    // (nothing when the key is absent or off). As the session ends, remote audio is switched off,
+    // the check box keeping its state.
     void restoreRemoteAudio();
-    void sessionClosing();
     void setRadioStartupComplete(bool complete) { startupComplete_ = complete; }
 
     // --- What the engine asks (RemoteAudioApplication).
@@ -152,6 +151,8 @@ private:
 
     QPointer<AudioPrefsPage> page_;
     const std::shared_ptr<const ClientSession> session_;
+    SessionSubscription sessionEvents_;
+    void sessionClosing();
     const std::string soundFilesFolder_;
     const std::weak_ptr<RemoteAudioHost> host_;
     const DispatchQueuePtr audio_system_queue_;

@@ -16,13 +16,31 @@
 
 namespace vm {
 
-std::shared_ptr<RadioControlsController> RadioControlsController::create(RadioControls controls,
-                                                                         Around around) {
+std::shared_ptr<RadioControlsController> RadioControlsController::create(
+    RadioControls controls, std::shared_ptr<const ClientSession> session, Around around) {
     auto controller = std::make_shared<RadioControlsController>(Private{}, std::move(controls),
                                                                 std::move(around));
     controller->connectActions();
     controller->adjustRadioControls();
     controller->adjustRemoteAudioControls();
+    std::weak_ptr<RadioControlsController> weak = controller;
+    controller->sessionEvents_ = session->subscribe({
+        .opened =
+            [weak](const std::shared_ptr<Radio>& radio) {
+                if (const auto self = weak.lock()) {
+                    self->bind(radio);
+                }
+            },
+        .closing =
+            [weak](const std::shared_ptr<Radio>&) {
+                if (const auto self = weak.lock()) {
+                    self->unbind();
+                }
+            },
+    });
+    if (session->radio()) {
+        controller->bind(session->radio());
+    }
     return controller;
 }
 

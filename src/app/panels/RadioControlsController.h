@@ -7,12 +7,13 @@
 // profile buttons and pop-ups create, delete, save and switch profiles
 // (RadioControlsProfiles.cpp).
 //
-// The application's controller holds one, binds it to each radio it opens and releases it when
-// the session ends. Threads: main thread only; the managers call the handlers there, and the
+// Made with the session, it binds each radio the session opens and releases it as the session
+// ends. Threads: main thread only; the managers call the handlers there, and the
 // delayed steps run later on the main queue holding the controller weakly.
 #include "app/memory/ProfileKind.h"
 #include "app/panels/RadioControls.h"
 #include "app/panels/TransmitState.h"
+#include "session/ClientSession.h"
 #include "util/KeyTable.h"
 
 #include <QImage>
@@ -55,7 +56,8 @@ public:
         std::weak_ptr<BandStackAccess> bandStacks;
         std::weak_ptr<ProfileSaves> profiles;
     };
-    static std::shared_ptr<RadioControlsController> create(RadioControls controls, Around around);
+    static std::shared_ptr<RadioControlsController> create(
+        RadioControls controls, std::shared_ptr<const ClientSession> session, Around around);
     // The local side tone that the radio's CW controls drive while remote audio is on; none until
     // it is given.
     void driveSideTone(std::weak_ptr<SideToneSwitch> sideTone);
@@ -65,11 +67,7 @@ public:
 
     const RadioControls& controls() const { return controls_; }
 
-    // --- The open radio. `bind` gives the radio a new manager with the radio's key table and
-    // pushes every value once; `unbind` cancels it and lets both equalizers' managers go, so the
-    // next radio binds afresh. Both adjust the controls that need a radio.
-    void bind(const std::shared_ptr<Radio>& radio);
-    void unbind();
+    // --- The open radio.
     std::shared_ptr<Radio> radio() const { return radio_.lock(); }
     const std::shared_ptr<VMKVOManager>& radioKVOManager() const { return radioKVOManager_; }
     static const KeyTable<RadioControlsController, Radio>& radioKeyTable();
@@ -115,6 +113,12 @@ public:
     RadioControlsController(Private, RadioControls controls, Around around);
 
 private:
+    // `bind` gives the radio a new manager with the radio's key table and pushes every value
+    // once; `unbind` cancels it and lets both equalizers' managers go, so the next radio binds
+    // afresh. Both adjust the controls that need a radio.
+    void bind(const std::shared_ptr<Radio>& radio);
+    void unbind();
+    SessionSubscription sessionEvents_;
     bool debugEnabled() const;
     void adjustHeadsetControls();
     // The appearance of the alerts and prompts; none for the system's.

@@ -141,7 +141,7 @@ void AppDelegate::createWindows() {
     connectWindowItems();
     sliceMenu = SliceMenuActions::create(*menus, session);
     radioControls = RadioControlsController::create(
-        RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus),
+        RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus), session,
         {preferenceChoices, preferenceChoices, remoteAudio, sliceMenu, bandStackController,
          profileController});
     fineTuning = std::make_shared<FineTuning>(session, preferenceChoices, panadapters);

@@ -71,21 +71,11 @@ void AppDelegate::removeSessionObservers() {
     sessionObservers_.clear();
 }
 
-void AppDelegate::sessionOpened(const std::shared_ptr<Radio>& radio) {
+void AppDelegate::sessionOpened(const std::shared_ptr<Radio>& /*radio*/) {
     registerSessionObservers();
-    radioControls->bind(radio);
 }
 
 void AppDelegate::sessionClosing() {
-    // The radio's controls let go of the radio first: switching remote audio off below changes
-    // the radio's remote-audio state, which must not untick the check box.
-    if (radioControls) {
-        radioControls->unbind();
-    }
-    // Remote audio off while the radio can still be told; the check box keeps its state.
-    if (remoteAudio) {
-        remoteAudio->sessionClosing();
-    }
     // The first window stays: it holds the radio chooser and tells why the session ended.
     for (std::size_t pan = 1; pan < panadapters.size(); ++pan) {
         if (panadapters[pan]) {

@@ -261,7 +261,7 @@ TEST_F(RemoteAudioRoom, SessionRestoresAndEndsRemoteAudio) {
     ASSERT_NE(room->audioHandler, nullptr);
     ASSERT_TRUE(session.sim->waitForCommand("stream create type=remote_audio_rx compression=opus"));
 
-    room->sessionClosing();
+    client->close();
     EXPECT_EQ(room->audioHandler, nullptr);
     EXPECT_TRUE(page.remoteAudio());
     EXPECT_TRUE(session.sim->waitForCommand("remote_audio rx_on 0"));

@@ -104,14 +104,15 @@ protected:
         menuBar = std::make_unique<QMenuBar>();
         menus = std::make_unique<MainMenus>(menuBar.get());
         tnf = std::make_unique<TnfPanel>();
-        controller = RadioControlsController::create(RadioControls::of(*prefs, *bar, *tnf, *menus),
-                                                     {host, host, host, host, host, host});
+        controller =
+            RadioControlsController::create(RadioControls::of(*prefs, *bar, *tnf, *menus),
+                                            clientSession, {host, host, host, host, host, host});
         controller->driveSideTone(host);
-        controller->bind(radio);
+        clientSession->open(radio);
         mainQueueBarrier();
     }
     void TearDown() override {
-        controller->unbind();
+        clientSession->close();
         SimSessionFixture::TearDown();
     }
 
@@ -154,6 +155,7 @@ protected:
     std::unique_ptr<QMenuBar> menuBar;
     std::unique_ptr<MainMenus> menus;
     std::unique_ptr<TnfPanel> tnf;
+    std::shared_ptr<ClientSession> clientSession = std::make_shared<ClientSession>();
     std::shared_ptr<RadioControlsController> controller;
 
 private:

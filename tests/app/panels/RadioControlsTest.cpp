@@ -240,7 +240,7 @@ TEST_F(RadioControlsTest, ActionsNeedTheRadioAndSpeakerLevelFollowsRemoteAudio) 
     c().radioSpeakerVolumeSlider->sendAction();
     EXPECT_EQ(host->remoteVolume, 40.0);
 
-    controller->unbind();
+    clientSession->close();
     c().powerSlider->setIntValue(10);
     c().powerSlider->sendAction();
     bar->transmitButton->click();
