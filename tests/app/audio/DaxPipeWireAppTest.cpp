@@ -24,6 +24,7 @@
 #include "cat/RadioCatStation.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Screenshot.h"
+#include "support/SlicePanelControls.h"
 #include "support/ft8/Ft8Tools.h"
 #include "support/pipewire/PrivatePipeWire.h"
 #include "support/sim/SimAudio.h"
@@ -142,7 +143,8 @@ protected:
                    sim->identity().handle)));
         ASSERT_TRUE(sim->sendStatus("transmit dax=1"));
         ASSERT_TRUE(runEventsUntil([&] { return controller->session->activeSlice() != nullptr; }));
-        PopUpButton* dax = controller->slicePanelControllers[0]->panel().daxPopup;
+        PopUpButton* dax =
+            test::SlicePanelControls(controller->slicePanelControllers[0]->panel()).daxPopup;
         dax->selectItemWithTitle("1");
         dax->sendAction();
         ASSERT_TRUE(

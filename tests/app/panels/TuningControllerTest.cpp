@@ -19,6 +19,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/UserNotice.h"
+#include "support/MainControlsBarControls.h"
 #include "support/RecordingLink.h"
 
 #include <QMenuBar>
@@ -89,13 +90,14 @@ protected:
         return texts;
     }
 
-    MainControlsBar controls;
+    MainControlsBar bar;
+    test::MainControlsBarControls controls{bar};
     SplitWindow splitWindow;
     HudWindow hud;
     std::shared_ptr<SessionTuningHost> tuningHost = std::make_shared<SessionTuningHost>(*host);
-    std::shared_ptr<TuningController> room = TuningController::create(
-        controls, session, {tuningHost, tuningHost, tuningHost, tuningHost, {}}, tuningHost,
-        &splitWindow, &hud);
+    std::shared_ptr<TuningController> room =
+        TuningController::create(bar, session, {tuningHost, tuningHost, tuningHost, tuningHost, {}},
+                                 tuningHost, &splitWindow, &hud);
 };
 
 TEST_F(TuningActions, EachControlSendsItsCommandsToTheActiveAndAlternateSlices) {

@@ -9,6 +9,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/Alert.h"
+#include "support/MainControlsBarControls.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,11 @@ protected:
     // Pan 0 to 3 of the started controller; a pan's window not made yet is made as the operator
     // would have it made.
     PanadapterController& panadapter(int pan) const { return controller->makePanadapter(pan); }
+
+    // The controls of the first window's controls bar, found by their outlet names.
+    MainControlsBarControls mainControls() const {
+        return MainControlsBarControls(*controller->mainControls);
+    }
 
     // A control of the preferences window, found by its outlet name as a person would.
     template <class Control>

@@ -317,7 +317,7 @@ TEST_F(AppFixture, RepeatedSetsCarryTheirLetterOrSuffixAndTheTabsKeepTheirIndexe
 
 TEST_F(AppFixture, WithoutARadioTheActivityLightBlinksYellowAndTheTabsReadOff) {
     launch();
-    ImageButton& light = *controller->mainControls->pollButton;
+    ImageButton& light = *mainControls().pollButton;
     ASSERT_TRUE(runMainUntil([&] { return light.image() == controller->yellowBulb; }));
     ASSERT_TRUE(runMainUntil([&] { return light.image() == controller->greyBulb; }));
     auto& tabs = prefsControl<QTabWidget>("sliceTabView");

@@ -330,7 +330,7 @@ TEST_F(MenuItems, WithTheRadiosSessionEveryEnabledItemActs) {
                    ProfilesPrefsPage::Kind::global) == "Contest";
     })) << logText();
     controller->session->panUnderHud = controller->session->pans.front();
-    controller->mainControls->tuneModePopup->selectItemWithTitle("Manual Tune");
+    mainControls().tuneModePopup->selectItemWithTitle("Manual Tune");
 
     const auto chosen = chooseEveryEnabledItem();
     for (const char* expected :

@@ -12,6 +12,7 @@
 #include "app/windows/ViewArea.h"
 #include "display/views/WaterFallView.h"
 #include "support/LogCapture.h"
+#include "support/SlicePanelControls.h"
 #include "util/VMKVOManager.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,9 @@ TEST_F(ObserverWiring, ASliceReportedAgainReplacesTheOlderOneWhichIsNoLongerObse
     const auto newer = created(1, [](Slice& s) { s.sliceAudioLevel.store(35); });
     EXPECT_EQ(listedNumbers(), (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(controller->session->slice(1), newer);
-    EXPECT_EQ(panel(1).panel().volumeSlider->doubleValue(), 35);
+    EXPECT_EQ(test::SlicePanelControls(panel(1).panel()).volumeSlider->doubleValue(), 35);
     older->sliceAudioLevel.set(2);
-    EXPECT_EQ(panel(1).panel().volumeSlider->doubleValue(), 35);
+    EXPECT_EQ(test::SlicePanelControls(panel(1).panel()).volumeSlider->doubleValue(), 35);
 }
 
 TEST_F(ObserverWiring, SlicesOfAnotherRadioOrWithoutARadioNameAreIgnored) {
@@ -79,7 +80,7 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
         s.sliceAudioLevel.store(10);
     });
     test::mainQueueBarrier();
-    MainControlsBar& vfo = *controller->mainControls;
+    const auto vfo = mainControls();
     EXPECT_DOUBLE_EQ(vfo.vfo_alt_mhz->doubleValue(), 7.0);
     controller->sliceDeletedNotification({"SliceDeleted", b, {}});
     EXPECT_EQ(vfo.vfo_alt_mhz->doubleValue(), 0.0);
@@ -87,7 +88,7 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
     EXPECT_EQ(listedNumbers(), std::vector<int>{0});
     EXPECT_FALSE(panel(1).sliceKVOManager()->registered());
     b->sliceAudioLevel.set(90);
-    EXPECT_EQ(panel(1).panel().volumeSlider->doubleValue(), 10);
+    EXPECT_EQ(test::SlicePanelControls(panel(1).panel()).volumeSlider->doubleValue(), 10);
 
     test::LogCapture capture;
     controller->sliceDeletedNotification({"SliceDeleted", b, {}});
@@ -100,7 +101,7 @@ TEST_F(ObserverWiring, ACreatedSliceShowsItsFilterPresetAndASliceWithoutAPanelIs
         s.sliceFilterLo.store(100);
         s.sliceFilterHi.store(2800);
     });
-    EXPECT_EQ(panel(2).panel().filterPresetPopup->title(), "2.7K")
+    EXPECT_EQ(test::SlicePanelControls(panel(2).panel()).filterPresetPopup->title(), "2.7K")
         << "the presets are built at launch";
 
     test::LogCapture capture;
@@ -113,7 +114,7 @@ TEST_F(ObserverWiring, ACreatedSliceShowsItsFilterPresetAndASliceWithoutAPanelIs
         "setPresetPopupBasedOnFilter:Slice:5 Low:100 Hi:1700 Slice number out of range"));
     EXPECT_EQ(listedNumbers(), (std::vector<int>{2, 5}));
     for (const auto& shown : controller->slicePanelControllers) {
-        EXPECT_NE(shown->panel().filterPresetPopup->title(), "1.6K");
+        EXPECT_NE(test::SlicePanelControls(shown->panel()).filterPresetPopup->title(), "1.6K");
     }
 }
 

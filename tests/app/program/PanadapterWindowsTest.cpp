@@ -70,7 +70,7 @@ protected:
     QPushButton& bandButton(const char* band) {
         const auto& bands = MainControlsBar::kBands;
         const auto at = std::find(bands.begin(), bands.end(), std::string_view(band));
-        return *controller->mainControls->bandButtons[std::size_t(at - bands.begin())];
+        return *mainControls().bandButtons[std::size_t(at - bands.begin())];
     }
 };
 

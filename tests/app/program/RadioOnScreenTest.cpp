@@ -28,6 +28,7 @@
 #include "radio/Radio.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
+#include "support/SlicePanelControls.h"
 #include "support/sim/SimLines.h"
 #include "support/sim/SimVita.h"
 #include "util/VMKVOManager.h"
@@ -58,11 +59,13 @@ std::size_t linesWith(const test::LogCapture& capture, const std::string& text) 
 class RadioOnScreen : public test::ConnectingFixture {
 protected:
     std::string ours() const { return "client_handle=0x" + sim->identity().handle; }
-    SlicePanel& panelA() { return controller->slicePanelControllers[0]->panel(); }
+    test::SlicePanelControls panelA() {
+        return test::SlicePanelControls(controller->slicePanelControllers[0]->panel());
+    }
     // A sample of what needs a radio: panel A's controls, the tuning controls of the main window
     // and the heads-up display, and pan 0's display controls.
     std::vector<QWidget*> sessionControls() {
-        const MainControlsBar& bar = *controller->mainControls;
+        const auto bar = mainControls();
         return {panelA().volumeSlider,
                 panelA().muteCheckBox,
                 panelA().filterLoStepper,
@@ -160,7 +163,7 @@ protected:
     // The first window and slice panel A side by side, as the operator sees them.
     void saveMainWindow(const QString& name) {
         PanadapterWindow& window = *panadapter(0).velmoraSDRWindow;
-        QWidget& panel = panelA();
+        QWidget& panel = controller->slicePanelControllers[0]->panel();
         panel.resize(panel.sizeHint().expandedTo(QSize(900, 330)));
         QImage image(QSize(window.width(), window.height() + panel.height()) * 2,
                      QImage::Format_ARGB32_Premultiplied);
@@ -200,8 +203,8 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
 
     // Slice 0: panel A and the VFO controls.
     EXPECT_DOUBLE_EQ(panelA().freqText->doubleValue(), 14.074);
-    EXPECT_EQ(controller->mainControls->vfo_mode->title(), "USB");
-    EXPECT_DOUBLE_EQ(controller->mainControls->vfo_mhz->doubleValue(), 14.074);
+    EXPECT_EQ(mainControls().vfo_mode->title(), "USB");
+    EXPECT_DOUBLE_EQ(mainControls().vfo_mhz->doubleValue(), 14.074);
     EXPECT_EQ(panelA().filterLoText->intValue(), 100);
     EXPECT_EQ(panelA().filterHiText->intValue(), 2900);
     EXPECT_EQ(panelA().filterText->stringValue(), "2.8 KHz");
@@ -224,8 +227,9 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
     }));
     test::mainQueueBarrier();
     for (const auto& panel : controller->slicePanelControllers) {
-        EXPECT_NE(panel->panel().volumeSlider->doubleValue(), 11);
-        EXPECT_NE(panel->panel().freqText->doubleValue(), 7.0);
+        const test::SlicePanelControls shown(panel->panel());
+        EXPECT_NE(shown.volumeSlider->doubleValue(), 11);
+        EXPECT_NE(shown.freqText->doubleValue(), 7.0);
     }
     EXPECT_FALSE(capture.contains(":Error"));
 
@@ -255,7 +259,7 @@ TEST_F(RadioOnScreen, TheHeartbeatTitlesTheSliceTabsAndTheLightFollowsThePings) 
     EXPECT_EQ(slices.tabText(3), "Off");
 
     // Slice 0 is active: the light no longer blinks yellow but green with each ping reply.
-    ImageButton& light = *controller->mainControls->pollButton;
+    ImageButton& light = *mainControls().pollButton;
     ASSERT_TRUE(runEventsUntil([&] { return light.image() == controller->greenBulb; }));
 }
 
@@ -478,7 +482,7 @@ TEST_F(RadioOnScreen, TheSliceMenusAndTheSplitFollowTheSlicesWhicheverLineComesF
     EXPECT_EQ(tags(menus.activeShortcutsMenu), (std::vector<int>{0, 1, 5}));
     EXPECT_TRUE(menus.shortcutsMenu->itemAtIndex(6)->isEnabled());
 
-    PopUpButton& split = *controller->mainControls->split_popup;
+    PopUpButton& split = *mainControls().split_popup;
     const auto showsSplit = [&] {
         return split.indexOfSelectedItem() == 7 && split.itemText(7) == QStringLiteral("2.5 kHz");
     };

@@ -11,6 +11,7 @@
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePanel.h"
+#include "support/SlicePanelControls.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,9 @@ namespace {
 
 class SliceObservers : public test::ObserverFixture {
 protected:
-    SlicePanel& panel(int index) {
-        return controller->slicePanelControllers[std::size_t(index)]->panel();
+    test::SlicePanelControls panel(int index) {
+        return test::SlicePanelControls(
+            controller->slicePanelControllers[std::size_t(index)]->panel());
     }
 };
 
@@ -68,13 +70,14 @@ TEST_F(SliceObservers, WithMuteAlternateOnAnotherActiveSliceMutesTheOldOneOnceEa
 }
 
 TEST_F(SliceObservers, FmAndPeakFilterControlsFollowTheSlicesMode) {
-    auto fmControls = [](SlicePanel& p) {
+    auto fmControls = [](const test::SlicePanelControls& p) {
         return std::vector<QWidget*>{p.squelchCheckBox,      p.squelchSlider,
                                      p.fmToneModePopup,      p.fmToneFreqPopup,
                                      p.fmRepeaterOffsetText, p.repeaterOffsetDirPopup,
                                      p.fmToneBurstCheckBox};
     };
-    auto expectEnabled = [&](SlicePanel& p, bool fm, bool cw, const std::string& mode) {
+    auto expectEnabled = [&](const test::SlicePanelControls& p, bool fm, bool cw,
+                             const std::string& mode) {
         for (QWidget* control : fmControls(p)) {
             EXPECT_EQ(control->isEnabled(), fm)
                 << mode << " " << control->objectName().toStdString();
@@ -123,7 +126,7 @@ TEST_F(SliceObservers, TheVfoFieldsFollowTheActiveAndAlternateSliceAfterTheHandl
         s.indexLetter.store("B");
     });
     const auto c = boundSlice(2, [](Slice& s) { s.sliceActive.store(false); });
-    MainControlsBar& vfo = *controller->mainControls;
+    const auto vfo = mainControls();
     vfo.vfo_mode->addItems({"USB", "LSB", "CW"});
     test::mainQueueBarrier();
     const auto before = controller->tuning->timeOfLastTuning();
@@ -158,7 +161,7 @@ TEST_F(SliceObservers, TheMainVfoShowsTheActiveSliceWhicheverSliceReportsLast) {
     for (const bool activeFirst : {true, false}) {
         SCOPED_TRACE(activeFirst ? "A's line first" : "B's line first");
         controller->session->slices.clear();
-        MainControlsBar& vfo = *controller->mainControls;
+        const auto vfo = mainControls();
         vfo.vfo_mhz->setDoubleValue(0);
         vfo.vfo_alt_mhz->setDoubleValue(0);
         const auto fillA = [](Slice& s) {
