@@ -58,9 +58,6 @@ public:
     SlicePanelController& operator=(const SlicePanelController&) = delete;
     ~SlicePanelController();
 
-    int index() const { return index_; }
-    SlicePanel& panel() const { return *panel_; }
-
     // --- Start-up: the frequency field's formatter, and the QR transmit box from its preference
     // ("transmit_A_while_recording_playback" for panel A).
     void setFrequencyFormatter(const NumberFormatter& formatter);

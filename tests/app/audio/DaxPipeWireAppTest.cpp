@@ -14,9 +14,10 @@
 #include "../program/ConnectingFixture.h"
 
 #include "app/audio/DaxDevicesController.h"
-#include "app/panels/SlicePanelController.h"
 #include "app/windows/AudioPrefsPage.h"
+#include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePanel.h"
+#include "app/windows/SlicePrefsPage.h"
 #include "audio/DAXAudio.h"
 #include "audio/DaxReceiveFeed.h"
 #include "audio/DaxTransmitFeed.h"
@@ -144,7 +145,7 @@ protected:
         ASSERT_TRUE(sim->sendStatus("transmit dax=1"));
         ASSERT_TRUE(runEventsUntil([&] { return controller->session->activeSlice() != nullptr; }));
         PopUpButton* dax =
-            test::SlicePanelControls(controller->slicePanelControllers[0]->panel()).daxPopup;
+            test::SlicePanelControls(*controller->prefsWindow->slicePage().panel(0)).daxPopup;
         dax->selectItemWithTitle("1");
         dax->sendAction();
         ASSERT_TRUE(

@@ -63,9 +63,9 @@ TEST_F(RadioControlsTest, MoxKeysTheRadioAndTheButtonShowsItsState) {
 
     // The transmit menu's MOX keys by the radio's state, and its check mark follows the radio.
     mark();
-    menus->moxMenuItem->performAction();
+    c().moxMenuItem->performAction();
     EXPECT_EQ(receivedSinceMark(), Strings{"xmit 1"});
-    EXPECT_TRUE(menus->moxMenuItem->state());
+    EXPECT_TRUE(c().moxMenuItem->state());
 }
 
 // Manual tune: the first press bypasses the ATU and starts the carrier with a red lamp; once the
@@ -77,7 +77,7 @@ TEST_F(RadioControlsTest, TuneButtonStartsAndEndsATune) {
     EXPECT_EQ(receivedSinceMark(), (Strings{"atu bypass 1", "transmit tune 1"}));
     EXPECT_EQ(c().tuneButton->image(), statusImageNamed("red_ball"));
     EXPECT_TRUE(controller->doroManualTuneInProgress());
-    ASSERT_TRUE(report("transmit tune=1", [&] { return menus->tuneMenuItem->state(); }));
+    ASSERT_TRUE(report("transmit tune=1", [&] { return c().tuneMenuItem->state(); }));
     mark();
     c().tuneButton->click();
     EXPECT_EQ(receivedSinceMark(), Strings{"transmit tune 0"});
@@ -433,7 +433,7 @@ TEST_F(RadioControlsTest, TheFileMenuSavesTheGlobalProfileAndDeletionOffersOnlyO
     ASSERT_TRUE(
         report("profile global current=Contest", [&] { return global->title() == "Contest"; }));
     mark();
-    menus->saveMenuItem->trigger();
+    c().saveMenuItem->trigger();
     EXPECT_TRUE(waitFor([&] { return c().saveProfileButton[0]->isEnabled(); }));
     EXPECT_EQ(receivedSinceMark(), Strings{"profile global save \"Contest\""});
 
@@ -467,7 +467,7 @@ TEST_F(RadioControlsTest, TheFileMenuSavesTheGlobalProfileAndDeletionOffersOnlyO
     EXPECT_EQ(receivedSinceMark(), Strings{});
 
     mark();
-    menus->saveAsMenuItem->trigger();
+    c().saveAsMenuItem->trigger();
     EXPECT_TRUE(waitFor([&] { return c().saveProfileButton[0]->isEnabled(); }));
     EXPECT_EQ(receivedSinceMark(),
               (Strings{"profile global save \"Evening\"", "profile global load \"Evening\""}));

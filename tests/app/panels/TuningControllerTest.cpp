@@ -20,6 +20,7 @@
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/UserNotice.h"
 #include "support/MainControlsBarControls.h"
+#include "support/MainMenusItems.h"
 #include "support/RecordingLink.h"
 
 #include <QMenuBar>
@@ -419,9 +420,10 @@ protected:
         ADD_FAILURE() << "no item " << name;
     }
 
-    QMenuBar bar;
-    MainMenus menus{&bar};
-    std::shared_ptr<SliceMenuActions> actions = SliceMenuActions::create(menus, session);
+    QMenuBar menuBar;
+    MainMenus mainMenus{&menuBar};
+    test::MainMenusItems menus{menuBar, mainMenus};
+    std::shared_ptr<SliceMenuActions> actions = SliceMenuActions::create(mainMenus, session);
     BeepHandler previousBeep;
     int beeps = 0;
 

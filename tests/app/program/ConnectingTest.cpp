@@ -397,8 +397,8 @@ TEST_F(Connecting, AFirstStartAsksForTheRadioAndDisconnectAsksAgain) {
     ASSERT_TRUE(runEventsUntil([&] { return controller->session->sessionUp(); }));
     EXPECT_EQ(chooser().title(), "SimRadio") << "the chooser shows the radio open";
     EXPECT_TRUE(mainControls().transmitButton->isEnabled());
-    ASSERT_TRUE(controller->menus->disconnectMenuItem->isEnabled());
-    controller->menus->disconnectMenuItem->trigger();
+    ASSERT_TRUE(mainMenus().disconnectMenuItem->isEnabled());
+    mainMenus().disconnectMenuItem->trigger();
     EXPECT_FALSE(controller->session->radio);
     EXPECT_TRUE(capture.contains("radioChanged:selectedRadio:[Disconnect]"));
     EXPECT_TRUE(capture.contains("userDisconnect: disconnect:[SimRadio]"));
@@ -408,7 +408,7 @@ TEST_F(Connecting, AFirstStartAsksForTheRadioAndDisconnectAsksAgain) {
     }));
     EXPECT_EQ(chooser().title(), "Disconnect");
     EXPECT_EQ(status(), "No Radio Connected: choose your radio");
-    EXPECT_FALSE(controller->menus->disconnectMenuItem->isEnabled());
+    EXPECT_FALSE(mainMenus().disconnectMenuItem->isEnabled());
     EXPECT_FALSE(mainControls().transmitButton->isEnabled());
 }
 

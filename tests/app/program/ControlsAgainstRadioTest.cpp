@@ -6,7 +6,6 @@
 #include "display/views/PanAdapterView.h"
 
 #include "app/audio/RemoteAudioController.h"
-#include "app/panels/SlicePanelController.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
@@ -174,7 +173,7 @@ TEST_F(ControlsAgainstRadio, EachControlSendsWhatTheRadiosStateAsks) {
     int beeps = 0;
     const BeepHandler previousBeep = setBeepHandler([&] { ++beeps; });
     ImageButton& mox = *mainControls().transmitButton;
-    Menu& slices = *controller->menus->shortcutsMenu;
+    Menu& slices = *mainMenus().shortcutsMenu;
     const auto interlock = [&](const char* state, bool keyed) {
         ASSERT_TRUE(sim->sendStatus(std::string("interlock state=") + state));
         ASSERT_TRUE(runEventsUntil([&] { return mox.state() == keyed; })) << "MOX shows " << state;
@@ -187,7 +186,7 @@ TEST_F(ControlsAgainstRadio, EachControlSendsWhatTheRadiosStateAsks) {
     } cases[] = {
         {"MOX from the Transmit menu",
          [&] {
-             controller->menus->moxMenuItem->performAction();
+             mainMenus().moxMenuItem->performAction();
              EXPECT_TRUE(mox.state()) << "the button shows the transmitter keyed";
          },
          {"xmit 1"},
@@ -232,7 +231,7 @@ TEST_F(ControlsAgainstRadio, EachControlSendsWhatTheRadiosStateAsks) {
 // The RIT and XIT lamps of the slice panel light as the heads-up display's do.
 TEST_F(ControlsAgainstRadio, ThePanelsRitAndXitLampsLightWithTheHeadsUpDisplays) {
     openSession("center=14.100000 band=20", "RF_frequency=14.200000 mode=USB");
-    SlicePanel& shown = controller->slicePanelControllers[0]->panel();
+    SlicePanel& shown = *controller->prefsWindow->slicePage().panel(0);
     const test::SlicePanelControls panel(shown);
     HudWindow& hud = *controller->hud;
     const struct {

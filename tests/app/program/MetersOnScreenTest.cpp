@@ -95,10 +95,8 @@ protected:
     void settle() {
         ASSERT_TRUE(
             sim->sendStatus(sim::sliceStatus(0, "audio_level=" + std::to_string(++level_))));
-        ASSERT_TRUE(runEventsUntil([&] {
-            return test::SlicePanelControls(controller->slicePanelControllers[0]->panel())
-                       .volumeSlider->doubleValue() == level_;
-        }));
+        ASSERT_TRUE(
+            runEventsUntil([&] { return slicePanel(0).volumeSlider->doubleValue() == level_; }));
         test::mainQueueBarrier();
     }
     HudWindow& hud() { return *controller->hud; }
@@ -178,7 +176,7 @@ TEST_F(MetersOnScreen, TheQuickRecorderCountsThePlaybackDownAndTheRecordingUp) {
     reportSession();
     controller->appTimers.reset();  // the heartbeat shows the times of the wall clock
     SlicePanelController& panelA = *controller->slicePanelControllers[0];
-    const test::SlicePanelControls controls(panelA.panel());
+    const test::SlicePanelControls controls = slicePanel(0);
     const std::shared_ptr<Slice> slice = controller->session->slice(0);
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "record_time=12.0")));
     ASSERT_TRUE(runEventsUntil([&] { return controls.qrLengthText->intValue() == 12; }));

@@ -53,9 +53,9 @@ TEST_F(ObserverWiring, ASliceReportedAgainReplacesTheOlderOneWhichIsNoLongerObse
     const auto newer = created(1, [](Slice& s) { s.sliceAudioLevel.store(35); });
     EXPECT_EQ(listedNumbers(), (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(controller->session->slice(1), newer);
-    EXPECT_EQ(test::SlicePanelControls(panel(1).panel()).volumeSlider->doubleValue(), 35);
+    EXPECT_EQ(slicePanel(1).volumeSlider->doubleValue(), 35);
     older->sliceAudioLevel.set(2);
-    EXPECT_EQ(test::SlicePanelControls(panel(1).panel()).volumeSlider->doubleValue(), 35);
+    EXPECT_EQ(slicePanel(1).volumeSlider->doubleValue(), 35);
 }
 
 TEST_F(ObserverWiring, SlicesOfAnotherRadioOrWithoutARadioNameAreIgnored) {
@@ -88,7 +88,7 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
     EXPECT_EQ(listedNumbers(), std::vector<int>{0});
     EXPECT_FALSE(panel(1).sliceKVOManager()->registered());
     b->sliceAudioLevel.set(90);
-    EXPECT_EQ(test::SlicePanelControls(panel(1).panel()).volumeSlider->doubleValue(), 10);
+    EXPECT_EQ(slicePanel(1).volumeSlider->doubleValue(), 10);
 
     test::LogCapture capture;
     controller->sliceDeletedNotification({"SliceDeleted", b, {}});
@@ -101,7 +101,7 @@ TEST_F(ObserverWiring, ACreatedSliceShowsItsFilterPresetAndASliceWithoutAPanelIs
         s.sliceFilterLo.store(100);
         s.sliceFilterHi.store(2800);
     });
-    EXPECT_EQ(test::SlicePanelControls(panel(2).panel()).filterPresetPopup->title(), "2.7K")
+    EXPECT_EQ(slicePanel(2).filterPresetPopup->title(), "2.7K")
         << "the presets are built at launch";
 
     test::LogCapture capture;
@@ -113,8 +113,8 @@ TEST_F(ObserverWiring, ACreatedSliceShowsItsFilterPresetAndASliceWithoutAPanelIs
     EXPECT_TRUE(capture.contains(
         "setPresetPopupBasedOnFilter:Slice:5 Low:100 Hi:1700 Slice number out of range"));
     EXPECT_EQ(listedNumbers(), (std::vector<int>{2, 5}));
-    for (const auto& shown : controller->slicePanelControllers) {
-        EXPECT_NE(test::SlicePanelControls(shown->panel()).filterPresetPopup->title(), "1.6K");
+    for (int panel = 0; panel < kSlicePanels; ++panel) {
+        EXPECT_NE(slicePanel(panel).filterPresetPopup->title(), "1.6K");
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePanel.h"
+#include "app/windows/SlicePrefsPage.h"
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
 #include "display/views/PanAdapterView.h"
@@ -59,9 +60,7 @@ std::size_t linesWith(const test::LogCapture& capture, const std::string& text) 
 class RadioOnScreen : public test::ConnectingFixture {
 protected:
     std::string ours() const { return "client_handle=0x" + sim->identity().handle; }
-    test::SlicePanelControls panelA() {
-        return test::SlicePanelControls(controller->slicePanelControllers[0]->panel());
-    }
+    test::SlicePanelControls panelA() { return slicePanel(0); }
     // A sample of what needs a radio: panel A's controls, the tuning controls of the main window
     // and the heads-up display, and pan 0's display controls.
     std::vector<QWidget*> sessionControls() {
@@ -163,7 +162,7 @@ protected:
     // The first window and slice panel A side by side, as the operator sees them.
     void saveMainWindow(const QString& name) {
         PanadapterWindow& window = *panadapter(0).velmoraSDRWindow;
-        QWidget& panel = controller->slicePanelControllers[0]->panel();
+        QWidget& panel = *controller->prefsWindow->slicePage().panel(0);
         panel.resize(panel.sizeHint().expandedTo(QSize(900, 330)));
         QImage image(QSize(window.width(), window.height() + panel.height()) * 2,
                      QImage::Format_ARGB32_Premultiplied);
@@ -226,8 +225,8 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
                std::optional<std::string>("7.000000");
     }));
     test::mainQueueBarrier();
-    for (const auto& panel : controller->slicePanelControllers) {
-        const test::SlicePanelControls shown(panel->panel());
+    for (int panel = 0; panel < kSlicePanels; ++panel) {
+        const test::SlicePanelControls shown = slicePanel(panel);
         EXPECT_NE(shown.volumeSlider->doubleValue(), 11);
         EXPECT_NE(shown.freqText->doubleValue(), 7.0);
     }
@@ -455,7 +454,7 @@ TEST_F(RadioOnScreen, TheSliceMenusAndTheSplitFollowTheSlicesWhicheverLineComesF
     launch();
     connectAsGui();
     reportSession();
-    const MainMenus& menus = *controller->menus;
+    const auto menus = mainMenus();
     const auto tags = [](const MenuItem* holder) {
         std::vector<int> numbers;
         for (int i = 0; i < holder->submenu()->numberOfItems(); ++i) {
@@ -504,7 +503,7 @@ TEST_F(RadioOnScreen, EveryPanadapterViewOpensThePanadapterMenuWhichFollowsTheSl
     launch();
     connectAsGui();
     reportSession();
-    Menu& menu = *controller->menus->panContextMenu;
+    Menu& menu = *mainMenus().panContextMenu;
     for (int pan = 0; pan < 4; ++pan) {
         EXPECT_EQ(panadapter(pan).panAdapterView->controls().panaviewContextMenu, &menu) << pan;
     }

@@ -4,7 +4,6 @@
 // slices).
 #include "ObserverFixture.h"
 
-#include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
@@ -20,10 +19,7 @@ namespace {
 
 class SliceObservers : public test::ObserverFixture {
 protected:
-    test::SlicePanelControls panel(int index) {
-        return test::SlicePanelControls(
-            controller->slicePanelControllers[std::size_t(index)]->panel());
-    }
+    test::SlicePanelControls panel(int index) { return slicePanel(index); }
 };
 
 TEST_F(SliceObservers, EachPanelShowsTheSliceOfItsNumberAndActsOnIt) {
