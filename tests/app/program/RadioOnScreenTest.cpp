@@ -204,6 +204,9 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
     EXPECT_DOUBLE_EQ(panelA().freqText->doubleValue(), 14.074);
     EXPECT_EQ(mainControls().vfo_mode->title(), "USB");
     EXPECT_DOUBLE_EQ(mainControls().vfo_mhz->doubleValue(), 14.074);
+    // The panel's and the VFO's fields write the frequency with the megahertz formatter.
+    EXPECT_EQ(panelA().freqText->stringValue(), "14.074.000");
+    EXPECT_EQ(mainControls().vfo_mhz->stringValue(), "14.074.000");
     EXPECT_EQ(panelA().filterLoText->intValue(), 100);
     EXPECT_EQ(panelA().filterHiText->intValue(), 2900);
     EXPECT_EQ(panelA().filterText->stringValue(), "2.8 KHz");
