@@ -6,6 +6,7 @@
 #include "app/panels/SlicePanelController.h"
 
 #include "app/windows/MainControlsBar.h"
+#include "app/windows/MemoryPanel.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/SlicePanel.h"
@@ -93,6 +94,29 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
     test::LogCapture capture;
     controller->sliceDeletedNotification({"SliceDeleted", b, {}});
     EXPECT_TRUE(capture.contains("sliceDeletedNotification: Slice Not Found"));
+}
+
+// A created slice's antennas fill its panel's pop-ups and the memory window's of the same
+// letter; without transmit antennas of its own it transmits on its receive ones.
+TEST_F(ObserverWiring, TheMemoryWindowOffersTheAntennasOfThePanelsSlice) {
+    created(1, [](Slice& s) {
+        s.antList.store(List{TextList{"ANT1", "ANT2", "RX_A"}});
+        s.txAntList.store(List{TextList{""}});
+    });
+    const auto titles = [](const PopUpButton* popup) {
+        std::vector<std::string> items;
+        for (int i = 0; i < popup->count(); ++i) {
+            items.push_back(popup->itemText(i).toStdString());
+        }
+        return items;
+    };
+    const std::vector<std::string> offered{"ANT1", "ANT2", "RX_A"};
+    for (const PopUpButton* popup :
+         {slicePanel(1).rxAntPopup, slicePanel(1).txAntPopup,
+          controller->memoryPanel->rxAntPopups[1], controller->memoryPanel->txAntPopups[1]}) {
+        EXPECT_EQ(titles(popup), offered) << popup->objectName().toStdString();
+    }
+    EXPECT_EQ(controller->memoryPanel->rxAntPopups[0]->count(), 0) << "panel A has no slice";
 }
 
 TEST_F(ObserverWiring, ACreatedSliceShowsItsFilterPresetAndASliceWithoutAPanelIsOnlyLogged) {
