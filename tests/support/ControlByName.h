@@ -18,5 +18,9 @@ Control* controlNamed(const QWidget& within, const QString& name) {
     }
     return found;
 }
+template <class Control>
+Control* controlNamed(const QWidget& within, const char* name) {
+    return controlNamed<Control>(within, QString::fromLatin1(name));
+}
 
 }  // namespace vm::test

@@ -17,27 +17,22 @@ struct MainControlsBarControls {
         }
     }
 
-    template <class Control>
-    Control* find(const char* name) const {
-        return controlNamed<Control>(*bar_, QString::fromLatin1(name));
-    }
-
     const MainControlsBar* bar_;
-    PopUpButton* radioPortNamePopUp = find<PopUpButton>("radioPortNamePopUp");
-    ImageButton* pollButton = find<ImageButton>("pollButton");
-    ImageButton* transmitButton = find<ImageButton>("transmitButton");
-    ImageButton* tuneButton = find<ImageButton>("tuneButton");
-    PopUpButton* tuneModePopup = find<PopUpButton>("tuneModePopup");
-    PopUpButton* vfo_number = find<PopUpButton>("vfo_number");
-    TextField* vfo_mhz = find<TextField>("vfo_mhz");
-    Stepper* vfoSteppir = find<Stepper>("vfoSteppir");
-    PopUpButton* vfo_mode = find<PopUpButton>("vfo_mode");
-    QLabel* vfoAltText = find<QLabel>("vfoAltText");
-    TextField* vfo_alt_mhz = find<TextField>("vfo_alt_mhz");
-    Stepper* vfoAltSteppir = find<Stepper>("vfoAltSteppir");
-    PopUpButton* split_popup = find<PopUpButton>("split_popup");
-    Stepper* volumeStepper = find<Stepper>("volumeStepper");
-    Stepper* panBandwidthStepper = find<Stepper>("panBandwidthStepper");
+    PopUpButton* radioPortNamePopUp = controlNamed<PopUpButton>(*bar_, "radioPortNamePopUp");
+    ImageButton* pollButton = controlNamed<ImageButton>(*bar_, "pollButton");
+    ImageButton* transmitButton = controlNamed<ImageButton>(*bar_, "transmitButton");
+    ImageButton* tuneButton = controlNamed<ImageButton>(*bar_, "tuneButton");
+    PopUpButton* tuneModePopup = controlNamed<PopUpButton>(*bar_, "tuneModePopup");
+    PopUpButton* vfo_number = controlNamed<PopUpButton>(*bar_, "vfo_number");
+    TextField* vfo_mhz = controlNamed<TextField>(*bar_, "vfo_mhz");
+    Stepper* vfoSteppir = controlNamed<Stepper>(*bar_, "vfoSteppir");
+    PopUpButton* vfo_mode = controlNamed<PopUpButton>(*bar_, "vfo_mode");
+    QLabel* vfoAltText = controlNamed<QLabel>(*bar_, "vfoAltText");
+    TextField* vfo_alt_mhz = controlNamed<TextField>(*bar_, "vfo_alt_mhz");
+    Stepper* vfoAltSteppir = controlNamed<Stepper>(*bar_, "vfoAltSteppir");
+    PopUpButton* split_popup = controlNamed<PopUpButton>(*bar_, "split_popup");
+    Stepper* volumeStepper = controlNamed<Stepper>(*bar_, "volumeStepper");
+    Stepper* panBandwidthStepper = controlNamed<Stepper>(*bar_, "panBandwidthStepper");
     std::array<QPushButton*, MainControlsBar::kBands.size()> bandButtons{};
 };
 
