@@ -6,6 +6,7 @@
 
 #include "app/control/SiblingBridge.h"
 #include "app/memory/ProfileController.h"
+#include "app/panels/TuningController.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/windows/MainControlsBar.h"
@@ -92,7 +93,7 @@ bool AppDelegate::openDoroSDR() {
     }
     session->slices.clear();
     session->pans.clear();
-    mainControls->vfo_number->clear();
+    tuning->loadSliceTitles();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     observers_.push_back(NotificationCenter::defaultCenter().addObserver(
         kAvailableRadioListChanged, nullptr, DispatchQueue::main(),
