@@ -67,24 +67,19 @@ struct KindRule {
     Observed<Text> RadioState::*current;
     void (Radio::*save)(const std::string& name);
     ProfilesPrefsPage::Kind page;
-    MenuItem* MainMenus::*shortcutsMenu;
-    MenuItem* MainMenus::*contextualMenu;
 };
 
 // In the order of ProfileKind.
 const KindRule kKinds[] = {
     {"createGlobal:{}", "Global", "Global", &ProfileController::savingGlobalProfile,
      ProfileWait::globalSave, &RadioState::globalProfiles, &RadioState::currentGlobalProfile,
-     &Radio::cmdSaveGlobalProfile, ProfilesPrefsPage::Kind::global,
-     &MainMenus::globalProfilesShortcutsMenu, &MainMenus::globalProfilesContextualMenu},
+     &Radio::cmdSaveGlobalProfile, ProfilesPrefsPage::Kind::global},
     {"createTx:{}", "Tx", "TX", &ProfileController::savingTransmitProfile,
      ProfileWait::transmitSave, &RadioState::txProfiles, &RadioState::currentTxProfile,
-     &Radio::cmdSaveTxProfile, ProfilesPrefsPage::Kind::transmit,
-     &MainMenus::transmitProfilesShortcutsMenu, &MainMenus::transmitProfilesContextualMenu},
+     &Radio::cmdSaveTxProfile, ProfilesPrefsPage::Kind::transmit},
     {"createMic:{}", "Mic", "Mic", &ProfileController::savingMicProfile, ProfileWait::micSave,
      &RadioState::micProfiles, &RadioState::currentMicProfile, &Radio::cmdSaveMicProfile,
-     ProfilesPrefsPage::Kind::mic, &MainMenus::micProfilesShortcutsMenu,
-     &MainMenus::micProfilesContextualMenu},
+     ProfilesPrefsPage::Kind::mic},
 };
 
 const KindRule& rule(ProfileKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
@@ -283,12 +278,23 @@ bool ProfileController::createProfile(ProfileKind kind, const std::string& name)
     return true;
 }
 
+std::array<MenuItem*, 2> ProfileController::kindMenus(ProfileKind kind) const {
+    switch (kind) {
+        case ProfileKind::global:
+            return {menus_.globalProfilesShortcutsMenu, menus_.globalProfilesContextualMenu};
+        case ProfileKind::transmit:
+            return {menus_.transmitProfilesShortcutsMenu, menus_.transmitProfilesContextualMenu};
+        case ProfileKind::mic: break;
+    }
+    return {menus_.micProfilesShortcutsMenu, menus_.micProfilesContextualMenu};
+}
+
 void ProfileController::loadProfileMenus(ProfileKind kind) {
     const KindRule& kindRule = rule(kind);
     const std::shared_ptr<Radio> openRadio = radio();
     const TextList names = openRadio ? ((*openRadio).*kindRule.list)() : TextList{};
     std::weak_ptr<ProfileController> weak = weak_from_this();
-    for (MenuItem* menuItem : {menus_.*kindRule.shortcutsMenu, menus_.*kindRule.contextualMenu}) {
+    for (MenuItem* menuItem : kindMenus(kind)) {
         auto submenu = std::make_unique<Menu>("SubMenus");
         int tag = 0;
         for (const auto& name : names) {
@@ -314,7 +320,7 @@ void ProfileController::loadProfileMenus(ProfileKind kind) {
 void ProfileController::setProfileSubmenuSelections(ProfileKind kind) {
     const KindRule& kindRule = rule(kind);
     const std::string selected = page_.selectedProfile(kindRule.page);
-    for (MenuItem* menuItem : {menus_.*kindRule.shortcutsMenu, menus_.*kindRule.contextualMenu}) {
+    for (MenuItem* menuItem : kindMenus(kind)) {
         Menu* submenu = menuItem->submenu();
         if (!submenu) {
             continue;

@@ -89,6 +89,8 @@ private:
     std::shared_ptr<Radio> radio() const;
     void profileAnswered(ProfileWait wait, const Notification& notification);
     bool createProfile(ProfileKind kind, const std::string& name);
+    // The kind's sub-menu items in the Profiles menu and in the panadapters' contextual menu.
+    std::array<MenuItem*, 2> kindMenus(ProfileKind kind) const;
 
     MainMenus& menus_;
     ProfilesPrefsPage& page_;

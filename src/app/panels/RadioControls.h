@@ -23,7 +23,7 @@ class Slider;
 class Stepper;
 class TextField;
 class TnfPanel;
-struct MainMenus;
+class MainMenus;
 
 struct RadioControls {
     // The controls of the preferences' pages, the main controls bar, the notch filter window and

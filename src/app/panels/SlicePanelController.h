@@ -59,9 +59,6 @@ public:
     SlicePanelController& operator=(const SlicePanelController&) = delete;
     ~SlicePanelController();
 
-    int index() const { return index_; }
-    SlicePanel& panel() const { return *panel_; }
-
     // --- Start-up: the frequency field's formatter, and the QR transmit box from its preference
     // ("transmit_A_while_recording_playback" for panel A).
     void setFrequencyFormatter(const NumberFormatter& formatter);
@@ -75,6 +72,41 @@ public:
     const std::shared_ptr<VMKVOManager>& sliceKVOManager() const { return sliceKVOManager_; }
     static const KeyTable<SlicePanelController, Slice>& sliceKeyTable();
 
+    // The slice's mode in the mode menus, the filter pop-up refilled for it, and the RIT and XIT
+    // steps (1 Hz in CW, RTTY and DIGU, else 10 Hz).
+    void updateModeMenus(const std::shared_ptr<Slice>& slice);
+    // The band name of the panadapter that shows the slice, with " Ø" when it is detached.
+    void slicePanOwnerText(const std::shared_ptr<Slice>& slice);
+
+    // --- Which controls the panel offers (SlicePanelControllerSync.cpp): all of them while its
+    // slice exists, none without it; the FM controls only in an FM mode and the peak filter
+    // only in a CW mode.
+    void adjustSliceControls();
+    void adjustModeControls();
+    // The panel's receive antennas, and its transmit antennas (the receive ones when the slice
+    // names none), from the slice; the memory window's pop-ups of the panel offer the same.
+    void loadAntennas(const std::shared_ptr<Slice>& slice);
+
+    // --- Filter presets: the entry equal to the slice's filter selected, or "Other" (a mode
+    // without presets leaves the pop-up as it is).
+    void setPresetPopupBasedOnFilter(const std::shared_ptr<Slice>& slice);
+
+    // --- The quick recorder (SlicePanelControllerQuickRecord.cpp): its times at `now` (each
+    // second), from the slice's recording length and whether it records; whether the slice
+    // plays its recording, and when the panel last started a recording and a playback.
+    void adjustQuickRecordDisplay(const Slice& slice, Date now);
+    bool flashPlayBack() const { return flashPlayBack_; }
+    Date recordingStarted() const { return recordingStarted_; }
+    Date playbackStarted() const { return playbackStarted_; }
+
+private:
+    struct Private {};
+
+public:
+    SlicePanelController(Private, int index, SlicePanel* panel, const PresetDictionary& presets,
+                         std::shared_ptr<const ClientSession> session, Around around);
+
+private:
     // --- The slice handlers: each reads its value from the slice, and writes "<handler>:Error"
     // and changes nothing when the value is missing.
     void sliceFrequencyChanged(const std::shared_ptr<Slice>& slice, const Change* change);
@@ -127,29 +159,9 @@ public:
     void sliceDaxClientsChanged(const std::shared_ptr<Slice>& slice, const Change* change);
     void txAntListChanged(const std::shared_ptr<Slice>& slice, const Change* change);
     void sliceDaxTxEnabledChanged(const std::shared_ptr<Slice>& slice, const Change* change);
-    // The slice's mode in the mode menus, the filter pop-up refilled for it, and the RIT and XIT
-    // steps (1 Hz in CW, RTTY and DIGU, else 10 Hz).
-    void updateModeMenus(const std::shared_ptr<Slice>& slice);
-    // The band name of the panadapter that shows the slice, with " Ø" when it is detached.
-    void slicePanOwnerText(const std::shared_ptr<Slice>& slice);
-
-    // --- Which controls the panel offers (SlicePanelControllerSync.cpp): all of them while its
-    // slice exists, none without it; the FM controls only in an FM mode and the peak filter
-    // only in a CW mode.
-    void adjustSliceControls();
-    void adjustModeControls();
-    // The panel's receive antennas, and its transmit antennas (the receive ones when the slice
-    // names none), from the slice.
-    void loadAntennas(const std::shared_ptr<Slice>& slice);
-
-    // --- Filter presets: the pop-up refilled with the mode's presets and "Other" (nothing for
-    // an empty mode), and the entry equal to the slice's filter selected, or "Other" (a mode
-    // without presets leaves the pop-up as it is).
-    void loadPresetFiltersForVFO(const std::string& mode);
-    void setPresetPopupBasedOnFilter(const std::shared_ptr<Slice>& slice);
-
-    // --- The actions of the panel's controls. Without the panel's slice an action does nothing
-    // at all, also no preference write.
+    // --- The actions of the panel's controls, connected to them when the controller is made
+    // (the operator's changes reach the controller only through the controls). Without the panel's
+    // slice an action does nothing at all, also no preference write.
     void sliceMuteCheckBoxChanged();
     void volumeSliderChanged();
     void nrCheckBoxChanged();
@@ -188,20 +200,10 @@ public:
     // The end of an edit of the panel's frequency field: the slice is tuned to what was typed.
     void freqTextChanged();
 
-    // --- The quick recorder: the slice plays its recording, and when the panel last started a
-    // recording and a playback.
-    bool flashPlayBack() const { return flashPlayBack_; }
-    Date recordingStarted() const { return recordingStarted_; }
-    Date playbackStarted() const { return playbackStarted_; }
+    // The filter pop-up refilled with the presets of `mode` and "Other" (nothing for an empty
+    // mode).
+    void loadPresetFiltersForVFO(const std::string& mode);
 
-private:
-    struct Private {};
-
-public:
-    SlicePanelController(Private, int index, SlicePanel* panel, const PresetDictionary& presets,
-                         std::shared_ptr<const ClientSession> session, Around around);
-
-private:
     using Apply = std::function<void(SlicePanel&, Slice&)>;
     struct OffsetControls;
     static const OffsetControls kRit, kXit;

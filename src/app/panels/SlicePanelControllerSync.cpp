@@ -1,6 +1,7 @@
 // Which of the slice panel's controls are offered for its slice and mode, and its antennas.
 #include "app/panels/SlicePanelController.h"
 
+#include "app/windows/MemoryAntennas.h"
 #include "app/windows/SlicePanel.h"
 #include "objects/Slice.h"
 
@@ -97,13 +98,17 @@ void SlicePanelController::loadAntennas(const std::shared_ptr<Slice>& slice) {
         return;
     }
     const TextList receive = names(slice->antList());
-    const TextList transmit = names(slice->txAntList());
+    const TextList listed = names(slice->txAntList());
+    const TextList& transmit = listed.empty() ? receive : listed;
     for (auto [popup, names] :
-         {std::pair{panel_->rxAntPopup, &receive},
-          std::pair{panel_->txAntPopup, transmit.empty() ? &receive : &transmit}}) {
+         {std::pair{panel_->rxAntPopup, &receive}, std::pair{panel_->txAntPopup, &transmit}}) {
         const QSignalBlocker quiet(popup);
         popup->clear();
         popup->addItems(titles(*names));
+    }
+    // The memory window offers the same antennas as the panel.
+    if (around_.memory) {
+        around_.memory->loadMemoryAntennas(index_, receive, transmit);
     }
 }
 

@@ -127,6 +127,11 @@ void TuningController::connectWindows() {
     }
 }
 
+void TuningController::setFrequencyFormatter(const NumberFormatter& formatter) {
+    controls_.vfo_mhz->setFormatter(formatter);
+    controls_.vfo_alt_mhz->setFormatter(formatter);
+}
+
 void TuningController::modeChanged() {
     const auto active = session_->activeSlice();
     const std::string mode = controls_.vfo_mode->title();

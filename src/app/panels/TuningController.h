@@ -27,6 +27,7 @@ namespace vm {
 
 class HudWindow;
 class MainControlsBar;
+struct NumberFormatter;
 class BandStackAccess;
 class ClientSession;
 class FineTuner;
@@ -58,6 +59,9 @@ public:
                                                     Around around, std::weak_ptr<UserNotice> notice,
                                                     SplitWindow* splitWindow = nullptr,
                                                     HudWindow* hud = nullptr);
+
+    // Start-up: the active and alternate slices' frequency fields take the megahertz formatter.
+    void setFrequencyFormatter(const NumberFormatter& formatter);
 
     // The mode pop-up: the active slice takes the chosen mode.
     void modeChanged();

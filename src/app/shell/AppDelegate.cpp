@@ -165,7 +165,7 @@ void AppDelegate::createWindows() {
     createSlicePanels();
     for (const auto& panadapter : panadapters) {
         if (panadapter) {
-            panadapter->panAdapterView->setContextMenu(menus->panContextMenu.get());
+            panadapter->panAdapterView->setContextMenu(menus->panContextMenu());
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "app/control/SiblingBridge.h"
 #include "app/memory/ProfileController.h"
+#include "app/panels/TuningController.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/windows/MainControlsBar.h"
@@ -90,7 +91,7 @@ bool AppDelegate::openDoroSDR() {
         log("openDoroSDR:already open");
         return true;
     }
-    mainControls->vfo_number->clear();
+    tuning->loadSliceTitles();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     observers_.push_back(NotificationCenter::defaultCenter().addObserver(
         kAvailableRadioListChanged, nullptr, DispatchQueue::main(),

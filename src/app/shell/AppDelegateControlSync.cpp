@@ -12,13 +12,10 @@
 #include "app/windows/PanSettingsPage.h"
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
-#include "app/windows/SlicePanel.h"
 #include "display/Panafall.h"
 #include "lookups/BandNames.h"
 #include "objects/Slice.h"
 #include "platform/ui/MenuItem.h"
-
-#include <QSignalBlocker>
 
 namespace vm {
 
@@ -38,21 +35,8 @@ void AppDelegate::loadSlicePopup() {
 }
 
 void AppDelegate::loadAntennas(const std::shared_ptr<Slice>& slice) {
-    SlicePanelController* panel = slice ? slicePanelFor(*slice) : nullptr;
-    if (!panel) {
-        return;
-    }
-    panel->loadAntennas(slice);
-    // The memory window offers the same antennas as the panel.
-    const auto index = std::size_t(panel->index());
-    const SlicePanel& shown = panel->panel();
-    for (auto [memory, from] : {std::pair{memoryPanel->rxAntPopups[index], shown.rxAntPopup},
-                                std::pair{memoryPanel->txAntPopups[index], shown.txAntPopup}}) {
-        const QSignalBlocker quiet(memory);
-        memory->clear();
-        for (int i = 0; i < from->count(); ++i) {
-            memory->addItem(from->itemText(i));
-        }
+    if (SlicePanelController* panel = slice ? slicePanelFor(*slice) : nullptr) {
+        panel->loadAntennas(slice);
     }
 }
 

@@ -24,7 +24,6 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SerialPortChoice.h"
-#include "app/windows/SlicePanel.h"
 #include "app/windows/TnfPanel.h"
 #include "display/views/PanAdapterView.h"
 #include "localaudio/AudioUtilities.h"

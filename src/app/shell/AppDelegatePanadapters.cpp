@@ -49,7 +49,7 @@ PanadapterController& AppDelegate::makePanadapter(int pan) {
     }
     PanadapterPrefsPage& page = prefsWindow->panadapterPage();
     made = newPanadapter(pan, {preferenceChoices, *session, page}, *displayController_, page);
-    made->panAdapterView->setContextMenu(menus->panContextMenu.get());
+    made->panAdapterView->setContextMenu(menus->panContextMenu());
     made->setDbmSliderRanges();
     restorePanadapter(*made);
     if (window_appearance) {

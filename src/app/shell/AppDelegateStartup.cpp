@@ -255,8 +255,7 @@ void AppDelegate::prepareControls() {
     megahertzFormatter_->setShowHz(true);
     megahertzFormatter_->setBeep([] { beep(); });
     const NumberFormatter formatter = megahertzFieldFormatter(*megahertzFormatter_);
-    mainControls->vfo_mhz->setFormatter(formatter);
-    mainControls->vfo_alt_mhz->setFormatter(formatter);
+    tuning->setFrequencyFormatter(formatter);
     for (const auto& panel : slicePanelControllers) {
         panel->setFrequencyFormatter(formatter);
     }

@@ -11,7 +11,6 @@
 #include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
 #include "app/shell/AppTimers.h"
-#include "app/shell/QuickRecordDisplay.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
@@ -82,8 +81,7 @@ void AppDelegate::adjustQuickRecordDisplay() {
     const std::shared_ptr<Slice> slices[] = {session->slice(0), session->slice(1)};
     for (std::size_t index = 0; index < 2; ++index) {
         if (slices[index] && slicePanelControllers[index]) {
-            vm::adjustQuickRecordDisplay(*slicePanelControllers[index], *slices[index], now,
-                                         play_button_green, play_button_black);
+            slicePanelControllers[index]->adjustQuickRecordDisplay(*slices[index], now);
         }
     }
 }

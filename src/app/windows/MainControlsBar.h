@@ -1,7 +1,10 @@
 #pragma once
 // The operating controls at the top of the first panadapter window: the radio chooser and the
 // activity light, transmit and tune, the active and alternate slice (VFO) with their
-// frequencies and steppers, the mode, split, volume and span steppers and the band buttons.
+// frequencies and steppers, the mode, split, volume and span steppers and the band buttons. The
+// bar keeps its controls to itself and hands them to their rooms: the VFO controls, steppers and
+// band buttons to the tuning room, transmit and tune to the radio's own controls, and the radio
+// chooser and the activity light to the app controller, which makes the bar's rooms.
 #include "app/windows/WidgetKit.h"
 
 #include <QWidget>
@@ -10,9 +13,22 @@
 
 namespace vm {
 
+class AppDelegate;
+class TuningController;
+struct RadioControls;
+
 class MainControlsBar : public QWidget {
 public:
     explicit MainControlsBar(QWidget* parent = nullptr);
+
+    // band160Button ... band6Button, in the order of kBands
+    static constexpr std::array<const char*, 11> kBands{"160", "80", "60", "40", "30", "20",
+                                                        "17",  "15", "12", "10", "6"};
+
+private:
+    friend class AppDelegate;
+    friend class TuningController;
+    friend struct RadioControls;
 
     PopUpButton* radioPortNamePopUp;
     ImageButton* pollButton;      // the activity light
@@ -29,10 +45,7 @@ public:
     PopUpButton* split_popup;
     Stepper* volumeStepper;
     Stepper* panBandwidthStepper;
-    // band160Button ... band6Button, in the order of kBands
-    static constexpr std::array<const char*, 11> kBands{"160", "80", "60", "40", "30", "20",
-                                                        "17",  "15", "12", "10", "6"};
-    std::array<QPushButton*, 11> bandButtons{};
+    std::array<QPushButton*, kBands.size()> bandButtons{};
 };
 
 }  // namespace vm

@@ -32,6 +32,7 @@ void keyEquivalentsEverywhere(const QMenu& menu) {
 
 MainMenus::MainMenus(QMenuBar* bar) {
     applicationMenu = new Menu("velmoraSDR", bar);
+    applicationMenu->setObjectName(QStringLiteral("applicationMenu"));
     preferencesMenuItem =
         named(applicationMenu->addItem("Preferences…", {}, QKeySequence::Preferences),
               "preferencesMenuItem");
@@ -43,6 +44,7 @@ MainMenus::MainMenus(QMenuBar* bar) {
     bar->addMenu(applicationMenu);
 
     fileMenu = new Menu("File", bar);
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
     saveMenuItem = named(fileMenu->addItem("Save", {}, QKeySequence::Save), "saveMenuItem");
     saveAsMenuItem =
         named(fileMenu->addItem("Save As…", {}, QKeySequence(QStringLiteral("Ctrl+Shift+S"))),
@@ -50,6 +52,7 @@ MainMenus::MainMenus(QMenuBar* bar) {
     bar->addMenu(fileMenu);
 
     radioMenu = new Menu("Radio", bar);
+    radioMenu->setObjectName(QStringLiteral("radioMenu"));
     disconnectMenuItem = named(radioMenu->addItem("Disconnect"), "disconnectMenuItem");
     radioMenu->addSeparatorItem();
     cwxMenuItem =
@@ -93,12 +96,14 @@ MainMenus::MainMenus(QMenuBar* bar) {
     bar->addMenu(shortcutsMenu);
 
     transmitMenu = new Menu("Transmit", bar);
+    transmitMenu->setObjectName(QStringLiteral("transmitMenu"));
     moxMenuItem = named(transmitMenu->addItem("MOX"), "moxMenuItem");
     voxMenuItem = named(transmitMenu->addItem("VOX"), "voxMenuItem");
     tuneMenuItem = named(transmitMenu->addItem("Tune"), "tuneMenuItem");
     bar->addMenu(transmitMenu);
 
     profilesMenu = new Menu("Profiles", bar);
+    profilesMenu->setObjectName(QStringLiteral("profilesMenu"));
     globalProfilesShortcutsMenu =
         holder(profilesMenu, "Global Profiles", "globalProfilesShortcutsMenu");
     transmitProfilesShortcutsMenu =
@@ -108,10 +113,12 @@ MainMenus::MainMenus(QMenuBar* bar) {
     bar->addMenu(profilesMenu);
 
     windowMenu = new WindowMenu(bar);
+    windowMenu->setObjectName(QStringLiteral("windowMenu"));
     windowMenu->setTitle(QStringLiteral("Window"));
     bar->addMenu(windowMenu);
 
     helpMenu = new Menu("Help", bar);
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
     onlineHelpMenuItem = named(helpMenu->addItem("velmoraSDR Help", {}, QKeySequence::HelpContents),
                                "onlineHelpMenuItem");
     websiteMenuItem = named(helpMenu->addItem("velmoraSDR Website"), "websiteMenuItem");
@@ -123,8 +130,8 @@ MainMenus::MainMenus(QMenuBar* bar) {
 
     // The panadapter views enable the items by position: 4 to 7 with slices A to D, 13 with a
     // band under the heads-up display, 15 to 17 with slices A and B, 19 with a slice to spare.
-    panContextMenu = std::make_unique<Menu>("Panadapter");
-    Menu* context = panContextMenu.get();
+    panContextMenu_ = std::make_unique<Menu>("Panadapter");
+    Menu* context = panContextMenu_.get();
     context->setObjectName(QStringLiteral("panContextMenu"));
     activeContextMenu = holder(context, "Active Slice", "activeContextMenu");        // 0
     lockedContextMenu = holder(context, "Lock Slice", "lockedContextMenu");          // 1

@@ -7,6 +7,10 @@
 // enables as it opens: 4 to 7 slices A to D, 13 the band to centre over, 15 to 17 A and B, 19 a
 // slice to spare; its last item adds a notch filter under the mouse. The menu bar's key
 // equivalents work in every window of the program, as a menu bar shared by all of them would.
+// The menus keep their items to themselves and hand them to their rooms: the slice menus to
+// `SliceMenuActions`, the transmit menu and Save to `RadioControls`, the profile menus to
+// `ProfileController`, and the application, Radio, Window and Help menus (and the transverters'
+// sub-menu, which it hands on) to the app controller, which makes those rooms.
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowMenu.h"
 #include "radio/ClientLimits.h"
@@ -17,9 +21,24 @@
 
 namespace vm {
 
-struct MainMenus {
+class AppDelegate;
+class ProfileController;
+class SliceMenuActions;
+struct RadioControls;
+
+class MainMenus {
+public:
     // Builds the menu bar into `bar` and the contextual menu.
     explicit MainMenus(QMenuBar* bar);
+
+    // The contextual menu of the panadapter views.
+    Menu* panContextMenu() const { return panContextMenu_.get(); }
+
+private:
+    friend class AppDelegate;
+    friend class ProfileController;
+    friend class SliceMenuActions;
+    friend struct RadioControls;
 
     Menu* applicationMenu;
     MenuItem* preferencesMenuItem;
@@ -63,8 +82,7 @@ struct MainMenus {
     MenuItem* sendDebugLogMenuItem;
     MenuItem* showDebugLogFolderMenuItem;
 
-    // The contextual menu of the panadapter views.
-    std::unique_ptr<Menu> panContextMenu;
+    std::unique_ptr<Menu> panContextMenu_;
     MenuItem* activeContextMenu;
     MenuItem* lockedContextMenu;
     MenuItem* transmitContextMenu;

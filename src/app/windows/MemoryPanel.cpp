@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace vm {
@@ -65,6 +66,18 @@ MemoryPanel::MemoryPanel(QWidget* parent) : Window(parent) {
     layout->addLayout(buttons);
     setCentralWidget(central);
     resize(1000, 420);
+}
+
+void MemoryPanel::loadMemoryAntennas(int panel, const std::vector<std::string>& receive,
+                                     const std::vector<std::string>& transmit) {
+    for (auto [popup, names] : {std::pair{rxAntPopups[std::size_t(panel)], &receive},
+                                std::pair{txAntPopups[std::size_t(panel)], &transmit}}) {
+        const QSignalBlocker quiet(popup);
+        popup->clear();
+        for (const std::string& name : *names) {
+            popup->addItem(QString::fromStdString(name));
+        }
+    }
 }
 
 void MemoryPanel::showMemoryRxAnt(int panel, const std::string& title) {

@@ -15,6 +15,8 @@ class MemoryPanel : public Window, public MemoryAntennas {
 public:
     explicit MemoryPanel(QWidget* parent = nullptr);
 
+    void loadMemoryAntennas(int panel, const std::vector<std::string>& receive,
+                            const std::vector<std::string>& transmit) override;
     void showMemoryRxAnt(int panel, const std::string& title) override;
     void showMemoryTxAnt(int panel, const std::string& title) override;
 

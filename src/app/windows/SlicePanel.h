@@ -2,7 +2,9 @@
 // The controls of one slice panel (A to D, slices 0 to 3): audio, noise reduction and filters,
 // AGC, antennas, RIT and XIT, DAX, FM repeater settings and the quick recorder. The four panels
 // are four instances of this class; each control's objectName is its outlet name with the
-// panel's letter (volumeASlider, sliceBMuteCheckBox, qrLengthTextC...).
+// panel's letter (volumeASlider, sliceBMuteCheckBox, qrLengthTextC...). The panel keeps its
+// controls to itself: its controller fills, shows and hears them, and the windows that follow
+// the panel hear of it from the controller.
 #include "app/windows/WidgetKit.h"
 
 #include <QWidget>
@@ -11,11 +13,17 @@
 
 namespace vm {
 
+class SlicePanelController;
+
 class SlicePanel : public QWidget {
 public:
     SlicePanel(char letter, QWidget* parent = nullptr);
 
     char letter() const { return letter_; }
+
+private:
+    // The panel's controller reaches the controls it fills, shows and connects by these members.
+    friend class SlicePanelController;
 
     // Frequency and panadapter
     TextField* freqText;       // slice%cFreqText (MHz, megahertz formatter set by the controller)
@@ -79,7 +87,6 @@ public:
     TextField* qrLengthText;      // qrLengthText%c
     CheckBox* qrTransmitButton;   // qrTransmit%cButton
 
-private:
     char letter_;
 };
 

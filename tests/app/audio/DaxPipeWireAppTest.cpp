@@ -14,9 +14,10 @@
 #include "../program/ConnectingFixture.h"
 
 #include "app/audio/DaxDevicesController.h"
-#include "app/panels/SlicePanelController.h"
 #include "app/windows/AudioPrefsPage.h"
+#include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePanel.h"
+#include "app/windows/SlicePrefsPage.h"
 #include "audio/DAXAudio.h"
 #include "audio/DaxReceiveFeed.h"
 #include "audio/DaxTransmitFeed.h"
@@ -24,6 +25,7 @@
 #include "cat/RadioCatStation.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Screenshot.h"
+#include "support/SlicePanelControls.h"
 #include "support/ft8/Ft8Tools.h"
 #include "support/pipewire/PrivatePipeWire.h"
 #include "support/sim/SimAudio.h"
@@ -142,7 +144,8 @@ protected:
                    sim->identity().handle)));
         ASSERT_TRUE(sim->sendStatus("transmit dax=1"));
         ASSERT_TRUE(runEventsUntil([&] { return controller->session->activeSlice() != nullptr; }));
-        PopUpButton* dax = controller->slicePanelControllers[0]->panel().daxPopup;
+        PopUpButton* dax =
+            test::SlicePanelControls(*controller->prefsWindow->slicePage().panel(0)).daxPopup;
         dax->selectItemWithTitle("1");
         dax->sendAction();
         ASSERT_TRUE(

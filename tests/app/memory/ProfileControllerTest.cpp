@@ -10,6 +10,7 @@
 #include "session/ClientSession.h"
 #include "support/DebugSwitchStandIn.h"
 #include "support/LogCapture.h"
+#include "support/MainMenusItems.h"
 
 #include "radio/SimSessionFixture.h"
 
@@ -50,10 +51,11 @@ protected:
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     std::shared_ptr<test::DebugSwitchStandIn> debug = std::make_shared<test::DebugSwitchStandIn>();
     QMenuBar bar;
-    MainMenus menus{&bar};
+    MainMenus mainMenus{&bar};
+    test::MainMenusItems menus{bar, mainMenus};
     ProfilesPrefsPage page;
     std::shared_ptr<ProfileController> room =
-        ProfileController::create(menus, page, session, debug);
+        ProfileController::create(mainMenus, page, session, debug);
 
 private:
     NotificationCenter::Token saved_ = 0;

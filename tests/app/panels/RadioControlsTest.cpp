@@ -44,28 +44,28 @@ TEST_F(RadioControlsTest, MoxKeysTheRadioAndTheButtonShowsItsState) {
     const QImage idle = statusImageNamed("red_button_dark");
     bar->show();
     mark();
-    bar->transmitButton->click();
+    c().transmitButton->click();
     EXPECT_EQ(receivedSinceMark(), Strings{"xmit 1"});
 
     ASSERT_TRUE(
         report("interlock state=TRANSMITTING", [&] { return controller->doroInTransmit(); }));
-    EXPECT_EQ(bar->transmitButton->image(), keyed);
+    EXPECT_EQ(c().transmitButton->image(), keyed);
     EXPECT_EQ(std::count(host->told.begin(), host->told.end(), "band stack"), 1)
         << "keying records the active slice in its band stack";
     saveScreenshot(*bar, "radio_controls_transmitting.png");
 
     mark();
-    bar->transmitButton->click();
+    c().transmitButton->click();
     EXPECT_EQ(receivedSinceMark(), Strings{"xmit 0"});
     ASSERT_TRUE(report("interlock state=RECEIVE", [&] { return !controller->doroInTransmit(); }));
-    EXPECT_EQ(bar->transmitButton->image(), idle);
+    EXPECT_EQ(c().transmitButton->image(), idle);
     EXPECT_EQ(std::count(host->told.begin(), host->told.end(), "band stack"), 1);
 
     // The transmit menu's MOX keys by the radio's state, and its check mark follows the radio.
     mark();
-    menus->moxMenuItem->performAction();
+    c().moxMenuItem->performAction();
     EXPECT_EQ(receivedSinceMark(), Strings{"xmit 1"});
-    EXPECT_TRUE(menus->moxMenuItem->state());
+    EXPECT_TRUE(c().moxMenuItem->state());
 }
 
 // Manual tune: the first press bypasses the ATU and starts the carrier with a red lamp; once the
@@ -73,20 +73,20 @@ TEST_F(RadioControlsTest, MoxKeysTheRadioAndTheButtonShowsItsState) {
 TEST_F(RadioControlsTest, TuneButtonStartsAndEndsATune) {
     c().tuneModePopup->selectItemWithTitle("Manual Tune");
     mark();
-    bar->tuneButton->click();
+    c().tuneButton->click();
     EXPECT_EQ(receivedSinceMark(), (Strings{"atu bypass 1", "transmit tune 1"}));
-    EXPECT_EQ(bar->tuneButton->image(), statusImageNamed("red_ball"));
+    EXPECT_EQ(c().tuneButton->image(), statusImageNamed("red_ball"));
     EXPECT_TRUE(controller->doroManualTuneInProgress());
-    ASSERT_TRUE(report("transmit tune=1", [&] { return menus->tuneMenuItem->state(); }));
+    ASSERT_TRUE(report("transmit tune=1", [&] { return c().tuneMenuItem->state(); }));
     mark();
-    bar->tuneButton->click();
+    c().tuneButton->click();
     EXPECT_EQ(receivedSinceMark(), Strings{"transmit tune 0"});
-    EXPECT_EQ(bar->tuneButton->image(), statusImageNamed("gray_ball"));
-    EXPECT_EQ(bar->tuneButton->toolTip(), "Manual Tune done");
+    EXPECT_EQ(c().tuneButton->image(), statusImageNamed("gray_ball"));
+    EXPECT_EQ(c().tuneButton->toolTip(), "Manual Tune done");
 
     c().tuneModePopup->selectItemWithTitle("Auto Tune");
     mark();
-    bar->tuneButton->click();
+    c().tuneButton->click();
     EXPECT_EQ(receivedSinceMark(), Strings{"atu start 1"});
 }
 
@@ -108,18 +108,18 @@ TEST_F(RadioControlsTest, AtuStatusDrivesTheTuneLamp) {
 
     // In progress: the automatic tune flag, no new lamp. Checked before any lamp is lit, so that
     // no lamp's delayed clearing of the flag is still on its way.
-    const QImage lampBefore = bar->tuneButton->image();
+    const QImage lampBefore = c().tuneButton->image();
     ASSERT_TRUE(
         report("atu status=TUNE_IN_PROGRESS", [&] { return controller->doroAutoTuning(); }));
-    EXPECT_EQ(bar->tuneButton->image(), lampBefore);
-    EXPECT_EQ(bar->tuneButton->toolTip(), "Atu Status:In Progress");
+    EXPECT_EQ(c().tuneButton->image(), lampBefore);
+    EXPECT_EQ(c().tuneButton->toolTip(), "Atu Status:In Progress");
 
     for (const Case& test : cases) {
         SCOPED_TRACE(test.status);
         ASSERT_TRUE(report(fmt::format("atu status={}", test.status), [&] {
-            return bar->tuneButton->toolTip().toStdString() == test.toolTip;
+            return c().tuneButton->toolTip().toStdString() == test.toolTip;
         }));
-        EXPECT_EQ(bar->tuneButton->image(), statusImageNamed(test.bulb));
+        EXPECT_EQ(c().tuneButton->image(), statusImageNamed(test.bulb));
     }
     // A lit lamp ends the automatic tune a moment later.
     EXPECT_TRUE(waitFor([&] { return !controller->doroAutoTuning(); }))
@@ -129,8 +129,8 @@ TEST_F(RadioControlsTest, AtuStatusDrivesTheTuneLamp) {
     c().tuneModePopup->selectItemWithTitle("Manual Tune");
     ASSERT_TRUE(report("atu status=TUNE_FAIL memories_enabled=1",
                        [&] { return c().atuCheckBox->state(); }));
-    EXPECT_EQ(bar->tuneButton->toolTip(), "Atu Status:Manual Bypass");
-    EXPECT_EQ(bar->tuneButton->image(), statusImageNamed("gray_ball"));
+    EXPECT_EQ(c().tuneButton->toolTip(), "Atu Status:Manual Bypass");
+    EXPECT_EQ(c().tuneButton->image(), statusImageNamed("gray_ball"));
 }
 
 // Each setting control sends its command, with the limits of the maximum power and the 50 Hz
@@ -243,7 +243,7 @@ TEST_F(RadioControlsTest, ActionsNeedTheRadioAndSpeakerLevelFollowsRemoteAudio) 
     clientSession->close();
     c().powerSlider->setIntValue(10);
     c().powerSlider->sendAction();
-    bar->transmitButton->click();
+    c().transmitButton->click();
     EXPECT_EQ(receivedSinceMark(), Strings{});
     EXPECT_FALSE(c().saveProfileButton[0]->isEnabled());
 }
@@ -328,9 +328,9 @@ TEST_F(RadioControlsTest, RadioValuesReachTheControls) {
 
     // Inhibited transmit disables MOX and Tune.
     c().txCheckBox->setState(true);
-    ASSERT_TRUE(report("transmit inhibit=1", [&] { return !bar->transmitButton->isEnabled(); }));
+    ASSERT_TRUE(report("transmit inhibit=1", [&] { return !c().transmitButton->isEnabled(); }));
     EXPECT_FALSE(c().txCheckBox->state());
-    EXPECT_FALSE(bar->tuneButton->isEnabled());
+    EXPECT_FALSE(c().tuneButton->isEnabled());
 
     // The amplifier's state in words, and the interlock pop-up's mode.
     c().amplifierInterlockPopup->selectItemWithTitle("Operate");
@@ -433,7 +433,7 @@ TEST_F(RadioControlsTest, TheFileMenuSavesTheGlobalProfileAndDeletionOffersOnlyO
     ASSERT_TRUE(
         report("profile global current=Contest", [&] { return global->title() == "Contest"; }));
     mark();
-    menus->saveMenuItem->trigger();
+    c().saveMenuItem->trigger();
     EXPECT_TRUE(waitFor([&] { return c().saveProfileButton[0]->isEnabled(); }));
     EXPECT_EQ(receivedSinceMark(), Strings{"profile global save \"Contest\""});
 
@@ -467,7 +467,7 @@ TEST_F(RadioControlsTest, TheFileMenuSavesTheGlobalProfileAndDeletionOffersOnlyO
     EXPECT_EQ(receivedSinceMark(), Strings{});
 
     mark();
-    menus->saveAsMenuItem->trigger();
+    c().saveAsMenuItem->trigger();
     EXPECT_TRUE(waitFor([&] { return c().saveProfileButton[0]->isEnabled(); }));
     EXPECT_EQ(receivedSinceMark(),
               (Strings{"profile global save \"Evening\"", "profile global load \"Evening\""}));

@@ -55,7 +55,7 @@ Strings only(const Strings& texts, const std::string& prefix) {
 
 struct SliceControlCase {
     const char* name;
-    std::function<void(SlicePanel&)> change;
+    std::function<void(test::SlicePanelControls&)> change;
     Strings commands;  // what slice 1 sends for the change on panel B
 };
 
@@ -64,76 +64,108 @@ struct SliceControlCase {
 std::vector<SliceControlCase> everyControl() {
     return {
         {"MuteBoxTicked",
-         [](SlicePanel& p) { tick(p.muteCheckBox, true); },
+         [](test::SlicePanelControls& p) { tick(p.muteCheckBox, true); },
          {"audio client 0 slice 1 mute 0"}},
-        {"Volume", [](SlicePanel& p) { move(p.volumeSlider, 37); }, {"slice set 1 audio_level=37"}},
-        {"NrBox", [](SlicePanel& p) { tick(p.nrCheckBox, true); }, {"slice set 1 nr=1"}},
-        {"NrLevel", [](SlicePanel& p) { move(p.nrSlider, 20); }, {"slice set 1 nr_level=20"}},
-        {"NbBox", [](SlicePanel& p) { tick(p.nbCheckBox, true); }, {"slice set 1 nb=1"}},
-        {"NbLevel", [](SlicePanel& p) { move(p.nbSlider, 30); }, {"slice set 1 nb_level=30"}},
-        {"AnfBox", [](SlicePanel& p) { tick(p.anfCheckBox, true); }, {"slice set 1 anf=1"}},
-        {"AnfLevel", [](SlicePanel& p) { move(p.anfSlider, 40); }, {"slice set 1 anf_level=40"}},
-        {"ApfBox", [](SlicePanel& p) { tick(p.apfCheckBox, true); }, {"slice set 1 apf=1"}},
+        {"Volume",
+         [](test::SlicePanelControls& p) { move(p.volumeSlider, 37); },
+         {"slice set 1 audio_level=37"}},
+        {"NrBox",
+         [](test::SlicePanelControls& p) { tick(p.nrCheckBox, true); },
+         {"slice set 1 nr=1"}},
+        {"NrLevel",
+         [](test::SlicePanelControls& p) { move(p.nrSlider, 20); },
+         {"slice set 1 nr_level=20"}},
+        {"NbBox",
+         [](test::SlicePanelControls& p) { tick(p.nbCheckBox, true); },
+         {"slice set 1 nb=1"}},
+        {"NbLevel",
+         [](test::SlicePanelControls& p) { move(p.nbSlider, 30); },
+         {"slice set 1 nb_level=30"}},
+        {"AnfBox",
+         [](test::SlicePanelControls& p) { tick(p.anfCheckBox, true); },
+         {"slice set 1 anf=1"}},
+        {"AnfLevel",
+         [](test::SlicePanelControls& p) { move(p.anfSlider, 40); },
+         {"slice set 1 anf_level=40"}},
+        {"ApfBox",
+         [](test::SlicePanelControls& p) { tick(p.apfCheckBox, true); },
+         {"slice set 1 apf=1"}},
         {"ApfLevel",
-         [](SlicePanel& p) { move(p.apfSlider, 50); },
+         [](test::SlicePanelControls& p) { move(p.apfSlider, 50); },
          {"slice set 1 apf=1 apf_level=50"}},
         {"AgcMode",
-         [](SlicePanel& p) { choose(p.agcModePopup, "FAST"); },
+         [](test::SlicePanelControls& p) { choose(p.agcModePopup, "FAST"); },
          {"slice set 1 agc_mode=fast"}},
         {"AgcThreshold",
-         [](SlicePanel& p) { move(p.agctSlider, 65); },
+         [](test::SlicePanelControls& p) { move(p.agctSlider, 65); },
          {"slice set 1 agc_threshold=65"}},
-        {"Pan", [](SlicePanel& p) { move(p.panSlider, 30); }, {"audio client 0 slice 1 pan 30"}},
-        {"WideBox", [](SlicePanel& p) { tick(p.wideCheckBox, true); }, {}},
+        {"Pan",
+         [](test::SlicePanelControls& p) { move(p.panSlider, 30); },
+         {"audio client 0 slice 1 pan 30"}},
+        {"WideBox", [](test::SlicePanelControls& p) { tick(p.wideCheckBox, true); }, {}},
         {"FilterHigh",
-         [](SlicePanel& p) { step(p.filterHiStepper, 2850, 1); },
+         [](test::SlicePanelControls& p) { step(p.filterHiStepper, 2850, 1); },
          {"filt 1 100 2900"}},
-        {"FilterLow", [](SlicePanel& p) { step(p.filterLoStepper, 150, 1); }, {"filt 1 200 2900"}},
+        {"FilterLow",
+         [](test::SlicePanelControls& p) { step(p.filterLoStepper, 150, 1); },
+         {"filt 1 200 2900"}},
         {"RxAntenna",
-         [](SlicePanel& p) { choose(p.rxAntPopup, "ANT2"); },
+         [](test::SlicePanelControls& p) { choose(p.rxAntPopup, "ANT2"); },
          {"slice set 1 rxant=ant2"}},
         {"TxAntenna",
-         [](SlicePanel& p) { choose(p.txAntPopup, "ANT1"); },
+         [](test::SlicePanelControls& p) { choose(p.txAntPopup, "ANT1"); },
          {"slice set 1 txant=ant1"}},
-        {"Record", [](SlicePanel& p) { press(p.recordButton, true); }, {"slice set 1 record=1"}},
-        {"Playback", [](SlicePanel& p) { press(p.playbackButton, false); }, {"slice set 1 play=1"}},
-        {"QrTransmitBox", [](SlicePanel& p) { tick(p.qrTransmitButton, true); }, {}},
+        {"Record",
+         [](test::SlicePanelControls& p) { press(p.recordButton, true); },
+         {"slice set 1 record=1"}},
+        {"Playback",
+         [](test::SlicePanelControls& p) { press(p.playbackButton, false); },
+         {"slice set 1 play=1"}},
+        {"QrTransmitBox", [](test::SlicePanelControls& p) { tick(p.qrTransmitButton, true); }, {}},
         {"FilterPreset",
-         [](SlicePanel& p) { choose(p.filterPresetPopup, "2.7K"); },
+         [](test::SlicePanelControls& p) { choose(p.filterPresetPopup, "2.7K"); },
          {"filt 1 100 2900", "filt 1 100 2800"}},
-        {"RitButton", [](SlicePanel& p) { press(p.ritButton, true); }, {"slice set 1 rit_on=1"}},
+        {"RitButton",
+         [](test::SlicePanelControls& p) { press(p.ritButton, true); },
+         {"slice set 1 rit_on=1"}},
         {"RitStepper",
-         [](SlicePanel& p) { step(p.ritStepper, 40, 1); },
+         [](test::SlicePanelControls& p) { step(p.ritStepper, 40, 1); },
          {"slice set 1 rit_freq=50"}},
-        {"XitButton", [](SlicePanel& p) { press(p.xitButton, true); }, {"slice set 1 xit_on=1"}},
+        {"XitButton",
+         [](test::SlicePanelControls& p) { press(p.xitButton, true); },
+         {"slice set 1 xit_on=1"}},
         {"XitStepper",
-         [](SlicePanel& p) { step(p.xitStepper, -10, -1); },
+         [](test::SlicePanelControls& p) { step(p.xitStepper, -10, -1); },
          {"slice set 1 xit_freq=-20"}},
-        {"LockedBox", [](SlicePanel& p) { tick(p.lockedCheckBox, true); }, {"slice lock 1"}},
+        {"LockedBox",
+         [](test::SlicePanelControls& p) { tick(p.lockedCheckBox, true); },
+         {"slice lock 1"}},
         {"SquelchBox",
-         [](SlicePanel& p) { tick(p.squelchCheckBox, true); },
+         [](test::SlicePanelControls& p) { tick(p.squelchCheckBox, true); },
          {"slice set 1 squelch=1"}},
         {"SquelchLevel",
-         [](SlicePanel& p) { move(p.squelchSlider, 45); },
+         [](test::SlicePanelControls& p) { move(p.squelchSlider, 45); },
          {"slice set 1 squelch_level=45"}},
         {"ToneBurstBox",
-         [](SlicePanel& p) { tick(p.fmToneBurstCheckBox, true); },
+         [](test::SlicePanelControls& p) { tick(p.fmToneBurstCheckBox, true); },
          {"slice set 1 fm_tone_burst=1"}},
         {"ToneMode",
-         [](SlicePanel& p) { choose(p.fmToneModePopup, "CTCSS_TX"); },
+         [](test::SlicePanelControls& p) { choose(p.fmToneModePopup, "CTCSS_TX"); },
          {"slice set 1 fm_tone_mode=ctcss_tx"}},
         {"ToneFrequency",
-         [](SlicePanel& p) { choose(p.fmToneFreqPopup, "100.0"); },
+         [](test::SlicePanelControls& p) { choose(p.fmToneFreqPopup, "100.0"); },
          {"slice set 1 fm_tone_value=100.0"}},
         // The slice's observers write its transmit offset back as direction and offset change,
         // before the panel's own command leaves: up with no offset yet, then up 0.6 MHz.
         {"OffsetDirection",
-         [](SlicePanel& p) { choose(p.repeaterOffsetDirPopup, "UP"); },
+         [](test::SlicePanelControls& p) { choose(p.repeaterOffsetDirPopup, "UP"); },
          {"slice set 1 tx_offset_freq=0.000000", "slice set 1 repeater_offset_dir=up"}},
         {"RepeaterOffset",
-         [](SlicePanel& p) { type(p.fmRepeaterOffsetText, "0.600"); },
+         [](test::SlicePanelControls& p) { type(p.fmRepeaterOffsetText, "0.600"); },
          {"slice set 1 tx_offset_freq=0.600000", "slice set 1 fm_repeater_offset_freq=0.600"}},
-        {"DaxChannel", [](SlicePanel& p) { choose(p.daxPopup, "3"); }, {"slice set 1 dax=3"}},
+        {"DaxChannel",
+         [](test::SlicePanelControls& p) { choose(p.daxPopup, "3"); },
+         {"slice set 1 dax=3"}},
     };
 }
 
@@ -142,7 +174,7 @@ const char* const kUsbSlice =
     "xit_freq=0 apf=0 play=0 record=0";
 
 // The antenna pop-ups are filled from the radio's antenna lists in a session; here by hand.
-void giveAntennas(SlicePanel& p) {
+void giveAntennas(test::SlicePanelControls& p) {
     for (PopUpButton* popup : {p.rxAntPopup, p.txAntPopup}) {
         popup->clear();
         popup->addItems({"ANT1", "ANT2"});
@@ -169,7 +201,8 @@ TEST_F(SlicePanelActions, APanelWithoutItsSliceSendsNothingAndLeavesTheOtherSlic
     const auto b = addSlice(1, kUsbSlice);
     ASSERT_TRUE(a && b);
     giveAntennas(panel(2));
-    controller(2).loadPresetFiltersForVFO("USB");
+    // A panel without its slice has no mode's presets: the pop-up is given two by hand.
+    panel(2).filterPresetPopup->addItems({"2.7K", "Other"});
     mark();
     for (const SliceControlCase& c : everyControl()) {
         c.change(panel(2));
@@ -247,7 +280,7 @@ TEST_F(SlicePanelActions, TheMuteBoxShowsAudioOnSoUntickingMutesAndTheBoxKeepsTh
 
 TEST_F(SlicePanelActions, RitOffClearsTheOffsetFirstAndTheStepperSwitchesRitOn) {
     ASSERT_TRUE(addSlice(0, kUsbSlice + std::string(" rit_freq=120")));
-    SlicePanel& p = panel(0);
+    test::SlicePanelControls& p = panel(0);
     const struct {
         const char* name;
         std::function<void()> change;
@@ -279,7 +312,7 @@ TEST_F(SlicePanelActions, RitOffClearsTheOffsetFirstAndTheStepperSwitchesRitOn) 
 TEST_F(SlicePanelActions, QuickRecordKeysTheRadioOnlyWithQrTransmitAndPlaybackToggles) {
     const auto slice = addSlice(0, kUsbSlice + std::string(" tx=0"));
     ASSERT_TRUE(slice);
-    SlicePanel& p = panel(0);
+    test::SlicePanelControls& p = panel(0);
     const auto before = controller(0).recordingStarted();
 
     tick(p.qrTransmitButton, false);
@@ -343,7 +376,7 @@ TEST_F(SlicePanelActions, ToneOffsetAndDaxThatAreNotNumbersInRangeLeaveTheSliceA
     const auto slice = addSlice(
         1, kUsbSlice + std::string(" fm_tone_value=88.5 fm_repeater_offset_freq=0.6 dax=2"));
     ASSERT_TRUE(slice);
-    SlicePanel& p = panel(1);
+    test::SlicePanelControls& p = panel(1);
     p.fmToneFreqPopup->addItems({"abc", "300.0"});
     p.daxPopup->addItems({"Ch 9", "9", "-1"});
     mark();
@@ -416,8 +449,8 @@ TEST_F(SlicePanelActions, FourPanelsWithSlicesOfFourModesAreDrawn) {
         shown->show();
     }
     QApplication::processEvents();
-    const QPalette palette = panel(0).palette();
-    const QSize cell(panel(0).width(), panel(0).sizeHint().height() + 28);
+    const QPalette palette = panels[0]->palette();
+    const QSize cell(panels[0]->width(), panels[0]->sizeHint().height() + 28);
     QImage picture(cell * 2 * 2, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(2.0);
     picture.fill(palette.window().color());
@@ -434,8 +467,8 @@ TEST_F(SlicePanelActions, FourPanelsWithSlicesOfFourModesAreDrawn) {
                              .arg(QChar(u'A' + i))
                              .arg(i)
                              .arg(QString::fromLatin1(slices[i].mode)));
-        panel(i).render(&painter, at + QPoint(0, 28),
-                        QRegion(0, 0, cell.width(), cell.height() - 28));
+        panels[std::size_t(i)]->render(&painter, at + QPoint(0, 28),
+                                       QRegion(0, 0, cell.width(), cell.height() - 28));
         painter.setPen(palette.mid().color());
         painter.drawRect(QRect(at, cell).adjusted(0, 0, -1, -1));
     }

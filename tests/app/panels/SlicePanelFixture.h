@@ -17,6 +17,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "session/ClientSession.h"
 #include "support/QueueBarrier.h"
+#include "support/SlicePanelControls.h"
 #include "support/sim/SimLines.h"
 
 #include "radio/SimSessionFixture.h"
@@ -64,6 +65,11 @@ public:
     }
     void showHudRit(bool on) override { told.push_back(fmt::format("hud rit {}", on)); }
     void showHudXit(bool on) override { told.push_back(fmt::format("hud xit {}", on)); }
+    void loadMemoryAntennas(int panel, const std::vector<std::string>& receive,
+                            const std::vector<std::string>& transmit) override {
+        told.push_back(fmt::format("memory lists {} {} / {}", panel, fmt::join(receive, ","),
+                                   fmt::join(transmit, ",")));
+    }
     void showMemoryRxAnt(int panel, const std::string& title) override {
         told.push_back(fmt::format("memory rx {} {}", panel, title));
     }
@@ -105,6 +111,7 @@ protected:
             controllers[i] =
                 SlicePanelController::create(int(i), panels[i].get(), presetDictionary, session,
                                              {host, host, host, host, host.get()});
+            controls[i] = std::make_unique<SlicePanelControls>(*panels[i]);
         }
         sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
             "SliceCreated", [this](const Notification& notification) {
@@ -134,7 +141,7 @@ protected:
         return sim->sendStatus(sim::sliceStatus(number, settings)) && waitFor(done);
     }
 
-    SlicePanel& panel(int index) { return *panels[std::size_t(index)]; }
+    SlicePanelControls& panel(int index) { return *controls[std::size_t(index)]; }
     SlicePanelController& controller(int index) { return *controllers[std::size_t(index)]; }
 
     // Every command the panels' changes have sent by now has reached the radio: the queued
@@ -169,6 +176,7 @@ protected:
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     PresetDictionary presetDictionary;
     std::array<std::unique_ptr<SlicePanel>, 4> panels;
+    std::array<std::unique_ptr<SlicePanelControls>, 4> controls;
     std::array<std::shared_ptr<SlicePanelController>, 4> controllers;
 
 private:

@@ -28,7 +28,7 @@ TEST_F(SlicePanelObservers, TheRadiosSliceLineFillsItsPanelAndALaterLineMovesThe
                  "agc_mode=fast agc_threshold=65 dax=3 fm_tone_value=88.5 tx_offset_freq=-0.6 "
                  "rit_freq=-50 filter_lo=-2800 filter_hi=-100 record=1 record_time=0");
     ASSERT_TRUE(slice);
-    SlicePanel& b = panel(1);
+    test::SlicePanelControls& b = panel(1);
     EXPECT_DOUBLE_EQ(b.freqText->doubleValue(), 7.15);
     EXPECT_EQ(b.volumeSlider->doubleValue(), 30);
     EXPECT_EQ(b.volumeText->intValue(), 30);
@@ -95,7 +95,7 @@ TEST_F(SlicePanelObservers, EveryHandlerRunsOnceOnBindingAndAReplacedBindingStop
 // its action, so a second run of the handler would show as the slider pulled back.
 TEST_F(SlicePanelObservers, TheRadiosEchoOfTheVolumeJustSetDoesNotRunTheHandlerAgain) {
     ASSERT_TRUE(addSlice(0, "audio_level=30"));
-    SlicePanel& a = panel(0);
+    const test::SlicePanelControls& a = panel(0);
     a.volumeSlider->setDoubleValue(40);
     a.volumeSlider->sendAction();
     a.volumeSlider->setDoubleValue(41);
@@ -116,7 +116,7 @@ TEST_F(SlicePanelObservers, TheRitAndXitStepFollowsTheMode) {
     } cases[] = {{"DIGU", 1}, {"USB", 10}, {"DIGL", 10}, {"CW", 1}, {"RTTY", 1}};
     const auto slice = addSlice(2, "mode=USB");
     ASSERT_TRUE(slice);
-    const SlicePanel& c = panel(2);
+    const test::SlicePanelControls& c = panel(2);
     for (const auto& [mode, step] : cases) {
         slice->sliceMode.set(mode);
         EXPECT_EQ(c.ritStepper->increment(), step) << mode;
@@ -150,7 +150,7 @@ TEST_F(SlicePanelObservers, TheTransmitOffsetFollowsTheRepeaterDirectionTheRadio
 TEST_F(SlicePanelObservers, TheAgcSliderShowsTheThresholdOrWithAgcOffTheOffLevel) {
     const auto slice = addSlice(0, "agc_mode=off agc_threshold=70 agc_off_level=20");
     ASSERT_TRUE(slice);
-    const SlicePanel& a = panel(0);
+    const test::SlicePanelControls& a = panel(0);
     EXPECT_EQ(a.agctText->intValue(), 20);
     slice->sliceAgcThreshold.set(80);
     EXPECT_EQ(a.agctSlider->doubleValue(), 20);
@@ -163,7 +163,7 @@ TEST_F(SlicePanelObservers, TheAgcSliderShowsTheThresholdOrWithAgcOffTheOffLevel
 TEST_F(SlicePanelObservers, DaxAntennasAndThePanadapterTextShowInThePanelAndTheHostHearsOfThem) {
     const auto slice = addSlice(1, "dax=0 rxant=rx_a RF_frequency=3.600000 detached=1");
     ASSERT_TRUE(slice);
-    SlicePanel& b = panel(1);
+    test::SlicePanelControls& b = panel(1);
     EXPECT_EQ(b.daxPopup->title(), "None");
     slice->sliceDax.set(3);
     EXPECT_EQ(b.daxPopup->title(), "3");
@@ -246,7 +246,7 @@ TEST_F(SlicePanelObservers, TheControlsOfferedFollowTheSliceAndItsMode) {
     for (auto& c : controllers) {
         c->adjustSliceControls();
     }
-    const SlicePanel& a = panel(0);
+    const test::SlicePanelControls& a = panel(0);
     const struct {
         const char* mode;
         bool fm, cw;
@@ -270,12 +270,15 @@ TEST_F(SlicePanelObservers, TheControlsOfferedFollowTheSliceAndItsMode) {
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     }
 
-    // Without transmit antennas of its own the slice transmits on its receive ones.
+    // Without transmit antennas of its own the slice transmits on its receive ones; the memory
+    // window offers the same.
     controller(0).loadAntennas(slice);
     for (const PopUpButton* popup : {a.rxAntPopup, a.txAntPopup}) {
         ASSERT_EQ(popup->numberOfItems(), 3);
         EXPECT_EQ(popup->itemText(2).toStdString(), "RX_A");
     }
+    EXPECT_EQ(host->toldAbout("memory lists"),
+              Strings{"memory lists 0 ANT1,ANT2,RX_A / ANT1,ANT2,RX_A"});
 }
 
 // A slice's lock and transmit flags bring the slice menus, and the transmit flag the split, up

@@ -5,6 +5,7 @@
 #include "app/windows/SlicePanel.h"
 #include "objects/Slice.h"
 #include "session/ClientSession.h"
+#include "support/SlicePanelControls.h"
 
 #include <gtest/gtest.h>
 
@@ -38,26 +39,27 @@ protected:
     SlicePanel panel{'B'};
     std::shared_ptr<SlicePanelController> controller =
         SlicePanelController::create(1, &panel, presets, std::make_shared<ClientSession>(), {});
-    PopUpButton& popup = *panel.filterPresetPopup;
+    PopUpButton& popup = *test::SlicePanelControls(panel).filterPresetPopup;
 };
 
+// The pop-up follows the mode of the panel's slice as the mode menus are brought up to date.
 TEST_F(SlicePanelPresets, ThePopupListsTheModesPresetsThenOther) {
-    controller->loadPresetFiltersForVFO("CW");
+    controller->updateModeMenus(sliceWith("CW", 0, 0));
     EXPECT_EQ(titles(popup),
               (Strings{"50", "100", "250", "400", "800", "1.0K", "1.5K", "3.0K", "Other"}));
-    controller->loadPresetFiltersForVFO("FM");
+    controller->updateModeMenus(sliceWith("FM", 0, 0));
     EXPECT_EQ(titles(popup), Strings{"Other"});
 
     // Refilled, not appended to; no mode changes nothing.
-    controller->loadPresetFiltersForVFO("DIGU");
+    controller->updateModeMenus(sliceWith("DIGU", 0, 0));
     EXPECT_EQ(titles(popup).front(), "100");
     EXPECT_EQ(popup.count(), 9);
-    controller->loadPresetFiltersForVFO("");
+    controller->updateModeMenus(sliceWith("", 0, 0));
     EXPECT_EQ(titles(popup).front(), "100");
 }
 
 TEST_F(SlicePanelPresets, TheSlicesFilterSelectsItsPresetOrOther) {
-    controller->loadPresetFiltersForVFO("USB");
+    controller->updateModeMenus(sliceWith("USB", 0, 0));
     const struct {
         const char* mode;
         int lo;

@@ -19,6 +19,8 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/UserNotice.h"
+#include "support/MainControlsBarControls.h"
+#include "support/MainMenusItems.h"
 #include "support/RecordingLink.h"
 
 #include <QMenuBar>
@@ -89,13 +91,14 @@ protected:
         return texts;
     }
 
-    MainControlsBar controls;
+    MainControlsBar bar;
+    test::MainControlsBarControls controls{bar};
     SplitWindow splitWindow;
     HudWindow hud;
     std::shared_ptr<SessionTuningHost> tuningHost = std::make_shared<SessionTuningHost>(*host);
-    std::shared_ptr<TuningController> room = TuningController::create(
-        controls, session, {tuningHost, tuningHost, tuningHost, tuningHost, {}}, tuningHost,
-        &splitWindow, &hud);
+    std::shared_ptr<TuningController> room =
+        TuningController::create(bar, session, {tuningHost, tuningHost, tuningHost, tuningHost, {}},
+                                 tuningHost, &splitWindow, &hud);
 };
 
 TEST_F(TuningActions, EachControlSendsItsCommandsToTheActiveAndAlternateSlices) {
@@ -417,9 +420,10 @@ protected:
         ADD_FAILURE() << "no item " << name;
     }
 
-    QMenuBar bar;
-    MainMenus menus{&bar};
-    std::shared_ptr<SliceMenuActions> actions = SliceMenuActions::create(menus, session);
+    QMenuBar menuBar;
+    MainMenus mainMenus{&menuBar};
+    test::MainMenusItems menus{menuBar, mainMenus};
+    std::shared_ptr<SliceMenuActions> actions = SliceMenuActions::create(mainMenus, session);
     BeepHandler previousBeep;
     int beeps = 0;
 

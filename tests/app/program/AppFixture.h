@@ -5,10 +5,14 @@
 #include "app/shell/AppDelegate.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
+#include "app/windows/SlicePrefsPage.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/Alert.h"
+#include "support/MainControlsBarControls.h"
+#include "support/MainMenusItems.h"
+#include "support/SlicePanelControls.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,21 @@ protected:
     // Pan 0 to 3 of the started controller; a pan's window not made yet is made as the operator
     // would have it made.
     PanadapterController& panadapter(int pan) const { return controller->makePanadapter(pan); }
+
+    // The controls of the first window's controls bar, found by their outlet names.
+    MainControlsBarControls mainControls() const {
+        return MainControlsBarControls(*controller->mainControls);
+    }
+
+    // The controls of slice panel 0 to 3 (A to D) in the Slices tab, found by their outlet names.
+    SlicePanelControls slicePanel(int index) const {
+        return SlicePanelControls(*controller->prefsWindow->slicePage().panel(index));
+    }
+
+    // The items of the main menus, found by their outlet names.
+    MainMenusItems mainMenus() const {
+        return MainMenusItems(*panadapter(0).velmoraSDRWindow->menuBar(), *controller->menus);
+    }
 
     // A control of the preferences window, found by its outlet name as a person would.
     template <class Control>

@@ -158,7 +158,7 @@ TEST_F(AppFixture, AFreshUserGetsTheDefaultOfEveryRestoredControl) {
         ASSERT_NE(popup, nullptr) << name;
         EXPECT_EQ(popup->indexOfSelectedItem(), 0) << name;
     }
-    EXPECT_EQ(controller->mainControls->tuneModePopup->indexOfSelectedItem(), 0);
+    EXPECT_EQ(mainControls().tuneModePopup->indexOfSelectedItem(), 0);
     const PanadapterPrefsPage& pans = controller->prefsWindow->panadapterPage();
     for (int pan = 0; pan < 4; ++pan) {
         EXPECT_EQ(pans.settings(pan)->viewProportion->doubleValue(), 50) << pan;
@@ -199,7 +199,7 @@ TEST_F(AppFixture, StoredPreferencesComeBackIntoTheirControls) {
     const auto& tabs = prefsControl<QTabWidget>("prefsTabView");
     EXPECT_EQ(tabs.currentIndex(), tabs.count() - 1);
     EXPECT_EQ(prefsControl<QTabWidget>("sliceTabView").currentIndex(), 2);
-    EXPECT_EQ(controller->mainControls->tuneModePopup->title(), "Manual Tune");
+    EXPECT_EQ(mainControls().tuneModePopup->title(), "Manual Tune");
     EXPECT_EQ(prefsControl<PopUpButton>("meterPanelPopUp").title(), "Radio");
     EXPECT_EQ(prefsControl<PopUpButton>("doroControlAux2Popup").title(), "MOX");
     EXPECT_FALSE(prefsControl<CheckBox>("qrTransmitAButton").state());

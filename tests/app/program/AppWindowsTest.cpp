@@ -310,15 +310,15 @@ TEST_F(AppFixture, RepeatedSetsCarryTheirLetterOrSuffixAndTheTabsKeepTheirIndexe
     EXPECT_EQ(tabs.tabText(4), "Audio");
     EXPECT_EQ(tabs.tabText(6), "Meters");
     EXPECT_EQ(tabs.tabText(10), "Amplifier");
-    Menu* shortcuts = controller->menus->shortcutsMenu;
-    EXPECT_EQ(shortcuts->itemAtIndex(4), controller->menus->centerShortcutsMenu);
-    EXPECT_EQ(shortcuts->itemAtIndex(14), controller->menus->activeShortcutsMenu);
-    EXPECT_EQ(shortcuts->itemAtIndex(16), controller->menus->transmitShortcutsMenu);
+    Menu* shortcuts = mainMenus().shortcutsMenu;
+    EXPECT_EQ(shortcuts->itemAtIndex(4), mainMenus().centerShortcutsMenu);
+    EXPECT_EQ(shortcuts->itemAtIndex(14), mainMenus().activeShortcutsMenu);
+    EXPECT_EQ(shortcuts->itemAtIndex(16), mainMenus().transmitShortcutsMenu);
 }
 
 TEST_F(AppFixture, WithoutARadioTheActivityLightBlinksYellowAndTheTabsReadOff) {
     launch();
-    ImageButton& light = *controller->mainControls->pollButton;
+    ImageButton& light = *mainControls().pollButton;
     ASSERT_TRUE(runMainUntil([&] { return light.image() == controller->yellowBulb; }));
     ASSERT_TRUE(runMainUntil([&] { return light.image() == controller->greyBulb; }));
     auto& tabs = prefsControl<QTabWidget>("sliceTabView");
@@ -402,11 +402,10 @@ TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartU
     EXPECT_EQ(background(window),
               controller->window_appearance->color(QPalette::Window).name().toStdString());
     EXPECT_EQ(background(window), background(*first.velmoraSDRWindow));
-    EXPECT_EQ(late.panAdapterView->controls().panaviewContextMenu,
-              controller->menus->panContextMenu.get());
+    EXPECT_EQ(late.panAdapterView->controls().panaviewContextMenu, mainMenus().panContextMenu);
     EXPECT_TRUE(late.panControls->bandwidthSlider->isEnabled());
     EXPECT_TRUE(prefsControl<Slider>("viewProportion1").isEnabled());
-    WindowMenu& windows = *controller->menus->windowMenu;
+    WindowMenu& windows = *mainMenus().windowMenu;
     ASSERT_TRUE(windows.itemForWindow(window));
     EXPECT_EQ(windows.itemAtIndex(1), windows.itemForWindow(window)) << "after the first window's";
     EXPECT_EQ(windows.itemAtIndex(1)->title(), "Panadapter 2");
@@ -430,7 +429,7 @@ TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartU
 // open nothing. Each has a key equivalent that works from every window.
 TEST_F(AppFixture, TheWindowItemsNeedARadio) {
     launch();
-    MainMenus& menus = *controller->menus;
+    const auto menus = mainMenus();
     const struct {
         MenuItem* item;
         QWidget* window;

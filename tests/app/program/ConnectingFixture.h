@@ -67,7 +67,7 @@ protected:
         AppFixture::TearDown();
     }
 
-    PopUpButton& chooser() { return *controller->mainControls->radioPortNamePopUp; }
+    PopUpButton& chooser() { return *mainControls().radioPortNamePopUp; }
     std::vector<std::string> chooserTitles() {
         std::vector<std::string> titles;
         for (int i = 0; i < chooser().count(); ++i) {

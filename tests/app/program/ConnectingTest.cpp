@@ -387,7 +387,7 @@ TEST_F(Connecting, AFirstStartAsksForTheRadioAndDisconnectAsksAgain) {
     EXPECT_EQ(chooser().placeholderText(), QStringLiteral("Choose your radio"));
     EXPECT_EQ(status(), "No Radio Connected: choose your radio");
     EXPECT_EQ(prefsControl<QLabel>("frameStatus1").text().toStdString(), status());
-    EXPECT_FALSE(controller->mainControls->transmitButton->isEnabled());
+    EXPECT_FALSE(mainControls().transmitButton->isEnabled());
     PanadapterWindow& window = *panadapter(0).velmoraSDRWindow;
     window.resize(window.size().expandedTo(QSize(1200, 700)));
     test::saveScreenshot(window, QStringLiteral("first_start_choose_your_radio.png"),
@@ -397,9 +397,9 @@ TEST_F(Connecting, AFirstStartAsksForTheRadioAndDisconnectAsksAgain) {
     connect();
     ASSERT_TRUE(runEventsUntil([&] { return controller->session->sessionUp(); }));
     EXPECT_EQ(chooser().title(), "SimRadio") << "the chooser shows the radio open";
-    EXPECT_TRUE(controller->mainControls->transmitButton->isEnabled());
-    ASSERT_TRUE(controller->menus->disconnectMenuItem->isEnabled());
-    controller->menus->disconnectMenuItem->trigger();
+    EXPECT_TRUE(mainControls().transmitButton->isEnabled());
+    ASSERT_TRUE(mainMenus().disconnectMenuItem->isEnabled());
+    mainMenus().disconnectMenuItem->trigger();
     EXPECT_FALSE(controller->session->radio());
     EXPECT_TRUE(capture.contains("radioChanged:selectedRadio:[Disconnect]"));
     EXPECT_TRUE(capture.contains("userDisconnect: disconnect:[SimRadio]"));
@@ -409,8 +409,8 @@ TEST_F(Connecting, AFirstStartAsksForTheRadioAndDisconnectAsksAgain) {
     }));
     EXPECT_EQ(chooser().title(), "Disconnect");
     EXPECT_EQ(status(), "No Radio Connected: choose your radio");
-    EXPECT_FALSE(controller->menus->disconnectMenuItem->isEnabled());
-    EXPECT_FALSE(controller->mainControls->transmitButton->isEnabled());
+    EXPECT_FALSE(mainMenus().disconnectMenuItem->isEnabled());
+    EXPECT_FALSE(mainControls().transmitButton->isEnabled());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "display/views/PanAdapterView.h"
 
 #include "app/audio/RemoteAudioController.h"
-#include "app/panels/SlicePanelController.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
@@ -24,6 +23,7 @@
 #include "radio/Radio.h"
 #include "session/SessionController.h"
 #include "support/QueueBarrier.h"
+#include "support/SlicePanelControls.h"
 #include "support/sim/SimLines.h"
 
 #include <QPushButton>
@@ -110,7 +110,7 @@ protected:
     void pressTwentyThenLit(const QString& lit) {
         controller->adjustHudTitle();
         mark();
-        controller->mainControls->bandButtons[5]->click();  // 20
+        mainControls().bandButtons[5]->click();  // 20
         // The band follows half a second after the press has been handled (settle); on a slow
         // machine that half second can pass while the first commands are still on their way, so
         // all are taken together.
@@ -127,7 +127,7 @@ protected:
                                  "display panafall set 0x40000000 center=14.240000 autocenter=0",
                                  "slice set 0 mode=USB", "slice tune 0 14.240 autopan=0"}));
         advance(std::chrono::seconds(1));  // the heartbeat lights the band under the display
-        const auto& buttons = controller->mainControls->bandButtons;
+        const auto buttons = mainControls().bandButtons;
         EXPECT_TRUE(runEventsUntil([&] {
             return std::all_of(buttons.begin(), buttons.end(), [&](const QPushButton* button) {
                 return button->isChecked() == (button->text() == lit);
@@ -173,8 +173,8 @@ TEST_F(ControlsAgainstRadio, EachControlSendsWhatTheRadiosStateAsks) {
     ASSERT_TRUE(runEventsUntil([&] { return controller->session->slices().size() == 2; }));
     int beeps = 0;
     const BeepHandler previousBeep = setBeepHandler([&] { ++beeps; });
-    ImageButton& mox = *controller->mainControls->transmitButton;
-    Menu& slices = *controller->menus->shortcutsMenu;
+    ImageButton& mox = *mainControls().transmitButton;
+    Menu& slices = *mainMenus().shortcutsMenu;
     const auto interlock = [&](const char* state, bool keyed) {
         ASSERT_TRUE(sim->sendStatus(std::string("interlock state=") + state));
         ASSERT_TRUE(runEventsUntil([&] { return mox.state() == keyed; })) << "MOX shows " << state;
@@ -187,7 +187,7 @@ TEST_F(ControlsAgainstRadio, EachControlSendsWhatTheRadiosStateAsks) {
     } cases[] = {
         {"MOX from the Transmit menu",
          [&] {
-             controller->menus->moxMenuItem->performAction();
+             mainMenus().moxMenuItem->performAction();
              EXPECT_TRUE(mox.state()) << "the button shows the transmitter keyed";
          },
          {"xmit 1"},
@@ -232,7 +232,8 @@ TEST_F(ControlsAgainstRadio, EachControlSendsWhatTheRadiosStateAsks) {
 // The RIT and XIT lamps of the slice panel light as the heads-up display's do.
 TEST_F(ControlsAgainstRadio, ThePanelsRitAndXitLampsLightWithTheHeadsUpDisplays) {
     openSession("center=14.100000 band=20", "RF_frequency=14.200000 mode=USB");
-    SlicePanel& panel = controller->slicePanelControllers[0]->panel();
+    SlicePanel& shown = *controller->prefsWindow->slicePage().panel(0);
+    const test::SlicePanelControls panel(shown);
     HudWindow& hud = *controller->hud;
     const struct {
         const char* keys;
@@ -249,9 +250,9 @@ TEST_F(ControlsAgainstRadio, ThePanelsRitAndXitLampsLightWithTheHeadsUpDisplays)
         EXPECT_TRUE(panel.ritButton->image() == report.rit) << "the panel's RIT lamp";
         EXPECT_TRUE(panel.xitButton->image() == report.xit) << "the panel's XIT lamp";
         if (&report == &reports[1]) {
-            panel.resize(panel.sizeHint().expandedTo(QSize(900, 330)));
-            test::saveScreenshot(panel, QStringLiteral("slice_panel_rit_xit_lit.png"),
-                                 panel.palette().window().color());
+            shown.resize(shown.sizeHint().expandedTo(QSize(900, 330)));
+            test::saveScreenshot(shown, QStringLiteral("slice_panel_rit_xit_lit.png"),
+                                 shown.palette().window().color());
         }
     }
 }

@@ -47,7 +47,7 @@ TEST_P(UpdateCheckAtLaunch, FollowsTheStoredChoice) {
     });
     launch();
     // Up to date: the launch says nothing, the menu says so.
-    controller->menus->checkForUpdatesMenuItem->performAction();
+    mainMenus().checkForUpdatesMenuItem->performAction();
     ASSERT_TRUE(test::runQtUntil([&] { return !alerts.empty(); }));
     EXPECT_EQ(alerts, std::vector<std::string>{"velmoraSDR 2.30 is the latest release version."});
     if (stored) {
@@ -98,7 +98,7 @@ TEST_F(AppFixture, TheProblemReportMailsTheLogWithoutSecretsAndFourPreferencePic
     controller->prefsWindow->selectTab(PreferencesWindow::cwTab);
     const QPalette dark = controller->prefsWindow->palette();
 
-    controller->menus->sendDebugLogMenuItem->performAction();
+    mainMenus().sendDebugLogMenuItem->performAction();
     ASSERT_TRUE(test::runQtUntil(
         [&] { return logText().find("appController:didShareItems") != std::string::npos; }));
     EXPECT_NE(logText().find(std::string(70, '-')), std::string::npos);
@@ -149,9 +149,9 @@ TEST_F(AppFixture, TheProblemReportCopiesTheLogAwayFromTheWindows) {
     };
     {
         test::QueueHold hold(controller->problem_report_queue);
-        controller->menus->sendDebugLogMenuItem->performAction();
+        mainMenus().sendDebugLogMenuItem->performAction();
         EXPECT_EQ(logCopies(), 0) << "the log was read on the main thread";
-        controller->menus->sendDebugLogMenuItem->performAction();
+        mainMenus().sendDebugLogMenuItem->performAction();
         EXPECT_NE(logText().find("a problem report is being made already"), std::string::npos);
     }
     ASSERT_TRUE(test::runQtUntil(
@@ -167,10 +167,10 @@ TEST_F(AppFixture, TheHelpLinksOpenTheMakersPagesAndTheLogFolder) {
         MenuItem* item;
         std::string opened;
     } links[] = {
-        {controller->menus->websiteMenuItem, "https://www.velmorasoftware.com/velmoraSDR.html"},
-        {controller->menus->onlineHelpMenuItem,
+        {mainMenus().websiteMenuItem, "https://www.velmorasoftware.com/velmoraSDR.html"},
+        {mainMenus().onlineHelpMenuItem,
          "https://www.velmorasoftware.com/velmoraSDR_Help/velmoraSDR_Help.html"},
-        {controller->menus->showDebugLogFolderMenuItem, controller->debugPath},
+        {mainMenus().showDebugLogFolderMenuItem, controller->debugPath},
     };
     for (const auto& link : links) {
         test::StandInCommand opener("xdg-open");
@@ -191,15 +191,14 @@ TEST_F(AppFixture, EachHelpItemThatCannotDoItsWorkSaysSo) {
         std::string informativeHas;
         std::string logged;
     } items[] = {
-        {controller->menus->onlineHelpMenuItem, "xdg-open", "velmoraSDR Help could not be opened",
+        {mainMenus().onlineHelpMenuItem, "xdg-open", "velmoraSDR Help could not be opened",
          maker::kOnlineHelp, std::string("openUrlWithString:failed:[") + maker::kOnlineHelp},
-        {controller->menus->websiteMenuItem, "xdg-open",
-         "The velmoraSDR website could not be opened", maker::kProductPage,
-         std::string("openUrlWithString:failed:[") + maker::kProductPage},
-        {controller->menus->showDebugLogFolderMenuItem, "xdg-open",
+        {mainMenus().websiteMenuItem, "xdg-open", "The velmoraSDR website could not be opened",
+         maker::kProductPage, std::string("openUrlWithString:failed:[") + maker::kProductPage},
+        {mainMenus().showDebugLogFolderMenuItem, "xdg-open",
          "The debug log folder could not be shown", controller->debugPath,
          "openUrlWithString:failed:[" + controller->debugPath},
-        {controller->menus->sendDebugLogMenuItem, "xdg-email", "The mail could not be sent",
+        {mainMenus().sendDebugLogMenuItem, "xdg-email", "The mail could not be sent",
          "velmoraSDR_problem_report_",
          "appController:sharingService Error:xdg-email ended with status 3"},
     };
@@ -226,7 +225,7 @@ TEST_F(AppFixture, EachHelpItemThatCannotDoItsWorkSaysSo) {
         told.push_back(alert.messageText());
         return 0;
     });
-    controller->menus->websiteMenuItem->performAction();
+    mainMenus().websiteMenuItem->performAction();
     ASSERT_TRUE(test::runQtUntil([&] { return !told.empty(); }));
     EXPECT_EQ(told.front(), "The velmoraSDR website could not be opened");
 }

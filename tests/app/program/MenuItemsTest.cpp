@@ -57,11 +57,11 @@ void collect(QMenu& menu, const std::string& path, std::vector<Shown>& items) {
 class MenuItems : public test::ConnectingFixture {
 protected:
     std::vector<Shown> everyItem() {
-        const MainMenus& m = *controller->menus;
+        const auto m = mainMenus();
         std::vector<Shown> items;
         for (QMenu* menu : std::initializer_list<QMenu*>{
                  m.applicationMenu, m.fileMenu, m.radioMenu, m.shortcutsMenu, m.transmitMenu,
-                 m.profilesMenu, m.windowMenu, m.helpMenu, m.panContextMenu.get()}) {
+                 m.profilesMenu, m.windowMenu, m.helpMenu, m.panContextMenu}) {
             collect(*menu, menu->title().toStdString(), items);
         }
         return items;
@@ -330,7 +330,7 @@ TEST_F(MenuItems, WithTheRadiosSessionEveryEnabledItemActs) {
                    ProfilesPrefsPage::Kind::global) == "Contest";
     })) << logText();
     controller->session->setPanUnderHud(controller->session->pans().front());
-    controller->mainControls->tuneModePopup->selectItemWithTitle("Manual Tune");
+    mainControls().tuneModePopup->selectItemWithTitle("Manual Tune");
 
     const auto chosen = chooseEveryEnabledItem();
     for (const char* expected :

@@ -7,7 +7,6 @@
 
 #include "app/panels/PanadapterController.h"
 #include "app/panels/SlicePanelController.h"
-#include "app/shell/QuickRecordDisplay.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/TextField.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
+#include "support/SlicePanelControls.h"
 #include "support/sim/SimLines.h"
 #include "support/sim/SimVita.h"
 
@@ -95,10 +95,8 @@ protected:
     void settle() {
         ASSERT_TRUE(
             sim->sendStatus(sim::sliceStatus(0, "audio_level=" + std::to_string(++level_))));
-        ASSERT_TRUE(runEventsUntil([&] {
-            return controller->slicePanelControllers[0]->panel().volumeSlider->doubleValue() ==
-                   level_;
-        }));
+        ASSERT_TRUE(
+            runEventsUntil([&] { return slicePanel(0).volumeSlider->doubleValue() == level_; }));
         test::mainQueueBarrier();
     }
     HudWindow& hud() { return *controller->hud; }
@@ -178,7 +176,7 @@ TEST_F(MetersOnScreen, TheQuickRecorderCountsThePlaybackDownAndTheRecordingUp) {
     reportSession();
     controller->appTimers.reset();  // the heartbeat shows the times of the wall clock
     SlicePanelController& panelA = *controller->slicePanelControllers[0];
-    SlicePanel& controls = panelA.panel();
+    const test::SlicePanelControls controls = slicePanel(0);
     const std::shared_ptr<Slice> slice = controller->session->slice(0);
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "record_time=12.0")));
     ASSERT_TRUE(runEventsUntil([&] { return controls.qrLengthText->intValue() == 12; }));
@@ -190,12 +188,12 @@ TEST_F(MetersOnScreen, TheQuickRecorderCountsThePlaybackDownAndTheRecordingUp) {
     ASSERT_TRUE(runEventsUntil([&] { return panelA.flashPlayBack(); }));
     settle();
     const auto played = panelA.playbackStarted();
-    adjustQuickRecordDisplay(panelA, *slice, played + 4600ms, green, black);
+    panelA.adjustQuickRecordDisplay(*slice, played + 4600ms);
     EXPECT_EQ(controls.qrLengthText->intValue(), 7);
     EXPECT_TRUE(controls.playbackButton->image() == green);
     advance(500ms);
     EXPECT_TRUE(runEventsUntil([&] { return controls.playbackButton->image() == black; }));
-    adjustQuickRecordDisplay(panelA, *slice, played + 13s, green, black);
+    panelA.adjustQuickRecordDisplay(*slice, played + 13s);
     EXPECT_EQ(controls.qrLengthText->intValue(), 7) << "no count below zero";
 
     // The playback ends inside a flash: the button keeps the green of a kept recording.
@@ -207,7 +205,7 @@ TEST_F(MetersOnScreen, TheQuickRecorderCountsThePlaybackDownAndTheRecordingUp) {
     // Recording: the whole seconds since the panel last started one.
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "record=1")));
     ASSERT_TRUE(runEventsUntil([&] { return slice->sliceRecordEnabled().value_or(false); }));
-    adjustQuickRecordDisplay(panelA, *slice, panelA.recordingStarted() + 7900ms, green, black);
+    panelA.adjustQuickRecordDisplay(*slice, panelA.recordingStarted() + 7900ms);
     EXPECT_EQ(controls.qrLengthText->intValue(), 7);
 }
 

@@ -6,6 +6,7 @@
 #include "app/panels/SlicePanelController.h"
 
 #include "app/windows/MainControlsBar.h"
+#include "app/windows/MemoryPanel.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/SlicePanel.h"
@@ -13,6 +14,7 @@
 #include "display/views/WaterFallView.h"
 #include "session/SessionController.h"
 #include "support/LogCapture.h"
+#include "support/SlicePanelControls.h"
 #include "util/VMKVOManager.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +55,9 @@ TEST_F(ObserverWiring, ASliceReportedAgainReplacesTheOlderOneWhichIsNoLongerObse
     const auto newer = created(1, [](Slice& s) { s.sliceAudioLevel.store(35); });
     EXPECT_EQ(listedNumbers(), (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(controller->session->slice(1), newer);
-    EXPECT_EQ(panel(1).panel().volumeSlider->doubleValue(), 35);
+    EXPECT_EQ(slicePanel(1).volumeSlider->doubleValue(), 35);
     older->sliceAudioLevel.set(2);
-    EXPECT_EQ(panel(1).panel().volumeSlider->doubleValue(), 35);
+    EXPECT_EQ(slicePanel(1).volumeSlider->doubleValue(), 35);
 }
 
 TEST_F(ObserverWiring, SlicesOfAnotherRadioOrWithoutARadioNameAreIgnored) {
@@ -81,7 +83,7 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
         s.sliceAudioLevel.store(10);
     });
     test::mainQueueBarrier();
-    MainControlsBar& vfo = *controller->mainControls;
+    const auto vfo = mainControls();
     EXPECT_DOUBLE_EQ(vfo.vfo_alt_mhz->doubleValue(), 7.0);
     controller->sessionController->sliceDeletedNotification({"SliceDeleted", b, {}});
     EXPECT_EQ(vfo.vfo_alt_mhz->doubleValue(), 0.0);
@@ -89,11 +91,34 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
     EXPECT_EQ(listedNumbers(), std::vector<int>{0});
     EXPECT_FALSE(panel(1).sliceKVOManager()->registered());
     b->sliceAudioLevel.set(90);
-    EXPECT_EQ(panel(1).panel().volumeSlider->doubleValue(), 10);
+    EXPECT_EQ(slicePanel(1).volumeSlider->doubleValue(), 10);
 
     test::LogCapture capture;
     controller->sessionController->sliceDeletedNotification({"SliceDeleted", b, {}});
     EXPECT_TRUE(capture.contains("sliceDeletedNotification: Slice Not Found"));
+}
+
+// A created slice's antennas fill its panel's pop-ups and the memory window's of the same
+// letter; without transmit antennas of its own it transmits on its receive ones.
+TEST_F(ObserverWiring, TheMemoryWindowOffersTheAntennasOfThePanelsSlice) {
+    created(1, [](Slice& s) {
+        s.antList.store(List{TextList{"ANT1", "ANT2", "RX_A"}});
+        s.txAntList.store(List{TextList{""}});
+    });
+    const auto titles = [](const PopUpButton* popup) {
+        std::vector<std::string> items;
+        for (int i = 0; i < popup->count(); ++i) {
+            items.push_back(popup->itemText(i).toStdString());
+        }
+        return items;
+    };
+    const std::vector<std::string> offered{"ANT1", "ANT2", "RX_A"};
+    for (const PopUpButton* popup :
+         {slicePanel(1).rxAntPopup, slicePanel(1).txAntPopup,
+          controller->memoryPanel->rxAntPopups[1], controller->memoryPanel->txAntPopups[1]}) {
+        EXPECT_EQ(titles(popup), offered) << popup->objectName().toStdString();
+    }
+    EXPECT_EQ(controller->memoryPanel->rxAntPopups[0]->count(), 0) << "panel A has no slice";
 }
 
 TEST_F(ObserverWiring, ACreatedSliceShowsItsFilterPresetAndASliceWithoutAPanelIsOnlyLogged) {
@@ -102,7 +127,7 @@ TEST_F(ObserverWiring, ACreatedSliceShowsItsFilterPresetAndASliceWithoutAPanelIs
         s.sliceFilterLo.store(100);
         s.sliceFilterHi.store(2800);
     });
-    EXPECT_EQ(panel(2).panel().filterPresetPopup->title(), "2.7K")
+    EXPECT_EQ(slicePanel(2).filterPresetPopup->title(), "2.7K")
         << "the presets are built at launch";
 
     test::LogCapture capture;
@@ -114,8 +139,8 @@ TEST_F(ObserverWiring, ACreatedSliceShowsItsFilterPresetAndASliceWithoutAPanelIs
     EXPECT_TRUE(capture.contains(
         "setPresetPopupBasedOnFilter:Slice:5 Low:100 Hi:1700 Slice number out of range"));
     EXPECT_EQ(listedNumbers(), (std::vector<int>{2, 5}));
-    for (const auto& shown : controller->slicePanelControllers) {
-        EXPECT_NE(shown->panel().filterPresetPopup->title(), "1.6K");
+    for (int panel = 0; panel < kSlicePanels; ++panel) {
+        EXPECT_NE(slicePanel(panel).filterPresetPopup->title(), "1.6K");
     }
 }
 

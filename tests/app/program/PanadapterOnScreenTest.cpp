@@ -141,7 +141,7 @@ protected:
                 [&] { return prefsControl<QLabel>("doroControlStatus").text() == "Reading"; }));
             knob_.send("U04;");  // a fast turn up: 50 steps of 100 Hz, to 14.079 MHz
         } else {
-            TextField& field = *controller->mainControls->vfo_mhz;
+            TextField& field = *mainControls().vfo_mhz;
             field.window()->activateWindow();
             field.setFocus();
             field.selectAll();

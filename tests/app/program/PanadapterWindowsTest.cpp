@@ -53,7 +53,7 @@ protected:
     void addPanOn40m(std::uint32_t n) {
         const std::size_t pans = controller->session->pans().size();
         sim->scriptPanafallCreate(kPan + n, kFirstWaterfall + n);
-        MenuItem& add = *controller->menus->panafallAddMenuItem;
+        MenuItem& add = *mainMenus().panafallAddMenuItem;
         ASSERT_TRUE(runEventsUntil([&] { return add.isEnabled(); }));
         add.performAction();
         ASSERT_TRUE(sim->waitForCommand("display panafall create x=100 y=100"));
@@ -70,7 +70,7 @@ protected:
     QPushButton& bandButton(const char* band) {
         const auto& bands = MainControlsBar::kBands;
         const auto at = std::find(bands.begin(), bands.end(), std::string_view(band));
-        return *controller->mainControls->bandButtons[std::size_t(at - bands.begin())];
+        return *mainControls().bandButtons[std::size_t(at - bands.begin())];
     }
 };
 
@@ -103,7 +103,7 @@ TEST_F(PanadapterWindows, APanAddedAfterTheMainWindowsPanWasRemovedFillsTheMainW
     launch();
     connectAsGui();
     reportSession();
-    controller->menus->panafallRemoveMenuItem->performAction();
+    mainMenus().panafallRemoveMenuItem->performAction();
     ASSERT_TRUE(sim->waitForCommand("display pan remove 0x40000000"));
     ASSERT_TRUE(sim->sendStatus(sim::panStatus(kPan, "removed")));
     ASSERT_TRUE(runEventsUntil([&] { return controller->session->pans().empty(); }));

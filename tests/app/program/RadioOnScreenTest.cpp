@@ -15,6 +15,7 @@
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePanel.h"
+#include "app/windows/SlicePrefsPage.h"
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
 #include "display/views/PanAdapterView.h"
@@ -29,6 +30,7 @@
 #include "session/SessionController.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
+#include "support/SlicePanelControls.h"
 #include "support/sim/SimLines.h"
 #include "support/sim/SimVita.h"
 #include "util/VMKVOManager.h"
@@ -59,11 +61,11 @@ std::size_t linesWith(const test::LogCapture& capture, const std::string& text) 
 class RadioOnScreen : public test::ConnectingFixture {
 protected:
     std::string ours() const { return "client_handle=0x" + sim->identity().handle; }
-    SlicePanel& panelA() { return controller->slicePanelControllers[0]->panel(); }
+    test::SlicePanelControls panelA() { return slicePanel(0); }
     // A sample of what needs a radio: panel A's controls, the tuning controls of the main window
     // and the heads-up display, and pan 0's display controls.
     std::vector<QWidget*> sessionControls() {
-        const MainControlsBar& bar = *controller->mainControls;
+        const auto bar = mainControls();
         return {panelA().volumeSlider,
                 panelA().muteCheckBox,
                 panelA().filterLoStepper,
@@ -161,7 +163,7 @@ protected:
     // The first window and slice panel A side by side, as the operator sees them.
     void saveMainWindow(const QString& name) {
         PanadapterWindow& window = *panadapter(0).velmoraSDRWindow;
-        QWidget& panel = panelA();
+        QWidget& panel = *controller->prefsWindow->slicePage().panel(0);
         panel.resize(panel.sizeHint().expandedTo(QSize(900, 330)));
         QImage image(QSize(window.width(), window.height() + panel.height()) * 2,
                      QImage::Format_ARGB32_Premultiplied);
@@ -201,8 +203,11 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
 
     // Slice 0: panel A and the VFO controls.
     EXPECT_DOUBLE_EQ(panelA().freqText->doubleValue(), 14.074);
-    EXPECT_EQ(controller->mainControls->vfo_mode->title(), "USB");
-    EXPECT_DOUBLE_EQ(controller->mainControls->vfo_mhz->doubleValue(), 14.074);
+    EXPECT_EQ(mainControls().vfo_mode->title(), "USB");
+    EXPECT_DOUBLE_EQ(mainControls().vfo_mhz->doubleValue(), 14.074);
+    // The panel's and the VFO's fields write the frequency with the megahertz formatter.
+    EXPECT_EQ(panelA().freqText->stringValue(), "14.074.000");
+    EXPECT_EQ(mainControls().vfo_mhz->stringValue(), "14.074.000");
     EXPECT_EQ(panelA().filterLoText->intValue(), 100);
     EXPECT_EQ(panelA().filterHiText->intValue(), 2900);
     EXPECT_EQ(panelA().filterText->stringValue(), "2.8 KHz");
@@ -224,9 +229,10 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
                std::optional<std::string>("7.000000");
     }));
     test::mainQueueBarrier();
-    for (const auto& panel : controller->slicePanelControllers) {
-        EXPECT_NE(panel->panel().volumeSlider->doubleValue(), 11);
-        EXPECT_NE(panel->panel().freqText->doubleValue(), 7.0);
+    for (int panel = 0; panel < kSlicePanels; ++panel) {
+        const test::SlicePanelControls shown = slicePanel(panel);
+        EXPECT_NE(shown.volumeSlider->doubleValue(), 11);
+        EXPECT_NE(shown.freqText->doubleValue(), 7.0);
     }
     EXPECT_FALSE(capture.contains(":Error"));
 
@@ -256,7 +262,7 @@ TEST_F(RadioOnScreen, TheHeartbeatTitlesTheSliceTabsAndTheLightFollowsThePings) 
     EXPECT_EQ(slices.tabText(3), "Off");
 
     // Slice 0 is active: the light no longer blinks yellow but green with each ping reply.
-    ImageButton& light = *controller->mainControls->pollButton;
+    ImageButton& light = *mainControls().pollButton;
     ASSERT_TRUE(runEventsUntil([&] { return light.image() == controller->greenBulb; }));
 }
 
@@ -453,7 +459,7 @@ TEST_F(RadioOnScreen, TheSliceMenusAndTheSplitFollowTheSlicesWhicheverLineComesF
     launch();
     connectAsGui();
     reportSession();
-    const MainMenus& menus = *controller->menus;
+    const auto menus = mainMenus();
     const auto tags = [](const MenuItem* holder) {
         std::vector<int> numbers;
         for (int i = 0; i < holder->submenu()->numberOfItems(); ++i) {
@@ -480,7 +486,7 @@ TEST_F(RadioOnScreen, TheSliceMenusAndTheSplitFollowTheSlicesWhicheverLineComesF
     EXPECT_EQ(tags(menus.activeShortcutsMenu), (std::vector<int>{0, 1, 5}));
     EXPECT_TRUE(menus.shortcutsMenu->itemAtIndex(6)->isEnabled());
 
-    PopUpButton& split = *controller->mainControls->split_popup;
+    PopUpButton& split = *mainControls().split_popup;
     const auto showsSplit = [&] {
         return split.indexOfSelectedItem() == 7 && split.itemText(7) == QStringLiteral("2.5 kHz");
     };
@@ -502,7 +508,7 @@ TEST_F(RadioOnScreen, EveryPanadapterViewOpensThePanadapterMenuWhichFollowsTheSl
     launch();
     connectAsGui();
     reportSession();
-    Menu& menu = *controller->menus->panContextMenu;
+    Menu& menu = *mainMenus().panContextMenu;
     for (int pan = 0; pan < 4; ++pan) {
         EXPECT_EQ(panadapter(pan).panAdapterView->controls().panaviewContextMenu, &menu) << pan;
     }

@@ -77,7 +77,7 @@ TEST_F(RemoteAudioSession, TheVolumeStepperShowsAndChangesTheLevelItStandsFor) {
     launch();
     ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
     connectAsGui();
-    Stepper& stepper = *controller->mainControls->volumeStepper;
+    Stepper& stepper = *mainControls().volumeStepper;
     auto& speaker = prefsControl<Slider>("radioSpeakerVolumeSlider");
     ASSERT_TRUE(runEventsUntil([&] {
         const auto& engine = controller->remoteAudio->audioHandler;

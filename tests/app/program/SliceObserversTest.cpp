@@ -4,13 +4,13 @@
 // slices).
 #include "ObserverFixture.h"
 
-#include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePanel.h"
+#include "support/SlicePanelControls.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,7 @@ namespace {
 
 class SliceObservers : public test::ObserverFixture {
 protected:
-    SlicePanel& panel(int index) {
-        return controller->slicePanelControllers[std::size_t(index)]->panel();
-    }
+    test::SlicePanelControls panel(int index) { return slicePanel(index); }
 };
 
 TEST_F(SliceObservers, EachPanelShowsTheSliceOfItsNumberAndActsOnIt) {
@@ -68,13 +66,14 @@ TEST_F(SliceObservers, WithMuteAlternateOnAnotherActiveSliceMutesTheOldOneOnceEa
 }
 
 TEST_F(SliceObservers, FmAndPeakFilterControlsFollowTheSlicesMode) {
-    auto fmControls = [](SlicePanel& p) {
+    auto fmControls = [](const test::SlicePanelControls& p) {
         return std::vector<QWidget*>{p.squelchCheckBox,      p.squelchSlider,
                                      p.fmToneModePopup,      p.fmToneFreqPopup,
                                      p.fmRepeaterOffsetText, p.repeaterOffsetDirPopup,
                                      p.fmToneBurstCheckBox};
     };
-    auto expectEnabled = [&](SlicePanel& p, bool fm, bool cw, const std::string& mode) {
+    auto expectEnabled = [&](const test::SlicePanelControls& p, bool fm, bool cw,
+                             const std::string& mode) {
         for (QWidget* control : fmControls(p)) {
             EXPECT_EQ(control->isEnabled(), fm)
                 << mode << " " << control->objectName().toStdString();
@@ -123,7 +122,7 @@ TEST_F(SliceObservers, TheVfoFieldsFollowTheActiveAndAlternateSliceAfterTheHandl
         s.indexLetter.store("B");
     });
     const auto c = boundSlice(2, [](Slice& s) { s.sliceActive.store(false); });
-    MainControlsBar& vfo = *controller->mainControls;
+    const auto vfo = mainControls();
     vfo.vfo_mode->addItems({"USB", "LSB", "CW"});
     test::mainQueueBarrier();
     const auto before = controller->tuning->timeOfLastTuning();
@@ -160,7 +159,7 @@ TEST_F(SliceObservers, TheMainVfoShowsTheActiveSliceWhicheverSliceReportsLast) {
         for (const auto& listed : std::vector(controller->session->slices())) {
             controller->session->removeSlice(listed->thisSliceNumber());
         }
-        MainControlsBar& vfo = *controller->mainControls;
+        const auto vfo = mainControls();
         vfo.vfo_mhz->setDoubleValue(0);
         vfo.vfo_alt_mhz->setDoubleValue(0);
         const auto fillA = [](Slice& s) {

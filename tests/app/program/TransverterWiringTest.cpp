@@ -26,7 +26,7 @@ TEST_F(TransverterWiring, TheSessionsReportsFillTheEditorAndItsEndEmptiesIt) {
     ASSERT_TRUE(sim->sendStatus("xvtr 0 name=2m rf_freq=144.0 if_freq=28.0 in_use=1"));
     ASSERT_TRUE(sim->sendStatus("xvtr 1 name=70cm rf_freq=432.0 if_freq=28.0 in_use=1"));
     ASSERT_TRUE(runEventsUntil([&] { return tabs.count() == 2; }));
-    const Menu* items = controller->menus->xvtrShortcutsMenu->submenu();
+    const Menu* items = mainMenus().xvtrShortcutsMenu->submenu();
     ASSERT_TRUE(items);
     ASSERT_EQ(items->numberOfItems(), 2);
     EXPECT_EQ(items->itemAtIndex(1)->title(), "70cm");
@@ -34,7 +34,7 @@ TEST_F(TransverterWiring, TheSessionsReportsFillTheEditorAndItsEndEmptiesIt) {
 
     controller->sessionController->radioClosed();
     EXPECT_EQ(tabs.count(), 0);
-    EXPECT_EQ(controller->menus->xvtrShortcutsMenu->submenu()->numberOfItems(), 0);
+    EXPECT_EQ(mainMenus().xvtrShortcutsMenu->submenu()->numberOfItems(), 0);
     EXPECT_EQ(controller->session->xvtrNameForXKey("X1"), "?");
 }
 

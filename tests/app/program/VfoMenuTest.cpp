@@ -12,7 +12,7 @@ namespace {
 
 class VfoMenuOpening : public test::ObserverFixture {
 protected:
-    Menu& menu() { return *controller->menus->shortcutsMenu; }
+    Menu& menu() { return *mainMenus().shortcutsMenu; }
     bool enabled(int index) { return menu().itemAtIndex(index)->isEnabled(); }
     void open() { emit menu().aboutToShow(); }
 };
@@ -27,7 +27,7 @@ TEST_F(VfoMenuOpening, SlicesAAndCWithoutBLeaveOnlyTheSubmenusEnabled) {
     for (const int item : {14, 15, 16}) {
         EXPECT_TRUE(enabled(item)) << item << " needs slice A or B";
     }
-    EXPECT_FALSE(controller->menus->vfoAddMenuItem->isEnabled()) << "no radio open";
+    EXPECT_FALSE(mainMenus().vfoAddMenuItem->isEnabled()) << "no radio open";
 
     boundSlice(1);
     open();
@@ -40,8 +40,7 @@ TEST_F(VfoMenuOpening, AddSliceTheMarksAndTheCentringItemFollowTheRadio) {
     openRadio();
     controller->session->radio()->availableSlices.store(1);
     // The per-slice items carry the slice number as their tag.
-    for (MenuItem* holder :
-         {controller->menus->transmitShortcutsMenu, controller->menus->transmitContextMenu}) {
+    for (MenuItem* holder : {mainMenus().transmitShortcutsMenu, mainMenus().transmitContextMenu}) {
         auto submenu = std::make_unique<Menu>("transmit");
         submenu->addItem("Slice A")->setTag(0);
         submenu->addItem("Slice C")->setTag(2);
@@ -54,9 +53,8 @@ TEST_F(VfoMenuOpening, AddSliceTheMarksAndTheCentringItemFollowTheRadio) {
     controller->session->setPanUnderHud(pan);
 
     open();
-    EXPECT_TRUE(controller->menus->vfoAddMenuItem->isEnabled());
-    for (MenuItem* holder :
-         {controller->menus->transmitShortcutsMenu, controller->menus->transmitContextMenu}) {
+    EXPECT_TRUE(mainMenus().vfoAddMenuItem->isEnabled());
+    for (MenuItem* holder : {mainMenus().transmitShortcutsMenu, mainMenus().transmitContextMenu}) {
         EXPECT_FALSE(holder->submenu()->itemWithTag(0)->state());
         EXPECT_TRUE(holder->submenu()->itemWithTag(2)->state());
     }
@@ -67,7 +65,7 @@ TEST_F(VfoMenuOpening, AddSliceTheMarksAndTheCentringItemFollowTheRadio) {
     controller->session->radio()->availableSlices.store(0);
     controller->session->setPanUnderHud(nullptr);
     open();
-    EXPECT_FALSE(controller->menus->vfoAddMenuItem->isEnabled());
+    EXPECT_FALSE(mainMenus().vfoAddMenuItem->isEnabled());
     EXPECT_FALSE(enabled(4));
 }
 

@@ -3,7 +3,6 @@
 // would (xdotool), and what the radio receives is read back from the simulated radio.
 #include "ConnectingFixture.h"
 
-#include "app/panels/SlicePanelController.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/MemoryPanel.h"
@@ -58,7 +57,7 @@ protected:
     }
 
     std::string ours() const { return "client_handle=0x" + sim->identity().handle; }
-    MainMenus& menus() { return *controller->menus; }
+    test::MainMenusItems menus() const { return mainMenus(); }
     QMenuBar& menuBar() { return *panadapter(0).velmoraSDRWindow->menuBar(); }
 
     // This client's panadapter n (0 to 3) on 20 m, with its waterfall.
