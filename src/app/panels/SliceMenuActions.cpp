@@ -32,7 +32,24 @@ std::shared_ptr<SliceMenuActions> SliceMenuActions::create(
     MainMenus& menus, std::shared_ptr<const ClientSession> session) {
     auto room = std::make_shared<SliceMenuActions>(Private{}, menus, std::move(session));
     room->connectItems(menus);
+    room->followSession();
     return room;
+}
+
+void SliceMenuActions::followSession() {
+    const auto self = shared_from_this();
+    sessionEvents_ = session_->subscribe({
+        .closed = whileAlive(self, &SliceMenuActions::loadSlicePopup),
+        .sliceAdded = whileAlive(self, &SliceMenuActions::slicesChanged),
+        .sliceRemoved = whileAlive(self, &SliceMenuActions::slicesChanged),
+        .panAdded = whileAlive(self, &SliceMenuActions::adjustPanafallMenu),
+        .panRemoved = whileAlive(self, &SliceMenuActions::adjustPanafallMenu),
+    });
+}
+
+void SliceMenuActions::slicesChanged() {
+    loadSlicePopup();
+    adjustVFOMenu();
 }
 
 SliceMenuActions::SliceMenuActions(Private, MainMenus& menus,

@@ -15,6 +15,7 @@
 //
 // Main thread only. The menu items' actions hold the room weakly.
 #include "app/panels/SliceMenus.h"
+#include "session/SessionEvents.h"
 
 #include <memory>
 #include <string>
@@ -92,8 +93,13 @@ private:
     // A sub-menu item of the slice that calls `action` with its number.
     void addSliceItem(Menu& menu, const Slice& slice, void (SliceMenuActions::*action)(int));
 
+    // The slice menus and the panadapter items follow the session's slices and pans.
+    void followSession();
+    void slicesChanged();
+
     MainMenus& menus_;
     const std::shared_ptr<const ClientSession> session_;
+    SessionSubscription sessionEvents_;
 };
 
 }  // namespace vm

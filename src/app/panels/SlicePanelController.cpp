@@ -41,6 +41,7 @@ std::shared_ptr<SlicePanelController> SlicePanelController::create(
     controller->loadControls();
     controller->showInitialImages();
     controller->connectActions();
+    controller->followSession();
     return controller;
 }
 

@@ -9,6 +9,7 @@
 // Threads: main thread only. The slice's manager calls the handlers there; the deferred actions
 // run later on the main queue and hold the controller weakly.
 #include "prefs/PreferenceKeys.h"
+#include "session/SessionEvents.h"
 #include "util/KeyTable.h"
 
 #include <QImage>
@@ -64,28 +65,20 @@ public:
     void setFrequencyFormatter(const NumberFormatter& formatter);
     void restorePreferences();
 
-    // --- Observation of the panel's slice. `bind` gives the slice a new manager with the slice
-    // table and pushes every value once; the manager it replaces stops observing. `unbind`
-    // cancels the manager, which stays (cancelled) as `sliceKVOManager` until the next bind.
-    void bind(const std::shared_ptr<Slice>& slice);
-    void unbind();
+    // --- Observation of the panel's slice: bound as the session lists a slice of the panel's
+    // number, released as it drops it or ends (SlicePanelControllerSession.cpp).
     const std::shared_ptr<VMKVOManager>& sliceKVOManager() const { return sliceKVOManager_; }
     static const KeyTable<SlicePanelController, Slice>& sliceKeyTable();
 
     // The slice's mode in the mode menus, the filter pop-up refilled for it, and the RIT and XIT
     // steps (1 Hz in CW, RTTY and DIGU, else 10 Hz).
     void updateModeMenus(const std::shared_ptr<Slice>& slice);
-    // The band name of the panadapter that shows the slice, with " Ø" when it is detached.
-    void slicePanOwnerText(const std::shared_ptr<Slice>& slice);
 
     // --- Which controls the panel offers (SlicePanelControllerSync.cpp): all of them while its
     // slice exists, none without it; the FM controls only in an FM mode and the peak filter
     // only in a CW mode.
     void adjustSliceControls();
     void adjustModeControls();
-    // The panel's receive antennas, and its transmit antennas (the receive ones when the slice
-    // names none), from the slice; the memory window's pop-ups of the panel offer the same.
-    void loadAntennas(const std::shared_ptr<Slice>& slice);
 
     // --- Filter presets: the entry equal to the slice's filter selected, or "Other" (a mode
     // without presets leaves the pop-up as it is).
@@ -101,6 +94,24 @@ public:
 
 private:
     struct Private {};
+    // `bind` gives the slice a new manager with the slice table and pushes every value once; the
+    // manager it replaces stops observing. `unbind` cancels the manager, which stays (cancelled)
+    // as `sliceKVOManager` until the next bind.
+    void bind(const std::shared_ptr<Slice>& slice);
+    void unbind();
+    // The session's slices and pans: the panel's own slice bound with its antennas, mode menus
+    // and filter preset, the controls offered as it exists, its panadapter's name as pans come
+    // and go.
+    void followSession();
+    void sliceAdded(const std::shared_ptr<Slice>& slice);
+    void sliceRemoved(const std::shared_ptr<Slice>& slice);
+    void showSlicePan();
+    // The band name of the panadapter that shows the slice, with " Ø" when it is detached.
+    void slicePanOwnerText(const std::shared_ptr<Slice>& slice);
+    // The panel's receive antennas, and its transmit antennas (the receive ones when the slice
+    // names none), from the slice; the memory window's pop-ups of the panel offer the same.
+    void loadAntennas(const std::shared_ptr<Slice>& slice);
+    SessionSubscription sessionEvents_;
 
 public:
     SlicePanelController(Private, int index, SlicePanel* panel, const PresetDictionary& presets,

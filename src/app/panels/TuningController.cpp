@@ -58,6 +58,7 @@ std::shared_ptr<TuningController> TuningController::create(
                                            std::move(around), std::move(notice), splitWindow, hud);
     room->connectActions();
     room->connectWindows();
+    room->followSession();
     return room;
 }
 

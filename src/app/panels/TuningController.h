@@ -15,6 +15,7 @@
 // Main thread only. The controls' connections hold the room weakly.
 #include "app/control/LastTuning.h"
 #include "app/panels/VfoDisplay.h"
+#include "session/SessionEvents.h"
 
 #include <QImage>
 
@@ -156,6 +157,15 @@ private:
     void connectActions();
     void connectWindows();
     void stepSlice(bool alternate);
+    // What the tuning controls follow of the session (TuningControllerSession.cpp): the VFO
+    // slice pop-up and the split controls as slices come and go, the mode pop-up filled from the
+    // first slice's modes, the alternate fields emptied when the alternate slice goes, and the
+    // heads-up RIT and XIT lamps off once the session has ended.
+    void followSession();
+    void sliceAdded(const std::shared_ptr<Slice>& slice);
+    void sliceRemoved(const std::shared_ptr<Slice>& slice);
+    void sessionClosed();
+    SessionSubscription sessionEvents_;
 
     MainControlsBar& controls_;
     SplitWindow* const splitWindow_;

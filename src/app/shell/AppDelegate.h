@@ -181,17 +181,12 @@ public:
     // (src/app/shell/AppDelegateControlSync.cpp): the menus and pop-ups that name slices, the
     // panels' controls offered for their slices, the antenna pop-ups of a new slice, the slice
     // menu's enabling and marks, the split pop-up and the panadapter menu items.
-    void loadSlicePopup();
-    void loadAntennas(const std::shared_ptr<Slice>& slice);
     void adjustSliceControls();
     // Tunes a slice by a step in Hz (`fineTuning`'s).
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override;
 
     // --- Observation wiring: this client's slices and panadapters bound to the controls as the
     // session lists them and released when it drops them (src/app/shell/AppDelegateKvoWiring.cpp)
-    // A slice numbered 0 to 3 is bound to (or released from) the panel of its number; other
-    // slices are observed by nothing.
-    void loadKVOSlice(const std::shared_ptr<Slice>& slice);
     // The panafall bound, shown or let go by the panadapter controller of its pan index (none for
     // a pan index of 4 or more).
     void loadPanafallKVO(const std::shared_ptr<Panafall>& pan);
@@ -400,8 +395,6 @@ private:
     // The same for a radio chosen elsewhere (the radio table) under the chooser's title `title`.
     void radioChosen(const std::shared_ptr<RadioInstance>& radio, const std::string& title);
     void userDisconnect();
-    // Every slice panel's line naming its slice's panadapter.
-    void showSlicePans();
     // The main window's status line and the Radio tab's while no radio is open.
     void showNoRadioStatus();
     // Radio > Disconnect: the chooser's "Disconnect" entry chosen.
@@ -410,7 +403,6 @@ private:
     void adjustSessionControls();
     // Each pan's display controls offered while it shows a panafall.
     void adjustPanafallControls();
-    void cancelKVOSLice(const std::shared_ptr<Slice>& slice);
     void radioSpotsButtonPressed(bool on);
     void zenithorNFMButtonPressed(bool on);
     void memoryShowCBPressed(bool on);
@@ -553,11 +545,9 @@ private:
                             std::function<void(bool)> done) override;
     void startupChainComplete(const std::shared_ptr<Radio>& radio) override;
     void startupFinished(const std::shared_ptr<Radio>& radio) override;
-    void sessionOpened(const std::shared_ptr<Radio>& radio);
     void sessionClosing();
     void sessionClosed();
     void sliceAdded(const std::shared_ptr<Slice>& slice);
-    void sliceRemoved(const std::shared_ptr<Slice>& slice);
     void panAdded(const std::shared_ptr<Panafall>& pan);
     void panRemoved(const std::shared_ptr<Panafall>& pan);
     SessionSubscription sessionEvents_;
@@ -575,8 +565,8 @@ private:
     // The first action of a pan's settings page while the pan has no panadapter makes the
     // panadapter, which then takes the action.
     void makePanadapterOnSettingsUse(int pan);
-    // Every slice and pan binding of the session released (their views detached).
-    void releaseSliceAndPanBindings();
+    // Every pan binding of the session released (their views detached).
+    void releasePanBindings();
     // The views' way to the controller (the views hold it by reference).
     std::unique_ptr<AppDisplayController> displayController_;
 

@@ -29,17 +29,6 @@ std::array<QWidget*, 4> settingsControls(const PanSettingsPage& settings) {
 
 }  // namespace
 
-void AppDelegate::loadSlicePopup() {
-    tuning->loadSliceTitles();
-    sliceMenu->loadSlicePopup();
-}
-
-void AppDelegate::loadAntennas(const std::shared_ptr<Slice>& slice) {
-    if (SlicePanelController* panel = slice ? slicePanelFor(*slice) : nullptr) {
-        panel->loadAntennas(slice);
-    }
-}
-
 void AppDelegate::adjustSliceControls() {
     for (std::size_t i = 0; i < slicePanelControllers.size(); ++i) {
         if (const auto& panel = slicePanelControllers[i]) {

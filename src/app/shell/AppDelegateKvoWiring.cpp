@@ -24,92 +24,27 @@
 namespace vm {
 
 void AppDelegate::subscribeToSession() {
-    const auto weak = weak_from_this();
-    const auto with = [weak]<class T>(void (AppDelegate::*handler)(const std::shared_ptr<T>&)) {
-        return [weak, handler](const std::shared_ptr<T>& object) {
-            if (const auto self = weak.lock()) {
-                ((*self).*handler)(object);
-            }
-        };
-    };
+    const auto self = shared_from_this();
     sessionEvents_ = session->subscribe({
-        .opened = with(&AppDelegate::sessionOpened),
-        .closing =
-            [weak](const auto&) {
-                if (const auto self = weak.lock()) {
-                    self->sessionClosing();
-                }
-            },
-        .closed =
-            [weak](const auto&) {
-                if (const auto self = weak.lock()) {
-                    self->sessionClosed();
-                }
-            },
-        .sliceAdded = with(&AppDelegate::sliceAdded),
-        .sliceRemoved = with(&AppDelegate::sliceRemoved),
-        .sliceMadeActive = {},
-        .panAdded = with(&AppDelegate::panAdded),
-        .panRemoved = with(&AppDelegate::panRemoved),
+        .opened = whileAlive(self, &AppDelegate::registerSessionObservers),
+        .closing = whileAlive(self, &AppDelegate::sessionClosing),
+        .closed = whileAlive(self, &AppDelegate::sessionClosed),
+        .sliceAdded = whileAlive(self, &AppDelegate::sliceAdded),
+        .sliceRemoved = whileAlive(self, &AppDelegate::adjustSliceControls),
+        .panAdded = whileAlive(self, &AppDelegate::panAdded),
+        .panRemoved = whileAlive(self, &AppDelegate::panRemoved),
     });
 }
 
-// --- Slices
+// --- Slices: the panels, the tuning controls and the slice menus follow the session themselves;
+// the memory window's antenna pop-ups are offered while their panel's slice exists.
 
 void AppDelegate::sliceAdded(const std::shared_ptr<Slice>& slice) {
-    if (mainControls->vfo_mode->numberOfItems() == 0) {
-        for (const auto& mode : slice->modeList().value_or(TextList{})) {
-            mainControls->vfo_mode->addItem(QString::fromStdString(mode));
-        }
-    }
-    loadSlicePopup();
-    loadAntennas(slice);
-    loadKVOSlice(slice);
-    if (SlicePanelController* panel = slicePanelFor(*slice)) {
-        panel->slicePanOwnerText(slice);
-    }
     adjustSliceControls();
-    sliceMenu->adjustVFOMenu();
-    tuning->adjustSplitControls();
-    // The mode menus refill the filter pop-up: its entry is selected after them.
-    const int number = slice->thisSliceNumber();
-    if (SlicePanelController* panel = slicePanelFor(*slice)) {
-        panel->updateModeMenus(slice);
-        panel->setPresetPopupBasedOnFilter(slice);
-    } else if (number >= kSlicePanels) {
+    if (const int number = slice->thisSliceNumber(); number >= kSlicePanels) {
         log("setPresetPopupBasedOnFilter:Slice:{} Low:{} Hi:{} Slice number out of range", number,
             std::int32_t(slice->sliceFilterLo().value_or(0)),
             std::int32_t(slice->sliceFilterHi().value_or(0)));
-    }
-}
-
-void AppDelegate::loadKVOSlice(const std::shared_ptr<Slice>& slice) {
-    if (SlicePanelController* panel = slice ? slicePanelFor(*slice) : nullptr) {
-        panel->bind(slice);
-    }
-}
-
-void AppDelegate::sliceRemoved(const std::shared_ptr<Slice>& slice) {
-    // The alternate slice was the first inactive one before this one left.
-    std::vector<std::shared_ptr<Slice>> before = session->slices();
-    before.push_back(slice);
-    std::stable_sort(before.begin(), before.end(), [](const auto& a, const auto& b) {
-        return a->thisSliceNumber() < b->thisSliceNumber();
-    });
-    if (slice == lookups::alternateVFO(before)) {
-        mainControls->vfo_alt_mhz->setDoubleValue(0.0);
-        mainControls->vfoAltText->setText(QString());
-    }
-    cancelKVOSLice(slice);
-    loadSlicePopup();
-    adjustSliceControls();
-    sliceMenu->adjustVFOMenu();
-    tuning->adjustSplitControls();
-}
-
-void AppDelegate::cancelKVOSLice(const std::shared_ptr<Slice>& slice) {
-    if (SlicePanelController* panel = slice ? slicePanelFor(*slice) : nullptr) {
-        panel->unbind();
     }
 }
 
@@ -134,20 +69,8 @@ void AppDelegate::panAdded(const std::shared_ptr<Panafall>& pan) {
     }
     pan->setPanDimensions(panView ? PanSize{double(panView->width()), double(panView->height())}
                                   : PanSize{0, 0});
-    sliceMenu->adjustPanafallMenu();
     adjustPanafallControls();
     adjustHudTitle();
-    showSlicePans();
-}
-
-// Each slice panel names the panadapter its slice lies in; a slice reported before its
-// panadapter (as a radio lists them to a later session) is named once the panadapter comes.
-void AppDelegate::showSlicePans() {
-    for (const auto& slice : session->slices()) {
-        if (SlicePanelController* panel = slicePanelFor(*slice)) {
-            panel->slicePanOwnerText(slice);
-        }
-    }
 }
 
 void AppDelegate::loadPanafallKVO(const std::shared_ptr<Panafall>& pan) {
@@ -184,10 +107,8 @@ void AppDelegate::panRemoved(const std::shared_ptr<Panafall>& pan) {
         panadapter->saveWindowFrame();
     }
     cancelPanafalKVO(pan);
-    sliceMenu->adjustPanafallMenu();
     adjustPanafallControls();
     adjustHudTitle();
-    showSlicePans();
 }
 
 // The panadapter that shows the panafall lets it go.
@@ -202,10 +123,7 @@ void AppDelegate::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan) {
         session->radio() ? session->radio()->clientHandle().value_or("") : std::string());
 }
 
-void AppDelegate::releaseSliceAndPanBindings() {
-    for (const auto& panel : slicePanelControllers) {
-        panel->unbind();
-    }
+void AppDelegate::releasePanBindings() {
     for (const auto& panadapter : panadapters) {
         if (const std::shared_ptr<Panafall> shown = panadapter ? panadapter->panafall : nullptr) {
             cancelPanafalKVO(shown);

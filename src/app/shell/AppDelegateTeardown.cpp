@@ -71,10 +71,6 @@ void AppDelegate::removeSessionObservers() {
     sessionObservers_.clear();
 }
 
-void AppDelegate::sessionOpened(const std::shared_ptr<Radio>& /*radio*/) {
-    registerSessionObservers();
-}
-
 void AppDelegate::sessionClosing() {
     // The first window stays: it holds the radio chooser and tells why the session ended.
     for (std::size_t pan = 1; pan < panadapters.size(); ++pan) {
@@ -82,7 +78,7 @@ void AppDelegate::sessionClosing() {
             panadapters[pan]->velmoraSDRWindow->hide();
         }
     }
-    releaseSliceAndPanBindings();
+    releasePanBindings();
     removeSessionObservers();
 }
 
@@ -91,14 +87,11 @@ void AppDelegate::sessionClosed() {
     if (transverters) {
         transverters->reloadXvtrTabItemsAndSubMenus();
     }
-    // Nor are its slices and profiles offered by the menus.
-    loadSlicePopup();
+    // Nor are its profiles offered by the menus.
     for (const ProfileKind kind : {ProfileKind::global, ProfileKind::transmit, ProfileKind::mic}) {
         profileController->loadProfileMenus(kind);
     }
     // The heads-up display shows nothing of the radio that is gone.
-    tuning->showHudRit(false);
-    tuning->showHudXit(false);
     if (meterDisplays) {
         meterDisplays->clearHudMeter();
     }

@@ -113,13 +113,12 @@ protected:
                                              {host, host, host, host, host.get()});
             controls[i] = std::make_unique<SlicePanelControls>(*panels[i]);
         }
+        // The session lists the slice on the main queue, as the session controller does; the
+        // panel of its number binds it.
         sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
-            "SliceCreated", [this](const Notification& notification) {
-                const auto slice = std::static_pointer_cast<Slice>(notification.object);
-                session->addSlice(slice);
-                if (slice->thisSliceNumber() < 4) {
-                    controllers[std::size_t(slice->thisSliceNumber())]->bind(slice);
-                }
+            "SliceCreated", nullptr, DispatchQueue::main(),
+            [this](const Notification& notification) {
+                session->addSlice(std::static_pointer_cast<Slice>(notification.object));
                 ++slicesCreated_;
             });
     }

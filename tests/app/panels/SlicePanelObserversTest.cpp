@@ -47,7 +47,10 @@ TEST_F(SlicePanelObservers, TheRadiosSliceLineFillsItsPanelAndALaterLineMovesThe
     EXPECT_EQ(b.filterPresetPopup->title(), "2.7K");
     EXPECT_EQ(b.recordButton->image(), statusImageNamed("red_ball"));
     EXPECT_EQ(b.playbackButton->image(), statusImageNamed("play_black"));
-    EXPECT_EQ(host->toldAbout("mode menus"), Strings{"mode menus 1 LSB false"});
+    // Bound, then shown again for the filter pop-up's sake: the menus end on the slice's mode.
+    const Strings modeMenus = host->toldAbout("mode menus");
+    ASSERT_FALSE(modeMenus.empty());
+    EXPECT_EQ(modeMenus.back(), "mode menus 1 LSB false");
     EXPECT_EQ(host->toldAbout("tuned"), Strings{"tuned 1"});
     EXPECT_EQ(panel(0).volumeText->stringValue(), "") << "another panel shows nothing of it";
 
@@ -77,14 +80,14 @@ TEST_F(SlicePanelObservers, EveryHandlerRunsOnceOnBindingAndAReplacedBindingStop
     }
     const auto manager = controller(0).sliceKVOManager();
     const auto second = Slice::create(radio, 0);
-    controller(0).bind(second);
+    session->addSlice(second);
     EXPECT_FALSE(manager->registered()) << "the replaced binding is cancelled";
     first->sliceAudioLevel.set(9);
     second->sliceAudioLevel.set(44);
     EXPECT_EQ(panel(0).volumeSlider->doubleValue(), 44);
     EXPECT_EQ(lines("sliceAudioLevelChanged:Error"), 2) << "one push per binding";
 
-    controller(0).unbind();
+    session->removeSlice(0);
     EXPECT_FALSE(controller(0).sliceKVOManager()->registered());
     second->sliceAudioLevel.set(45);
     EXPECT_EQ(panel(0).volumeSlider->doubleValue(), 44);
@@ -272,7 +275,6 @@ TEST_F(SlicePanelObservers, TheControlsOfferedFollowTheSliceAndItsMode) {
 
     // Without transmit antennas of its own the slice transmits on its receive ones; the memory
     // window offers the same.
-    controller(0).loadAntennas(slice);
     for (const PopUpButton* popup : {a.rxAntPopup, a.txAntPopup}) {
         ASSERT_EQ(popup->numberOfItems(), 3);
         EXPECT_EQ(popup->itemText(2).toStdString(), "RX_A");

@@ -52,7 +52,6 @@ protected:
             fill(*slice);
         }
         controller->session->addSlice(slice);
-        controller->loadKVOSlice(slice);
         return slice;
     }
 
