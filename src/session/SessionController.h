@@ -83,6 +83,7 @@ private:
     void finishStartup(const std::shared_ptr<Radio>& radio);
     // The name of the open radio, "" without one.
     std::string ourRadioName() const;
+    bool isOurs(const Slice& slice, const char* report) const;
 
     std::shared_ptr<ClientSession> session_;
     std::weak_ptr<SessionHost> host_;

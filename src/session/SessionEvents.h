@@ -63,22 +63,6 @@ public:
 
 private:
     friend class SessionEvents;
-
-    // A handler that calls `method` of `room` while the room lives: with the event's object, or
-    // with nothing for a method that takes none. For rooms that subscribe themselves.
-    template <class Room, class... Args>
-    auto whileAlive(const std::shared_ptr<Room>& room, void (Room::*method)(Args...)) {
-        return [weak = std::weak_ptr<Room>(room), method](const auto& object) {
-            if (const auto self = weak.lock()) {
-                if constexpr (sizeof...(Args) == 0) {
-                    (void)object;
-                    ((*self).*method)();
-                } else {
-                    ((*self).*method)(object);
-                }
-            }
-        };
-    }
     SessionSubscription(std::weak_ptr<SessionEvents> events, unsigned id);
     std::weak_ptr<SessionEvents> events_;
     unsigned id_ = 0;

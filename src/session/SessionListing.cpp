@@ -28,20 +28,6 @@ std::string panRadioName(const Panafall& pan) {
     return link ? radioName(link->radioRecord()) : "";
 }
 
-// The handler of `target` called on the main queue with each notification of the name, while
-// `target` lives.
-template <typename Target>
-NotificationCenter::Token observeOnMain(const char* name, std::weak_ptr<Target> target,
-                                        void (Target::*handler)(const Notification&)) {
-    return NotificationCenter::defaultCenter().addObserver(
-        name, nullptr, DispatchQueue::main(),
-        [target = std::move(target), handler](const Notification& notification) {
-            if (auto self = target.lock()) {
-                ((*self).*handler)(notification);
-            }
-        });
-}
-
 }  // namespace
 
 // The reports of one session, each delivered on the main queue; radioClosed stops them, and so
@@ -73,26 +59,32 @@ std::string SessionController::ourRadioName() const {
 
 // --- Slices
 
+// A slice of the open radio's session; `report` names the report in the lines that say why not.
+bool SessionController::isOurs(const Slice& slice, const char* report) const {
+    const std::string sliceRadio = sliceRadioName(slice);
+    const std::string ourRadio = ourRadioName();
+    if (sliceRadio.empty() || ourRadio.empty()) {
+        log("{}: missing sliceRadioName: {}, ourRadioName:{}", report, sliceRadio, ourRadio);
+        return false;
+    }
+    if (sliceRadio != ourRadio) {
+        log("{}: thisSliceNumber:[{}] belongs to radio:[{}] not to selected radio:[{}]", report,
+            slice.thisSliceNumber(), sliceRadio, ourRadio);
+        return false;
+    }
+    return true;
+}
+
 void SessionController::sliceCreatedNotification(const Notification& notification) {
     if (!notification.object) {
         log("sliceCreatedNotification: did not contain an object");
         return;
     }
     const auto slice = std::static_pointer_cast<Slice>(notification.object);
-    const std::string sliceRadio = sliceRadioName(*slice);
-    const std::string ourRadio = ourRadioName();
+    if (!isOurs(*slice, "sliceCreatedNotification")) {
+        return;
+    }
     const int number = slice->thisSliceNumber();
-    if (sliceRadio.empty() || ourRadio.empty()) {
-        log("sliceCreatedNotification: missing sliceRadioName: {}, ourRadioName:{}", sliceRadio,
-            ourRadio);
-        return;
-    }
-    if (sliceRadio != ourRadio) {
-        log("sliceCreatedNotification: thisSliceNumber:[{}] belongs to radio:[{}] not to selected "
-            "radio:[{}]",
-            number, sliceRadio, ourRadio);
-        return;
-    }
     if (session_->slice(number)) {
         log("sliceCreatedNotification: thisSliceNumber:[{}] replaces an older one", number);
     }
@@ -107,25 +99,15 @@ void SessionController::sliceDeletedNotification(const Notification& notificatio
         return;
     }
     const auto slice = std::static_pointer_cast<Slice>(notification.object);
-    const std::string sliceRadio = sliceRadioName(*slice);
-    const std::string ourRadio = ourRadioName();
+    if (!isOurs(*slice, "sliceDeletedNotification")) {
+        return;
+    }
     const int number = slice->thisSliceNumber();
-    if (sliceRadio.empty() || ourRadio.empty()) {
-        log("sliceDeletedNotification: missing sliceRadioName: {}, ourRadioName:{}", sliceRadio,
-            ourRadio);
-        return;
-    }
-    if (sliceRadio != ourRadio) {
-        log("sliceDeletedNotification: thisSliceNumber:[{}] belongs to radio:[{}] not to selected "
-            "radio:[{}]",
-            number, sliceRadio, ourRadio);
-        return;
-    }
     if (!session_->slice(number)) {
         log("sliceDeletedNotification: Slice Not Found");
         return;
     }
-    log("sliceDeletedNotification: thisSliceNumber:[{}] radio:[{}]", number, sliceRadio);
+    log("sliceDeletedNotification: thisSliceNumber:[{}] radio:[{}]", number, ourRadioName());
     session_->removeSlice(number);
 }
 

@@ -132,7 +132,7 @@ public:
     // The slices' first lines arrive in any order, and an inactive slice reports its state too:
     // the VFO fields show the slice that is active now, never merely the one that reported last
     // (without an active slice they keep what they show). Then the slice menus and the split
-    // pop-up follow, and what was handed to `followActiveSlice` runs.
+    // pop-up follow.
     void activeSliceChanged(const std::shared_ptr<Slice>& slice) override;
     // The switch's state and its lamp (blue for RIT, orange for XIT, grey when off).
     void showHudRit(bool on) override;
@@ -140,8 +140,6 @@ public:
     // Each second: the frequency steppers back to 0 once half a second has passed since the last
     // tuning, and the slice pop-up showing the active slice.
     void eachSecond();
-    // What else follows each change of the active slice.
-    void followActiveSlice(std::function<void()> follow);
     // When a slice last reported a new frequency (the room's start before any).
     Date timeOfLastTuning() const override { return lastTuning_; }
 
@@ -173,7 +171,6 @@ private:
     const std::shared_ptr<const ClientSession> session_;
     const Around around_;
     const std::weak_ptr<UserNotice> notice_;
-    std::function<void()> followActiveSlice_;
     Date lastTuning_;
     const QImage greyBulb_, blueBulb_, orangeBulb_;
     bool mhzInput_ = false;

@@ -56,9 +56,6 @@ void TuningController::activeSliceChanged(const std::shared_ptr<Slice>& /*slice*
         menus->adjustVFOMenu();
     }
     adjustSplitControls();
-    if (followActiveSlice_) {
-        followActiveSlice_();
-    }
 }
 
 void TuningController::showHudRit(bool on) {
@@ -86,10 +83,6 @@ void TuningController::eachSecond() {
     if (const std::shared_ptr<Slice> active = session_->activeSlice()) {
         controls_.vfo_number->selectItemWithTitle(active->sliceTitle().value_or(""));
     }
-}
-
-void TuningController::followActiveSlice(std::function<void()> follow) {
-    followActiveSlice_ = std::move(follow);
 }
 
 }  // namespace vm

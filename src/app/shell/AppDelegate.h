@@ -177,23 +177,8 @@ public:
     // id, looked for in pan order; none for an empty id or when no pan shows it.
     PanadapterController* panViewFromPanafall(const std::shared_ptr<Panafall>& pan) const;
 
-    // --- Keeping groups of controls in line with the slices and panadapters there are
-    // (src/app/shell/AppDelegateControlSync.cpp): the menus and pop-ups that name slices, the
-    // panels' controls offered for their slices, the antenna pop-ups of a new slice, the slice
-    // menu's enabling and marks, the split pop-up and the panadapter menu items.
-    void adjustSliceControls();
     // Tunes a slice by a step in Hz (`fineTuning`'s).
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override;
-
-    // --- Observation wiring: this client's slices and panadapters bound to the controls as the
-    // session lists them and released when it drops them (src/app/shell/AppDelegateKvoWiring.cpp)
-    // The panafall bound, shown or let go by the panadapter controller of its pan index (none for
-    // a pan index of 4 or more).
-    void loadPanafallKVO(const std::shared_ptr<Panafall>& pan);
-    void cancelPanafalKVO(const std::shared_ptr<Panafall>& pan);
-    // Attaches the panafall to its pan's views and shows the pan's window; returns the area that
-    // shows the pan's spectrum (none for a pan index of 4 or more).
-    QWidget* loadPanafallWindow(const std::shared_ptr<Panafall>& pan);
 
     // --- The heads-up display's title from the knob's lamps and the active slice
     // (src/app/shell/AppDelegateDoroControl.cpp).
@@ -213,8 +198,6 @@ public:
 
     // The program's name and version for the window titles.
     std::string versionTitleString() const;
-    // Refreshes the radio chooser's tool tip (on the main queue).
-    void setRadioTooltp();
 
     // Windows
     PreferencesWindow* prefsWindow = nullptr;
@@ -286,8 +269,8 @@ public:
     std::string debugPath, soundFilesPath, tmpPath, debugLogFilePath;
 
     // Queues (serial) and timers
-    DispatchQueuePtr kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
-        kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue, vmsdr_maintenance_queue;
+    DispatchQueuePtr kbrx_background_queue, vmsdr_update_queue, vmsdr_all_profiles_queue,
+        vmsdr_maintenance_queue;
     // Where the problem report's copy of the debug log is made, away from the windows.
     DispatchQueuePtr problem_report_queue;
 
@@ -303,6 +286,28 @@ public:
 
 private:
     explicit AppDelegate(Options options);
+
+    // --- Keeping groups of controls in line with the slices and panadapters there are
+    // (src/app/shell/AppDelegateControlSync.cpp): the menus and pop-ups that name slices, the
+    // panels' controls offered for their slices, the antenna pop-ups of a new slice, the slice
+    // menu's enabling and marks, the split pop-up and the panadapter menu items.
+    void adjustSliceControls();
+
+    // --- Observation wiring: this client's slices and panadapters bound to the controls as the
+    // session lists them and released when it drops them (src/app/shell/AppDelegateKvoWiring.cpp)
+    // The panafall bound, shown or let go by the panadapter controller of its pan index (none for
+    // a pan index of 4 or more).
+    void loadPanafallKVO(const std::shared_ptr<Panafall>& pan);
+    void cancelPanafalKVO(const std::shared_ptr<Panafall>& pan);
+    // Attaches the panafall to its pan's views and shows the pan's window; returns the area that
+    // shows the pan's spectrum (none for a pan index of 4 or more).
+    QWidget* loadPanafallWindow(const std::shared_ptr<Panafall>& pan);
+
+    // Refreshes the radio chooser's tool tip (on the main queue).
+    void setRadioTooltp();
+
+    // The knob's, the sibling bridge's and the side tone's queues.
+    DispatchQueuePtr kbrx_dorocontrol_queue, kbrx_zenithor_queue, kbrx_sidetone_queue;
 
     // --- DoroLink: the check box and the buttons of the Radio preferences, and what the login
     // room needs of the controller (src/app/shell/AppDelegateDoroLink.cpp)
@@ -622,10 +627,11 @@ private:
     // The open radio and the saved one, never dropped from discovery's full table.
     void keepRadiosInDiscovery();
 
-public:
     // The watch for a lost radio ends (the operator's Disconnect, Quit or another choice); `why`
     // is logged when there was one.
     void cancelRadioReturn(const char* why);
+
+public:
     bool waitingForLostRadio() const { return lostRadio_.has_value(); }
 };
 

@@ -31,6 +31,7 @@ void AppDelegate::subscribeToSession() {
         .closed = whileAlive(self, &AppDelegate::sessionClosed),
         .sliceAdded = whileAlive(self, &AppDelegate::sliceAdded),
         .sliceRemoved = whileAlive(self, &AppDelegate::adjustSliceControls),
+        .sliceMadeActive = whileAlive(self, &AppDelegate::activeSliceFollowUp),
         .panAdded = whileAlive(self, &AppDelegate::panAdded),
         .panRemoved = whileAlive(self, &AppDelegate::panRemoved),
     });

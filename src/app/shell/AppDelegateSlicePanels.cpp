@@ -1,8 +1,8 @@
 // The four slice panels as the app controller holds them: each made with the owners of what lies
 // outside it and follows its slice (the tuning room's VFO controls and heads-up switches, the
 // slice menus, the memory window's antenna pop-ups, the session's band names, the debug switch);
-// and what else follows a change of the active slice: with "mute alternate audio" on, the other
-// slices are muted (SliceMuting.h), and the links waiting for an active slice are tuned.
+// and what follows a slice the session announces active: with "mute alternate audio" on, the
+// other slices are muted (SliceMuting.h), and the links waiting for an active slice are tuned.
 #include "app/shell/AppDelegate.h"
 
 #include "app/control/SliceMuting.h"
@@ -27,11 +27,6 @@ void AppDelegate::createSlicePanels() {
             filterPresetController->presetDictionary, session,
             {preferenceChoices, session, tuning, sliceMenu, memoryPanel});
     }
-    tuning->followActiveSlice([weak = weak_from_this()] {
-        if (const auto self = weak.lock()) {
-            self->activeSliceFollowUp();
-        }
-    });
 }
 
 void AppDelegate::activeSliceFollowUp() {

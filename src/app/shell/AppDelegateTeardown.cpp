@@ -18,24 +18,6 @@
 
 namespace vm {
 
-namespace {
-
-// The handler of `target` called on the main queue with each notification of the name, while
-// `target` lives.
-template <typename Target>
-NotificationCenter::Token observeOnMain(const char* name, std::weak_ptr<Target> target,
-                                        void (Target::*handler)(const Notification&)) {
-    return NotificationCenter::defaultCenter().addObserver(
-        name, nullptr, DispatchQueue::main(),
-        [target = std::move(target), handler](const Notification& notification) {
-            if (auto self = target.lock()) {
-                ((*self).*handler)(notification);
-            }
-        });
-}
-
-}  // namespace
-
 // The notifications of one session, each delivered on the main queue; removed as it ends, and
 // by the next session if nothing ended this one.
 void AppDelegate::registerSessionObservers() {

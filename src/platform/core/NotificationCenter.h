@@ -57,4 +57,18 @@ private:
     Token next_ = 1;
 };
 
+// Observes `name` in the default center: the handler of `target` is called on the main queue with
+// each notification of the name, while `target` lives.
+template <typename Target>
+NotificationCenter::Token observeOnMain(const char* name, std::weak_ptr<Target> target,
+                                        void (Target::*handler)(const Notification&)) {
+    return NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, DispatchQueue::main(),
+        [target = std::move(target), handler](const Notification& notification) {
+            if (auto self = target.lock()) {
+                ((*self).*handler)(notification);
+            }
+        });
+}
+
 }  // namespace vm
