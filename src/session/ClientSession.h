@@ -21,7 +21,7 @@ class Panafall;
 class Radio;
 class Slice;
 struct RadioInstance;
-struct Xvtr;
+class Xvtr;
 
 class ClientSession : public PanNames {
 public:

@@ -89,8 +89,18 @@ const KindRule& rule(ProfileKind kind) { return kKinds[static_cast<std::size_t>(
 std::shared_ptr<ProfileController> ProfileController::create(
     MainMenus& menus, ProfilesPrefsPage& page, std::shared_ptr<const ClientSession> session,
     std::weak_ptr<const DebugSwitch> debug) {
-    return std::shared_ptr<ProfileController>(
+    std::shared_ptr<ProfileController> room(
         new ProfileController(menus, page, std::move(session), std::move(debug)));
+    // The closed radio's profiles are not offered by the menus.
+    room->sessionEvents_ = room->session_->subscribe(
+        {.closed = whileAlive(room, &ProfileController::clearProfileMenus)});
+    return room;
+}
+
+void ProfileController::clearProfileMenus() {
+    for (const ProfileKind kind : {ProfileKind::global, ProfileKind::transmit, ProfileKind::mic}) {
+        loadProfileMenus(kind);
+    }
 }
 
 ProfileController::ProfileController(MainMenus& menus, ProfilesPrefsPage& page,

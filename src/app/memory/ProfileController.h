@@ -9,6 +9,7 @@
 #include "app/memory/ProfileKind.h"
 #include "app/memory/ProfileSaves.h"
 #include "platform/core/NotificationCenter.h"
+#include "session/SessionEvents.h"
 
 #include <array>
 #include <functional>
@@ -95,6 +96,8 @@ private:
     MainMenus& menus_;
     ProfilesPrefsPage& page_;
     const std::shared_ptr<const ClientSession> session_;
+    SessionSubscription sessionEvents_;
+    void clearProfileMenus();
     std::weak_ptr<const DebugSwitch> debug_;
     // The radio refused the last load or save of that kind (indexed by ProfileWait).
     std::array<bool, 7> profileRefused_{};

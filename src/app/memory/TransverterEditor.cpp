@@ -59,6 +59,9 @@ std::shared_ptr<TransverterEditor> TransverterEditor::create(
     std::shared_ptr<TransverterEditor> editor(new TransverterEditor(
         page, xvtrShortcutsMenu, std::move(session), std::move(debug), std::move(appearance)));
     editor->connectPage();
+    // The closed radio's transverters are not shown, nor offered to the next radio's slices.
+    editor->sessionEvents_ = editor->session_->subscribe(
+        {.closed = whileAlive(editor, &TransverterEditor::reloadXvtrTabItemsAndSubMenus)});
     return editor;
 }
 

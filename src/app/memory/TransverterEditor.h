@@ -11,6 +11,7 @@
 // radio's list as a new record in the old one's place (records there never change); the radio's
 // status line confirms or corrects it. Main thread only.
 #include "platform/core/NotificationCenter.h"
+#include "session/SessionEvents.h"
 
 #include <QPointer>
 
@@ -96,6 +97,7 @@ private:
     QPointer<TransverterPrefsPage> page_;
     QPointer<MenuItem> xvtrShortcutsMenu_;
     const std::shared_ptr<const ClientSession> session_;
+    SessionSubscription sessionEvents_;
     std::weak_ptr<const DebugSwitch> debug_;
     std::weak_ptr<const WindowAppearance> appearance_;
 };

@@ -1,17 +1,12 @@
-// What the windows do as a session opens and ends: the session's notifications of transverters,
-// clients and profiles heard while it is open; as it ends, the radio's controls and remote audio
-// let go first, the other panadapter windows hide and every slice and panadapter binding is
-// cancelled, so a new connection binds each key once; once it has ended, the menus, the heads-up
-// display and the controls show no radio. A pending quit is answered once no radio is open.
+// What the controller's windows do as a session opens and ends (the rooms follow it themselves):
+// the session's notifications of transverters, clients and profiles heard while it is open; as it
+// ends, the other panadapter windows hide and every panadapter binding is cancelled, so a new
+// connection binds each key once; once it has ended, the controls that need a radio are off. A
+// pending quit is answered once no radio is open.
 #include "app/shell/AppDelegate.h"
 
-#include "app/audio/RemoteAudioController.h"
 #include "app/memory/ProfileController.h"
-#include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
-#include "app/panels/RadioControlsController.h"
-#include "app/panels/TuningController.h"
-#include "app/shell/MeterDisplays.h"
 #include "app/windows/PanadapterWindow.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
@@ -64,21 +59,7 @@ void AppDelegate::sessionClosing() {
     removeSessionObservers();
 }
 
-void AppDelegate::sessionClosed() {
-    // The closed radio's transverters are not shown, nor offered to the next radio's slices.
-    if (transverters) {
-        transverters->reloadXvtrTabItemsAndSubMenus();
-    }
-    // Nor are its profiles offered by the menus.
-    for (const ProfileKind kind : {ProfileKind::global, ProfileKind::transmit, ProfileKind::mic}) {
-        profileController->loadProfileMenus(kind);
-    }
-    // The heads-up display shows nothing of the radio that is gone.
-    if (meterDisplays) {
-        meterDisplays->clearHudMeter();
-    }
-    adjustSessionControls();
-}
+void AppDelegate::sessionClosed() { adjustSessionControls(); }
 
 void AppDelegate::closeDoroSDR() {
     log("closeDoroSDR:quitting:[{}]", int(quitting));

@@ -54,8 +54,12 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 std::shared_ptr<MeterDisplays> MeterDisplays::create(HudWindow& hud, PreferencesWindow& prefs,
                                                      std::shared_ptr<const ClientSession> session,
                                                      Around around) {
-    return std::shared_ptr<MeterDisplays>(
+    std::shared_ptr<MeterDisplays> meters(
         new MeterDisplays(hud, prefs, std::move(session), std::move(around)));
+    // The heads-up display shows nothing of a radio that is gone.
+    meters->sessionEvents_ =
+        meters->session_->subscribe({.closed = whileAlive(meters, &MeterDisplays::clearHudMeter)});
+    return meters;
 }
 
 MeterDisplays::MeterDisplays(HudWindow& hud, PreferencesWindow& prefs,

@@ -9,6 +9,7 @@
 //   meters of the chosen source, by short name), the amplifier's four meters, or the
 //   microphone's level and peak on the Audio tab.
 #include "platform/core/DispatchSource.h"
+#include "session/SessionEvents.h"
 
 #include <QPointer>
 
@@ -88,6 +89,7 @@ private:
     QPointer<AudioPrefsPage> audioPage_;
     QPointer<PreferencesWindow> prefs_;
     std::shared_ptr<const ClientSession> session_;
+    SessionSubscription sessionEvents_;
     const Around around_;
     std::vector<double> sMeterValues_;
     DispatchSourcePtr meter_timer;
