@@ -59,7 +59,10 @@ void AppDelegate::sessionClosing() {
     removeSessionObservers();
 }
 
-void AppDelegate::sessionClosed() { adjustSessionControls(); }
+void AppDelegate::sessionClosed() {
+    adjustSessionControls();
+    keepRadiosInDiscovery();  // the radio is no longer held, unless the program waits for it
+}
 
 void AppDelegate::closeDoroSDR() {
     log("closeDoroSDR:quitting:[{}]", int(quitting));
