@@ -107,10 +107,14 @@ TEST_F(ProgramRadioIdentity, AnotherHostOfTheLostRadiosSerialIsShownNeverOpened)
     options.identity.nickname = "SimRadio";
     auto impostor = std::make_unique<test::AnnouncingRadio>(*radioNamespace, options);
     ASSERT_TRUE(impostor->radio());
-    ASSERT_TRUE(
-        run.waitForLog("radioLost:[SimRadio] not reopened: SimRadio now announces from "
-                       "198.51.100.3\n"));
-    EXPECT_EQ(impostor->radio()->sessionCount(), 0);
+    // Told to the operator, or (as it once was) opened.
+    const std::string told =
+        "radioLost:[SimRadio] not reopened: SimRadio now announces from 198.51.100.3\n";
+    ASSERT_TRUE(waitUntil(run, [&] {
+        return impostor->radio()->sessionCount() > 0 || run.log().find(told) != std::string::npos;
+    }));
+    EXPECT_EQ(impostor->radio()->sessionCount(), 0) << "the other host was opened";
+    ASSERT_TRUE(run.waitForLog(told));
     const int firstSessions = impostor->radio()->sessionCount();
     impostor.reset();
     options.identity.nickname = "EvilRadio";

@@ -136,7 +136,11 @@ TEST_P(LostRadioImpostor, IsShownToTheOperatorAndTheRadioItselfIsReopened) {
     advance(6s);
     const auto impostor = startElsewhere(GetParam().radioName, GetParam().model);
     ASSERT_TRUE(impostor && announceFrom(*impostor));
-    ASSERT_TRUE(runEventsUntil([&] { return statusLine() == GetParam().change; })) << statusLine();
+    // Told to the operator, or (as it once was) opened.
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return statusLine() == GetParam().change || impostor->sessionCount() > 0; }));
+    EXPECT_EQ(impostor->sessionCount(), 0) << "the other host was opened";
+    EXPECT_EQ(statusLine(), GetParam().change);
     EXPECT_EQ(panadapter(0).panAdapterView->offlineReason().toStdString(), GetParam().change);
     EXPECT_TRUE(runEventsUntil([&] {
         return test::notificationServer().received(
