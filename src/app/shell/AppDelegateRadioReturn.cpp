@@ -12,12 +12,6 @@
 // cancel it.
 #include "app/shell/AppDelegate.h"
 
-#include "app/panels/PanadapterController.h"
-#include "app/windows/PanadapterWindow.h"
-#include "app/windows/PreferencesWindow.h"
-#include "app/windows/RadioPrefsPage.h"
-#include "display/views/PanAdapterView.h"
-#include "display/views/WaterFallView.h"
 #include "platform/core/Log.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
@@ -120,7 +114,7 @@ void AppDelegate::checkForLostRadio(unsigned watch) {
     const std::string text = "Radio " + textOf(back->name) + " is back: reconnecting";
     log("{}", text);
     showNotificationWithTitle("Reconnecting", text);
-    showRadioReturnStatus(text);
+    showEndOfSession(text);
 }
 
 void AppDelegate::showLostRadioChanged(const std::string& change) {
@@ -130,19 +124,7 @@ void AppDelegate::showLostRadioChanged(const std::string& change) {
     lostRadio_->changeShown = change;
     log("radioLost:[{}] not reopened: {}", lostRadio_->radio.name, change);
     showNotificationWithTitle("Radio not reopened", change + ": choose it to connect");
-    showRadioReturnStatus(change);
-}
-
-void AppDelegate::showRadioReturnStatus(const std::string& text) {
-    const QString status = QString::fromStdString(text);
-    panadapters[0]->velmoraSDRWindow->frameStatus->setText(status);
-    prefsWindow->radioPage().setStatusText(status);
-    for (const auto& panadapter : panadapters) {
-        if (panadapter) {
-            panadapter->panAdapterView->setOfflineReason(status);
-            panadapter->waterFallView->setOfflineReason(status);
-        }
-    }
+    showEndOfSession(change);
 }
 
 void AppDelegate::cancelRadioReturn(const char* why) {
