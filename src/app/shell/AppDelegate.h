@@ -642,7 +642,9 @@ private:
     // The lost radio's serial number is announced otherwise (another address, name or model):
     // the operator is told what changed, once per change, and chooses.
     void showLostRadioChanged(const std::string& change);
-    // The open radio and the saved one, never dropped from discovery's full table.
+    // Tells discovery the radios it keeps for the program: the open radio (or the lost one waited
+    // for), whose record other hosts cannot replace, and the saved one; their announcements have
+    // budgets of their own and they are never dropped from a full table.
     void keepRadiosInDiscovery();
 
     // The watch for a lost radio ends (the operator's Disconnect, Quit or another choice); `why`
