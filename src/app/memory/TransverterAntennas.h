@@ -41,11 +41,6 @@ public:
     TransverterAntennas(const TransverterAntennas&) = delete;
     TransverterAntennas& operator=(const TransverterAntennas&) = delete;
 
-    // The slice's antennas on the transverter port back on the pair kept for it, each in lower
-    // case: an antenna that is not the transverter's, or one for which nothing was kept, stays.
-    void restoreHFAntennas(Slice& slice);
-    // The slice's antennas kept for its way back, those that are not the transverter's.
-    void saveHFAntennas(const Slice& slice);
     // The kept antennas stay in the preferences as they are, "ant1" for one never kept (at the
     // quit, with a radio open).
     static void saveAntennas();
@@ -58,6 +53,11 @@ private:
     // The slice has moved to `megahertz`: kept or put back when it crossed the edge of the
     // radio's own range.
     void tuned(const std::shared_ptr<Slice>& slice, double megahertz);
+    // The slice's antennas kept for its way back, those that are not the transverter's.
+    void saveHFAntennas(const Slice& slice);
+    // The slice's antennas on the transverter port back on the pair kept for it, each in lower
+    // case: an antenna that is not the transverter's, or one for which nothing was kept, stays.
+    void restoreHFAntennas(Slice& slice);
 
     enum Pair { kActive = 0, kAlternate = 1 };
     // The pair of the slice; `entering` takes it for the slice.
