@@ -42,6 +42,7 @@ protected:
         for (const char* key : kKeys) {
             Defaults::standard().remove(key);
         }
+        Defaults::standard().flush();
         SimSessionFixture::TearDown();
     }
 

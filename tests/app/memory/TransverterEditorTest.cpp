@@ -70,6 +70,7 @@ protected:
         NotificationCenter::defaultCenter().removeObserver(reports);
         Alert::setTestResponder({});
         Defaults::standard().remove("xvtr_tab_view");
+        Defaults::standard().flush();
         if (radio) {
             radio->close();
         }
