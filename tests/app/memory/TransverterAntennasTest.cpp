@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 namespace vm {
@@ -162,10 +164,23 @@ TEST_F(TransverterAntennasTest, EachSliceGoesBackToTheAntennasItHad) {
     std::size_t from = mark();
     a->setSliceFrequency("14.2");
     b->setSliceFrequency("7.2");
-    EXPECT_EQ(sentSince(from),
+    // Each slice's commands in their order; the two slices' queues may interleave.
+    const std::vector<std::string> sent = sentSince(from);
+    const auto ofSlice = [&](const std::string& number) {
+        std::vector<std::string> kept;
+        std::copy_if(sent.begin(), sent.end(), std::back_inserter(kept), [&](const auto& text) {
+            return text.starts_with("slice set " + number) ||
+                   text.starts_with("slice tune " + number);
+        });
+        return kept;
+    };
+    EXPECT_EQ(ofSlice("0"),
               (std::vector<std::string>{"slice set 0 rxant=ant2", "slice set 0 txant=ant2",
-                                        "slice tune 0 14.2", "slice set 1 rxant=ant1",
-                                        "slice set 1 txant=ant1", "slice tune 1 7.2"}));
+                                        "slice tune 0 14.2"}));
+    EXPECT_EQ(ofSlice("1"),
+              (std::vector<std::string>{"slice set 1 rxant=ant1", "slice set 1 txant=ant1",
+                                        "slice tune 1 7.2"}));
+    EXPECT_EQ(sent.size(), 6u);
 
     // The next run finds slice 1, active, on the transverter's band, and the antennas an earlier
     // run kept in the preferences.
