@@ -83,6 +83,7 @@ class SplitWindow;
 class StackSortWindow;
 class TnfPanel;
 class TuningController;
+class TransverterAntennas;
 class TransverterEditor;
 class TnfWindowController;
 class UserMemoryController;
@@ -470,6 +471,8 @@ private:
     SplitWindow* splitWindow = nullptr;
     // The transverter editor: the Transverters page's tabs and the transverter sub-menu.
     std::shared_ptr<TransverterEditor> transverters;
+    // The antennas of a slice put back as it leaves a transverter band.
+    std::shared_ptr<TransverterAntennas> transverterAntennas;
     StackSortWindow* stackSortWindow = nullptr;
     std::shared_ptr<AppStationMemory> stationMemory;
     // The filter presets by mode, which the slice panels read.
@@ -558,6 +561,7 @@ private:
                             std::function<void(bool)> done) override;
     void startupChainComplete(const std::shared_ptr<Radio>& radio) override;
     void startupFinished(const std::shared_ptr<Radio>& radio) override;
+    void unlistedPanRemoved(const std::shared_ptr<Panafall>& pan) override { panRemoved(pan); }
     void sessionOpened();
     void sessionClosing();
     void sessionClosed();

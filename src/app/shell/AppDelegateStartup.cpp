@@ -11,6 +11,7 @@
 #include "app/control/MissingSliceRequest.h"
 #include "app/control/SiblingBridge.h"
 #include "app/cwx/CwxController.h"
+#include "app/memory/TransverterAntennas.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
@@ -139,6 +140,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     transverters =
         TransverterEditor::create(prefsWindow->transverterPage(), *menus->xvtrShortcutsMenu,
                                   session, preferenceChoices, preferenceChoices);
+    transverterAntennas = TransverterAntennas::create(session);
     daxDevices = DaxDevicesController::create(prefsWindow->audioPage(), session,
                                               [] { return PipeWireServer::start("velmoraSDR"); });
     cwxController = CwxController::create(*cwxWindow, kbrx_sidetone_queue, session,

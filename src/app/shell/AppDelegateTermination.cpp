@@ -10,7 +10,7 @@
 #include "app/dorolink/DoroLinkAuthWebController.h"
 #include "app/memory/BandStackController.h"
 #include "app/memory/ProfileController.h"
-#include "app/memory/TransverterEditor.h"
+#include "app/memory/TransverterAntennas.h"
 #include "app/panels/PanadapterController.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/MemoryPanel.h"
@@ -168,7 +168,7 @@ void AppDelegate::closeForQuitLater() {
 
 void AppDelegate::closeForQuit() {
     if (session->radio()) {
-        TransverterEditor::saveHFAntennas();
+        TransverterAntennas::saveAntennas();
     }
     sessionController->radioClosed();
     if (doroLinkAuthWebController && prefsWindow->radioPage().useDoroLink()) {
