@@ -200,8 +200,7 @@ TEST(ReadOnlyHome, IsToldOnceAtStart) {
     EXPECT_EQ(count(said, "tellStorageProblems:"), 1u) << said;
     EXPECT_NE(said.find("Read-only file system]"), std::string::npos) << said;
     // Shown, and declined by the quit.
-    EXPECT_EQ(count(said, "Alert:ended without an answer:[velmoraSDR Settings will not be kept.]"),
-              1u)
+    EXPECT_EQ(count(said, "Alert:ended without an answer:[Settings will not be kept.]"), 1u)
         << said;
     EXPECT_EQ(said.find("Could not redirect debug log"), std::string::npos) << said;
     EXPECT_NE(said.find("tellSettingsNotSaved:settings not saved:["), std::string::npos);
