@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace vm {
@@ -129,28 +130,39 @@ std::optional<std::string> stationName(const test::ProgramRun& run) {
     return Defaults(run.preferences()).stringForKey("vmsdr_station_name");
 }
 
-// The settings folder's disk fills while the program runs: the quit's save fails, and with no
-// desktop to take a notice, the next start tells it, once.
-TEST(SettingsOnAFullDisk, AreToldAtTheNextStartAndTheSettingsSavedBeforeStay) {
-    test::ProgramRun run("full_disk");
-    test::ScratchDisk disk(run.config());
+// The disk fills while the program runs, the settings folder's alone or the whole home's (the
+// runtime folder, as on a desktop, elsewhere): the quit's save fails, and with no desktop to take a
+// notice, the next start tells it, once.
+class SettingsOnAFullDisk : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SettingsOnAFullDisk, AreToldAtTheNextStartAndTheSettingsSavedBeforeStay) {
+    const bool wholeHome = GetParam();
+    test::ProgramRun run(wholeHome ? "full_home" : "full_settings_disk");
+    test::ScratchDisk disk(wholeHome ? run.home() : run.config());
     if (!disk.mounted()) {
         GTEST_SKIP() << disk.failure();
     }
     ASSERT_NO_FATAL_FAILURE(StorageRun::writeSettings(run));
+    std::optional<test::ScratchDisk> runtime;
+    if (wholeHome) {
+        runtime.emplace(run.home() / "runtime");
+        ASSERT_TRUE(runtime->mounted()) << runtime->failure();
+    }
     StorageRun first(run);
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(run.waitForLog("openDoroSDR:"));
     ASSERT_TRUE(disk.fill());
     ASSERT_NO_FATAL_FAILURE(first.end());
     const std::string log = run.log();
-    EXPECT_NE(log.find("tellSettingsNotSaved:settings not saved:[" + run.preferences().string() +
-                       "] error:["),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("No space left on device]"), std::string::npos);
-    EXPECT_NE(log.find("tellSettingsNotSaved:no desktop notice: told at the next start\n"),
-              std::string::npos);
+    if (!wholeHome) {  // else the log's disk is the full one
+        EXPECT_NE(log.find("tellSettingsNotSaved:settings not saved:[" +
+                           run.preferences().string() + "] error:["),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("No space left on device]"), std::string::npos);
+        EXPECT_NE(log.find("tellSettingsNotSaved:no desktop notice: told at the next start\n"),
+                  std::string::npos);
+    }
     EXPECT_EQ(stationName(run), "Shack");
 
     disk.empty();
@@ -173,6 +185,11 @@ TEST(SettingsOnAFullDisk, AreToldAtTheNextStartAndTheSettingsSavedBeforeStay) {
         << "the second session's settings were saved";
     EXPECT_EQ(stationName(run), "Shack");
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, SettingsOnAFullDisk, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& whole) {
+                             return whole.param ? "Home" : "SettingsFolder";
+                         });
 
 // The whole home read-only (the runtime folder, as on a desktop, elsewhere): one alert at start
 // says that settings will not be kept, with the debug log that cannot be written either, and
