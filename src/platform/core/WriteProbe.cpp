@@ -13,7 +13,7 @@ std::optional<Error> folderRefusesWrites(const std::filesystem::path& wanted) {
     // A folder not made yet takes files when the folder it would be made in does.
     std::filesystem::path folder = wanted;
     std::error_code ec;
-    while (!std::filesystem::is_directory(folder, ec) && folder.has_relative_path()) {
+    while (!std::filesystem::exists(folder, ec) && folder.has_relative_path()) {
         folder = folder.parent_path();
     }
     std::string name = (folder / ".write-probe.XXXXXX").string();
