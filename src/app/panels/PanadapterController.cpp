@@ -61,8 +61,6 @@ PanadapterController::PanadapterController(Private, int pan, Around around,
       widestSpan_(PanControls::kWidestSpan) {
     velmoraSDRWindow->setFrameAutosaveName(kFrameNames[pan]);
     createViews(display);
-    // Shown once the panafall reports gain steps to choose from.
-    panControls->preAmpListPopup->hide();
 }
 
 // The managers stop before the window and its views go, so no handler reaches them meanwhile.
@@ -171,6 +169,9 @@ bool PanadapterController::cancelPanafalKVO(const std::shared_ptr<Panafall>& pan
         velmoraSDRWindow->hide();
     }
     panafall.reset();
+    // Nothing of the pan stays in its controls; the span's range is the widest chosen again.
+    resetSpanRange(widestSpan_);
+    panControls->showNoPan();
     if (debugEnabled()) {
         log("cancelPanafalKVO:cancel streamID:[{}] band:[{}] bandwidth:[{}] MHz", pan->streamId(),
             pan->band().value_or(""), pan->bandwidth().value_or(0));

@@ -75,9 +75,9 @@ public:
     PanAdapterView* loadPanafallWindow(const std::shared_ptr<Panafall>& pan,
                                        const QWidget* cascadeFrom = nullptr);
     // Lets go of the panafall shown when it carries the stream id of `pan`: both managers
-    // cancelled, the views detached and the window ordered out, except the first window, which
-    // holds the radio chooser and the status line. False when this pan shows no panafall of that
-    // stream id.
+    // cancelled, the views detached, the controls showing no pan and the window ordered out,
+    // except the first window, which holds the radio chooser and the status line. False when
+    // this pan shows no panafall of that stream id.
     bool cancelPanafalKVO(const std::shared_ptr<Panafall>& pan);
     // Saves the window's frame under its autosave name when the window is on screen.
     void saveWindowFrame();

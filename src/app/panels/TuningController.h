@@ -93,8 +93,7 @@ public:
     void bandButtonPressed(const std::string& band, bool centreOnly);
     // A band button with Ctrl held: the band-stack editor on the band's stack.
     void bandButtonEdit(const std::string& band);
-    // Lights the band button of a band ("20"); any other band leaves all dark, and "" leaves
-    // the buttons as they are.
+    // Lights the band button of a band ("20"); any other band, and none (""), leaves all dark.
     void adjustBandButtons(const std::string& band);
     // The controls that act on slices work only while a radio is open: without one they are
     // disabled (the mode, frequency, split, volume and span controls, the band buttons and the
@@ -157,8 +156,9 @@ private:
     void stepSlice(bool alternate);
     // What the tuning controls follow of the session (TuningControllerSession.cpp): the VFO
     // slice pop-up and the split controls as slices come and go, the mode pop-up filled from the
-    // first slice's modes, the alternate fields emptied when the alternate slice goes, and the
-    // heads-up RIT and XIT lamps off once the session has ended.
+    // first slice's modes, the alternate fields emptied when the alternate slice goes, and once
+    // the session has ended no frequency, mode, split or band shown and the heads-up RIT and XIT
+    // lamps off.
     void followSession();
     void sliceAdded(const std::shared_ptr<Slice>& slice);
     void sliceRemoved(const std::shared_ptr<Slice>& slice);

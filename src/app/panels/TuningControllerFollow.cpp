@@ -13,18 +13,19 @@
 namespace vm {
 
 void TuningController::sliceTuned(const std::shared_ptr<Slice>& slice) {
-    // The VFO fields follow once the handler has returned, with the slice's frequency then.
+    // The VFO fields follow once the handler has returned, with the slice's frequency then, if
+    // the slice is still the one they show (the session may have ended meanwhile).
     std::weak_ptr<TuningController> weak = weak_from_this();
     if (slice == session_->activeSlice()) {
         DispatchQueue::main()->async([weak, slice] {
-            if (const auto self = weak.lock()) {
+            if (const auto self = weak.lock(); self && slice == self->session_->activeSlice()) {
                 self->controls_.vfo_mhz->setDoubleValue(lookups::sliceMegahertz(*slice));
             }
         });
     }
     if (slice == session_->alternateSlice()) {
         DispatchQueue::main()->async([weak, slice] {
-            if (const auto self = weak.lock()) {
+            if (const auto self = weak.lock(); self && slice == self->session_->alternateSlice()) {
                 self->controls_.vfo_alt_mhz->setDoubleValue(lookups::sliceMegahertz(*slice));
                 self->controls_.vfoAltText->setText(
                     QString::fromStdString(slice->sliceTitle().value_or("")));

@@ -1,7 +1,7 @@
 // What the tuning controls follow of the session: the VFO slice pop-up and the split controls as
 // this client's slices come and go, the mode pop-up filled from the first slice's modes, the
 // alternate fields emptied when the alternate slice goes, and nothing of a radio shown once the
-// session has ended.
+// session has ended: no slice, frequency, mode, split or band.
 #include "app/panels/TuningController.h"
 
 #include "app/windows/MainControlsBar.h"
@@ -49,6 +49,14 @@ void TuningController::sliceRemoved(const std::shared_ptr<Slice>& slice) {
 
 void TuningController::sessionClosed() {
     loadSliceTitles();
+    for (TextField* field : {controls_.vfo_mhz, controls_.vfo_alt_mhz}) {
+        field->setStringValue({});
+    }
+    controls_.vfoAltText->setText(QString());
+    // The next radio's slices bring their own modes.
+    controls_.vfo_mode->clear();
+    adjustSplitControls();
+    adjustBandButtons(session_->focusedPanBand());
     showHudRit(false);
     showHudXit(false);
 }

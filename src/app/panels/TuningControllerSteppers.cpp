@@ -58,9 +58,6 @@ void TuningController::adjustTuningControls(bool radioOpen) {
 }
 
 void TuningController::adjustBandButtons(const std::string& band) {
-    if (band.empty()) {
-        return;
-    }
     litBand_ = band;
     for (std::size_t i = 0; i < MainControlsBar::kBands.size(); ++i) {
         controls_.bandButtons[i]->setChecked(band == MainControlsBar::kBands[i]);

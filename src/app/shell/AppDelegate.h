@@ -409,8 +409,16 @@ private:
     // The same for a radio chosen elsewhere (the radio table) under the chooser's title `title`.
     void radioChosen(const std::shared_ptr<RadioInstance>& radio, const std::string& title);
     void userDisconnect();
-    // The main window's status line and the Radio tab's while no radio is open.
-    void showNoRadioStatus();
+    // Where things stand, on screen (AppDelegateStationState.cpp): the chooser's text while
+    // nothing is chosen, the status lines and, without a radio, what to do across the first
+    // panadapter. With `overEndOfSession` false, what an ended session said stays.
+    void showStationState(bool overEndOfSession = true);
+    // A session ended by itself, or its radio is back: the status lines and every view say so.
+    void showEndOfSession(const std::string& text);
+    // The main window's status line and the Radio tab's.
+    void setStatusLines(const QString& text);
+    // Discovery has started: the state is said again once it has listened long enough.
+    void startListeningForRadios();
     // Radio > Disconnect: the chooser's "Disconnect" entry chosen.
     void disconnectMenuSelected();
     // The slice, pan and tuning controls as the session allows (none without a radio).
@@ -562,6 +570,7 @@ private:
                             std::function<void(bool)> done) override;
     void startupChainComplete(const std::shared_ptr<Radio>& radio) override;
     void startupFinished(const std::shared_ptr<Radio>& radio) override;
+    void sessionOpened();
     void sessionClosing();
     void sessionClosed();
     void sliceAdded(const std::shared_ptr<Slice>& slice);
@@ -589,6 +598,10 @@ private:
 
     // When the program started, on the dispatch clock (the automatic open's 20 s window).
     DispatchClock::time_point startupClock_{};
+    // When discovery started, on the dispatch clock.
+    DispatchClock::time_point discoveryStarted_{};
+    // The status lines and the views say how the last session ended (or that its radio is back).
+    bool endOfSessionShown_ = false;
     // The notifications of the open session, removed when it closes.
     std::vector<NotificationCenter::Token> sessionObservers_;
 

@@ -111,6 +111,7 @@ bool AppDelegate::openDoroSDR() {
     radioFactory = RadioFactory::create(options_.discoveryPort);
     localRadioTable->setDiscoveredRadios(radioFactory);
     keepRadiosInDiscovery();
+    startListeningForRadios();
     log("openDoroSDR:Open");
     return true;
 }
@@ -194,6 +195,7 @@ void AppDelegate::rebuildRadioChooser() {
         chooser.selectItemAtIndex(-1);
     }
     prefsWindow->radioPage().reloadRemoteRadios();
+    showStationState(false);
 }
 
 void AppDelegate::autoOpen(const std::shared_ptr<RadioInstance>& radio, const std::string& name,
@@ -304,11 +306,14 @@ void AppDelegate::radioChanged() {
 void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
                               const std::string& title) {
     log("radioChanged:selectedRadio:[{}]", title);
-    setRadioTooltp();
     if (title == kDisconnectEntry) {
+        // A command, not a state: the chooser goes back to saying where things stand.
+        mainControls->radioPortNamePopUp->selectItemAtIndex(-1);
+        setRadioTooltp();
         userDisconnect();
         return;
     }
+    setRadioTooltp();
     inhibitAutoConnect = true;
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     // A Disconnect or Quit before the open is due cancels it.
@@ -377,12 +382,8 @@ void AppDelegate::openChosenRadio(const std::shared_ptr<RadioInstance>& radio,
                        static_cast<std::uint16_t>(radio ? radio->port.value_or(0) : 0), false);
 }
 
-// Radio > Disconnect is the chooser's "Disconnect" entry: the chooser shows it chosen, and the
-// session ends the same way.
-void AppDelegate::disconnectMenuSelected() {
-    mainControls->radioPortNamePopUp->selectItemWithTitleIfPresent(kDisconnectEntry);
-    radioChosen(nullptr, kDisconnectEntry);
-}
+// Radio > Disconnect is the chooser's "Disconnect" entry: the session ends the same way.
+void AppDelegate::disconnectMenuSelected() { radioChosen(nullptr, kDisconnectEntry); }
 
 void AppDelegate::userDisconnect() {
     inhibitAutoConnect = true;
@@ -392,6 +393,8 @@ void AppDelegate::userDisconnect() {
         if (!waitingForRadio) {
             beep();
         }
+        // The lost radio is no longer awaited: what its session's end said gives way.
+        showStationState();
         return;
     }
     const auto instance = session->radio()->radioInstance();
@@ -399,7 +402,6 @@ void AppDelegate::userDisconnect() {
     log("userDisconnect: disconnect:[{}]", name);
     showNotificationWithTitle("Radio disconnected", name + " disconnected by user");
     sessionController->radioClosed();
-    showNoRadioStatus();
 }
 
 }  // namespace vm

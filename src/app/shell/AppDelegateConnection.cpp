@@ -4,15 +4,11 @@
 // session is told to the operator and shown over the last spectrum.
 #include "app/shell/AppDelegate.h"
 
-#include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
 #include "app/windows/MainControlsBar.h"
-#include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "attach/RadioObjects.h"
-#include "display/views/PanAdapterView.h"
-#include "display/views/WaterFallView.h"
 #include "dorolink/RemoteRadioServer.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
@@ -57,12 +53,6 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
         return false;
     }
     adjustSessionControls();
-    panadapters[0]->velmoraSDRWindow->frameStatus->clear();
-    prefsWindow->radioPage().setStatusText({});
-    // The chooser shows the radio open, however it was opened.
-    if (mainControls->radioPortNamePopUp->title().empty()) {
-        setPopupFromRadioName(textOf(radio->name), radio->wanRadio.value_or(false));
-    }
     log("connectToDoroRadio:saving radio name:[{}]", textOf(radio->name));
     prefs::store(prefs::lastRadioName, textOf(radio->name));
     keepRadiosInDiscovery();
@@ -134,19 +124,11 @@ void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_
             break;
         default: return;
     }
-    const char* status = state == kStateConnectFailed ? "Radio Connection Failed"
-                         : state == kStateTimedOut    ? "Radio Timed Out"
-                                                      : "Radio Disconnected";
-    panadapters[0]->velmoraSDRWindow->frameStatus->setText(status);
-    prefsWindow->radioPage().setStatusText(status);
-    // The last spectrum stays on screen, dimmed with the reason, so it does not pass for live.
-    for (const auto& panadapter : panadapters) {
-        if (panadapter) {
-            panadapter->panAdapterView->setOfflineReason(QString::fromLatin1(status));
-            panadapter->waterFallView->setOfflineReason(QString::fromLatin1(status));
-        }
-    }
     sessionController->radioClosed();
+    // The last spectrum stays on screen, dimmed with the reason, so it does not pass for live.
+    showEndOfSession(state == kStateConnectFailed ? "Radio Connection Failed"
+                     : state == kStateTimedOut    ? "Radio Timed Out"
+                                                  : "Radio Disconnected");
     if (state == kStateDisconnectedByPeer) {
         showNotificationWithTitle("Radio disconnected",
                                   title + " was disconnected by a remote peer");

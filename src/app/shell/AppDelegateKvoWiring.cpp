@@ -26,7 +26,7 @@ namespace vm {
 void AppDelegate::subscribeToSession() {
     const auto self = shared_from_this();
     sessionEvents_ = session->subscribe({
-        .opened = whileAlive(self, &AppDelegate::registerSessionObservers),
+        .opened = whileAlive(self, &AppDelegate::sessionOpened),
         .closing = whileAlive(self, &AppDelegate::sessionClosing),
         .closed = whileAlive(self, &AppDelegate::sessionClosed),
         .sliceAdded = whileAlive(self, &AppDelegate::sliceAdded),
@@ -109,6 +109,7 @@ void AppDelegate::panRemoved(const std::shared_ptr<Panafall>& pan) {
     }
     cancelPanafalKVO(pan);
     adjustPanafallControls();
+    adjustPanTabTitles();
     adjustHudTitle();
 }
 

@@ -8,12 +8,6 @@
 // cancel it.
 #include "app/shell/AppDelegate.h"
 
-#include "app/panels/PanadapterController.h"
-#include "app/windows/PanadapterWindow.h"
-#include "app/windows/PreferencesWindow.h"
-#include "app/windows/RadioPrefsPage.h"
-#include "display/views/PanAdapterView.h"
-#include "display/views/WaterFallView.h"
 #include "platform/core/Log.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
@@ -102,14 +96,7 @@ void AppDelegate::checkForLostRadio(unsigned watch) {
     const std::string text = "Radio " + textOf(back->name) + " is back: reconnecting";
     log("{}", text);
     showNotificationWithTitle("Reconnecting", text);
-    panadapters[0]->velmoraSDRWindow->frameStatus->setText(QString::fromStdString(text));
-    prefsWindow->radioPage().setStatusText(QString::fromStdString(text));
-    for (const auto& panadapter : panadapters) {
-        if (panadapter) {
-            panadapter->panAdapterView->setOfflineReason(QString::fromStdString(text));
-            panadapter->waterFallView->setOfflineReason(QString::fromStdString(text));
-        }
-    }
+    showEndOfSession(text);
 }
 
 void AppDelegate::cancelRadioReturn(const char* why) {

@@ -124,7 +124,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
 
     registerObservers();
 
-    showNoRadioStatus();
+    showStationState();
 
     radioStartupComplete = false;
     startupTime = std::chrono::system_clock::now();

@@ -1,7 +1,8 @@
 // What the controller's windows do as a session opens and ends (the rooms follow it themselves):
 // the session's notifications of transverters, clients and profiles heard while it is open; as it
 // ends, the other panadapter windows hide and every panadapter binding is cancelled, so a new
-// connection binds each key once; once it has ended, the controls that need a radio are off. A
+// connection binds each key once; once it has ended, the controls that need a radio are off and
+// the main window says where things stand, with no band in its title or on its buttons. A
 // pending quit is answered once no radio is open.
 #include "app/shell/AppDelegate.h"
 
@@ -59,7 +60,19 @@ void AppDelegate::sessionClosing() {
     removeSessionObservers();
 }
 
-void AppDelegate::sessionClosed() { adjustSessionControls(); }
+void AppDelegate::sessionOpened() {
+    registerSessionObservers();
+    showStationState();
+}
+
+// Nothing of the radio stays on screen: the window says where things stand, its title and the
+// band buttons name no band.
+void AppDelegate::sessionClosed() {
+    adjustSessionControls();
+    showStationState();
+    adjustPanTabTitles();
+    adjustHudTitle();
+}
 
 void AppDelegate::closeDoroSDR() {
     log("closeDoroSDR:quitting:[{}]", int(quitting));

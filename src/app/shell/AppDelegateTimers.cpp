@@ -17,7 +17,6 @@
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
-#include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SlicePrefsPage.h"
 #include "app/windows/StationPrefsPage.h"
 #include "display/views/PanAdapterView.h"
@@ -122,28 +121,20 @@ void AppDelegate::adjustPanTabTitles() {
     for (std::size_t index = 0; index < std::size_t(kPanadapters); ++index) {
         const std::shared_ptr<Panafall> pan =
             panadapters[index] ? panadapters[index]->panafall : nullptr;
-        if (!pan) {
-            prefsWindow->panadapterPage().setPanTabTitle(int(index), QStringLiteral("Off"));
-            continue;
-        }
-        const QString name = QString::fromStdString(session->panNameForPan(pan));
-        prefsWindow->panadapterPage().setPanTabTitle(int(index), name);
-        if (windowDelegates) {
-            windowDelegates->titlePanWindow(int(index), name.toStdString());
+        // A window without a pan names no band.
+        const std::string name = session->panNameForPan(pan);
+        prefsWindow->panadapterPage().setPanTabTitle(
+            int(index), pan ? QString::fromStdString(name) : QStringLiteral("Off"));
+        if (windowDelegates && panadapters[index]) {
+            windowDelegates->titlePanWindow(int(index), name);
         }
     }
 }
 
-// Until a radio is open the status lines say what to do.
-void AppDelegate::showNoRadioStatus() {
-    const QString status = QStringLiteral("No Radio Connected: choose your radio");
-    panadapters[0]->velmoraSDRWindow->frameStatus->setText(status);
-    prefsWindow->radioPage().setStatusText(status);
-}
-
 void AppDelegate::oneMinute() {
     if (!session->radio()) {
-        showNoRadioStatus();
+        // What an ended session said gives way, unless its radio is still awaited.
+        showStationState(!lostRadio_);
         return;
     }
     if (std::chrono::system_clock::now() - tuning->timeOfLastTuning() > 60s) {

@@ -112,8 +112,27 @@ PanControls::PanControls(int pan, QWidget* parent) : QWidget(parent), pan_(pan) 
         // Short at the main window's smallest width, longer as the window widens.
         control->setMinimumWidth(40);
     }
+    showNoPan();
     // On screen from the start.
     fitPopUpsNow(*this);
+}
+
+void PanControls::showNoPan() {
+    for (TextField* field :
+         {bandText, bandwidthText, minDbmText, maxDbmText, averageText, fpsText, wnbLevelText,
+          blackLevelText, colorGainText, lineDurationText, waterfallFpsText}) {
+        field->setStringValue({});
+    }
+    for (Slider* control :
+         {bandwidthSlider, minDbmSlider, maxDbmSlider, averageSlider, fpsSlider, wnbLevelSlider,
+          blackLevelSlider, colorGainSlider, lineDurationSlider}) {
+        control->setDoubleValue(control->minValue());
+    }
+    wnbButton->setState(false);
+    autoBlackEnabledCheckBox->setState(false);
+    // Shown once a pan reports gain steps to choose from.
+    preAmpListPopup->clear();
+    preAmpListPopup->hide();
 }
 
 }  // namespace vm

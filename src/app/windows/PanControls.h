@@ -16,6 +16,10 @@ public:
 
     int pan() const { return pan_; }
 
+    // No pan shown, as made and once a pan has gone: the fields empty, the sliders at their
+    // lowest, the switches off and no gain to choose.
+    void showNoPan();
+
     // The span slider's range as made, MHz: its maximum then follows the pan's widest span.
     static constexpr double kNarrowestSpan = 0.01;
     static constexpr double kWidestSpan = 10.0;

@@ -1,6 +1,7 @@
 #pragma once
-// What a panadapter or waterfall shows once its radio has gone: the last picture dimmed, with the
-// reason written across its middle, so that it no longer looks live.
+// What a panadapter or waterfall shows while no radio feeds it: the last picture (or the empty
+// view) dimmed, with the reason written across its middle, so that it does not look live. A reason
+// of several lines is a headline and, under it, what the operator can do, wrapped to the view.
 #include <QString>
 
 class QPainter;

@@ -343,10 +343,11 @@ TEST_F(TuningActions, TheSlicePopUpAndTheBandButtonsFollowTheSlices) {
     controls.bandButtons[0]->click();  // 160 m has no stack entry: the band stays 40 m
     controls.bandButtons[3]->click();
     EXPECT_EQ(lit(), std::vector<int>{3});
-    room->adjustBandButtons("");
-    EXPECT_EQ(lit(), std::vector<int>{3}) << "no band: as they were";
     room->adjustBandButtons("X2");
     EXPECT_EQ(lit(), std::vector<int>{}) << "a transverter band lights none";
+    room->adjustBandButtons("40");
+    room->adjustBandButtons("");
+    EXPECT_EQ(lit(), std::vector<int>{}) << "no band lights none";
 }
 
 // The split pop-up follows the alternate slice's offset while it transmits, to the hertz.

@@ -375,7 +375,7 @@ TEST_F(Connecting, ASessionEndedDuringTheLastProfileWaitNeverCompletes) {
 
 // A first start: a radio listed is not yet chosen, so the chooser and the status lines ask for
 // the choice, and MOX is off rather than armed. Radio > Disconnect ends a session as the
-// chooser's "Disconnect" entry does, and the status lines ask again.
+// chooser's "Disconnect" entry does, and the chooser and the status lines ask again.
 TEST_F(Connecting, AFirstStartAsksForTheRadioAndDisconnectAsksAgain) {
     launch();
     ASSERT_TRUE(announce());
@@ -407,7 +407,7 @@ TEST_F(Connecting, AFirstStartAsksForTheRadioAndDisconnectAsksAgain) {
         return test::notificationServer().received("Radio disconnected",
                                                    "SimRadio disconnected by user");
     }));
-    EXPECT_EQ(chooser().title(), "Disconnect");
+    EXPECT_EQ(chooser().title(), "") << "the chooser asks again, rather than show the command";
     EXPECT_EQ(status(), "No Radio Connected: choose your radio");
     EXPECT_FALSE(mainMenus().disconnectMenuItem->isEnabled());
     EXPECT_FALSE(mainControls().transmitButton->isEnabled());

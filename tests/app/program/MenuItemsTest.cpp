@@ -199,6 +199,7 @@ protected:
     // paths chosen, in order.
     std::vector<std::string> chooseEveryEnabledItem() {
         std::vector<std::string> chosen;
+        std::vector<const QAction*> chosenActions;
         const auto wasChosen = [&](const std::string& path) {
             return std::find(chosen.begin(), chosen.end(), path) != chosen.end();
         };
@@ -226,13 +227,17 @@ protected:
                     << next->path << " did nothing; the radio received: "
                     << fmt::format("{}", fmt::join(received(), " | "));
                 chosen.push_back(next->path);
+                chosenActions.push_back(next->action);
             }
         }
         for (const Shown& item : everyItem()) {
             if (!item.action->isEnabled()) {
                 continue;
             }
-            if (!item.action->menu() && !wasChosen(item.path)) {
+            // A window's entry chosen before its window lost its band reads differently now.
+            const bool actionChosen = std::find(chosenActions.begin(), chosenActions.end(),
+                                                item.action) != chosenActions.end();
+            if (!item.action->menu() && !wasChosen(item.path) && !actionChosen) {
                 ADD_FAILURE() << "no case for the enabled item " << item.path;
             }
             if (item.action->menu() && item.action->menu()->isEmpty()) {

@@ -5,6 +5,7 @@
 // a radio are usable only while one is open. The panadapter views open the panadapter menu, and
 // the radio's spots box empties the radio's spots.
 #include "ConnectingFixture.h"
+#include "RadioPictures.h"
 
 #include "app/panels/SlicePanelController.h"
 
@@ -115,51 +116,6 @@ protected:
         }));
     }
 
-    // Waterfall lines across the pan: a noise floor with two carriers, one under slice 0.
-    void sendWaterfallLines(int count) {
-        ASSERT_TRUE(sim->waitForStreamDestination());
-        constexpr int kBins = 800;
-        std::uint32_t seed = 7;
-        for (int line = 0; line < count; ++line) {
-            sim::WaterfallTile tile;
-            tile.firstPixelFreq = sim::tileFrequency(14.0);
-            tile.binBandwidth = sim::tileFrequency(0.2 / kBins);
-            tile.lineDuration = 80;
-            tile.width = kBins;
-            tile.height = 1;
-            tile.totalBins = kBins;
-            tile.timecode = static_cast<std::uint32_t>(line + 1);
-            tile.autoBlack = 3000;
-            for (int bin = 0; bin < kBins; ++bin) {
-                seed = seed * 1103515245u + 12345u;
-                const double noise = 3000 + double((seed >> 16) % 1400);
-                const bool carrier = std::abs(bin - 296) < 3 || std::abs(bin - 600) < 2;
-                const bool keyed = std::abs(bin - 450) < 12 && (line / 4) % 3 != 0;
-                tile.data.push_back(static_cast<std::uint16_t>(carrier ? 9000
-                                                               : keyed ? 7000
-                                                                       : noise));
-            }
-            ASSERT_TRUE(sim->sendWaterfall(kWaterfall, tile));
-        }
-    }
-
-    // One spectrum frame as wide as the panadapter view: each bin the pixels down from its top,
-    // a noise floor with the same two carriers.
-    void sendSpectrum(const PanAdapterView& view) {
-        const int width = std::max(view.width(), 1);
-        const int height = std::max(view.height(), 1);
-        std::vector<std::uint16_t> bins;
-        std::uint32_t seed = 11;
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const double at = 0.2 * x / width;  // MHz above 14.0
-            const bool carrier = std::abs(at - 0.074) < 0.0008 || std::abs(at - 0.150) < 0.0005;
-            const double down = carrier ? 0.3 * height : 0.72 * height + double((seed >> 16) % 12);
-            bins.push_back(static_cast<std::uint16_t>(down));
-        }
-        ASSERT_TRUE(sim->sendFftFrame(kPan, bins, 1, 3));
-    }
-
     // The first window and slice panel A side by side, as the operator sees them.
     void saveMainWindow(const QString& name) {
         PanadapterWindow& window = *panadapter(0).velmoraSDRWindow;
@@ -237,13 +193,13 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
     EXPECT_FALSE(capture.contains(":Error"));
 
     // The waterfall paints the radio's lines.
-    sendWaterfallLines(260);
+    test::sendWaterfallLines(*sim, kWaterfall, 14.0, 260);
     ASSERT_TRUE(runEventsUntil([&] { return panadapter(0).waterFallView->frameCount() >= 260; }));
     // The panadapter view above it is the pan's and draws the radio's spectrum.
     PanAdapterView& panView = *panadapter(0).panAdapterView;
     EXPECT_EQ(panView.myPanafall(), panadapter(0).panafall);
     EXPECT_EQ(panView.waterFallView(), panadapter(0).waterFallView);
-    sendSpectrum(panView);
+    test::sendSpectrum(*sim, kPan, panView);
     ASSERT_TRUE(runEventsUntil([&] { return panView.numFrameBins() > 0; }));
     EXPECT_EQ(panView.numFrameBins(), std::uint32_t(std::max(panView.width(), 1)));
     panadapter(0).velmoraSDRWindow->repaint();
@@ -299,7 +255,8 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     NotificationCenter::defaultCenter().post("PanafallCreated", oldPan);
     test::mainQueueBarrier();
     EXPECT_EQ(panelA().volumeSlider->doubleValue(), volume);
-    EXPECT_EQ(panadapter(0).panControls->bandText->stringValue(), "14.100");
+    EXPECT_EQ(panadapter(0).panControls->bandText->stringValue(), "")
+        << "the controls show no pan, and the old one moves nothing";
     EXPECT_EQ(panadapter(0).waterFallView->colorGain(), 60);
     EXPECT_TRUE(controller->session->slices().empty());
 
@@ -409,7 +366,7 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     connectAsGui();
     reportSession();
     EXPECT_TRUE(allSessionControlsEnabled());
-    sendWaterfallLines(120);
+    test::sendWaterfallLines(*sim, kWaterfall, 14.0, 120);
     ASSERT_TRUE(runEventsUntil([&] { return panadapter(0).waterFallView->frameCount() >= 120; }));
     PanAdapterView& panView = *panadapter(0).panAdapterView;
     WaterFallView& waterfall = *panadapter(0).waterFallView;
