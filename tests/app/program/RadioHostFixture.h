@@ -83,15 +83,21 @@ protected:
         }
         sim.reset();
     }
-    // The program started as the operator who last used this radio.
-    void launch(ProgramRun& run) {
+    // The program started as the operator who last used this radio; it opens the radio itself.
+    // `settings`: more of the operator's settings, as keys and values of the preferences file.
+    void start(ProgramRun& run, const std::string& settings = "") {
         ASSERT_TRUE(writeFileAtomically(
             run.preferences(),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
             "<key>dororadio_radio_name</key><string>SimRadio</string>"
-            "<key>check_for_updates</key><integer>0</integer></dict></plist>\n"));
+            "<key>check_for_updates</key><integer>0</integer>" +
+                settings + "</dict></plist>\n"));
         const char* other = std::getenv("VM_PROGRAM");
         ASSERT_TRUE(run.start({}, other ? other : VM_APP_PROGRAM));
+    }
+    // Started, and in its session with the radio once the start-up chain has run.
+    void launch(ProgramRun& run) {
+        ASSERT_NO_FATAL_FAILURE(start(run));
         ASSERT_TRUE(run.waitForLog("startupRadio:radioStartupComplete in")) << run.log();
     }
 
