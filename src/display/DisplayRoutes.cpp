@@ -176,27 +176,29 @@ void parseDisplayToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
     pairNewWaterfall(radio, kind, wf);
 }
 
-// The reply to "display panafall create": a pair of new objects, replacing any under the same
-// ids, announced as this client's.
+// The reply to "display panafall create": the pair under the two ids, announced as this
+// client's. An object the radio's status lines have already made under its id is kept: the radio
+// describes a new pan once, and an object made afresh would know nothing of it (no band, no span,
+// no levels). Otherwise a new object is made. Both run on the session's queue, where the status
+// lines make them too.
 void makePanafallPair(Radio& radio, const std::string& panafallId, const std::string& waterfallId) {
-    const auto pan = Panafall::create(radio.shared_from_this(), panafallId);
-    const auto wf = Waterfall::create(radio.shared_from_this(), waterfallId);
+    auto pan = findIn(*radio.panafalls(), panafallId);
+    if (!pan) {
+        pan = Panafall::create(radio.shared_from_this(), panafallId);
+    }
+    auto wf = findIn(*radio.waterfalls(), waterfallId);
+    if (!wf) {
+        wf = Waterfall::create(radio.shared_from_this(), waterfallId);
+    }
     pair(pan, wf);
-    const auto replaced = radio.panafalls()->with([&](auto& objects) {
+    radio.panafalls()->with([&](auto& objects) {
         log("panafallCreateCallback:adding pan {}", panafallId);
-        return std::exchange(objects[panafallId], pan);
+        objects[panafallId] = pan;
     });
-    const auto replacedWaterfall = radio.waterfalls()->with([&](auto& objects) {
+    radio.waterfalls()->with([&](auto& objects) {
         log("panafallCreateCallback:adding wat {}", waterfallId);
-        return std::exchange(objects[waterfallId], wf);
+        objects[waterfallId] = wf;
     });
-    // Views of objects that were replaced let go of them.
-    if (replaced) {
-        replaced->willRemoveStreamProcessor();
-    }
-    if (replacedWaterfall) {
-        replacedWaterfall->willRemoveStreamProcessor();
-    }
     radio.streamTables().panafalls.insert(routeKey(panafallId), pan);
     radio.streamTables().waterfalls.insert(routeKey(waterfallId), wf);
     postOnMain("PanafallCreated", pan);

@@ -159,6 +159,10 @@ public:
     // FFT packets dropped for a frame index below the highest seen. Counted on the stream
     // manager's queue; a run of drops is announced once, on the main queue.
     Observed<std::uint32_t> droppedFrames{this, "droppedFrames"};
+    // True once the radio's first status line for the pan has been read and its values stored,
+    // announced on the main queue after them: a pan made from the reply to "display panafall
+    // create" knows nothing of itself until then.
+    Observed<bool> statusReported{this, "statusReported"};
 
 private:
     struct Private {};
@@ -191,6 +195,8 @@ private:
     std::atomic<std::uint32_t> lastFFTFrameIndex_{0};
     // A main-queue announcement of droppedFrames is on its way.
     std::atomic<bool> dropsAnnouncing_{false};
+    // The first status line has been read; statusReported follows on the main queue.
+    std::atomic<bool> statusRead_{false};
     // Accepted frames on their way to the view.
     BatchHandOff<PanafallFrameBatch> frames_;
 };

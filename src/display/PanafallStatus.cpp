@@ -86,6 +86,14 @@ void Panafall::statusParserImmediate(Scanner& scan, bool immediate) {
     scan.setCharactersToBeSkipped(std::nullopt);
     scan.scanString(" ");
     statusTable().read(*this, scan, immediate ? StatusPass::First : StatusPass::Later);
+    // The line's values are stored by now or by a main-queue task queued before this one.
+    if (!statusRead_.exchange(true)) {
+        DispatchQueue::main()->async([weak = weak_from_this()] {
+            if (const auto pan = weak.lock()) {
+                pan->statusReported.set(true);
+            }
+        });
+    }
 }
 
 void Panafall::statusParserSelfStatus(Scanner& /*scan*/, bool /*selfStatus*/) {

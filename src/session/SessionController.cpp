@@ -135,6 +135,10 @@ void SessionController::radioConnectionStateChange(const std::shared_ptr<Radio>&
 // On the bind queue: the saved client id lets the radio give this program its own settings
 // again.
 void SessionController::guiBind(const std::weak_ptr<Radio>& weakRadio) {
+    if (startupsStopped_) {
+        log("guiBind:quitting: not bound");
+        return;
+    }
     if (const auto radio = weakRadio.lock()) {
         radio->connectAsGui(savedClientId(*radio));
     }
@@ -191,6 +195,8 @@ void SessionController::removeOurResourcesFromRadio() {
         radio->cmdRemovePanafall(pan->streamId());
     }
 }
+
+void SessionController::stopStartups() { startupsStopped_ = true; }
 
 void SessionController::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
     log("{}", dashes(73));

@@ -12,6 +12,7 @@
 #include "radio/RadioDelegate.h"
 #include "session/SessionHost.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,10 @@ public:
     void radioClosed(std::shared_ptr<void> keepUntilDisconnected = nullptr);
     // Asks the radio to remove this client's slices and panadapters; does not wait.
     void removeOurResourcesFromRadio();
+    // The program is quitting: a session that is not yet bound is not bound any more, and the
+    // start-up chain tells the radio nothing more (no further profile load, subscription or
+    // station name), so the radio gives this client nothing after the quit has cleaned up.
+    void stopStartups();
 
     // The radio's reports of a slice or panadapter made or dropped ("SliceCreated"...): listed
     // in the session, or dropped from it, when they are this client's.
@@ -90,6 +95,8 @@ private:
     Options options_;
     std::vector<NotificationCenter::Token> listening_;
     std::optional<std::chrono::system_clock::time_point> connectionStart_;
+    // Read on the bind queue too.
+    std::atomic<bool> startupsStopped_{false};
 };
 
 }  // namespace vm

@@ -9,6 +9,7 @@
 
 namespace vm {
 
+class Panafall;
 class Radio;
 
 class SessionHost {
@@ -36,6 +37,11 @@ public:
     virtual void startupChainComplete(const std::shared_ptr<Radio>& radio) = 0;
     // The chain's last step, shortly after: what the windows and rooms show of a started session.
     virtual void startupFinished(const std::shared_ptr<Radio>& radio) = 0;
+
+    // The radio removed a panadapter the session does not list (another client's, or one this
+    // client never listed): a window that still shows a pan of its stream id lets it go. A host
+    // without windows has nothing to do.
+    virtual void unlistedPanRemoved(const std::shared_ptr<Panafall>& /*pan*/) {}
 };
 
 }  // namespace vm

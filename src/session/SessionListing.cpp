@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "radio/RadioInstance.h"
 #include "session/ClientSession.h"
+#include "session/SessionHost.h"
 
 namespace vm {
 
@@ -122,6 +123,11 @@ void SessionController::panafallCreatedNotification(const Notification& notifica
         log("panafallCreatedNotification:Not for our radio:[{}]", panRadioName(*pan));
         return;
     }
+    // The radio's status lines and the reply to the create command both announce a new pan of
+    // this client's: the one already listed stays as it is.
+    if (session_->panWithStreamId(pan->streamId()) == pan) {
+        return;
+    }
     if (debug()) {
         log("panafallCreatedNotification:adding panafall streamID:[{}] band:[{}] bandwidth:[{}] "
             "MHz",
@@ -143,15 +149,20 @@ void SessionController::panafallDeletedNotification(const Notification& notifica
     }
     const auto pan = std::static_pointer_cast<Panafall>(notification.object);
     log("panafallDeletedNotification:streamID:[{}]", pan->streamId());
-    if (session_->removePan(pan->streamId())) {
+    // The list lets the pan go first; then the windows that show it do, as they hear it removed.
+    if (session_->panWithStreamId(pan->streamId())) {
         if (debug()) {
             log("cancelPanafalKVO:removed Panafall streamId:[{}] from doroPanafalls",
                 pan->streamId());
         }
-    } else {
-        log("cancelPanafalKVO:could not remove Panafall with streamId:[{}] from this clients "
-            "doroPanafalls",
-            pan->streamId());
+        session_->removePan(pan->streamId());
+        return;
+    }
+    log("cancelPanafalKVO:could not remove Panafall with streamId:[{}] from this clients "
+        "doroPanafalls",
+        pan->streamId());
+    if (const auto host = host_.lock()) {
+        host->unlistedPanRemoved(pan);
     }
 }
 

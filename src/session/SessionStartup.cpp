@@ -42,6 +42,10 @@ void SessionController::startupRadio(const std::shared_ptr<Radio>& radio) {
     if (!session_->radio() || !instance || !host) {
         return;
     }
+    if (startupsStopped_) {
+        log("startupRadio:quitting: not started");
+        return;
+    }
     log("startupRadio:radio firmware version:[{:g}]", instance->fversion);
     std::array<std::string, kLoads.size()> names;
     for (std::size_t i = 0; i < kLoads.size(); ++i) {
@@ -56,8 +60,9 @@ void SessionController::startupRadio(const std::shared_ptr<Radio>& radio) {
             auto self = weak.lock();
             auto current = chainRadio.lock();
             auto loader = self ? self->host_.lock() : nullptr;
-            if (!loader || !current || current != self->session_->radio()) {
-                return;  // the session has ended: so has its chain
+            if (!loader || !current || current != self->session_->radio() ||
+                self->startupsStopped_) {
+                return;  // the session has ended, or the program is quitting: so has its chain
             }
             const ProfileLoad& load = kLoads[i];
             const std::string& name = names[i];
@@ -82,7 +87,8 @@ void SessionController::startupRadio(const std::shared_ptr<Radio>& radio) {
             auto self = weak.lock();
             const auto current = chainRadio.lock();
             const auto owner = self ? self->host_.lock() : nullptr;
-            if (!owner || !current || current != self->session_->radio()) {
+            if (!owner || !current || current != self->session_->radio() ||
+                self->startupsStopped_) {
                 return;  // the session ended during the last wait: it never completed
             }
             log("startupRadio:radioStartupComplete in {:0.3f} sec {}",
@@ -102,7 +108,7 @@ void SessionController::startupRadio(const std::shared_ptr<Radio>& radio) {
 // The chain's last step, once the profiles are in.
 void SessionController::finishStartup(const std::shared_ptr<Radio>& radio) {
     const auto host = host_.lock();
-    if (!host || radio != session_->radio()) {
+    if (!host || radio != session_->radio() || startupsStopped_) {
         return;
     }
     host->startupFinished(radio);

@@ -229,15 +229,40 @@ TEST_F(DisplayRoutes, TheCreateReplyMakesAnAnnouncedPair) {
     EXPECT_EQ(logged, (std::vector<std::string>{"panafallCreateCallback:adding pan 0x40000000",
                                                 "panafallCreateCallback:adding wat 0x42000000"}));
 
-    // The same ids again replace both and announce again; errors and bad data create nothing.
+    // The same ids again keep both and announce again; errors and bad data create nothing.
     radio->panafallCreateCallback("R13|0|0x40000000,0x42000000");
     radio->panafallCreateCallback("R14|50000016|");
     radio->panafallCreateCallback("R15|0|0x40000001");
     test::mainQueueBarrier();
-    EXPECT_NE(pan("0x40000000"), created);
+    EXPECT_EQ(pan("0x40000000"), created);
     EXPECT_EQ(notes.seen().size(), 2u);
     EXPECT_TRUE(capture.contains("panafallCreateCallback:errorNumAsString:[50000016]"));
     EXPECT_FALSE(pan("0x40000001"));
+}
+
+// The reply's pan is described by the radio's first line for it, whichever comes first; a pan
+// the lines described before the reply came is the reply's pan, and keeps what they said.
+TEST_F(DisplayRoutes, TheCreateReplysPanIsDescribedByTheRadiosLines) {
+    radio->panafallCreateCallback("R12|0|0x40000000,0x42000000");
+    test::mainQueueBarrier();
+    const auto replied = pan("0x40000000");
+    ASSERT_TRUE(replied);
+    EXPECT_FALSE(replied->statusReported());
+    status(sim::panStatus(kPan, "band=40 bandwidth=0.2 waterfall=0x42000000 " + kOurs));
+    test::mainQueueBarrier();
+    EXPECT_TRUE(replied->statusReported());
+    EXPECT_EQ(replied->band(), "40") << "stored before it is told";
+
+    status(sim::panStatus(0x40000001, "band=15 bandwidth=0.1 waterfall=0x42000001 " + kOurs));
+    status(sim::waterfallStatus(0x42000001, "line_duration=100"));
+    const auto described = pan("0x40000001");
+    ASSERT_TRUE(described && waterfall("0x42000001"));
+    radio->panafallCreateCallback("R13|0|0x40000001,0x42000001");
+    test::mainQueueBarrier();
+    EXPECT_EQ(pan("0x40000001"), described);
+    EXPECT_EQ(described->waterfall(), waterfall("0x42000001"));
+    EXPECT_EQ(described->band(), "15");
+    EXPECT_TRUE(described->statusReported());
 }
 
 }  // namespace

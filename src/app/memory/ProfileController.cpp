@@ -110,10 +110,24 @@ ProfileController::ProfileController(MainMenus& menus, ProfilesPrefsPage& page,
 
 std::shared_ptr<Radio> ProfileController::radio() const { return session_->radio(); }
 
+std::shared_ptr<Radio> ProfileController::loadedRadio() const {
+    const std::shared_ptr<Radio> open = radio();
+    return open && open == loaded_.lock() ? open : nullptr;
+}
+
+void ProfileController::startupProfilesLoaded(const std::shared_ptr<Radio>& radio) {
+    loaded_ = radio;
+}
+
 void ProfileController::waitForProfile(ProfileWait wait, std::function<void(bool)> done) {
     const WaitRule& waitRule = rule(wait);
     if (!session_->connectedAsGui()) {
         log("{}:no radio", waitRule.name);
+        DispatchQueue::main()->async([done = std::move(done)] { done(false); });
+        return;
+    }
+    if (wait == ProfileWait::allSaved && !profilesAreSaved && !savingAll_) {
+        log("{}:nothing is being saved", waitRule.name);
         DispatchQueue::main()->async([done = std::move(done)] { done(false); });
         return;
     }
@@ -182,15 +196,21 @@ void ProfileController::micProfileDidFinishSaving(const Notification& notificati
 // The global, transmit and microphone profiles saved in turn, each once the previous save is
 // confirmed (or its wait has given up); an empty transmit or microphone name skips its save.
 void ProfileController::saveProfiles() {
-    const std::shared_ptr<Radio> openRadio = session_->radio();
     if (!session_->connectedAsGui()) {
         return;
     }
     profilesAreSaved = false;
+    const std::shared_ptr<Radio> openRadio = loadedRadio();
+    if (!openRadio) {
+        log("saveProfiles:the session's profiles are not loaded yet: nothing saved");
+        return;
+    }
     const auto deadline = DispatchClock::now() + kSaveSpacing;
     if (openRadio->currentGlobalProfile().value_or("").empty()) {
-        return;  // nothing to save: a wait for all saved gives up
+        log("saveProfiles:no current global profile: nothing saved");
+        return;
     }
+    savingAll_ = true;
     std::weak_ptr<ProfileController> weak = weak_from_this();
     runChain(
         std::size(kKinds),
@@ -236,6 +256,7 @@ void ProfileController::saveProfiles() {
         },
         [weak] {
             if (const auto self = weak.lock()) {
+                self->savingAll_ = false;
                 self->profilesAreSaved = true;
             }
         });
@@ -243,8 +264,11 @@ void ProfileController::saveProfiles() {
 
 // The profiles in use, kept for the next session with this radio.
 void ProfileController::saveProfileNames() {
-    const std::shared_ptr<Radio> openRadio = radio();
+    const std::shared_ptr<Radio> openRadio = loadedRadio();
     if (!openRadio) {
+        if (radio()) {
+            log("saveProfileNames:the session's profiles are not loaded yet: names kept");
+        }
         return;
     }
     const ProfileNames names{openRadio->currentGlobalProfile().value_or(""),

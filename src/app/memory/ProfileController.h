@@ -48,12 +48,19 @@ public:
 
     // Waits without holding a thread: `done(true)` on the main queue once the radio has confirmed
     // (and not refused) what was asked, `done(false)` at once without a radio bound as GUI client,
-    // after 15 s without an answer, or on a refusal.
+    // after 15 s without an answer, or on a refusal. A wait for all saved while no save of the
+    // three runs answers `done(false)` at once: nothing was asked that could answer it.
     void waitForProfile(ProfileWait wait, std::function<void(bool)> done);
+    // The session's start-up chain has loaded the radio's saved profiles: from now on its current
+    // profiles are the operator's, to be saved.
+    void startupProfilesLoaded(const std::shared_ptr<Radio>& radio);
     // The global, transmit and microphone profiles saved in turn; `profilesAreSaved` once done.
-    // Only once the program's launch has completed: the application's controller sees to that.
+    // Only once the program's launch has completed (the application's controller sees to that)
+    // and the start-up chain has loaded the session's profiles; nothing is saved without a current
+    // global profile.
     void saveProfiles();
-    // The profiles in use, kept for the next session with this radio.
+    // The profiles in use, kept for the next session with this radio; before the start-up chain
+    // has loaded them, the names kept from the last session stay.
     void saveProfileNames();
     bool createGlobal(const std::string& name);
     bool createTx(const std::string& name);
@@ -88,6 +95,8 @@ private:
                       std::weak_ptr<const DebugSwitch> debug);
 
     std::shared_ptr<Radio> radio() const;
+    // The open radio, once its start-up chain has loaded its profiles; nullptr before.
+    std::shared_ptr<Radio> loadedRadio() const;
     void profileAnswered(ProfileWait wait, const Notification& notification);
     bool createProfile(ProfileKind kind, const std::string& name);
     // The kind's sub-menu items in the Profiles menu and in the panadapters' contextual menu.
@@ -101,6 +110,10 @@ private:
     std::weak_ptr<const DebugSwitch> debug_;
     // The radio refused the last load or save of that kind (indexed by ProfileWait).
     std::array<bool, 7> profileRefused_{};
+    // The radio whose profiles the start-up chain has loaded.
+    std::weak_ptr<Radio> loaded_;
+    // A save of the three (saveProfiles) runs.
+    bool savingAll_ = false;
 };
 
 }  // namespace vm

@@ -61,16 +61,11 @@ public:
 
     // The active slice moved onto the transverter: its panadapter to the transverter's band,
     // then, 0.1 s later, the slice tuned to `frequency` (MHz), to `mode` when there is one, and
-    // its antennas to the transverter (receive only, for a receive-only transverter).
+    // its antennas to the transverter (receive only, for a receive-only transverter). The
+    // antennas it had are kept by the tune, and put back when it leaves the transverter's band
+    // (TransverterAntennas.h).
     void activateXvtr(const std::shared_ptr<Xvtr>& xvtr, const std::string& frequency,
                       const std::string& mode);
-    // The active and alternate slices that use the transverter back on the antennas saved for
-    // them ("lastActiveRXAnt", "lastActiveTXAnt", "lastAlternateRXAnt", "lastAlternateTXAnt";
-    // "ant1" for one not stored).
-    void restoreHFAntennas();
-    // The antennas kept for the next session stay in the preferences as they are, "ant1" for one
-    // not stored (at the quit, with a radio open).
-    static void saveHFAntennas();
 
     // The name of the open radio's transverter of a band "X<key>"; "?" without one.
     std::string xvtrNameForXKey(const std::string& band) const;

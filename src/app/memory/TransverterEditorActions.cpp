@@ -1,6 +1,6 @@
 // What the transverter editor's controls do: a field's entry or a check box sent to the radio as
 // its "xvtr set" command, creating and deleting a transverter, and moving the active slice onto
-// a transverter (or its antennas back).
+// a transverter.
 #include "app/memory/TransverterEditor.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "display/Panafall.h"
@@ -26,12 +26,6 @@
 namespace vm {
 
 namespace {
-
-std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 // A transverter's RF frequency as the text a slice is tuned to.
 std::string frequencyText(const Xvtr& xvtr) { return fmt::format("{}", xvtr.rf_freq.value_or(0)); }
@@ -190,36 +184,6 @@ void TransverterEditor::activateXvtr(const std::shared_ptr<Xvtr>& xvtr,
             slice->setSliceTxAnt("xvtr");
         }
     });
-}
-
-void TransverterEditor::saveHFAntennas() {
-    for (const prefs::Text& key : {prefs::lastActiveRxAnt, prefs::lastActiveTxAnt,
-                                   prefs::lastAlternateRxAnt, prefs::lastAlternateTxAnt}) {
-        prefs::store(key, prefs::read(key));
-    }
-}
-
-// A slice's antenna goes back only to an antenna that was saved: an empty one would be no
-// antenna at all.
-void TransverterEditor::restoreHFAntennas() {
-    auto restore = [](const std::shared_ptr<Slice>& slice, const std::string& rx,
-                      const std::string& tx) {
-        if (!slice) {
-            return;
-        }
-        if (strings::containsString(slice->sliceRxAnt().value_or(""), "xvtr", true) &&
-            !rx.empty()) {
-            slice->setSliceRxAnt(lowercase(rx));
-        }
-        if (strings::containsString(slice->sliceTxAnt().value_or(""), "xvtr", true) &&
-            !tx.empty()) {
-            slice->setSliceTxAnt(lowercase(tx));
-        }
-    };
-    restore(session_->activeSlice(), prefs::read(prefs::lastActiveRxAnt),
-            prefs::read(prefs::lastActiveTxAnt));
-    restore(session_->alternateSlice(), prefs::read(prefs::lastAlternateRxAnt),
-            prefs::read(prefs::lastAlternateTxAnt));
 }
 
 }  // namespace vm

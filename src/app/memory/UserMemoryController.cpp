@@ -196,17 +196,19 @@ void UserMemoryController::setUserMemory() {
         log("setUserMemory:No Active Slice");
         return;
     }
-    applyMemoryModeAndFrequency(*memory, *slice);
+    const bool tuned = applyMemoryModeAndFrequency(*memory, *slice);
     std::weak_ptr<UserMemoryController> weak = weak_from_this();
-    DispatchQueue::main()->after(kRecallRestDelay, [weak, memory] {
+    DispatchQueue::main()->after(kRecallRestDelay, [weak, memory, tuned] {
         const auto self = weak.lock();
         const auto later = self ? self->host_.lock() : nullptr;
         const std::shared_ptr<Slice> active = later ? self->session_->activeSlice() : nullptr;
         if (!active) {
             return;
         }
-        later->showBandOfMemory(strings::doubleValue(active->sliceFrequency().value_or("")),
-                                memoryMegahertz(*memory));
+        if (tuned) {  // a frequency that was not sent has no band to show
+            later->showBandOfMemory(strings::doubleValue(active->sliceFrequency().value_or("")),
+                                    memoryMegahertz(*memory));
+        }
         applyMemoryRest(*memory, *active);
         later->setRfPowerLevel(rfPowerOf(*memory));
     });

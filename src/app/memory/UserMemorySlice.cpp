@@ -114,7 +114,7 @@ std::shared_ptr<MemorySlot> newUserMemory(const Slice& slice, const Text& callsi
     return memory;
 }
 
-void applyMemoryModeAndFrequency(const MemorySlot& memory, Slice& slice) {
+bool applyMemoryModeAndFrequency(const MemorySlot& memory, Slice& slice) {
     if (const auto mode = accepted(memory.mode, "mode", [&](const std::string& text) {
             return sibling::offeredMode(text, slice.modeList());
         })) {
@@ -124,7 +124,9 @@ void applyMemoryModeAndFrequency(const MemorySlot& memory, Slice& slice) {
             return sibling::plainMegahertz(text).has_value();
         })) {
         slice.setSliceFrequency(*freq);
+        return true;
     }
+    return false;
 }
 
 void applyMemoryRest(const MemorySlot& memory, Slice& slice) {

@@ -27,12 +27,14 @@ std::shared_ptr<MemorySlot> newUserMemory(const Slice& slice, const Text& callsi
 // ("setUserMemory:mode not accepted:[...]") and not sent; the others still are. An empty value is
 // not sent.
 
-// The first part of a recall: the slice's mode, then its frequency.
-void applyMemoryModeAndFrequency(const MemorySlot& memory, Slice& slice);
+// The first part of a recall: the slice's mode, then its frequency. False when the memory's
+// frequency was not sent (refused or empty): the recall then shows no band of it either.
+bool applyMemoryModeAndFrequency(const MemorySlot& memory, Slice& slice);
 
 // The delayed part of a recall, in the radio's order: repeater direction and offset, the transmit
 // offset they give, tone frequency and mode, filter low then high edge, RTTY mark and shift, DIGL
-// and DIGU offsets. The panadapter's band and the RF power are the caller's.
+// and DIGU offsets. The panadapter's band (only for a frequency that was sent) and the RF power are
+// the caller's.
 void applyMemoryRest(const MemorySlot& memory, Slice& slice);
 
 // The memory's frequency in MHz (0 for a text that is no number).

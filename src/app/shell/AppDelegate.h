@@ -84,6 +84,7 @@ class SplitWindow;
 class StackSortWindow;
 class TnfPanel;
 class TuningController;
+class TransverterAntennas;
 class TransverterEditor;
 class TnfWindowController;
 class UserMemoryController;
@@ -377,6 +378,15 @@ private:
     // Tells the user, once, that the preferences file was put aside at start (it could not be
     // read, or held values that could not).
     void tellPreferencesKeptAside();
+    // Tells the user, once at start, what keeps the program from writing its files: settings
+    // that could not be saved when the last session ended and could not be told then, a settings
+    // folder that takes no files now (a read-only or full disk: settings will not be kept), a
+    // debug log that cannot be written for the same reasons.
+    void tellStorageProblems();
+    // At the quit, once every setting has been stored: a save that failed is logged and told
+    // (a desktop notice; when none can be shown, at the next start), unless the start said already
+    // that settings would not be kept.
+    void tellSettingsNotSaved();
     void clientListChangedNotification(const Notification& notification);
     void authProcessComplete(const Notification& notification);
     // A DoroLink radio has its handle: its session opens over TLS at its public address.
@@ -471,6 +481,8 @@ private:
     SplitWindow* splitWindow = nullptr;
     // The transverter editor: the Transverters page's tabs and the transverter sub-menu.
     std::shared_ptr<TransverterEditor> transverters;
+    // The antennas of a slice put back as it leaves a transverter band.
+    std::shared_ptr<TransverterAntennas> transverterAntennas;
     StackSortWindow* stackSortWindow = nullptr;
     std::shared_ptr<AppStationMemory> stationMemory;
     // The filter presets by mode, which the slice panels read.
@@ -495,6 +507,9 @@ private:
 
     // Start-up steps
     void redirectConsoleLogToDocumentFolder();
+    // A full or read-only disk is told later, with the settings (tellStorageProblems); any other
+    // cause at once.
+    void tellDebugLogNotRedirected(int error);
     void logMachineFacts();
     void logZombieEnvironment();
     bool claimSingleInstance(Start* refusal);
@@ -559,6 +574,7 @@ private:
                             std::function<void(bool)> done) override;
     void startupChainComplete(const std::shared_ptr<Radio>& radio) override;
     void startupFinished(const std::shared_ptr<Radio>& radio) override;
+    void unlistedPanRemoved(const std::shared_ptr<Panafall>& pan) override { panRemoved(pan); }
     void sessionOpened();
     void sessionClosing();
     void sessionClosed();
@@ -613,6 +629,11 @@ private:
         url::TuneLink link;
     };
     std::deque<PendingTuneLink> pendingTuneLinks_;
+    // Why the debug log could not be opened, when a read-only or full disk is the reason (errno;
+    // 0 otherwise): told by tellStorageProblems.
+    int debugLogRefused_ = 0;
+    // The start told the user that settings will not be kept.
+    bool settingsRefusalTold_ = false;
     // A quit was asked for; later requests wait for its answer.
     bool quitRequested_ = false;
     // The quit has been answered and the event loop is ending: the windows may close.

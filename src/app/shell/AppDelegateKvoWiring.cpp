@@ -20,8 +20,50 @@
 #include "util/VMKVOManager.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace vm {
+
+namespace {
+
+// Runs `then` on the main thread once the radio has described the pan: at once when it has. A
+// pan made from the reply to its create command is described by its first status line, which
+// may come later.
+void afterStatus(const std::shared_ptr<Panafall>& pan, std::function<void()> then) {
+    if (pan->statusReported()) {
+        then();
+        return;
+    }
+    auto token = std::make_shared<Observable::Token>(0);
+    std::weak_ptr<Panafall> weak = pan;
+    *token = pan->addObserver(pan->statusReported.key(), [weak, token, then](const Change&) {
+        if (const auto described = weak.lock(); described && *token != 0) {
+            described->removeObserver(std::exchange(*token, 0));
+            then();
+        }
+    });
+}
+
+// A pan that the radio describes without a band or a span is put on 20 m with the usual levels.
+void nullBandDefaults(Panafall& pan) {
+    const std::string band = pan.band().value_or("");
+    const double bandwidth = pan.bandwidth().value_or(0);
+    if (!band.empty() && bandwidth != 0) {
+        return;
+    }
+    pan.setBand("20");
+    pan.setCenter(14.1f);
+    pan.setBandwidth(0.2f);
+    pan.setMaxDbm(-50.0f);
+    pan.setMinDbm(-133.0f);
+    if (const auto waterfall = pan.waterfall()) {
+        waterfall->setColorGain(10);
+    }
+    log("panafallCreatedNotification:streamID:[{}] null band:[{}] or bandwidth:[{}] MHz",
+        pan.streamId(), band, bandwidth);
+}
+
+}  // namespace
 
 void AppDelegate::subscribeToSession() {
     const auto self = shared_from_this();
@@ -51,23 +93,19 @@ void AppDelegate::sliceAdded(const std::shared_ptr<Slice>& slice) {
 
 // --- Panadapters
 
+// A pan's defaults wait for what the radio says of it: only a pan it describes without a band is
+// moved, never one it has not described yet.
 void AppDelegate::panAdded(const std::shared_ptr<Panafall>& pan) {
-    const std::string band = pan->band().value_or("");
-    const double bandwidth = pan->bandwidth().value_or(0);
     loadPanafallKVO(pan);
     QWidget* panView = loadPanafallWindow(pan);
-    if (band.empty() || bandwidth == 0) {
-        pan->setBand("20");
-        pan->setCenter(14.1f);
-        pan->setBandwidth(0.2f);
-        pan->setMaxDbm(-50.0f);
-        pan->setMinDbm(-133.0f);
-        if (const auto waterfall = pan->waterfall()) {
-            waterfall->setColorGain(10);
+    afterStatus(pan, [listed = std::weak_ptr<const ClientSession>(session),
+                      weak = std::weak_ptr<Panafall>(pan)] {
+        const auto open = listed.lock();
+        const auto described = weak.lock();
+        if (open && described && open->panWithStreamId(described->streamId()) == described) {
+            nullBandDefaults(*described);
         }
-        log("panafallCreatedNotification:streamID:[{}] null band:[{}] or bandwidth:[{}] MHz",
-            pan->streamId(), band, bandwidth);
-    }
+    });
     pan->setPanDimensions(panView ? PanSize{double(panView->width()), double(panView->height())}
                                   : PanSize{0, 0});
     adjustPanafallControls();

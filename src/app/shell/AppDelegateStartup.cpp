@@ -11,6 +11,7 @@
 #include "app/control/MissingSliceRequest.h"
 #include "app/control/SiblingBridge.h"
 #include "app/cwx/CwxController.h"
+#include "app/memory/TransverterAntennas.h"
 #include "app/memory/TransverterEditor.h"
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
@@ -23,6 +24,7 @@
 #include "app/shell/MachineFacts.h"
 #include "app/shell/PanadapterViews.h"
 #include "app/shell/PreferenceChoices.h"
+#include "app/shell/StorageRemedies.h"
 #include "app/windows/EqualizerPanel.h"
 #include "app/windows/EqualizerPrefsPage.h"
 #include "app/windows/HudWindow.h"
@@ -37,6 +39,7 @@
 #include "platform/audio/PipeWireServer.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
+#include "platform/core/WriteProbe.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/SingleInstance.h"
@@ -129,6 +132,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     startupClock_ = DispatchClock::now();
 
     tellPreferencesKeptAside();
+    tellStorageProblems();
 
     createQueues();
     createSessionController();
@@ -139,6 +143,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     transverters =
         TransverterEditor::create(prefsWindow->transverterPage(), *menus->xvtrShortcutsMenu,
                                   session, preferenceChoices, preferenceChoices);
+    transverterAntennas = TransverterAntennas::create(session);
     daxDevices = DaxDevicesController::create(prefsWindow->audioPage(), session,
                                               [] { return PipeWireServer::start("velmoraSDR"); });
     cwxController = CwxController::create(*cwxWindow, kbrx_sidetone_queue, session,
@@ -182,19 +187,28 @@ void AppDelegate::redirectConsoleLogToDocumentFolder() {
     if (redirectStandardError(debugLogFilePath)) {
         log("stderr redirected to {}", debugLogFilePath);
     } else {
-        const int error = errno;
-        Alert alert;
-        alert.setAlertStyle(Alert::Style::critical);
-        alert.setMessageText("Could not redirect debug log.");
-        alert.setInformativeText(
-            fmt::format("Error:{}({}), Ant-Virus software may be blocking your file access.",
-                        std::strerror(error), error));
-        alert.addButtonWithTitle("OK");
-        alert.runModal();
+        tellDebugLogNotRedirected(errno);
     }
     if (!debugPath.empty()) {
         purgeFilesAtPath(debugPath, 604800, "txt");
     }
+}
+
+void AppDelegate::tellDebugLogNotRedirected(int error) {
+    // A folder that could not be made fails as a missing one: the disk tells the real cause.
+    if (const auto refused = folderRefusesWrites(debugPath);
+        refused && diskRefusesWrites(int(refused->code))) {
+        debugLogRefused_ = int(refused->code);  // told by tellStorageProblems, with its remedy
+        return;
+    }
+    Alert alert;
+    alert.setAlertStyle(Alert::Style::critical);
+    alert.setMessageText("Could not redirect debug log.");
+    alert.setInformativeText(
+        fmt::format("Error:{}({}), Ant-Virus software may be blocking your file access.",
+                    std::strerror(error), error));
+    alert.addButtonWithTitle("OK");
+    alert.runModal();
 }
 
 void AppDelegate::logMachineFacts() {
@@ -224,10 +238,12 @@ bool AppDelegate::claimSingleInstance(Start* refusal) {
         // the way rather than claim that the program is running.
         log("velmoraSDR cannot tell whether it is already running: {}. This instance will quit",
             singleInstance_->failure());
+        const std::string remedy =
+            storageRemedy(singleInstance_->failureCode(), singleInstance_->socketFolder())
+                .value_or("Remove what stands at that path");
         warn("velmoraSDR cannot tell whether it is already running.",
-             "It " + singleInstance_->failure() +
-                 ". Remove what stands at that path and start velmoraSDR again. "
-                 "This instance will quit.",
+             "It " + singleInstance_->failure() + ". " + remedy +
+                 " and start velmoraSDR again. This instance will quit.",
              std::nullopt);
         *refusal = Start::instanceCheckFailed;
         return false;

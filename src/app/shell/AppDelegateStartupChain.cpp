@@ -49,8 +49,9 @@ void AppDelegate::loadStartupProfile(const std::shared_ptr<Radio>& radio, int st
     profileController->waitForProfile(load.wait, std::move(done));
 }
 
-void AppDelegate::startupChainComplete(const std::shared_ptr<Radio>& /*radio*/) {
+void AppDelegate::startupChainComplete(const std::shared_ptr<Radio>& radio) {
     radioStartupComplete = true;
+    profileController->startupProfilesLoaded(radio);
     applyPendingTuneLinks();
 }
 

@@ -1,8 +1,9 @@
-// Quitting: the radio left clean (its non-permanent notch filters, this client's slices and
-// panadapters), the profiles saved, the session, the DoroLink server and the knob closed, and only
-// then the event loop ended; a safety answer ends it 30 s after the request whatever happens. An
-// alert that is open meanwhile is declined, never waited for. On the way out the window frames,
-// tabs, open windows and band stacks are saved.
+// Quitting: the session's start-up stopped, the radio left clean (its non-permanent notch
+// filters, this client's slices and panadapters), the profiles saved once the start-up chain had
+// loaded them, the session, the DoroLink server and the knob closed, and only then the event loop
+// ended; a safety answer ends it 30 s after the request whatever happens. An alert that is open
+// meanwhile is declined, never waited for. On the way out the window frames, tabs, open windows
+// and band stacks are saved, and a save of the settings that failed is told.
 #include "app/shell/AppDelegate.h"
 #include "session/SessionController.h"
 
@@ -10,7 +11,7 @@
 #include "app/dorolink/DoroLinkAuthWebController.h"
 #include "app/memory/BandStackController.h"
 #include "app/memory/ProfileController.h"
-#include "app/memory/TransverterEditor.h"
+#include "app/memory/TransverterAntennas.h"
 #include "app/panels/PanadapterController.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/MemoryPanel.h"
@@ -87,6 +88,9 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     if (!startupComplete) {
         return TerminateReply::now;
     }
+    // A session that has just started tells the radio nothing more: what the quit cleans up is
+    // all the radio is left with.
+    sessionController->stopStartups();
     if (session->radio()) {
         std::vector<std::int32_t> removable;
         session->radio()->tnfs()->with([&](auto& list) {
@@ -168,7 +172,7 @@ void AppDelegate::closeForQuitLater() {
 
 void AppDelegate::closeForQuit() {
     if (session->radio()) {
-        TransverterEditor::saveHFAntennas();
+        TransverterAntennas::saveAntennas();
     }
     sessionController->radioClosed();
     if (doroLinkAuthWebController && prefsWindow->radioPage().useDoroLink()) {
@@ -206,6 +210,7 @@ void AppDelegate::cleanUpAndGo() {
     saveTabs();
     saveWindowsOpen();
     printUpTime();
+    tellSettingsNotSaved();
 }
 
 void AppDelegate::saveTabs() {

@@ -132,20 +132,25 @@ void Defaults::save() {
         log("Defaults:save:failed:[{}] error:[{}]", path_.string(), error.description);
     }
     std::lock_guard lock(mutex_);
-    lastSaveFailed_ = !written;
+    lastSaveError_ = written ? std::nullopt : std::optional(error);
 }
 
 bool Defaults::flush() {
     saveQueue_->sync([] {});
     std::lock_guard lock(mutex_);
-    return !lastSaveFailed_;
+    return !lastSaveError_;
+}
+
+std::optional<Error> Defaults::lastSaveError() const {
+    std::lock_guard lock(mutex_);
+    return lastSaveError_;
 }
 
 bool Defaults::set(const std::string& key, PlistValue value) {
     std::lock_guard lock(mutex_);
     values_[key] = std::move(value);
     scheduleSave();
-    return !lastSaveFailed_;
+    return !lastSaveError_;
 }
 
 bool Defaults::remove(const std::string& key) {
@@ -153,7 +158,7 @@ bool Defaults::remove(const std::string& key) {
     if (values_.erase(key) > 0) {
         scheduleSave();
     }
-    return !lastSaveFailed_;
+    return !lastSaveError_;
 }
 
 std::optional<PlistValue> Defaults::object(const std::string& key) const {

@@ -9,6 +9,7 @@
 // (date and time), and so is one holding values that cannot be read, whose other values are kept
 // and saved again. Temporary files of a save that was interrupted are removed.
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Error.h"
 #include "platform/core/PlistValue.h"
 
 #include <filesystem>
@@ -50,6 +51,8 @@ public:
 
     // Waits until every change made so far is saved; false when the last save failed.
     bool flush();
+    // Why the last save failed (its code is errno's); nullopt when it did not.
+    std::optional<Error> lastSaveError() const;
 
     // Where loading put the preferences file aside (it could not be read, or held values that
     // could not), for the application to tell the user; nullopt when it did not.
@@ -68,7 +71,7 @@ private:
     mutable std::mutex mutex_;
     PlistDict values_;
     bool savePending_ = false;
-    bool lastSaveFailed_ = false;
+    std::optional<Error> lastSaveError_;
     std::optional<std::filesystem::path> keptAside_;
 };
 

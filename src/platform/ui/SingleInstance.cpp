@@ -1,6 +1,7 @@
 #include "platform/ui/SingleInstance.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/WriteProbe.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -93,13 +94,15 @@ SingleInstance::Claim SingleInstance::claimOnBus(QDBusConnection& bus) {
     return claimSocket();
 }
 
-std::string SingleInstance::socketPath() const {
+std::string SingleInstance::socketFolder() const {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) {
         folder = QDir::tempPath();
     }
-    return (folder + "/" + QString::fromStdString(name_) + ".socket").toStdString();
+    return folder.toStdString();
 }
+
+std::string SingleInstance::socketPath() const { return socketFolder() + "/" + name_ + ".socket"; }
 
 SingleInstance::Claim SingleInstance::claimSocket() {
     const QString path = QString::fromStdString(socketPath());
@@ -109,9 +112,14 @@ SingleInstance::Claim SingleInstance::claimSocket() {
         if (lock.error() == QLockFile::LockFailedError) {
             return Claim::heldByAnother;  // another start is looking or listening right now
         }
-        failure_ = fmt::format(
-            "cannot lock {}: {}", (path + ".lock").toStdString(),
-            lock.error() == QLockFile::PermissionError ? "permission denied" : "unknown error");
+        // The lock says little of why: the folder itself tells a full or read-only disk.
+        std::string cause =
+            lock.error() == QLockFile::PermissionError ? "permission denied" : "unknown error";
+        if (const auto refused = folderRefusesWrites(socketFolder())) {
+            failureCode_ = int(refused->code);
+            cause = errnoText(failureCode_);
+        }
+        failure_ = fmt::format("cannot lock {}: {}", (path + ".lock").toStdString(), cause);
         log("SingleInstance:claim:{}", failure_);
         return Claim::failed;
     }

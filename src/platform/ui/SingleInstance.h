@@ -39,8 +39,12 @@ public:
     // On `first`, the URLs of later starts go to `handler` from now on, on the GUI thread, in the
     // order they arrive.
     Claim claim(UrlHandler handler);
-    // Why the claim failed: the path and the system's reason.
+    // Why the claim failed: the path and the system's reason; the reason's errno where the folder
+    // of the path takes no files (a full or read-only disk, no permission), else 0.
     const std::string& failure() const { return failure_; }
+    int failureCode() const { return failureCode_; }
+    // The folder of the local socket and its lock.
+    std::string socketFolder() const;
 
     // In a later start: hands the URLs to the first one; true once it has taken every one.
     bool forward(const std::vector<std::string>& urls);
@@ -64,6 +68,7 @@ private:
     std::unique_ptr<QObject> adaptor_;
     std::unique_ptr<QLocalServer> server_;
     std::string failure_;
+    int failureCode_ = 0;
 };
 
 }  // namespace vm

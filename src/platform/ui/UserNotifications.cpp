@@ -76,8 +76,18 @@ void UserNotifications::notificationClosed(uint id, uint) {
     sent_.erase(std::remove(sent_.begin(), sent_.end(), id), sent_.end());
 }
 
-void UserNotifications::send(const std::string& title, const std::string& text,
-                             const QImage& image) {
+bool UserNotifications::showNow(const std::string& title, const std::string& text,
+                                std::chrono::milliseconds limit) {
+    if (!bus_.isConnected()) {
+        return false;
+    }
+    const QDBusMessage reply =
+        bus_.call(notice(title, text, QImage()), QDBus::Block, static_cast<int>(limit.count()));
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+QDBusMessage UserNotifications::notice(const std::string& title, const std::string& text,
+                                       const QImage& image) {
     QVariantMap hints;
     hints.insert("sound-name", QString("message-new-instant"));
     hints.insert("desktop-entry", QString::fromLatin1(kDesktopEntryId));
@@ -91,8 +101,13 @@ void UserNotifications::send(const std::string& title, const std::string& text,
     call << QCoreApplication::applicationName() << 0u << QString::fromLatin1(kDesktopEntryId)
          << QCoreApplication::translate("Notifications", title.c_str())
          << QString::fromStdString(text) << QStringList() << hints << -1;
+    return call;
+}
+
+void UserNotifications::send(const std::string& title, const std::string& text,
+                             const QImage& image) {
     // The server answers with the notice's number, by which it reports the user's answer.
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notice(title, text, image)), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         const QDBusPendingReply<uint> reply = *watcher;
         if (reply.isValid()) {

@@ -8,9 +8,11 @@
 #include "platform/ui/UserNotice.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QImage>
 #include <QObject>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
@@ -35,6 +37,10 @@ public:
     // From any thread: the notice goes out from the main queue, without waiting for the server.
     void show(const std::string& title, const std::string& text, const QImage& image);
     void show(const std::string& title, const std::string& text) override;
+    // On the main thread, waiting for the server at most `limit`, for the last words of a program
+    // that is ending: true once the server has taken the notice.
+    bool showNow(const std::string& title, const std::string& text,
+                 std::chrono::milliseconds limit);
 
 private slots:
     void notificationReplied(uint id, const QString& text);
@@ -42,6 +48,8 @@ private slots:
 
 private:
     void send(const std::string& title, const std::string& text, const QImage& image);
+    static QDBusMessage notice(const std::string& title, const std::string& text,
+                               const QImage& image);
 
     QDBusConnection bus_;
     ReplyHandler replied_;

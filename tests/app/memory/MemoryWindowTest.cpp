@@ -157,6 +157,7 @@ TEST_F(MemoryWindowTest, RecallSendsNoTextOfTheFileAsExtraKeys) {
         const char* name;
         MemorySlot memory;
         std::vector<std::string> refused;
+        bool bandShown;  // only a frequency that was sent has its band shown
     } cases[] = {
         {"hostile texts",
          [] {
@@ -171,7 +172,8 @@ TEST_F(MemoryWindowTest, RecallSendsNoTextOfTheFileAsExtraKeys) {
          {"setUserMemory:mode not accepted:[USB txant=ANT2]",
           "setUserMemory:frequency not accepted:[14.2 rxant=ANT2 tx=1]",
           "setUserMemory:offset direction not accepted:[up x=1]",
-          "setUserMemory:tone mode not accepted:[CTCSS_TX\\rslice remove 0]"}},
+          "setUserMemory:tone mode not accepted:[CTCSS_TX\\rslice remove 0]"},
+         false},
         {"a mode the slice does not offer and a signed frequency",
          [] {
              MemorySlot m;
@@ -181,7 +183,17 @@ TEST_F(MemoryWindowTest, RecallSendsNoTextOfTheFileAsExtraKeys) {
              return m;
          }(),
          {"setUserMemory:mode not accepted:[DIGU]", "setUserMemory:frequency not accepted:[-14.2]",
-          "setUserMemory:offset direction not accepted:[=]"}},
+          "setUserMemory:offset direction not accepted:[=]"},
+         false},
+        {"a frequency in exponent notation",
+         [] {
+             MemorySlot m;
+             m.freq = "1e1";
+             m.mode = "USB";
+             return m;
+         }(),
+         {"setUserMemory:frequency not accepted:[1e1]"},
+         false},
         {"numbers beyond what the radio takes",
          [] {
              MemorySlot m;
@@ -203,7 +215,8 @@ TEST_F(MemoryWindowTest, RecallSendsNoTextOfTheFileAsExtraKeys) {
           "setUserMemory:filter high not accepted:[1e9]",
           "setUserMemory:RTTY shift not accepted:[1000000000]",
           "setUserMemory:DIGL offset not accepted:[-5]",
-          "setUserMemory:DIGU offset not accepted:[0x5dc]"}},
+          "setUserMemory:DIGU offset not accepted:[0x5dc]"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +226,9 @@ TEST_F(MemoryWindowTest, RecallSendsNoTextOfTheFileAsExtraKeys) {
         const std::size_t start = commandCount();
         test::LogCapture log;
         controller->setUserMemory();
-        ASSERT_TRUE(test::waitFor([&] { return host->told.size() == 2; }));
+        ASSERT_TRUE(test::waitFor(
+            [&] { return !host->told.empty() && host->told.back().starts_with("rf power"); }));
+        EXPECT_EQ(host->told.size(), c.bandShown ? 2u : 1u);
         host->told.clear();
         for (const std::string& command : commandsFrom(start, "slice")) {
             // One key and value after the slice's number, or a tune to a number alone.

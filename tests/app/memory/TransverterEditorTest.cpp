@@ -70,6 +70,7 @@ protected:
         NotificationCenter::defaultCenter().removeObserver(reports);
         Alert::setTestResponder({});
         Defaults::standard().remove("xvtr_tab_view");
+        Defaults::standard().flush();
         if (radio) {
             radio->close();
         }
@@ -378,22 +379,6 @@ TEST_F(TransverterEditorTest, ChoosingATransverterMovesTheActiveSliceOntoIt) {
         EXPECT_TRUE(waitFor([&] { return received().size() >= c.commands.size(); })) << c.name;
         EXPECT_EQ(received(), c.commands) << c.name;
         EXPECT_EQ(editor->lastTransverter->key, std::string(1, c.band[1])) << c.name;
-    }
-
-    // Back on the saved antennas, in lower case; one never saved is left as it is.
-    Defaults& saved = Defaults::standard();
-    const char* const keys[] = {"lastActiveRXAnt", "lastActiveTXAnt", "lastAlternateRXAnt",
-                                "lastAlternateTXAnt"};
-    const char* const antennas[] = {"ANT2", "", "ANT1", "ANT1"};
-    for (std::size_t i = 0; i < std::size(keys); ++i) {
-        saved.set(keys[i], std::string(antennas[i]));
-    }
-    active->sliceTxAnt.store(std::string("XVTR"));
-    mark();
-    editor->restoreHFAntennas();
-    EXPECT_EQ(received(), std::vector<std::string>{"slice set 0 rxant=ant2"});
-    for (const char* key : keys) {
-        saved.remove(key);
     }
 }
 

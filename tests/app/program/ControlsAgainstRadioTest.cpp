@@ -6,9 +6,11 @@
 #include "display/views/PanAdapterView.h"
 
 #include "app/audio/RemoteAudioController.h"
+#include "app/memory/UserMemoryController.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
+#include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/SlicePanel.h"
 #include "display/Panafall.h"
@@ -162,6 +164,38 @@ TEST_F(BandButtonWithThePanElsewhere, TheHeadsUpDisplayOverAnotherPanadapter) {
     ASSERT_TRUE(runEventsUntil([&] { return controller->hud->parentWidget() == &second; }))
         << "the display with the second window";
     pressTwentyThenLit("80");
+}
+
+// A memory recalled from the file: a frequency the radio takes tunes the slice and, half a second
+// later, sets its panadapter to the memory's band; one that is refused ("1e1" is no plain number
+// of megahertz) is logged, and neither the tune nor a band of it reaches the radio.
+TEST_F(ControlsAgainstRadio, AMemoryRecallSendsTheBandOnlyOfAFrequencyTheRadioTakes) {
+    openSession("center=7.100000 band=40", "RF_frequency=7.100000 mode=USB");
+    const struct {
+        const char* freq;
+        Strings sent;
+    } cases[] = {
+        {"14.2", {"display pan set 0x40000000 band=20", "slice tune 0 14.2"}},
+        {"1e1", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.freq);
+        MemorySlot memory;
+        memory.freq = c.freq;
+        controller->userMemoryController->userMemories = {std::make_shared<MemorySlot>(memory)};
+        controller->memoryPanel->memoryTable->reloadData();
+        controller->memoryPanel->memoryTable->selectRowIndexes({0}, false);
+        mark();
+        controller->userMemoryController->setUserMemory();
+        settle();
+        advance(std::chrono::milliseconds(500));  // the rest of the recall
+        Strings sent = receivedSinceMark();
+        std::erase_if(sent, [](const std::string& text) {
+            return text.starts_with("transmit set rfpower=") || text.starts_with("slice set 0 ");
+        });
+        std::sort(sent.begin(), sent.end());
+        EXPECT_EQ(sent, c.sent);
+    }
 }
 
 // Each control against what the radio receives, when the state it acts on came from elsewhere:

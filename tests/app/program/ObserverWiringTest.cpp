@@ -12,12 +12,15 @@
 #include "app/windows/SlicePanel.h"
 #include "app/windows/ViewArea.h"
 #include "display/views/WaterFallView.h"
+#include "platform/ui/CheckBox.h"
 #include "session/SessionController.h"
 #include "support/LogCapture.h"
 #include "support/SlicePanelControls.h"
 #include "util/VMKVOManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vm {
 namespace {
@@ -144,6 +147,9 @@ TEST_F(ObserverWiring, ACreatedSliceShowsItsFilterPresetAndASliceWithoutAPanelIs
     }
 }
 
+// The radio's description of a new pan decides: one it has not described yet (made from the reply
+// to the create command) is left where it is until it has, and one described without a band is
+// put on 20 m.
 TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWindow) {
     auto pan = Panafall::create(link, "0x40000001");
     auto waterfall = Waterfall::create(link, "0x42000001");
@@ -151,8 +157,19 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     waterfall->updatePanafallRef(pan);
     const std::size_t start = link->commands().size();
     controller->sessionController->panafallCreatedNotification({"PanafallCreated", pan, {}});
-    pan->runQueue()->sync([] {});
-    waterfall->runQueue()->sync([] {});
+    const auto sync = [&] {
+        pan->runQueue()->sync([] {});
+        waterfall->runQueue()->sync([] {});
+    };
+    sync();
+    const auto described = [&](const std::string& text) {
+        return text.find("band=") != text.npos || text.find("_dbm=") != text.npos ||
+               text.find("center=") != text.npos || text.find("color_gain=") != text.npos;
+    };
+    const auto before = link->commands();
+    EXPECT_TRUE(std::none_of(before.begin() + std::ptrdiff_t(start), before.end(), described));
+    pan->statusReported.set(true);  // the radio's first line, without a band or a span
+    sync();
     // The client's only pan fills the first window, whatever its number; it is as large as the
     // area of its spectrum view.
     const QWidget& area = *panadapter(0).velmoraSDRWindow->panAdapterViewArea;
@@ -165,13 +182,13 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
             .push_back(*it);
     }
     EXPECT_EQ(panCommands, (std::vector<std::string>{
+                               fmt::format("display panafall set 0x40000001 xpixels={} ypixels={}",
+                                           area.width(), area.height()),
                                "display pan set 0x40000001 band=20",
                                "display panafall set 0x40000001 center=14.100000 autocenter=0",
                                "display panafall set 0x40000001 bandwidth=0.200000 autocenter=0",
                                "display panafall set 0x40000001 max_dbm=-50.000000",
-                               "display panafall set 0x40000001 min_dbm=-133.000000",
-                               fmt::format("display panafall set 0x40000001 xpixels={} ypixels={}",
-                                           area.width(), area.height())}));
+                               "display panafall set 0x40000001 min_dbm=-133.000000"}));
     EXPECT_EQ(waterfallCommands,
               std::vector<std::string>{"display panafall set 0x42000001 color_gain=10"});
     EXPECT_EQ(panadapter(0).panafall, pan);
@@ -193,11 +210,31 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     pan->center.set(1.8f);
     EXPECT_EQ(panadapter(0).panControls->bandText->stringValue(), "7.100");
 
+    // Removed by the radio: the list lets it go, then its window does. A pan the list does not
+    // hold (another client's) is looked for in the windows, and named as not ours.
+    prefsControl<CheckBox>("debug_enabled").setChecked(true);
+    test::LogCapture capture;
     controller->sessionController->panafallDeletedNotification({"PanafallDeleted", again, {}});
     EXPECT_TRUE(controller->session->pans().empty());
     EXPECT_FALSE(panadapter(0).panafall);
     EXPECT_TRUE(panadapter(0).velmoraSDRWindow->isVisible()) << "the main window stays";
     EXPECT_FALSE(panadapter(0).waterFallView->myPanafall());
+    auto theirs = Panafall::create(link, "0x40000007");
+    theirs->clientHandle.store("0x11111111");
+    controller->sessionController->panafallDeletedNotification({"PanafallDeleted", theirs, {}});
+    auto lines = capture.lines();
+    std::erase_if(lines, [](const std::string& line) {
+        return !line.starts_with("panafallDeleted") && !line.starts_with("cancelPanafalKVO");
+    });
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "panafallDeletedNotification:streamID:[0x40000001]",
+                  "cancelPanafalKVO:removed Panafall streamId:[0x40000001] from doroPanafalls",
+                  "cancelPanafalKVO:cancel streamID:[0x40000001] band:[40] bandwidth:[0.1] MHz",
+                  "panafallDeletedNotification:streamID:[0x40000007]",
+                  "cancelPanafalKVO:could not remove Panafall with streamId:[0x40000007] from "
+                  "this clients doroPanafalls",
+                  "cancelPanafalKVO:streamID:[0x40000007] owned by:[0x11111111] not us:[]"}));
 }
 
 // With the four windows showing pans, a fifth finds none.

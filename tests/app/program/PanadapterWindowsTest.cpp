@@ -67,12 +67,45 @@ protected:
         ASSERT_TRUE(runEventsUntil([&] { return controller->session->pans().size() == pans + 1; }));
     }
 
+    // Every command the pans and their waterfalls queued has reached the radio.
+    void settle() {
+        test::mainQueueBarrier();
+        for (const auto& pan : controller->session->pans()) {
+            pan->runQueue()->sync([] {});
+            if (const auto waterfall = pan->waterfall()) {
+                waterfall->runQueue()->sync([] {});
+            }
+        }
+        test::commandBarrier(*controller->session->radio(), *sim);
+    }
+
     QPushButton& bandButton(const char* band) {
         const auto& bands = MainControlsBar::kBands;
         const auto at = std::find(bands.begin(), bands.end(), std::string_view(band));
         return *mainControls().bandButtons[std::size_t(at - bands.begin())];
     }
 };
+
+// What the program sent of a pan's defaults (band, centre, span, levels, colour gain) for pan `n`
+// and its waterfall, from the `from`th command on.
+std::vector<std::string> defaultsSent(const std::vector<std::string>& texts, std::size_t from,
+                                      std::uint32_t n) {
+    const std::string pan = sim::streamIdText(kPan + n);
+    const std::string waterfall = sim::streamIdText(kFirstWaterfall + n);
+    std::vector<std::string> sent;
+    for (std::size_t i = from; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        const bool ours = text.find(pan) != text.npos || text.find(waterfall) != text.npos;
+        const bool defaults =
+            text.find(" band=") != text.npos || text.find("center=") != text.npos ||
+            text.find("bandwidth=") != text.npos || text.find("_dbm=") != text.npos ||
+            text.find("color_gain=") != text.npos;
+        if (text.starts_with("display") && ours && defaults) {
+            sent.push_back(text);
+        }
+    }
+    return sent;
+}
 
 // The radio numbers the pans of all its clients together: these come after another client's.
 TEST_F(PanadapterWindows, PansAddedOn40mLeaveTheBandButtonsAndTheHudTitleOn20m) {
@@ -84,6 +117,11 @@ TEST_F(PanadapterWindows, PansAddedOn40mLeaveTheBandButtonsAndTheHudTitleOn20m) 
         ASSERT_NO_FATAL_FAILURE(addPanOn40m(n));
     }
     EXPECT_EQ(panadapter(0).panafall->streamId(), "0x40000000");
+    // Described by the radio as it answered, each stays where the radio put it.
+    settle();
+    for (std::uint32_t n = 8; n <= 10; ++n) {
+        EXPECT_EQ(defaultsSent(sim->commandTexts(), 0, n), std::vector<std::string>{}) << n;
+    }
     for (int pan = 1; pan <= 3; ++pan) {
         ASSERT_TRUE(controller->panadapters[std::size_t(pan)]) << pan;
         ASSERT_TRUE(panadapter(pan).panafall) << pan;
@@ -124,6 +162,55 @@ TEST_F(PanadapterWindows, APanAddedAfterTheMainWindowsPanWasRemovedFillsTheMainW
             QStringLiteral("velmoraSDR 40M"));
     })) << panadapter(0).velmoraSDRWindow->windowTitle().toStdString();
     EXPECT_TRUE(bandButton("40").isChecked());
+}
+
+// Three pans added in a row, the radio describing each only once the program has listed it (a slow
+// radio, a slow link): what it says of them stands; only the one it describes without a band or
+// a span is put on 20 m.
+TEST_F(PanadapterWindows, APanIsMovedOnlyWhenTheRadioDescribesItWithoutABand) {
+    launch();
+    connectAsGui();
+    reportSession();
+    const std::size_t from = sim->commandTexts().size();
+    MenuItem& add = *mainMenus().panafallAddMenuItem;
+    for (std::uint32_t n = 1; n <= 3; ++n) {
+        sim->scriptPanafallCreate(kPan + n, kFirstWaterfall + n);
+        ASSERT_TRUE(runEventsUntil([&] { return add.isEnabled(); }));
+        add.performAction();
+        ASSERT_TRUE(runEventsUntil([&] { return controller->session->pans().size() == 1 + n; }));
+    }
+    const std::string described[] = {
+        "center=7.100000 bandwidth=0.200000 band=40 min_dbm=-130.00 max_dbm=-40.00",
+        "center=21.200000 bandwidth=0.100000 band=15 min_dbm=-120.00 max_dbm=-60.00",
+        "center=0.000000 bandwidth=0.000000 band="};
+    for (std::uint32_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(sim->sendStatus(sim::panStatus(
+            kPan + n, described[n - 1] + " waterfall=" + sim::streamIdText(kFirstWaterfall + n) +
+                          " " + ours())));
+        ASSERT_TRUE(sim->sendStatus(
+            sim::waterfallStatus(kFirstWaterfall + n, "line_duration=80 " + ours())));
+    }
+    const auto& pans = controller->session->pans();
+    ASSERT_TRUE(runEventsUntil([&] {
+        return std::all_of(pans.begin(), pans.end(),
+                           [](const auto& pan) { return pan->statusReported(); });
+    }));
+    settle();
+    const auto texts = sim->commandTexts();
+    EXPECT_EQ(defaultsSent(texts, from, 1), std::vector<std::string>{});
+    EXPECT_EQ(defaultsSent(texts, from, 2), std::vector<std::string>{});
+    // The pan's and its waterfall's queues, in either order.
+    std::vector<std::string> third = defaultsSent(texts, from, 3);
+    std::sort(third.begin(), third.end());
+    EXPECT_EQ(third, (std::vector<std::string>{
+                         "display pan set 0x40000003 band=20",
+                         "display panafall set 0x40000003 bandwidth=0.200000 autocenter=0",
+                         "display panafall set 0x40000003 center=14.100000 autocenter=0",
+                         "display panafall set 0x40000003 max_dbm=-50.000000",
+                         "display panafall set 0x40000003 min_dbm=-133.000000",
+                         "display panafall set 0x42000003 color_gain=10"}));
+    EXPECT_FLOAT_EQ(pans[1]->center().value_or(0), 7.1f);
+    EXPECT_FLOAT_EQ(pans[2]->maxDbm().value_or(0), -60.0f);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
+    const std::filesystem::path& home() const { return home_; }
     std::filesystem::path config() const { return home_ / ".config"; }
     std::filesystem::path preferences() const {
         return config() / "velmoraSDR" / "preferences.plist";

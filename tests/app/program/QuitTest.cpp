@@ -180,6 +180,39 @@ TEST_F(Quit, ARadioThatNeverConfirmsIsGivenUpAfterFiveSeconds) {
     EXPECT_FALSE(capture.contains("waited 20 seconds")) << "well before the safety answer";
 }
 
+// A quit while the start-up chain still waits for the radio to load the saved global profile
+// (here the empty name a faulty quit once kept): nothing is saved that the chain has not loaded,
+// the quit waits for no profile answer (no time passes for the 15 s waits), the chain asks the
+// radio for nothing more, and the names kept for the next session stay.
+TEST_F(Quit, BeforeTheStartupChainHasLoadedTheProfilesSavesNothingAndWaitsForNoAnswer) {
+    const PlistDict kept{{"saved_profile_name", std::string()},
+                         {"saved_tx_profile_name", std::string("Barefoot")},
+                         {"saved_mic_profile_name", std::string("Headset")}};
+    Defaults::standard().set(serial, kept);
+    sim->reply("profile global load \"\"", sim::SimReply::none());
+    launch();
+    ASSERT_TRUE(announce());
+    connect();
+    ASSERT_TRUE(runEventsUntil([&] { return sent("profile global load \"\""); }));
+    test::LogCapture capture;
+    controller->quit();
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return capture.contains("applicationShouldTerminate: Save All Profiles failed"); }));
+    advance(250ms);  // the close follows a quarter second after the removals
+    ASSERT_TRUE(runEventsUntil([&] { return eventLoopEnds == 1; }));
+    EXPECT_FALSE(capture.contains("waited 20 seconds"));
+    EXPECT_TRUE(capture.contains("waitForAllSaved:nothing is being saved"));
+    EXPECT_EQ(Defaults::standard().dictionaryForKey(serial), kept);
+    ASSERT_TRUE(runEventsUntil([&] { return !sim->sessionOpen(); }));
+    for (const std::string& command : sim->commandTexts()) {
+        const bool loadOrSave =
+            command.starts_with("profile") && (command.find(" load ") != std::string::npos ||
+                                               command.find(" save ") != std::string::npos);
+        EXPECT_FALSE(loadOrSave && command != "profile global load \"\"") << command;
+        EXPECT_FALSE(command.starts_with("sub pan")) << command;
+    }
+}
+
 TEST_F(Quit, BeforeTheLaunchFinishedEndsAtOnceAndTouchesNothing) {
     openSession();
     controller->startupComplete = false;

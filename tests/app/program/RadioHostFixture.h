@@ -128,16 +128,21 @@ protected:
     Clock::time_point firstAnnouncement() const {
         return radio ? radio->firstAnnouncement() : Clock::time_point{};
     }
-    // The program started as the operator who last used this radio (`saved`: more of what was
-    // saved of it, plist keys and values).
-    void launch(ProgramRun& run, const std::string& saved = "") {
+    // The program started as the operator who last used this radio; it opens the radio itself.
+    // `settings`: more of the operator's settings, as keys and values of the preferences file.
+    void start(ProgramRun& run, const std::string& settings = "") {
         ASSERT_TRUE(writeFileAtomically(
             run.preferences(),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-            "<key>dororadio_radio_name</key><string>SimRadio</string>" +
-                saved + "<key>check_for_updates</key><integer>0</integer></dict></plist>\n"));
+            "<key>dororadio_radio_name</key><string>SimRadio</string>"
+            "<key>check_for_updates</key><integer>0</integer>" +
+                settings + "</dict></plist>\n"));
         const char* other = std::getenv("VM_PROGRAM");
         ASSERT_TRUE(run.start({}, other ? other : VM_APP_PROGRAM));
+    }
+    // Started, and in its session with the radio once the start-up chain has run.
+    void launch(ProgramRun& run, const std::string& settings = "") {
+        ASSERT_NO_FATAL_FAILURE(start(run, settings));
         ASSERT_TRUE(run.waitForLog("startupRadio:radioStartupComplete in")) << run.log();
     }
 

@@ -7,17 +7,21 @@
 #include "app/windows/MainMenus.h"
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
+#include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePanel.h"
 #include "app/windows/TnfPanel.h"
 #include "display/views/PanAdapterView.h"
 #include "objects/Slice.h"
+#include "platform/ui/CheckBox.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WindowMenu.h"
+#include "support/LoopbackPort.h"
 #include "support/QtEvents.h"
+#include "support/WindowManager.h"
 #include "support/sim/SimLines.h"
 
 #include <QApplication>
@@ -263,6 +267,139 @@ TEST_F(WindowsReachable, TheWindowMenuListsEveryOpenWindowTheFourPanadaptersApar
     ASSERT_NO_FATAL_FAILURE(click(windows, windows.actionGeometry(third).center()));
     EXPECT_TRUE(waitUntil([&] { return panadapter(2).velmoraSDRWindow->isActiveWindow(); },
                           "panadapter 3 in front"));
+}
+
+// The same, with a window manager framing the windows as a desktop does, and a radio that knows a
+// transverter: each way off the transverter's band gives the slice its own antennas back.
+class TransverterOnScreen : public WindowsReachable {
+protected:
+    void SetUp() override {
+        manager_ = std::make_unique<test::WindowManager>();
+        ASSERT_TRUE(manager_->started()) << manager_->failure();
+        ASSERT_NO_FATAL_FAILURE(WindowsReachable::SetUp());
+        ASSERT_TRUE(sim->sendStatus(
+            sim::sliceStatus(0, "rxant=ANT2 txant=ANT1 mode_list=LSB,USB,CW,AM,DIGU " + ours())));
+        ASSERT_TRUE(sim->sendStatus(sim::transverterStatus(0, "2m", "144.0", "28.0")));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return menus().xvtrShortcutsMenu->isEnabled() &&
+                       controller->session->slice(0)->sliceTxAnt() == "ANT1";
+            },
+            "the transverter in the Slices menu"));
+    }
+    // The controller and its windows go before the window manager.
+    void TearDown() override {
+        WindowsReachable::TearDown();
+        manager_.reset();
+    }
+
+    // Slices > Transverters > 2m, clicked.
+    void ontoTwoMetres() {
+        const std::size_t from = sim->commandTexts().size();
+        Menu& slices = *menus().shortcutsMenu;
+        MenuItem& transverters = *menus().xvtrShortcutsMenu;
+        ASSERT_NO_FATAL_FAILURE(bringToFront(*menuBar().window()));
+        ASSERT_NO_FATAL_FAILURE(
+            click(menuBar(), menuBar().actionGeometry(slices.menuAction()).center()));
+        ASSERT_TRUE(waitUntil([&] { return slices.isVisible(); }, "the Slices menu"));
+        ASSERT_NO_FATAL_FAILURE(click(slices, slices.actionGeometry(&transverters).center()));
+        Menu& sub = *transverters.submenu();
+        ASSERT_TRUE(waitUntil([&] { return sub.isVisible(); }, "the Transverters menu"));
+        ASSERT_NO_FATAL_FAILURE(click(sub, sub.actionGeometry(sub.itemAtIndex(0)).center()));
+        ASSERT_TRUE(receivedStartingWith("slice set 0 txant=xvtr", from));
+        ASSERT_EQ(controller->session->slice(0)->sliceFrequency(), "144");
+    }
+
+    // The slice's commands from the `from`th on, once the tune starting with `tune` has come.
+    std::vector<std::string> sliceCommandsUpTo(const std::string& tune, std::size_t from) {
+        if (!receivedStartingWith(tune, from)) {
+            return {};
+        }
+        auto texts = sim->commandTexts();
+        std::vector<std::string> slice;
+        std::copy_if(texts.begin() + std::ptrdiff_t(from), texts.end(), std::back_inserter(slice),
+                     [](const std::string& t) { return t.starts_with("slice "); });
+        const auto tuned = std::find_if(slice.begin(), slice.end(),
+                                        [&](const std::string& t) { return t.starts_with(tune); });
+        slice.erase(tuned + 1, slice.end());
+        return slice;
+    }
+
+    std::unique_ptr<test::WindowManager> manager_;
+};
+
+TEST_F(TransverterOnScreen, EachWayOffTheTransvertersBandGivesTheSliceItsAntennasBack) {
+    // A memory of where the slice is now, for one way back.
+    MemoryPanel& memories = *controller->memoryPanel;
+    memories.makeKeyAndOrderFront();
+    ASSERT_NO_FATAL_FAILURE(bringToFront(memories));
+    ASSERT_NO_FATAL_FAILURE(
+        click(*memories.memoryAddButton, memories.memoryAddButton->rect().center()));
+    TableView& table = *memories.memoryTable;
+    ASSERT_TRUE(waitUntil([&] { return table.numberOfRows() == 1; }, "the new memory"));
+    // The CAT server, for another.
+    const std::uint16_t catPort = test::unusedLoopbackPort();
+    auto& portField = prefsControl<TextField>("catServerPortField");
+    portField.setStringValue(std::to_string(catPort));
+    emit portField.endEditing();
+    prefsControl<CheckBox>("catServerCheckBox").click();
+    controller->prefsWindow->hide();
+
+    // A band button clicked: its band stack's next entry.
+    const auto pressBand = [&](const char* band) {
+        const auto& bands = MainControlsBar::kBands;
+        const auto at = std::find(bands.begin(), bands.end(), std::string_view(band));
+        QPushButton& button = *mainControls().bandButtons[std::size_t(at - bands.begin())];
+        ASSERT_NO_FATAL_FAILURE(bringToFront(*button.window()));
+        click(button, button.rect().center());
+    };
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+        const char* tune;
+    } ways[] = {
+        {"the band button 12", [&] { pressBand("12"); }, "slice tune 0 24."},
+        {"the band button 17", [&] { pressBand("17"); }, "slice tune 0 18."},
+        {"the memory",
+         [&] {
+             memories.makeKeyAndOrderFront();
+             ASSERT_NO_FATAL_FAILURE(bringToFront(memories));
+             ASSERT_NO_FATAL_FAILURE(
+                 click(*table.viewport(), table.visualRect(table.model()->index(0, 0)).center()));
+             ASSERT_TRUE(waitUntil([&] { return table.selectedRow() == 0; }, "the memory"));
+             click(*memories.memoryGoButton, memories.memoryGoButton->rect().center());
+         },
+         "slice tune 0 14.074"},
+        {"a link", [&] { controller->handleURLEvent("kbrx://tune?freq=7.074&mode=usb"); },
+         "slice tune 0 7.074"},
+        {"a CAT tune",
+         [&] {
+             QProcess rigctl;
+             rigctl.start(QStringLiteral("rigctl"),
+                          {QStringLiteral("-m"), QStringLiteral("2"), QStringLiteral("-r"),
+                           QStringLiteral("127.0.0.1:%1").arg(catPort), QStringLiteral("F"),
+                           QStringLiteral("10136000")});
+             ASSERT_TRUE(rigctl.waitForStarted(test::kQtWaitMs))
+                 << "rigctl is missing: scripts/deps.sh installs it";
+             ASSERT_TRUE(waitUntil([&] { return rigctl.state() == QProcess::NotRunning; },
+                                   "rigctl to end"));
+             EXPECT_EQ(rigctl.exitCode(), 0) << rigctl.readAll().toStdString();
+         },
+         "slice tune 0 10.136000"},
+    };
+    int left = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        ASSERT_NO_FATAL_FAILURE(ontoTwoMetres());
+        const std::size_t from = sim->commandTexts().size();
+        ASSERT_NO_FATAL_FAILURE(way.leave());
+        const std::vector<std::string> sent = sliceCommandsUpTo(way.tune, from);
+        ASSERT_GE(sent.size(), 3u);
+        // The antennas go back with the tune, just before it.
+        EXPECT_EQ(std::vector<std::string>(sent.end() - 3, sent.end() - 1),
+                  (std::vector<std::string>{"slice set 0 rxant=ant2", "slice set 0 txant=ant1"}));
+        saveScreen(QStringLiteral("transverter_left_%1.png").arg(++left));
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "platform/core/Defaults.h"
+#include "platform/core/WriteProbe.h"
 
 #include "platform/core/AtomicFile.h"
 #include "support/HostilePlists.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -130,8 +133,23 @@ TEST_F(DefaultsTest, AFailedWriteLeavesTheOldFileWhole) {
     failing.set("lost", 1);
     EXPECT_FALSE(failing.flush());
     EXPECT_TRUE(log.contains("Defaults:save:failed:"));
+    ASSERT_TRUE(failing.lastSaveError());
+    EXPECT_EQ(failing.lastSaveError()->code, ENOTDIR) << "why, for the user";
     EXPECT_EQ(failing.integerForKey("lost"), 1);  // still held for this run
     EXPECT_FALSE(failing.set("again", 2));        // the last save failed
+    EXPECT_EQ(defaults.lastSaveError(), std::nullopt);
+
+    // The same folder asked beforehand: it takes no file, for the same reason; one that is not
+    // made yet is answered for by the folder it would be made in.
+    const auto refused = folderRefusesWrites(folder_ / "not_a_folder");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, ENOTDIR);
+    EXPECT_EQ(folderRefusesWrites(folder_ / "not_made" / "yet"), std::nullopt);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{".preferences.plist.notOurs",
+                                                         "not_a_folder", "preferences.plist"}))
+        << "the probe leaves nothing behind";
+    EXPECT_EQ(errnoText(ENOSPC), "no space left on device");
+    EXPECT_EQ(errnoText(EIO), "input/output error");
 }
 
 TEST_F(DefaultsTest, ChangesAreSeenAtOnceAndSavedByTheFlushOrTheEnd) {

@@ -12,12 +12,17 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QTest>
+#include <QThread>
+
+#include <chrono>
 
 #include <memory>
 #include <thread>
 
 namespace vm {
 namespace {
+
+using namespace std::chrono_literals;
 
 // A desktop notification server that keeps what it is asked to show.
 class NotificationServer : public QObject {
@@ -103,6 +108,32 @@ TEST_F(BusNotificationsTest, ADistributedNotificationArrivesWithItsDictionaryAtA
     EXPECT_TRUE(heard[1].userInfo.empty());
     EXPECT_EQ(otherNames, 0);
     EXPECT_EQ(removed, 0);
+}
+
+// The quit's last notice: the call returns once the server has taken it, or says that nobody
+// took it (no server on the bus) without waiting out its limit.
+TEST_F(BusNotificationsTest, ANoticeShownNowIsTakenBeforeTheCallReturns) {
+    UserNotifications notifications(connect("client"));
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_FALSE(notifications.showNow("Settings could not be saved", "nobody", 20s));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s) << "the bus says so at once";
+
+    // The desktop's server is another program: here, a thread of its own.
+    NotificationServer server;
+    QThread serving;
+    server.moveToThread(&serving);
+    serving.start();
+    serve(server);
+    EXPECT_TRUE(notifications.showNow("Settings could not be saved",
+                                      "Settings of this session could not be saved: no space "
+                                      "left on device",
+                                      20s));
+    serving.quit();
+    serving.wait();
+    ASSERT_EQ(server.notices.size(), 1u);
+    EXPECT_EQ(server.notices[0].summary.toStdString(), "Settings could not be saved");
+    EXPECT_EQ(server.notices[0].body.toStdString(),
+              "Settings of this session could not be saved: no space left on device");
 }
 
 TEST_F(BusNotificationsTest, AUserNotificationReachesTheNotificationServer) {

@@ -51,6 +51,16 @@ std::string objectStatus(std::string_view type, std::string_view id, std::string
     return std::string(type) + " " + std::string(id) + " " + std::string(pairs);
 }
 
+std::string transverterStatus(int key, std::string_view name, std::string_view rfMhz,
+                              std::string_view ifMhz) {
+    return objectStatus("xvtr", std::to_string(key),
+                        "name=" + std::string(name) + " rf_freq=" + std::string(rfMhz) +
+                            " if_freq=" + std::string(ifMhz) +
+                            " lo_error=0 max_power=10.0 rx_gain=0 rx_only=0 is_valid=1 "
+                            "preferred=0 two_meter_int=0 order=" +
+                            std::to_string(key) + " in_use=1");
+}
+
 std::string meterStatus(const MeterDefinition& meter) {
     const std::string n = std::to_string(meter.number);
     std::string text = "meter ";

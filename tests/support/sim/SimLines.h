@@ -29,6 +29,10 @@ std::string sliceStatus(int slice, std::string_view pairs);  // "slice <n> <pair
 // "<type> <id> <pairs>": the status of the radio's other objects ("tnf 3 freq=14.1",
 // "client 0x1A2B3C4D connected station=Shack").
 std::string objectStatus(std::string_view type, std::string_view id, std::string_view pairs);
+// A transverter the radio knows, valid and transmitting: "xvtr <key> name=<name> rf_freq=<rf>
+// if_freq=<if> ... in_use=1", the frequencies in MHz as given.
+std::string transverterStatus(int key, std::string_view name, std::string_view rfMhz,
+                              std::string_view ifMhz);
 
 // A meter as the radio defines it; the values are written as given.
 struct MeterDefinition {

@@ -6,14 +6,15 @@
 // A at that frequency, as a radio does from its saved state; --pans gives it more panadapters (up
 // to four, each with its waterfall), and --fps streams a noisy spectrum with a few carriers and a
 // waterfall line to each of them that many times a second, as wide and as tall as the client last
-// set the panadapter ("xpixels", "ypixels"). With --audio-bursts it answers the remote-audio
-// stream requests and sends receive audio in real time, a 10 ms Opus packet every 10 ms, each up
-// to the given milliseconds late: a quiet 440 Hz tone (-43 dBFS) with a 10 ms burst of 1 kHz at
-// -9 dBFS every 300 ms, printing "burst <n> <monotonic ns>" as each burst leaves (for a benchmark
-// at the other end). A radio sends on its own clock whatever its host computer does, so the
-// sender asks for real-time scheduling: without it, a busy machine delays packets by tens of
-// milliseconds, far past the jitter asked for. Where it is refused, a line on standard error says
-// so and it sends anyway.
+// set the panadapter ("xpixels", "ypixels"); --transverter gives it the radio's transverter too,
+// from that RF frequency up with a 28 MHz IF (as "xvtr 0" lines tell a client). With --audio-bursts
+// it answers the remote-audio stream requests and sends receive audio in real time, a 10 ms Opus
+// packet every 10 ms, each up to the given milliseconds late: a quiet 440 Hz tone (-43 dBFS) with a
+// 10 ms burst of 1 kHz at -9 dBFS every 300 ms, printing "burst <n> <monotonic ns>" as each burst
+// leaves (for a benchmark at the other end). A radio sends on its own clock whatever its host
+// computer does, so the sender asks for real-time scheduling: without it, a busy machine delays
+// packets by tens of milliseconds, far past the jitter asked for. Where it is refused, a line on
+// standard error says so and it sends anyway.
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
@@ -47,7 +48,8 @@ void usage() {
         "usage: simradio [--address A] [--port N] [--udp-port N]\n"
         "                [--discovery-address A] [--discovery-port N] [--interval SECONDS]\n"
         "                [--serial S] [--nickname N] [--model M] [--version V] [--callsign C]\n"
-        "                [--slice MHZ [--pans N] [--fps F]] [--audio-bursts JITTER_MS]\n"
+        "                [--slice MHZ [--pans N] [--fps F] [--transverter MHZ]]\n"
+        "                [--audio-bursts JITTER_MS]\n"
         "Every address must be IPv4 loopback (127.0.0.0/8), unless simradio runs in a network\n"
         "namespace of its own (see SimSocket.h). Defaults: address 127.0.0.1, any free ports,\n"
         "discovery to 127.0.0.1:4992 every second, one panadapter, no streams.\n");
@@ -82,9 +84,13 @@ constexpr double kSpanMhz = 0.2;
 
 // The panadapters with their waterfalls, and slice A on the first, that a client finds on binding,
 // centred on `mhz`.
-void giveStation(vm::sim::SimRadio& radio, const std::string& mhz, int pans) {
+void giveStation(vm::sim::SimRadio& radio, const std::string& mhz, int pans,
+                 const std::string& transverterMhz) {
     for (const std::string& line : vm::sim::stationStatus(radio.identity().handle, mhz, pans)) {
         radio.sendStatus(line);
+    }
+    if (!transverterMhz.empty()) {
+        radio.sendStatus(vm::sim::transverterStatus(0, "XVTR", transverterMhz, "28.000000"));
     }
 }
 
@@ -237,6 +243,7 @@ int main(int argc, char** argv) {
     vm::sim::Endpoint discovery{"127.0.0.1", 4992};
     unsigned interval = 1;
     std::string sliceMegahertz;
+    std::string transverterMegahertz;
     int pans = 1;
     double fps = 0;
     int burstJitterMs = -1;
@@ -269,6 +276,8 @@ int main(int argc, char** argv) {
             options.identity.callsign = value;
         } else if (option == "--slice" && ok) {
             ok = parseMegahertz(value, sliceMegahertz);
+        } else if (option == "--transverter" && ok) {
+            ok = parseMegahertz(value, transverterMegahertz);
         } else if (option == "--pans" && ok) {
             pans = std::atoi(value);
             ok = pans >= 1 && pans <= 4;
@@ -286,7 +295,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if ((pans > 1 || fps > 0) && sliceMegahertz.empty()) {
+    if ((pans > 1 || fps > 0 || !transverterMegahertz.empty()) && sliceMegahertz.empty()) {
         usage();
         return 2;
     }
@@ -361,7 +370,7 @@ int main(int argc, char** argv) {
     while (!gStop) {
         if (!sliceMegahertz.empty() && stationsGiven < boundSessions) {
             stationsGiven = boundSessions;
-            giveStation(*radio, sliceMegahertz, pans);
+            giveStation(*radio, sliceMegahertz, pans, transverterMegahertz);
             if (fps > 0 && !streamer.joinable()) {
                 streamer = std::thread(stream, std::ref(*radio), std::cref(panSizes), pans, fps,
                                        std::strtod(sliceMegahertz.c_str(), nullptr),

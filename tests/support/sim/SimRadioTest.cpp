@@ -299,11 +299,11 @@ TEST(SimRadio, RefusesATlsIdentityWithoutItsKey) {
     EXPECT_EQ(error, "TLS identity: no certificate with its key");
 }
 
-// The simradio program, started with its announcements sent to `discoveryPort`; it ends with the
-// object.
+// The simradio program, started with its announcements sent to `discoveryPort` and the options
+// `more`; it ends with the object.
 class SimRadioProgram {
 public:
-    explicit SimRadioProgram(uint16_t discoveryPort) {
+    explicit SimRadioProgram(uint16_t discoveryPort, std::vector<const char*> more = {}) {
         int out[2];
         if (::pipe(out) != 0) {
             return;
@@ -313,9 +313,11 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string port = std::to_string(discoveryPort);
-        const char* argv[] = {VM_SIMRADIO_PATH, "--discovery-port", port.c_str(), nullptr};
+        std::vector<const char*> argv{VM_SIMRADIO_PATH, "--discovery-port", port.c_str()};
+        argv.insert(argv.end(), more.begin(), more.end());
+        argv.push_back(nullptr);
         if (::posix_spawn(&pid_, VM_SIMRADIO_PATH, &actions, nullptr,
-                          const_cast<char* const*>(argv), environ) != 0) {
+                          const_cast<char* const*>(argv.data()), environ) != 0) {
             pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -377,6 +379,24 @@ TEST(SimRadioProgram, AnnouncementsKeepTheirIntervalOnceAClientHasBound) {
         }
     }
     EXPECT_LE(announcements, 2);
+}
+
+// With --slice and --transverter a client that binds finds its station and the radio's
+// transverter, as a radio tells it.
+TEST(SimRadioProgram, AClientThatBindsFindsTheTransverter) {
+    UdpPeer discovery;
+    SimRadioProgram program(discovery.port, {"--slice", "14.1", "--transverter", "144"});
+    const uint16_t commandPort = program.commandPort();
+    ASSERT_NE(commandPort, 0);
+    LineClient client(commandPort);
+    ASSERT_TRUE(client.connected());
+    client.send("c1|client gui\n");
+    bool told = false;
+    for (std::optional<std::string> line; !told && (line = client.readLine());) {
+        told = line->find("|xvtr 0 name=XVTR rf_freq=144.000000 if_freq=28.000000 ") !=
+               std::string::npos;
+    }
+    EXPECT_TRUE(told);
 }
 
 TEST(SimPayloads, FftAndWaterfallLayouts) {

@@ -1,0 +1,81 @@
+// The program's files meeting a disk that does not take them: a settings folder on a read-only or
+// full disk is told at start (settings will not be kept), a save that failed at the quit is told
+// then, or at the next start when it could not be.
+#include "app/shell/AppDelegate.h"
+
+#include "app/shell/FailureAlerts.h"
+#include "app/shell/StorageRemedies.h"
+#include "app/shell/UnsavedSettingsNote.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Log.h"
+#include "platform/core/WriteProbe.h"
+#include "platform/ui/UserNotifications.h"
+
+namespace vm {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long the quit waits for the desktop to take its last notice.
+constexpr auto kLastNoticeWait = 2s;
+
+// "<what> in <folder>: <cause>. <remedy>."
+std::string refusal(const std::string& what, const std::string& folder, int code) {
+    std::string text =
+        fmt::format("velmoraSDR cannot write {} in {}: {}.", what, folder, errnoText(code));
+    if (const auto remedy = storageRemedy(code, folder)) {
+        text += " " + *remedy + ".";
+    }
+    return text;
+}
+
+}  // namespace
+
+void AppDelegate::tellStorageProblems() {
+    if (const auto cause = unsavedSettingsNote::take()) {
+        const std::string text = "Settings of the last session could not be saved: " + *cause;
+        log("tellStorageProblems:{}", text);
+        showNotificationWithTitle("Settings could not be saved", text);
+    }
+    const std::string folder = Defaults::configFolder().string();
+    if (const auto refused = folderRefusesWrites(folder)) {
+        settingsRefusalTold_ = true;
+        log("tellStorageProblems:settings will not be kept:[{}] error:[{}]", folder,
+            refused->description);
+        std::string text = refusal("its settings", folder, int(refused->code)) +
+                           " Settings changed now are lost when velmoraSDR quits.";
+        if (debugLogRefused_ != 0) {
+            text += " No debug log is written either.";
+        }
+        warnLater("Settings will not be kept.", text, window_appearance);
+    } else if (debugLogRefused_ != 0) {
+        log("tellStorageProblems:no debug log:[{}] error:[{}]", debugPath,
+            errnoText(debugLogRefused_));
+        warnLater("Could not redirect debug log.",
+                  refusal("its debug log", debugPath, debugLogRefused_), window_appearance);
+    }
+}
+
+void AppDelegate::tellSettingsNotSaved() {
+    Defaults& defaults = Defaults::standard();
+    if (defaults.flush()) {
+        return;
+    }
+    const Error error = defaults.lastSaveError().value_or(Error{});
+    const std::string cause = error.code != 0 ? errnoText(int(error.code)) : error.description;
+    log("tellSettingsNotSaved:settings not saved:[{}] error:[{}]", defaults.path().string(),
+        error.description);
+    if (settingsRefusalTold_) {
+        return;  // the start said so already
+    }
+    const std::string text = "Settings of this session could not be saved: " + cause;
+    if (userNotifications_ &&
+        userNotifications_->showNow("Settings could not be saved", text, kLastNoticeWait)) {
+        return;
+    }
+    log("tellSettingsNotSaved:no desktop notice: told at the next start{}",
+        unsavedSettingsNote::keep(cause) ? "" : " (the note could not be kept either)");
+}
+
+}  // namespace vm
