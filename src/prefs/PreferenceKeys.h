@@ -141,6 +141,11 @@ inline constexpr Text stationName{"multidoro_station_name", "velmoraSDR"};
 // The radio last connected to, by name; the client id a radio without a serial number of its own
 // reconnects with.
 inline constexpr Text lastRadioName{"dororadio_radio_name", ""};
+// What that radio said of itself: its serial number, address and model (its announcements pass
+// discovery's budget of their own from the start).
+inline constexpr Text lastRadioSerial{"dororadio_radio_serial", ""};
+inline constexpr Text lastRadioAddress{"dororadio_radio_address", ""};
+inline constexpr Text lastRadioModel{"dororadio_radio_model", ""};
 inline constexpr Text ourClientId{"our_client_id", ""};
 
 // The antennas a slice had before a transverter band took it, restored when it leaves one.

@@ -3,12 +3,22 @@
 // burst, then a few a second, and all senders together a bounded number a second, so that no host
 // of the network, nor many hosts at once, can make the program parse and list without end. A
 // radio announces itself once a second. Token buckets on the dispatch clock; the table of senders
-// is bounded too (the idle ones go first). Not thread-safe: one queue asks.
+// is bounded too (the idle ones go first).
+//
+// The radios the program knows (the open one, the one it waits for, the saved one) are apart: the
+// announcements that say they come from such a radio (its serial number, address and model) have
+// a budget of their own, and so do the other announcements of its serial number, so that a flood
+// of other radios, from whatever address (a UDP source address is forged at will), never crowds
+// them out, and a host that announces a known serial number as another radio spends only the
+// budget of those others. Not thread-safe: one queue asks.
 #include "platform/core/DispatchClock.h"
+#include "radio/RadioIdentity.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace vm {
 
@@ -25,21 +35,35 @@ public:
     AnnouncementBudget() : AnnouncementBudget(Limits{}) {}
     explicit AnnouncementBudget(Limits limits);
 
-    // True when an announcement of `sender` may be handled now (it is counted); false when it is
-    // to be dropped.
-    bool take(const std::string& sender, DispatchClock::time_point now);
+    // The radios known from now on (a radio known only by name, as a saved radio of an older
+    // preferences file is, is matched by its name). Each has a burst and a rate as a sender has,
+    // for itself and for the others of its serial number.
+    void setKnownRadios(const std::vector<RadioIdentity>& radios);
+
+    // True when an announcement of `sender`, saying `announced` (nothing when it could not be
+    // read), may be handled now (it is counted); false when it is to be dropped.
+    bool take(const std::string& sender, const std::optional<RadioIdentity>& announced,
+              DispatchClock::time_point now);
 
 private:
     struct Bucket {
         double tokens = 0;
         DispatchClock::time_point last;
     };
+    struct KnownRadio {
+        RadioIdentity radio;
+        Bucket itself;
+        Bucket others;  // the other announcements of its serial number
+    };
     static bool take(Bucket& bucket, double rate, double burst, DispatchClock::time_point now);
     void makeRoomForASender(DispatchClock::time_point now);
+    // The bucket of a known radio that the announcement draws from; null for any other.
+    Bucket* knownBucket(const RadioIdentity& announced);
 
     Limits limits_;
     Bucket total_;
     std::unordered_map<std::string, Bucket> senders_;
+    std::vector<KnownRadio> known_;
 };
 
 }  // namespace vm

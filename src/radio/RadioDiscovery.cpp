@@ -87,7 +87,8 @@ std::vector<std::string> list(const std::string& value) {
     return strings::units::split(value, ',');
 }
 
-std::optional<RadioInstance> vitaRecord(const Bytes& data) {
+// The key=value text of a VITA announcement; nothing for any other packet.
+std::optional<std::string> announcementText(const Bytes& data) {
     const VITA packet{std::string_view(data)};
     if (!packet.classIdPresent || packet.packetClassCode != kDiscoveryClassCode ||
         !packet.payload) {
@@ -96,17 +97,30 @@ std::optional<RadioInstance> vitaRecord(const Bytes& data) {
     // The text ends at the payload's end or at a NUL (radios pad the payload to whole words).
     std::string_view text(packet.payload, packet.payloadLength);
     text = text.substr(0, text.find('\0'));
-    if (!utf16::isValidUtf8(text)) {
-        text = {};
+    return utf16::isValidUtf8(text) ? std::string(text) : std::string();
+}
+
+// Each key=value token of the text, in order; tokens without a value are skipped, and what
+// follows a second "=" is dropped.
+template <class Apply>
+void forEachField(const std::string& text, Apply apply) {
+    for (const std::string& token : strings::units::split(text, ' ')) {
+        const auto parts = strings::units::split(token, '=');
+        if (parts.size() >= 2) {
+            apply(parts[0], parts[1]);
+        }
+    }
+}
+
+std::optional<RadioInstance> vitaRecord(const Bytes& data) {
+    const auto text = announcementText(data);
+    if (!text) {
+        return std::nullopt;
     }
     RadioInstance record;
-    for (const std::string& token : strings::units::split(std::string(text), ' ')) {
-        const auto parts = strings::units::split(token, '=');
-        if (parts.size() < 2) {
-            continue;
-        }
-        applyField(record, parts[0], parts[1]);
-    }
+    forEachField(*text, [&](const std::string& key, const std::string& value) {
+        applyField(record, key, value);
+    });
     record.lastSeen = DispatchClock::now();
     return record;
 }
@@ -199,6 +213,26 @@ std::optional<RadioInstance> recordFromDatagram(const Bytes& datagram,
         return legacyRecord(datagram, senderHost);
     }
     return vitaRecord(datagram);
+}
+
+std::optional<RadioIdentity> announcedIdentity(const Bytes& datagram,
+                                               const std::string& senderHost) {
+    if (isLegacy(datagram)) {
+        return RadioIdentity::of(legacyRecord(datagram, senderHost));
+    }
+    const auto text = announcementText(datagram);
+    if (!text) {
+        return std::nullopt;
+    }
+    // Only the four keys of the identity, so that nothing of the rest is logged.
+    RadioInstance record;
+    forEachField(*text, [&](const std::string& key, const std::string& value) {
+        const int token = parserTokens().lookup(key);
+        if (token == kIp || token == kModel || token == kSerial || token == kNickname) {
+            applyField(record, key, value);
+        }
+    });
+    return RadioIdentity::of(record);
 }
 
 }  // namespace vm::discovery

@@ -3,6 +3,7 @@
 // whose payload is blank-separated key=value text, and the older fixed layout marked by 0x8013
 // (little-endian) at byte 4. Every length and offset is checked against the datagram.
 #include "platform/core/Bytes.h"
+#include "radio/RadioIdentity.h"
 #include "radio/RadioInstance.h"
 #include "radio/TokenTable.h"
 
@@ -22,6 +23,12 @@ const TokenTable& parserTokens();
 // announcement. A legacy record takes the sender's address; a VITA one its "ip" key only.
 std::optional<RadioInstance> recordFromDatagram(const Bytes& datagram,
                                                 const std::string& senderHost);
+
+// Who the datagram says it announces (serial number, address, model, name), read without
+// logging, before the announcement is let through; nothing for a datagram that is no
+// announcement.
+std::optional<RadioIdentity> announcedIdentity(const Bytes& datagram,
+                                               const std::string& senderHost);
 
 // One key=value pair of a VITA announcement applied to the record being built (an unknown key
 // is logged and changes nothing).

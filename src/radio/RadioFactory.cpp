@@ -21,9 +21,9 @@ bool RadioFactory::start(std::uint16_t port) {
     udpSocket_ = UdpSocket::create(weak_from_this(), DispatchQueue::main(), socketQueue_);
     // Synchronous on the socket's own queue: what is over the budget never leaves it.
     udpSocket_->setReceiveFilter(
-        [weak = weak_from_this()](const Bytes&, const SocketAddress& address, std::any*) {
+        [weak = weak_from_this()](const Bytes& data, const SocketAddress& address, std::any*) {
             const auto self = weak.lock();
-            return self && self->withinBudget(address);
+            return self && self->withinBudget(data, address);
         },
         socketQueue_, false);
     udpSocket_->setPreferIPv4();
@@ -77,16 +77,17 @@ std::vector<std::shared_ptr<RadioInstance>> RadioFactory::availableRadioInstance
 void RadioFactory::udpSocketDidReceiveData(UdpSocket& /*sock*/, const Bytes& data,
                                            const SocketAddress& address,
                                            const std::any& /*context*/) {
-    auto record =
-        discovery::recordFromDatagram(data, sockaddr::hostFromAddress(address).value_or(""));
+    const std::string sender = sockaddr::hostFromAddress(address).value_or("");
+    auto record = discovery::recordFromDatagram(data, sender);
     if (record) {
-        radioFound(std::make_shared<RadioInstance>(std::move(*record)));
+        radioFound(std::make_shared<RadioInstance>(std::move(*record)), sender);
     }
 }
 
-bool RadioFactory::withinBudget(const SocketAddress& address) {
+// Who the announcement says it is, read before the budget: the known radios draw from their own.
+bool RadioFactory::withinBudget(const Bytes& data, const SocketAddress& address) {
     const std::string sender = sockaddr::hostFromAddress(address).value_or("");
-    if (budget_.take(sender, DispatchClock::now())) {
+    if (budget_.take(sender, discovery::announcedIdentity(data, sender), DispatchClock::now())) {
         return true;
     }
     ++dropped_;
@@ -97,10 +98,22 @@ bool RadioFactory::withinBudget(const SocketAddress& address) {
     return false;
 }
 
-void RadioFactory::keepRadios(std::string serial, std::string name) {
-    std::lock_guard lock(mutex_);
-    keptSerial_ = std::move(serial);
-    keptName_ = std::move(name);
+void RadioFactory::keepRadios(KeptRadios kept) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!(kept.held == kept_.held)) {
+            otherHostsLogged_.clear();
+        }
+        kept_ = kept;
+    }
+    if (socketQueue_) {
+        // The budget is the socket queue's: it learns the radios before the next datagram.
+        socketQueue_->async([weak = weak_from_this(), radios = std::vector{kept.held, kept.saved}] {
+            if (const auto self = weak.lock()) {
+                self->budget_.setKnownRadios(radios);
+            }
+        });
+    }
 }
 
 bool RadioFactory::editRecord(const std::string& serial, const RadioRecordEdit& edit) {
@@ -113,7 +126,7 @@ bool RadioFactory::editRecord(const std::string& serial, const RadioRecordEdit& 
     return true;
 }
 
-void RadioFactory::radioFound(std::shared_ptr<RadioInstance> record) {
+void RadioFactory::radioFound(std::shared_ptr<RadioInstance> record, const std::string& sender) {
     const std::string serial = record->serialNum.value_or("");
     const std::string name = record->name.value_or("");
     if (serial.empty()) {
@@ -128,6 +141,9 @@ void RadioFactory::radioFound(std::shared_ptr<RadioInstance> record) {
             if (known->isEqual(*record)) {
                 // The same announcement again: the stored record stays, only its time moves.
                 known->lastSeen = DispatchClock::now();
+                return;
+            }
+            if (fromAnotherHost(*known, *record, sender)) {
                 return;
             }
         }
@@ -147,22 +163,52 @@ void RadioFactory::radioFound(std::shared_ptr<RadioInstance> record) {
     listChanged(record);
 }
 
+bool RadioFactory::fromAnotherHost(const RadioInstance& known, const RadioInstance& record,
+                                   const std::string& sender) {
+    const RadioIdentity& held = kept_.held;
+    if (held.serial.empty() || textOf(record.serialNum) != held.serial ||
+        !held.announcedBy(known) || held.announcedBy(record)) {
+        return false;
+    }
+    const auto now = DispatchClock::now();
+    const bool heard = Seconds(now - known.lastSeen.value_or(now)).count() <= kSilenceWarning;
+    if (!kept_.heldOpen && !heard) {
+        return false;  // the radio fell silent: what announces its serial number is listed
+    }
+    const std::string from = sender.empty() ? textOf(record.ipAddress) : sender;
+    // The set stays small: a sender is logged again only once it has been forgotten.
+    if (otherHostsLogged_.size() >= kMostRadios) {
+        otherHostsLogged_.clear();
+    }
+    if (otherHostsLogged_.insert(from).second) {
+        log("RadioFactory:radioFound:another host announces serial [{}] from [{}]: name:[{}] "
+            "model:[{}] address:[{}]; the radio's record is kept",
+            held.serial, from, textOf(record.name), textOf(record.model), textOf(record.ipAddress));
+    }
+    return true;
+}
+
 void RadioFactory::makeRoom() {
     const auto heard = [](const RadioInstance& radio) {
         return radio.lastSeen.value_or(DispatchClock::time_point{});
     };
-    // The saved radio is the one of its name heard last: a name may be announced by many.
+    // The saved radio is the one of its serial number, or, known by name only, the one of its
+    // name heard last: a name may be announced by many.
+    const std::string savedName = kept_.saved.serial.empty() ? kept_.saved.name : std::string();
     auto saved = discoveredRadios_.end();
     for (auto it = discoveredRadios_.begin(); it != discoveredRadios_.end(); ++it) {
         const RadioInstance& radio = *it->second;
-        if (!keptName_.empty() && radio.name.value_or("") == keptName_ &&
+        if (!savedName.empty() && radio.name.value_or("") == savedName &&
             (saved == discoveredRadios_.end() || heard(radio) > heard(*saved->second))) {
             saved = it;
         }
     }
+    const auto kept = [&](const std::string& serial) {
+        return !serial.empty() && (serial == kept_.held.serial || serial == kept_.saved.serial);
+    };
     auto oldest = discoveredRadios_.end();
     for (auto it = discoveredRadios_.begin(); it != discoveredRadios_.end(); ++it) {
-        if (it == saved || (!keptSerial_.empty() && it->first == keptSerial_)) {
+        if (it == saved || kept(it->first)) {
             continue;
         }
         if (oldest == discoveredRadios_.end() || heard(*it->second) < heard(*oldest->second)) {

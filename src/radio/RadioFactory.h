@@ -6,9 +6,16 @@
 //
 // Whatever the network sends, the work stays bounded: announcements beyond a sender's budget (and
 // the budget of all senders together, AnnouncementBudget) are dropped on the socket's queue before
-// they reach the main queue; the table holds at most kMostRadios radios, the one heard longest ago
-// making room for a newcomer, except the radios to keep (the open one, the saved one); and the
-// list change is posted at most once per kListChangeInterval, for every change since.
+// they reach the main queue, while the radios the program knows (the open one or the one it waits
+// for, the saved one) have budgets of their own; the table holds at most kMostRadios radios, the
+// one heard longest ago making room for a newcomer, except the radios to keep; and the list change
+// is posted at most once per kListChangeInterval, for every change since.
+//
+// Any host can announce any serial number. The record of the radio the program holds is replaced
+// only by an announcement from its address with its model: while it is open, always; while the
+// program waits for it to come back, as long as it has been heard within kSilenceWarning (a radio
+// that moved, or a host that says it is the radio, is listed once the radio has fallen silent).
+// Another host announcing its serial number is logged once per sender address.
 //
 // Built once on the main thread: the socket reports, the ageing timer and the posts run on the
 // main queue. The list may be read from any thread.
@@ -18,6 +25,7 @@
 #include "platform/core/LogRateLimit.h"
 #include "radio/AnnouncementBudget.h"
 #include "radio/DiscoveredRadios.h"
+#include "radio/RadioIdentity.h"
 #include "radio/RadioInstance.h"
 
 #include <chrono>
@@ -26,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,11 +63,19 @@ public:
     std::uint16_t localPort() const { return localPort_; }
     // A snapshot of the records, in no particular order.
     std::vector<std::shared_ptr<RadioInstance>> availableRadioInstances() const override;
-    // Enters one announcement into the table.
-    void radioFound(std::shared_ptr<RadioInstance> record);
-    // The radios never dropped to make room: the one of this serial number (the open radio) and
-    // the one of this name heard last (the saved radio). Empty texts keep none.
-    void keepRadios(std::string serial, std::string name);
+    // Enters one announcement, sent from the address `sender`, into the table.
+    void radioFound(std::shared_ptr<RadioInstance> record, const std::string& sender = "");
+
+    // The radios the program knows.
+    struct KeptRadios {
+        RadioIdentity held;  // the open radio, or the lost one the program waits for
+        bool heldOpen = false;
+        RadioIdentity saved;  // the radio opened last, as saved (perhaps by name only)
+    };
+    // From now on: their announcements have budgets of their own; neither is dropped to make
+    // room (the saved one by serial number, or the one of its name heard last); and the held
+    // radio's record is kept from other hosts.
+    void keepRadios(KeptRadios kept);
     // The record of a serial number replaced by an edited copy; false without such a record.
     bool editRecord(const std::string& serial, const RadioRecordEdit& edit) override;
     // The ageing step, every second.
@@ -80,7 +97,11 @@ public:
 private:
     bool start(std::uint16_t port);
     // On the socket's queue: whether the sender's announcement is handled.
-    bool withinBudget(const SocketAddress& address);
+    bool withinBudget(const Bytes& data, const SocketAddress& address);
+    // Under the lock: whether the record, announced by `sender`, is kept out of the table as
+    // another host announcing the held radio's serial number (logged once per sender).
+    bool fromAnotherHost(const RadioInstance& known, const RadioInstance& record,
+                         const std::string& sender);
     // Under the lock: the radio heard longest ago that is not kept leaves the table.
     void makeRoom();
     // The list change posted, at most once per interval.
@@ -96,7 +117,9 @@ private:
     std::uint16_t localPort_ = 0;
     mutable std::mutex mutex_;  // guards the table
     std::map<std::string, std::shared_ptr<RadioInstance>> discoveredRadios_;
-    std::string keptSerial_, keptName_;
+    KeptRadios kept_;
+    // The senders logged as other hosts announcing the held radio's serial number.
+    std::set<std::string> otherHostsLogged_;
     // The list change waiting to be posted, and when the last one was.
     bool postQueued_ = false;
     std::shared_ptr<RadioInstance> changed_;

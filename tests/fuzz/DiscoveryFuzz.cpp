@@ -1,5 +1,5 @@
 // Arbitrary bytes as discovery datagrams: the legacy fixed layout and the VITA-49 key=value
-// announcement into radio records.
+// announcement into radio records, and the identity read before the budget.
 #include "platform/core/Log.h"
 #include "radio/RadioDiscovery.h"
 
@@ -17,6 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto record = vm::discovery::recordFromDatagram(bytes, "127.0.0.1");
     // Texts come from inside the datagram only.
     if (record && record->serialNum && record->serialNum->size() > size) {
+        std::abort();
+    }
+    // What the budget reads first says what the record says.
+    const auto identity = vm::discovery::announcedIdentity(bytes, "127.0.0.1");
+    if (identity.has_value() != record.has_value() ||
+        (identity && identity->serial != record->serialNum.value_or(""))) {
         std::abort();
     }
     return 0;

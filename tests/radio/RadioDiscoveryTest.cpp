@@ -162,6 +162,29 @@ TEST(RadioDiscovery, LegacyDatagramIsReadWithinItsLength) {
     EXPECT_FALSE(discovery::recordFromDatagram(full.substr(0, 5), ""));
 }
 
+// Who an announcement says it is, read before the budget: the same four fields the record gets,
+// and nothing logged of the rest whatever it holds.
+TEST(RadioDiscovery, TheAnnouncedIdentityIsReadWithoutLogging) {
+    LogCapture capture;
+    auto fields = sim::discoveryFields(sim::RadioIdentity{}, "127.0.0.1", 4992);
+    sim::setField(fields, "colour", "blue");
+    const auto vita = discovery::announcedIdentity(sim::discoveryPacket(fields), "127.0.0.9");
+    ASSERT_TRUE(vita);
+    EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();
+    EXPECT_EQ(*vita, RadioIdentity::of(announced(fields)));
+    EXPECT_EQ(vita->address, "127.0.0.1") << "the ip key, not the sender";
+    EXPECT_EQ(vita->name, "SimRadio");
+
+    const auto legacy = discovery::announcedIdentity(
+        sim::legacyDiscoveryPacket("DORO-6500", "0610-1122-6500-0001", ""), "127.0.0.5");
+    ASSERT_TRUE(legacy);
+    EXPECT_EQ(*legacy,
+              (RadioIdentity{"0610-1122-6500-0001", "127.0.0.5", "DORO-6500", "6500-0001"}));
+
+    const std::string meter = sim::encodeVita(sim::streamHeader(sim::kClassMeter, 7), "serial=1 ");
+    EXPECT_FALSE(discovery::announcedIdentity(meter, ""));
+}
+
 TEST(RadioVersion, VersionTextsAndNames) {
     LogCapture capture;
     const std::pair<const char*, double> versions[] = {

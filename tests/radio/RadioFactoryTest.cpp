@@ -162,7 +162,11 @@ bool listed(const RadioFactory& factory, const std::string& serial) {
 // saved one (the one of its name heard last), however long ago they were heard.
 TEST_F(Discovery, TheTableKeepsSixtyFourRadiosDroppingTheOldestButNeverTheKeptOnes) {
     LogCapture capture;
-    factory->keepRadios("OPEN-1", "Shack");
+    RadioFactory::KeptRadios kept;
+    kept.held.serial = "OPEN-1";
+    kept.heldOpen = true;
+    kept.saved.name = "Shack";
+    factory->keepRadios(kept);
     factory->radioFound(heardRadio("OPEN-1", "Open"));
     factory->radioFound(heardRadio("SAVED-OLD", "Shack"));
     DispatchClock::advance(10ms);
@@ -244,6 +248,164 @@ TEST_F(Discovery, AnnouncementsBeyondASendersBudgetAreDropped) {
         capture.contains("RadioFactory:announcements over the budget dropped:[1] last "
                          "from:[127.0.0.1]"));
 }
+
+// The simulated radio as the program chose it.
+RadioIdentity chosen(const sim::SimRadio& radio) {
+    return {radio.identity().serial, radio.address(), radio.identity().model,
+            radio.identity().nickname};
+}
+
+RadioFactory::KeptRadios holding(const RadioIdentity& radio, bool open) {
+    RadioFactory::KeptRadios kept;
+    kept.held = radio;
+    kept.heldOpen = open;
+    return kept;
+}
+
+RadioFactory::KeptRadios saving(const RadioIdentity& radio) {
+    RadioFactory::KeptRadios kept;
+    kept.saved = radio;
+    return kept;
+}
+
+// Another host of the network announcing the radio's serial number, from its own address
+// (127.0.0.<host>), as "EvilRadio", model DORO-9999.
+std::unique_ptr<sim::SimRadio> impostorOf(const sim::SimRadio& radio, int host = 3) {
+    sim::SimRadioOptions options;
+    options.address = "127.0.0." + std::to_string(host);
+    options.identity = radio.identity();
+    options.identity.nickname = "EvilRadio";
+    options.identity.model = "DORO-9999";
+    return sim::SimRadio::start(options);
+}
+
+std::size_t linesWith(const LogCapture& capture, const std::string& text) {
+    const auto lines = capture.lines();
+    return std::size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
+}
+
+// The radio the program holds (open, or lost and waited for) against another host announcing its
+// serial number: the open radio's record is never replaced, the lost one's only once it has
+// fallen silent; the radio's own announcements always enter.
+struct Holding {
+    const char* name;
+    bool open;
+    DispatchClock::duration silence;  // since the radio was last heard
+    bool kept;
+};
+void PrintTo(const Holding& holding, std::ostream* os) { *os << holding.name; }
+
+class HeldRadio : public Discovery, public ::testing::WithParamInterface<Holding> {};
+
+TEST_P(HeldRadio, AnotherHostOfItsSerialReplacesItsRecordOnlyOnceItIsLostAndSilent) {
+    LogCapture capture;
+    factory->keepRadios(holding(chosen(*sim), GetParam().open));
+    ASSERT_TRUE(sim->announce(to));
+    ASSERT_TRUE(waitFor([&] { return notified.size() == 1; }));
+    const auto record = notified.front();
+    DispatchClock::advance(GetParam().silence);
+
+    const auto impostor = impostorOf(*sim);
+    ASSERT_TRUE(impostor);
+    const std::string logged = "RadioFactory:radioFound:another host announces serial [" +
+                               sim->identity().serial + "] from [127.0.0.3]";
+    if (!GetParam().kept) {
+        ASSERT_TRUE(impostor->announce(to));
+        ASSERT_TRUE(waitFor([&] { return notified.size() == 2; }));
+        EXPECT_EQ(notified.back()->name, "EvilRadio");
+        EXPECT_EQ(notified.back()->ipAddress, "127.0.0.3");
+        // The radio back: its record again.
+        ASSERT_TRUE(sim->announce(to));
+        ASSERT_TRUE(waitFor([&] { return notified.size() == 3; }));
+        EXPECT_EQ(notified.back()->ipAddress, "127.0.0.1");
+        EXPECT_EQ(notified.back()->name, "SimRadio");
+        EXPECT_FALSE(capture.contains(logged));
+        return;
+    }
+    for (int n = 0; n < 5; ++n) {
+        ASSERT_TRUE(impostor->announce(to));
+    }
+    // A second other host, after them: once it is logged, the first host's announcements are in.
+    const auto second = impostorOf(*sim, 4);
+    ASSERT_TRUE(second && second->announce(to));
+    ASSERT_TRUE(waitFor([&] {
+        return capture.contains("RadioFactory:radioFound:another host announces serial [" +
+                                sim->identity().serial + "] from [127.0.0.4]");
+    }));
+    test::mainQueueBarrier();
+    EXPECT_EQ(factory->availableRadioInstances(), std::vector{record});
+    EXPECT_EQ(record->name, "SimRadio");
+    EXPECT_EQ(notified.size(), 1u);
+    EXPECT_EQ(linesWith(capture, logged), 1u) << "once per sender";
+    EXPECT_TRUE(capture.contains(logged + ": name:[EvilRadio] model:[DORO-9999] "
+                                          "address:[127.0.0.3]"));
+    // The radio's own news still enters.
+    auto fields = sim->discoveryFields();
+    sim::setField(fields, "status", "In_Use");
+    ASSERT_TRUE(sim->announce(to, fields));
+    ASSERT_TRUE(waitFor([&] { return notified.size() == 2; }));
+    EXPECT_EQ(notified.back()->status, "In_Use");
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenOrLost, HeldRadio,
+                         ::testing::Values(Holding{"Open", true, 0s, true},
+                                           Holding{"OpenAndSilent", true, 6s, true},
+                                           Holding{"LostAndHeardLately", false, 3s, true},
+                                           Holding{"LostAndSilent", false, 6s, false}),
+                         [](const ::testing::TestParamInfo<Holding>& holding) {
+                             return std::string(holding.param.name);
+                         });
+
+// A flood of radios that do not exist, sent from the known radio's own address (UDP source
+// addresses are forged at will), and of announcements of its serial number from elsewhere: the
+// radio's own announcements still pass, whether the program holds it or saved it (by serial
+// number, or by name in an older preferences file).
+struct Known {
+    const char* name;
+    RadioFactory::KeptRadios (*kept)(const sim::SimRadio& radio);
+};
+void PrintTo(const Known& known, std::ostream* os) { *os << known.name; }
+
+class KnownRadio : public Discovery, public ::testing::WithParamInterface<Known> {};
+
+TEST_P(KnownRadio, PassesTheBudgetWhateverFloodsFromItsAddress) {
+    factory->keepRadios(GetParam().kept(*sim));
+    // Twice a sender's burst: its budget is spent for the next 100 ms at least. Few enough that
+    // the socket's buffer holds them all.
+    for (int n = 0; n < 40; ++n) {
+        auto fields = sim->discoveryFields();
+        sim::setField(fields, "serial", fmt::format("FLOOD-{}", n));
+        sim::setField(fields, "nickname", fmt::format("Ghost{}", n));
+        ASSERT_TRUE(sim->announce(to, fields));
+    }
+    const auto impostor = impostorOf(*sim);
+    ASSERT_TRUE(impostor);
+    for (int n = 0; n < 40; ++n) {
+        ASSERT_TRUE(impostor->announce(to));
+    }
+    ASSERT_TRUE(sim->announce(to));
+    ASSERT_TRUE(waitFor([&] {
+        const auto radios = factory->availableRadioInstances();
+        return std::any_of(radios.begin(), radios.end(), [&](const auto& radio) {
+            return radio->serialNum == sim->identity().serial && radio->name == "SimRadio";
+        });
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeldOrSaved, KnownRadio,
+    ::testing::Values(
+        Known{"Open", [](const sim::SimRadio& radio) { return holding(chosen(radio), true); }},
+        Known{"Saved", [](const sim::SimRadio& radio) { return saving(chosen(radio)); }},
+        Known{"SavedByNameOnly",
+              [](const sim::SimRadio& radio) {
+                  RadioIdentity named;
+                  named.name = radio.identity().nickname;
+                  return saving(named);
+              }}),
+    [](const ::testing::TestParamInfo<Known>& known) { return std::string(known.param.name); });
 
 TEST_F(Discovery, ListenersShareThePortButAPortHeldElsewhereFails) {
     const auto second = RadioFactory::create(factory->localPort());

@@ -20,6 +20,7 @@
 #include "platform/core/SerialPortMonitor.h"
 #include "radio/ClientLimits.h"
 #include "radio/RadioFactory.h"
+#include "radio/RadioIdentity.h"
 #include "radio/RadioTypes.h"
 #include "session/ClientSession.h"
 #include "session/SessionHost.h"
@@ -642,23 +643,29 @@ private:
     bool reopenAfterWakeIsRemote_ = false;
 
     // A local radio the program lost (its session ended without the operator closing it),
-    // reopened when it announces itself again before `deadline`
+    // reopened when it announces itself again as it was chosen before `deadline`; what else
+    // announces its serial number is shown to the operator
     // (src/app/shell/AppDelegateRadioReturn.cpp).
     struct LostRadio {
-        std::string serial;
-        std::string name;
+        RadioIdentity radio;
         DispatchClock::time_point lostAt;
         DispatchClock::time_point deadline;
+        std::string changeShown;  // what the operator was told last of another announcement
     };
     std::optional<LostRadio> lostRadio_;
     // Moves on when the watch for a lost radio ends, so that its pending check does nothing.
     unsigned radioReturnWatch_ = 0;
-    // Moves on when the operator disconnects or quits, so that an open scheduled before does
-    // nothing.
+    // Moves on with each choice of a radio and when the operator disconnects or quits, so that
+    // an open scheduled before does nothing: the last choice opens its one session.
     unsigned openRequests_ = 0;
     void radioLost(const std::shared_ptr<Radio>& radio);
     void checkForLostRadio(unsigned watch);
-    // The open radio and the saved one, never dropped from discovery's full table.
+    // The lost radio's serial number is announced otherwise (another address, name or model):
+    // the operator is told what changed, once per change, and chooses.
+    void showLostRadioChanged(const std::string& change);
+    // Tells discovery the radios it keeps for the program: the open radio (or the lost one waited
+    // for), whose record other hosts cannot replace, and the saved one; their announcements have
+    // budgets of their own and they are never dropped from a full table.
     void keepRadiosInDiscovery();
 
     // The watch for a lost radio ends (the operator's Disconnect, Quit or another choice); `why`

@@ -141,8 +141,9 @@ void AppDelegate::radioFactoryNotification(const Notification& notification) {
     log("radioFactoryNotification:auto open [{}]", name);
     const bool wan = radio->wanRadio.value_or(false);
     setPopupFromRadioName(name, wan);
+    // While a lost radio is waited for, only its return as itself opens it.
     if (prefsWindow->radioPage().autoConnect() && !inhibitAutoConnect && !sleeping &&
-        !session->radio()) {
+        !session->radio() && !lostRadio_) {
         inhibitAutoConnect = true;
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         DispatchQueue::main()->after(kAutoOpenDelay, [weak, radio, name, wan] {
@@ -316,8 +317,9 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
     setRadioTooltp();
     inhibitAutoConnect = true;
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    // A Disconnect or Quit before the open is due cancels it.
-    const unsigned request = openRequests_;
+    // A Disconnect or Quit before the open is due cancels it, and a later choice replaces it:
+    // one choice, one session.
+    const unsigned request = ++openRequests_;
     if (session->radio()) {
         log("radioChanged: closing:[{}]", session->radio()->radioName().value_or(""));
         profileController->saveProfileNames();

@@ -55,6 +55,10 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     adjustSessionControls();
     log("connectToDoroRadio:saving radio name:[{}]", textOf(radio->name));
     prefs::store(prefs::lastRadioName, textOf(radio->name));
+    // What it says of itself: at the next start its announcements pass discovery's budget.
+    prefs::store(prefs::lastRadioSerial, textOf(radio->serialNum));
+    prefs::store(prefs::lastRadioAddress, textOf(radio->ipAddress));
+    prefs::store(prefs::lastRadioModel, textOf(radio->model));
     keepRadiosInDiscovery();
     return true;
 }
@@ -67,7 +71,7 @@ void AppDelegate::sessionStateReported(const std::shared_ptr<Radio>& /*radio*/,
         case kStateDisconnectedByPeer: prefsWindow->radioPage().setDoroLinkBusy(false); break;
         case kStateConnectedAsGui:
             if (lostRadio_) {
-                log("radioLost:[{}] reopened", lostRadio_->name);
+                log("radioLost:[{}] reopened", lostRadio_->radio.name);
                 lostRadio_.reset();
                 ++radioReturnWatch_;
             }

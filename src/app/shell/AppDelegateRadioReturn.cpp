@@ -1,9 +1,13 @@
 // A radio that comes back: when the session with a local radio ends without the operator closing
 // it (the radio rebooted, the link dropped, a router restarted), the program watches discovery
-// for that radio, by serial number, for a short while. Once it announces itself again the operator
-// is told ("Radio <name> is back: reconnecting") and it is opened as after a wake: selected in the
-// chooser and opened by the chooser's own steps, the start-up chain then bringing the session back
-// with the panadapters and slices the radio gives this client. The operator's Disconnect (the
+// for that radio for a short while. A radio is known by its serial number and what it said of
+// itself when it was chosen (address, model, name): once it announces itself again so, the
+// operator is told ("Radio <name> is back: reconnecting") and it is opened as after a wake:
+// selected in the chooser and opened by the chooser's own steps, the start-up chain then bringing
+// the session back with the panadapters and slices the radio gives this client. Anything else
+// that announces its serial number (the radio at a new address, as after a DHCP change, or
+// another host under another name or model) is opened by the operator only: the status line
+// says what changed ("SimRadio now announces from 10.0.0.7"). The operator's Disconnect (the
 // chooser's entry or the menu), Quit, another choice in the chooser, and the end of the watch
 // cancel it.
 #include "app/shell/AppDelegate.h"
@@ -29,13 +33,18 @@ void AppDelegate::keepRadiosInDiscovery() {
     if (!radioFactory) {
         return;
     }
-    std::string serial;
+    RadioFactory::KeptRadios kept;
     if (const auto instance = session->radio() ? session->radio()->radioInstance() : nullptr) {
-        serial = textOf(instance->serialNum);
+        if (!instance->wanRadio.value_or(false)) {
+            kept.held = RadioIdentity::of(*instance);
+            kept.heldOpen = true;
+        }
     } else if (lostRadio_) {
-        serial = lostRadio_->serial;
+        kept.held = lostRadio_->radio;
     }
-    radioFactory->keepRadios(serial, prefs::read(prefs::lastRadioName));
+    kept.saved = {prefs::read(prefs::lastRadioSerial), prefs::read(prefs::lastRadioAddress),
+                  prefs::read(prefs::lastRadioModel), prefs::read(prefs::lastRadioName)};
+    radioFactory->keepRadios(std::move(kept));
 }
 
 void AppDelegate::radioLost(const std::shared_ptr<Radio>& radio) {
@@ -46,12 +55,14 @@ void AppDelegate::radioLost(const std::shared_ptr<Radio>& radio) {
     }
     const auto now = DispatchClock::now();
     // A reopen that failed goes on waiting within the first loss's window.
-    const bool watching = lostRadio_ && lostRadio_->serial == textOf(instance->serialNum);
+    const RadioIdentity radioLost = RadioIdentity::of(*instance);
+    const bool watching = lostRadio_ && lostRadio_->radio == radioLost;
     const auto deadline = watching ? lostRadio_->deadline : now + kReturnWindow;
-    lostRadio_ = LostRadio{textOf(instance->serialNum), textOf(instance->name), now, deadline};
+    lostRadio_ = LostRadio{radioLost, now, deadline, {}};
     keepRadiosInDiscovery();
-    log("radioLost:[{}] serial:[{}]: reopened when it announces itself within {} s",
-        lostRadio_->name, lostRadio_->serial,
+    log("radioLost:[{}] serial:[{}] address:[{}] model:[{}]: reopened when it announces itself so "
+        "within {} s",
+        radioLost.name, radioLost.serial, radioLost.address, radioLost.model,
         std::chrono::duration_cast<std::chrono::seconds>(deadline - now).count());
     if (!watching) {
         const unsigned watch = ++radioReturnWatch_;
@@ -65,7 +76,7 @@ void AppDelegate::checkForLostRadio(unsigned watch) {
     }
     const auto now = DispatchClock::now();
     if (now >= lostRadio_->deadline) {
-        log("radioLost:[{}] not heard again: no longer waited for", lostRadio_->name);
+        log("radioLost:[{}] not heard again: no longer waited for", lostRadio_->radio.name);
         lostRadio_.reset();
         ++radioReturnWatch_;
         keepRadiosInDiscovery();
@@ -83,13 +94,20 @@ void AppDelegate::checkForLostRadio(unsigned watch) {
     // Heard since it was lost: an announcement after the session's end.
     std::shared_ptr<RadioInstance> back;
     for (const auto& radio : radioFactory->availableRadioInstances()) {
-        if (radio && textOf(radio->serialNum) == lostRadio_->serial &&
+        if (radio && textOf(radio->serialNum) == lostRadio_->radio.serial &&
             radio->lastSeen.value_or(DispatchClock::time_point{}) > lostRadio_->lostAt) {
             back = radio;
         }
     }
-    if (!back || !chooseRadio(back)) {
-        return;  // not heard yet, or not listed in the chooser yet
+    if (!back) {
+        return;  // not heard yet
+    }
+    if (!lostRadio_->radio.sameAs(*back)) {
+        showLostRadioChanged(lostRadio_->radio.changeTo(*back));
+        return;
+    }
+    if (!chooseRadio(back)) {
+        return;  // not listed in the chooser yet
     }
     // Until it is lost again, the same announcement opens nothing more.
     lostRadio_->lostAt = DispatchClock::time_point::max();
@@ -99,12 +117,22 @@ void AppDelegate::checkForLostRadio(unsigned watch) {
     showEndOfSession(text);
 }
 
+void AppDelegate::showLostRadioChanged(const std::string& change) {
+    if (change == lostRadio_->changeShown) {
+        return;
+    }
+    lostRadio_->changeShown = change;
+    log("radioLost:[{}] not reopened: {}", lostRadio_->radio.name, change);
+    showNotificationWithTitle("Radio not reopened", change + ": choose it to connect");
+    showEndOfSession(change);
+}
+
 void AppDelegate::cancelRadioReturn(const char* why) {
     ++openRequests_;
     if (!lostRadio_) {
         return;
     }
-    log("radioLost:[{}] no longer waited for: {}", lostRadio_->name, why);
+    log("radioLost:[{}] no longer waited for: {}", lostRadio_->radio.name, why);
     lostRadio_.reset();
     ++radioReturnWatch_;
     keepRadiosInDiscovery();

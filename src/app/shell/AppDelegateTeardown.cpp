@@ -66,12 +66,13 @@ void AppDelegate::sessionOpened() {
 }
 
 // Nothing of the radio stays on screen: the window says where things stand, its title and the
-// band buttons name no band.
+// band buttons name no band. Discovery no longer holds the radio, unless the program waits for it.
 void AppDelegate::sessionClosed() {
     adjustSessionControls();
     showStationState();
     adjustPanTabTitles();
     adjustHudTitle();
+    keepRadiosInDiscovery();
 }
 
 void AppDelegate::closeDoroSDR() {

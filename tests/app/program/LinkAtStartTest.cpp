@@ -4,8 +4,7 @@
 // namespace of its own, so that the program's discovery port is its own.
 #include "ProgramRun.h"
 
-#include "support/WindowManager.h"
-#include "support/XvfbServer.h"
+#include "support/XvfbDesktop.h"
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
@@ -30,13 +29,9 @@ TEST(LinkAtStart, TheProgramStartedByALinkTunesItsSavedRadio) {
     static char name[] = "test_app_link_at_start";
     static char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
-    test::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.started()) << xvfb.failure();
-    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    test::WindowManager openbox;
-    ASSERT_TRUE(openbox.started()) << openbox.failure();
+    const test::XvfbDesktop desktop;
+    ASSERT_TRUE(desktop.started()) << desktop.failure();
+    const test::XvfbServer& xvfb = desktop.server();
 
     const auto radio = sim::SimRadio::start();
     ASSERT_TRUE(radio);

@@ -15,14 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Clock;
-
-std::size_t occurrences(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using test::occurrences;
 
 using ProgramRadioReturn = test::RadioHostFixture;
 
@@ -43,14 +36,14 @@ TEST_F(ProgramRadioReturn, ARadioSwitchedOffAndOnAgainHasTheProgramBackInItsSess
                    2 &&
                occurrences(log, "sliceCreatedNotification:Slice:[0 ") == 2;
     };
-    while (firstAnnouncement.load() == Clock::time_point{}) {
+    while (firstAnnouncement() == Clock::time_point{}) {
         std::this_thread::sleep_for(5ms);
     }
-    while (!back() && Clock::now() - firstAnnouncement.load() < 60s &&
+    while (!back() && Clock::now() - firstAnnouncement() < 60s &&
            run.program().state() == QProcess::Running) {
         std::this_thread::sleep_for(20ms);
     }
-    const auto took = Clock::now() - firstAnnouncement.load();
+    const auto took = Clock::now() - firstAnnouncement();
     ASSERT_TRUE(back()) << run.log();
     // About 1.5 s on a quiet machine; the bound leaves room for a loaded one.
     EXPECT_LT(took, 30s) << std::chrono::duration<double>(took).count() << " s";

@@ -31,6 +31,60 @@ using Clock = std::chrono::steady_clock;
 
 inline constexpr std::uint16_t kDiscoveryPort = 4992;
 
+// How many times `what` stands in `text`.
+inline std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A simulated radio on the radio's host (`options.address`, one of the host's two), answering the
+// start-up questions as a radio with a saved station does and announcing itself every second to
+// the program's discovery port, until it goes: at once, as a radio switched off (its sockets
+// close with it).
+class AnnouncingRadio {
+public:
+    AnnouncingRadio(const sim::RadioNamespace& host, const sim::SimRadioOptions& options) {
+        host.inside([&] { radio_ = sim::SimRadio::start(options); });
+        if (!radio_) {
+            return;
+        }
+        radio_->scriptStartupReplies();
+        sim::actAsStation(*radio_);
+        announcer_ = std::thread([this] {
+            while (!stop_) {
+                radio_->announce({sim::RadioNamespace::kClientAddress, kDiscoveryPort});
+                if (first_.load() == Clock::time_point{}) {
+                    first_ = Clock::now();
+                }
+                for (int tick = 0; tick < 10 && !stop_; ++tick) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+        });
+    }
+    ~AnnouncingRadio() {
+        stop_ = true;
+        if (announcer_.joinable()) {
+            announcer_.join();
+        }
+    }
+    AnnouncingRadio(const AnnouncingRadio&) = delete;
+    AnnouncingRadio& operator=(const AnnouncingRadio&) = delete;
+
+    sim::SimRadio* radio() const { return radio_.get(); }
+    // When it first announced itself (the epoch until it has).
+    Clock::time_point firstAnnouncement() const { return first_.load(); }
+
+private:
+    std::unique_ptr<sim::SimRadio> radio_;
+    std::thread announcer_;
+    std::atomic<bool> stop_{false};
+    std::atomic<Clock::time_point> first_{};
+};
+
 class RadioHostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,37 +105,28 @@ protected:
         radioNamespace.reset();
     }
 
-    // The radio started on its host (on `port`, 0: any), announcing itself every second.
-    void startRadio(std::uint16_t port = 0) {
+    // The radio started on its host (on `port`, 0: any), at `address`.
+    void startRadio(std::uint16_t port = 0,
+                    const char* address = sim::RadioNamespace::kRadioAddress) {
+        radio = std::make_unique<AnnouncingRadio>(*radioNamespace, radioOptions(port, address));
+        sim = radio->radio();
+        ASSERT_TRUE(sim);
+    }
+    sim::SimRadioOptions radioOptions(std::uint16_t port = 0,
+                                      const char* address = sim::RadioNamespace::kRadioAddress) {
         sim::SimRadioOptions options;
-        options.address = sim::RadioNamespace::kRadioAddress;
+        options.address = address;
         options.commandPort = port;
         options.udpPort = 4991;
-        radioNamespace->inside([&] { sim = sim::SimRadio::start(options); });
-        ASSERT_TRUE(sim);
-        sim->scriptStartupReplies();
-        sim::actAsStation(*sim);
-        stopAnnouncing = false;
-        firstAnnouncement = Clock::time_point{};
-        announcer = std::thread([this] {
-            while (!stopAnnouncing) {
-                sim->announce({sim::RadioNamespace::kClientAddress, kDiscoveryPort});
-                if (firstAnnouncement.load() == Clock::time_point{}) {
-                    firstAnnouncement = Clock::now();
-                }
-                for (int tick = 0; tick < 10 && !stopAnnouncing; ++tick) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                }
-            }
-        });
+        return options;
     }
-    // The radio gone at once, as a radio switched off: its sockets close with it.
+    // The radio gone at once, as a radio switched off.
     void stopRadio() {
-        stopAnnouncing = true;
-        if (announcer.joinable()) {
-            announcer.join();
-        }
-        sim.reset();
+        sim = nullptr;
+        radio.reset();
+    }
+    Clock::time_point firstAnnouncement() const {
+        return radio ? radio->firstAnnouncement() : Clock::time_point{};
     }
     // The program started as the operator who last used this radio; it opens the radio itself.
     // `settings`: more of the operator's settings, as keys and values of the preferences file.
@@ -96,8 +141,8 @@ protected:
         ASSERT_TRUE(run.start({}, other ? other : VM_APP_PROGRAM));
     }
     // Started, and in its session with the radio once the start-up chain has run.
-    void launch(ProgramRun& run) {
-        ASSERT_NO_FATAL_FAILURE(start(run));
+    void launch(ProgramRun& run, const std::string& settings = "") {
+        ASSERT_NO_FATAL_FAILURE(start(run, settings));
         ASSERT_TRUE(run.waitForLog("startupRadio:radioStartupComplete in")) << run.log();
     }
 
@@ -124,10 +169,8 @@ protected:
     }
 
     std::unique_ptr<sim::RadioNamespace> radioNamespace;
-    std::unique_ptr<sim::SimRadio> sim;
-    std::thread announcer;
-    std::atomic<bool> stopAnnouncing{false};
-    std::atomic<Clock::time_point> firstAnnouncement{};
+    std::unique_ptr<AnnouncingRadio> radio;
+    sim::SimRadio* sim = nullptr;  // the radio's
 };
 
 }  // namespace vm::test

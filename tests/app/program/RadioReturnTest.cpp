@@ -1,10 +1,15 @@
 // A radio that comes back: the simulated radio killed in the middle of a session and started
-// again. The program reopens it once it announces itself, with the operator told, and is back in
-// its session with the panadapter and slice the radio gives it; the operator's Disconnect and a
-// radio the operator closed open nothing.
+// again. The program reopens it once it announces itself as it was chosen, with the operator
+// told, and is back in its session with the panadapter and slice the radio gives it; another host
+// announcing its serial number, or the radio at a new address, is shown to the operator and
+// opened only by the operator's choice, with one session; the operator's Disconnect and a radio
+// the operator closed open nothing.
 #include "ConnectingFixture.h"
 
 #include "app/windows/PanadapterWindow.h"
+#include "display/views/PanAdapterView.h"
+#include "platform/core/Defaults.h"
+#include "radio/RadioFactory.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimStation.h"
@@ -47,6 +52,36 @@ protected:
         sim.reset();
         ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio() == nullptr; }));
     }
+    // Another simulated radio of the same serial number on 127.0.0.3 (the radio moved, or
+    // another host): the name and model given, or the radio's own.
+    std::unique_ptr<sim::SimRadio> startElsewhere(const std::string& name = "",
+                                                  const std::string& model = "") {
+        sim::SimRadioOptions options;
+        options.address = "127.0.0.3";
+        // The radio's own serial number (its simulation has the default identity).
+        if (!name.empty()) {
+            options.identity.nickname = name;
+            options.identity.model = model;
+        }
+        auto other = sim::SimRadio::start(options);
+        EXPECT_TRUE(other);
+        if (other) {
+            other->scriptStartupReplies();
+            sim::actAsStation(*other);
+        }
+        return other;
+    }
+    bool announceFrom(sim::SimRadio& radio) {
+        return radio.announce({"127.0.0.1", controller->radioFactory->localPort()});
+    }
+    std::string statusLine() {
+        return panadapter(0).velmoraSDRWindow->frameStatus->text().toStdString();
+    }
+    // Whatever was scheduled to open (a choice opens 1 s later) has run.
+    void letOpensRun() {
+        test::advanceBarrier(DispatchQueue::main(), 2s);
+        test::mainQueueBarrier();
+    }
     bool backInSession() {
         return controller->session->radio() &&
                controller->session->radio()->radioConnectionState() == kStateConnectedAsGui &&
@@ -78,6 +113,134 @@ TEST_F(RadioReturn, ARadioKilledAndStartedAgainIsReopenedOnceItAnnouncesItself) 
                                                     "Radio SimRadio is back: reconnecting"));
     EXPECT_FALSE(controller->waitingForLostRadio());
 }
+
+// The radio killed, and another host announcing its serial number from another address, under its
+// name or another: shown to the operator, never opened; the saved radio's name stays. The radio
+// back from its own address is reopened while the other host goes on announcing, and the other
+// host changes nothing of the open radio's record.
+struct Impostor {
+    const char* name;
+    const char* radioName;  // "": the radio's own
+    const char* model;
+    const char* change;  // what the operator is told
+};
+void PrintTo(const Impostor& impostor, std::ostream* os) { *os << impostor.name; }
+
+class LostRadioImpostor : public RadioReturn, public ::testing::WithParamInterface<Impostor> {};
+
+TEST_P(LostRadioImpostor, IsShownToTheOperatorAndTheRadioItselfIsReopened) {
+    ASSERT_NO_FATAL_FAILURE(openRadio());
+    test::LogCapture capture;
+    ASSERT_NO_FATAL_FAILURE(killRadio());
+    // The radio falls silent; another host announces its serial number.
+    advance(6s);
+    const auto impostor = startElsewhere(GetParam().radioName, GetParam().model);
+    ASSERT_TRUE(impostor && announceFrom(*impostor));
+    // Told to the operator, or (as it once was) opened.
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return statusLine() == GetParam().change || impostor->sessionCount() > 0; }));
+    EXPECT_EQ(impostor->sessionCount(), 0) << "the other host was opened";
+    EXPECT_EQ(statusLine(), GetParam().change);
+    EXPECT_EQ(panadapter(0).panAdapterView->offlineReason().toStdString(), GetParam().change);
+    EXPECT_TRUE(runEventsUntil([&] {
+        return test::notificationServer().received(
+            "Radio not reopened", std::string(GetParam().change) + ": choose it to connect");
+    }));
+    letOpensRun();
+    EXPECT_EQ(impostor->sessionCount(), 0);
+    EXPECT_EQ(controller->session->radio(), nullptr);
+    EXPECT_TRUE(controller->waitingForLostRadio());
+    EXPECT_EQ(Defaults::standard().stringForKey("dororadio_radio_name"), "SimRadio");
+    EXPECT_FALSE(capture.contains("is back: reconnecting"));
+
+    // The radio back from its own address, the other host announcing too.
+    startRadio(radioPort);
+    ASSERT_TRUE(announce());
+    ASSERT_TRUE(announceFrom(*impostor));
+    ASSERT_TRUE(runEventsUntil([&] { return backInSession(); }));
+    EXPECT_EQ(sim->sessionCount(), 1);
+    EXPECT_TRUE(capture.contains("Radio SimRadio is back: reconnecting"));
+
+    // Open: the other host's announcements change nothing of its record.
+    ASSERT_TRUE(announceFrom(*impostor));
+    const auto another = startElsewhere("Another", "DORO-1");
+    ASSERT_TRUE(announceFrom(*another));  // after the first host's: a barrier for it
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return capture.contains("another host announces serial [" + serial + "] from"); }));
+    test::mainQueueBarrier();
+    const auto records = controller->radioFactory->availableRadioInstances();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.front()->ipAddress, "127.0.0.1");
+    EXPECT_EQ(records.front()->name, "SimRadio");
+    letOpensRun();
+    EXPECT_EQ(impostor->sessionCount(), 0);
+    EXPECT_EQ(Defaults::standard().stringForKey("dororadio_radio_name"), "SimRadio");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnotherHost, LostRadioImpostor,
+    ::testing::Values(Impostor{"UnderItsName", "", "", "SimRadio now announces from 127.0.0.3"},
+                      Impostor{"UnderAnotherNameAndModel", "EvilRadio", "DORO-9999",
+                               "SimRadio now announces from 127.0.0.3 as EvilRadio, model "
+                               "DORO-9999"}),
+    [](const ::testing::TestParamInfo<Impostor>& impostor) {
+        return std::string(impostor.param.name);
+    });
+
+// One session per open, within the start's automatic open too (which once opened the returning
+// radio a second time, dropping the first session 0.3 s in): the radio back from its address with
+// its news (a call sign) is reopened by itself once; moved to a new address, it waits for the
+// operator's choice, which opens it once.
+struct Return {
+    const char* name;
+    bool moved;
+};
+void PrintTo(const Return& back, std::ostream* os) { *os << back.name; }
+
+class RadioReturnOnce : public RadioReturn, public ::testing::WithParamInterface<Return> {};
+
+TEST_P(RadioReturnOnce, OpensOneSession) {
+    ASSERT_NO_FATAL_FAILURE(openRadio());
+    ASSERT_TRUE(controller->prefsWindow->radioPage().autoConnect());
+    test::LogCapture capture;
+    ASSERT_NO_FATAL_FAILURE(killRadio());
+    advance(6s);
+    std::unique_ptr<sim::SimRadio> moved;
+    sim::SimRadio* back = nullptr;
+    if (GetParam().moved) {
+        moved = startElsewhere();
+        back = moved.get();
+        ASSERT_TRUE(back && announceFrom(*back));
+        ASSERT_TRUE(runEventsUntil(
+            [&] { return statusLine() == "SimRadio now announces from 127.0.0.3"; }));
+        letOpensRun();
+        EXPECT_EQ(back->sessionCount(), 0) << "not without the operator";
+        chooser().selectItemWithTitle("SimRadio");
+        chooser().sendAction();
+    } else {
+        startRadio(radioPort);
+        back = sim.get();
+        auto fields = sim->discoveryFields();
+        sim::setField(fields, "callsign", "N1NEW");
+        ASSERT_TRUE(announce(fields));
+    }
+    ASSERT_TRUE(runEventsUntil([&] {
+        return controller->session->radio() &&
+               controller->session->radio()->radioConnectionState() == kStateConnectedAsGui &&
+               controller->radioStartupComplete;
+    }));
+    letOpensRun();
+    EXPECT_EQ(back->sessionCount(), 1);
+    EXPECT_FALSE(capture.contains("closing the unfinished session"));
+    EXPECT_EQ(textOf(controller->session->radio()->radioInstance()->ipAddress), back->address());
+}
+
+INSTANTIATE_TEST_SUITE_P(WithinTheStartsAutomaticOpen, RadioReturnOnce,
+                         ::testing::Values(Return{"FromItsAddress", false},
+                                           Return{"MovedAndChosenByTheOperator", true}),
+                         [](const ::testing::TestParamInfo<Return>& back) {
+                             return std::string(back.param.name);
+                         });
 
 // The operator's Disconnect in the chooser, or Quit, while the program waits for the radio: the
 // radio's return opens nothing.

@@ -151,14 +151,16 @@ std::unique_ptr<RadioNamespace> RadioNamespace::make(std::string* whyNot) {
     if (!run({"ip", "link", "add", made->clientInterface_, "type", "veth", "peer", "name",
               radioInterface, "netns", holder},
              &why) ||
-        !run({"ip", "addr", "add", std::string(kClientAddress) + "/30", "dev",
+        !run({"ip", "addr", "add", std::string(kClientAddress) + "/29", "dev",
               made->clientInterface_},
              &why) ||
         !run({"ip", "link", "set", made->clientInterface_, "up"}, &why) ||
-        !run({"nsenter", "--net=/proc/" + holder + "/ns/net", "sh", "-c",
-              "ip addr add " + std::string(kRadioAddress) + "/30 dev " + radioInterface +
-                  " && ip link set " + radioInterface + " up && ip link set lo up"},
-             &why)) {
+        !run(
+            {"nsenter", "--net=/proc/" + holder + "/ns/net", "sh", "-c",
+             "ip addr add " + std::string(kRadioAddress) + "/29 dev " + radioInterface +
+                 " && ip addr add " + std::string(kOtherRadioAddress) + "/29 dev " +
+                 radioInterface + " && ip link set " + radioInterface + " up && ip link set lo up"},
+            &why)) {
         *whyNot = why;
         return nullptr;
     }

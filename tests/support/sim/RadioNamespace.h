@@ -23,6 +23,8 @@ public:
     // Addresses of a documentation range, on a link that exists only between the two namespaces.
     static constexpr const char* kRadioAddress = "198.51.100.2";
     static constexpr const char* kClientAddress = "198.51.100.1";
+    // A second address of the radio's side: another host, or the radio at a new address.
+    static constexpr const char* kOtherRadioAddress = "198.51.100.3";
 
     // The namespace and the link, up and passing packets; nullptr with the reason in `whyNot`
     // when it cannot be made here (no namespaces, no `ip`, not in a namespace of the test's own).
