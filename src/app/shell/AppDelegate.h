@@ -638,9 +638,13 @@ private:
     bool quitRequested_ = false;
     // The quit has been answered and the event loop is ending: the windows may close.
     bool eventLoopEnding_ = false;
-    // The radio that sleep closed, reopened once it is listed after the wake ("" when none).
-    std::string reopenAfterWake_;
+    // The radio that sleep closed, reopened once it is listed as itself after the wake (empty
+    // when none).
+    RadioIdentity reopenAfterWake_;
     bool reopenAfterWakeIsRemote_ = false;
+    // What the operator was told last of a radio opened by itself (after a wake, or at start) that
+    // announces itself otherwise than when it was chosen.
+    std::string radioChangeShown_;
 
     // A local radio the program lost (its session ended without the operator closing it),
     // reopened when it announces itself again as it was chosen before `deadline`; what else
@@ -660,9 +664,16 @@ private:
     unsigned openRequests_ = 0;
     void radioLost(const std::shared_ptr<Radio>& radio);
     void checkForLostRadio(unsigned watch);
-    // The lost radio's serial number is announced otherwise (another address, name or model):
-    // the operator is told what changed, once per change, and chooses.
-    void showLostRadioChanged(const std::string& change);
+    // The radio opened by itself (`who` in the log) is announced otherwise than when it was
+    // chosen (another address, name or model): the operator is told what changed, once per
+    // change (`shown` keeps the last), and chooses.
+    void showRadioChanged(const std::string& who, const std::string& change, std::string& shown);
+    // The record of `radio` as it was chosen (serial number, address, model and name) among the
+    // radios listed; none when it is not listed so, with what a record of its serial number says
+    // otherwise in `change`. A radio of DoroLink's list (its server's, over TLS) is known by its
+    // serial number and name; one saved before its serial number was kept, by its name.
+    std::shared_ptr<RadioInstance> listedAsItself(const RadioIdentity& radio,
+                                                  std::string* change) const;
     // Tells discovery the radios it keeps for the program: the open radio (or the lost one waited
     // for), whose record other hosts cannot replace, and the saved one; their announcements have
     // budgets of their own and they are never dropped from a full table.

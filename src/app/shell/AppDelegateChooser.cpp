@@ -134,8 +134,20 @@ void AppDelegate::radioFactoryNotification(const Notification& notification) {
     }
 
     const std::string name = prefs::read(prefs::lastRadioName);
-    const std::shared_ptr<RadioInstance> radio = getRadioInstanceFromName(name);
-    if (!radio || name.empty() || DispatchClock::now() - startupClock_ >= kAutoOpenWindow) {
+    if (name.empty() || DispatchClock::now() - startupClock_ >= kAutoOpenWindow) {
+        return;
+    }
+    // The saved radio as the operator chose it; what else announces its serial number is shown.
+    const RadioIdentity saved{prefs::read(prefs::lastRadioSerial),
+                              prefs::read(prefs::lastRadioAddress),
+                              prefs::read(prefs::lastRadioModel), name};
+    std::string change;
+    const std::shared_ptr<RadioInstance> radio = listedAsItself(saved, &change);
+    if (!radio) {
+        if (!lostRadio_) {
+            showRadioChanged(fmt::format("radioFactoryNotification:auto open [{}]", name), change,
+                             radioChangeShown_);
+        }
         return;
     }
     log("radioFactoryNotification:auto open [{}]", name);

@@ -12,6 +12,7 @@
 // cancel it.
 #include "app/shell/AppDelegate.h"
 
+#include "dorolink/RemoteRadioServer.h"
 #include "platform/core/Log.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
@@ -103,7 +104,8 @@ void AppDelegate::checkForLostRadio(unsigned watch) {
         return;  // not heard yet
     }
     if (!lostRadio_->radio.sameAs(*back)) {
-        showLostRadioChanged(lostRadio_->radio.changeTo(*back));
+        showRadioChanged(fmt::format("radioLost:[{}]", lostRadio_->radio.name),
+                         lostRadio_->radio.changeTo(*back), lostRadio_->changeShown);
         return;
     }
     if (!chooseRadio(back)) {
@@ -117,14 +119,44 @@ void AppDelegate::checkForLostRadio(unsigned watch) {
     showEndOfSession(text);
 }
 
-void AppDelegate::showLostRadioChanged(const std::string& change) {
-    if (change == lostRadio_->changeShown) {
+void AppDelegate::showRadioChanged(const std::string& who, const std::string& change,
+                                   std::string& shown) {
+    if (change.empty() || change == shown) {
         return;
     }
-    lostRadio_->changeShown = change;
-    log("radioLost:[{}] not reopened: {}", lostRadio_->radio.name, change);
+    shown = change;
+    log("{} not reopened: {}", who, change);
     showNotificationWithTitle("Radio not reopened", change + ": choose it to connect");
     showEndOfSession(change);
+}
+
+std::shared_ptr<RadioInstance> AppDelegate::listedAsItself(const RadioIdentity& radio,
+                                                           std::string* change) const {
+    if (radio.serial.empty()) {
+        return getRadioInstanceFromName(radio.name);
+    }
+    if (wanServer) {
+        for (const auto& record : wanServer->remoteRadios()) {
+            if (record && textOf(record->serialNum) == radio.serial &&
+                textOf(record->name) == radio.name) {
+                return record;
+            }
+        }
+    }
+    std::shared_ptr<RadioInstance> other;
+    for (const auto& record : radioFactory ? radioFactory->availableRadioInstances()
+                                           : std::vector<std::shared_ptr<RadioInstance>>{}) {
+        if (record && radio.sameAs(*record)) {
+            return record;
+        }
+        if (record && textOf(record->serialNum) == radio.serial) {
+            other = record;
+        }
+    }
+    if (other && change) {
+        *change = radio.changeTo(*other);
+    }
+    return nullptr;
 }
 
 void AppDelegate::cancelRadioReturn(const char* why) {

@@ -26,7 +26,7 @@ void AppDelegate::receiveSleepNote(std::shared_ptr<void> sleepLock) {
     if (was_connected) {
         log("receiveSleepNote: Closing DoroSDR");
         const auto instance = session->radio()->radioInstance();
-        reopenAfterWake_ = instance ? instance->name.value_or("") : "";
+        reopenAfterWake_ = instance ? RadioIdentity::of(*instance) : RadioIdentity{};
         reopenAfterWakeIsRemote_ = instance && instance->wanRadio.value_or(false);
         // The system sleeps once the connection has closed and the radio has heard the close.
         sessionController->radioClosed(std::move(sleepLock));
@@ -62,11 +62,17 @@ bool AppDelegate::reopenRadioAfterWake() {
     if (reopenAfterWake_.empty() || sleeping || session->radio()) {
         return false;
     }
-    const auto radio = getRadioInstanceFromName(reopenAfterWake_);
+    // Opened by itself only as it was: what else announces its serial number is the operator's
+    // to choose.
+    std::string change;
+    const auto radio = listedAsItself(reopenAfterWake_, &change);
     if (!radio) {
+        showRadioChanged(fmt::format("receiveWakeNote:[{}]", reopenAfterWake_.name), change,
+                         radioChangeShown_);
         return false;  // tried again when the radio list changes
     }
-    const std::string name = std::exchange(reopenAfterWake_, std::string());
+    const std::string name = std::exchange(reopenAfterWake_, RadioIdentity{}).name;
+    radioChangeShown_.clear();
     log("receiveWakeNote: reopen [{}]", name);
     setPopupFromRadioName(name, reopenAfterWakeIsRemote_);
     autoOpen(radio, name, reopenAfterWakeIsRemote_);

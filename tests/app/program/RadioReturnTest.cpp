@@ -311,5 +311,70 @@ TEST_F(RadioReturn, TheWaitEndsAfterItsTimeOut) {
     EXPECT_EQ(sim->sessionCount(), 0);
 }
 
+// The radio opened by itself at start (the saved one) and after a wake (the one sleep closed)
+// only as the operator chose it: another host announcing its serial number from another address
+// under its name is shown to the operator and never opened; the radio itself, announced after it,
+// is opened.
+struct ByItself {
+    const char* name;
+    bool afterWake;
+};
+void PrintTo(const ByItself& road, std::ostream* os) { *os << road.name; }
+
+class RadioOpenedByItself : public RadioReturn, public ::testing::WithParamInterface<ByItself> {};
+
+TEST_P(RadioOpenedByItself, OnlyAsItWasChosen) {
+    if (GetParam().afterWake) {
+        ASSERT_NO_FATAL_FAILURE(openRadio());
+        controller->receiveSleepNote();
+        ASSERT_TRUE(runEventsUntil([&] { return !sim->sessionOpen(); }));
+        ASSERT_NO_FATAL_FAILURE(killRadio());
+    } else {
+        // Chosen in an earlier run: its identity saved.
+        startRadio();
+        radioPort = sim->commandPort();
+        Defaults& defaults = Defaults::standard();
+        defaults.set("dororadio_radio_name", std::string("SimRadio"));
+        defaults.set("dororadio_radio_serial", sim->identity().serial);
+        defaults.set("dororadio_radio_address", sim->address());
+        defaults.set("dororadio_radio_model", sim->identity().model);
+        sim.reset();
+        launch();
+    }
+    test::LogCapture capture;
+    const auto impostor = startElsewhere();
+    ASSERT_TRUE(impostor && announceFrom(*impostor));
+    if (GetParam().afterWake) {
+        controller->receiveWakeNote();
+        advance(1100ms);
+        ASSERT_TRUE(runEventsUntil([&] { return !controller->sleeping; }));
+    }
+    const std::string change = "SimRadio now announces from 127.0.0.3";
+    ASSERT_TRUE(
+        runEventsUntil([&] { return statusLine() == change || impostor->sessionCount() > 0; }));
+    EXPECT_EQ(impostor->sessionCount(), 0) << "the other host was opened";
+    EXPECT_TRUE(runEventsUntil([&] {
+        return test::notificationServer().received("Radio not reopened",
+                                                   change + ": choose it to connect");
+    }));
+    letOpensRun();
+    EXPECT_EQ(impostor->sessionCount(), 0);
+    EXPECT_EQ(controller->session->radio(), nullptr);
+
+    startRadio(radioPort);
+    ASSERT_TRUE(announce());
+    ASSERT_TRUE(runEventsUntil([&] { return backInSession(); }));
+    EXPECT_EQ(sim->sessionCount(), 1);
+    EXPECT_EQ(impostor->sessionCount(), 0);
+    EXPECT_EQ(Defaults::standard().stringForKey("dororadio_radio_address"), sim->address());
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedOrSlept, RadioOpenedByItself,
+                         ::testing::Values(ByItself{"AtStart", false},
+                                           ByItself{"AfterAWake", true}),
+                         [](const ::testing::TestParamInfo<ByItself>& road) {
+                             return std::string(road.param.name);
+                         });
+
 }  // namespace
 }  // namespace vm

@@ -70,8 +70,12 @@ protected:
             return panadapter(0).panafall && controller->session->slices().size() == 2 &&
                    mainControls().vfo_alt_mhz->doubleValue() > 0;
         }));
-        advance(1s);  // a heartbeat titles the window
-        ASSERT_TRUE(runEventsUntil([&] { return !litBands().empty(); }));
+        // A heartbeat titles the window; timers due together reach the main queue in no fixed
+        // order, so the title itself is waited for.
+        advance(1s);
+        const std::string bandTitle = fmt::format("velmoraSDR {}M - Panadapter 1", band);
+        ASSERT_TRUE(runEventsUntil([&] { return !litBands().empty() && title() == bandTitle; }))
+            << title();
     }
 
     std::vector<std::string> litBands() {
