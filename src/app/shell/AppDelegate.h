@@ -527,7 +527,7 @@ private:
     // Launch steps
     void logSystemReport();
     void reopenWindows();
-    // Shows the heads-up display at its start place over the first panadapter view
+    // Shows the heads-up display at its own place over the first panadapter's waterfall
     // (HudPlace).
     void showHud();
     void restoreAutoConnect();
@@ -632,6 +632,8 @@ private:
     // Why the debug log could not be opened, when a read-only or full disk is the reason (errno;
     // 0 otherwise): told by tellStorageProblems.
     int debugLogRefused_ = 0;
+    // The debug log file was made by this start (not one of the same second's running program).
+    bool debugLogMadeHere_ = false;
     // The start told the user that settings will not be kept.
     bool settingsRefusalTold_ = false;
     // A quit was asked for; later requests wait for its answer.

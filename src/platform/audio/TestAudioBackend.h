@@ -6,6 +6,7 @@
 // different threads run at the same time, as separate devices do.
 #include "platform/audio/AudioBackend.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -19,6 +20,9 @@ public:
                     AudioDeviceID defaultOutput);
 
     std::vector<AudioDeviceRecord> devices() override;
+    // As set (a server runs unless told otherwise).
+    bool soundServerRuns() override { return soundServerRuns_.load(); }
+    void setSoundServerRuns(bool runs) { soundServerRuns_.store(runs); }
     AudioDeviceID defaultDevice(AudioDirection direction) override;
     bool supportsFormat(AudioDeviceID device, AudioDirection direction, double sampleRate,
                         std::uint32_t channels) override;
@@ -43,6 +47,7 @@ public:
     std::size_t openStreamCount();
 
 private:
+    std::atomic<bool> soundServerRuns_{true};
     class Stream;
     friend class Stream;
     Stream* findRunning(AudioDeviceID device, AudioDirection direction);

@@ -16,6 +16,7 @@
 #include "support/StandInCommand.h"
 #include "support/dorolink/LoginProviderStandIn.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -135,7 +136,8 @@ TEST_F(AppFixture, TheProblemReportMailsTheLogWithoutSecretsAndFourPreferencePic
 }
 
 // The log may be hundreds of megabytes: its copy is made on a queue of its own while the windows
-// go on, and a second request meanwhile makes no second report.
+// go on, with the pointer busy over them until the mail is handed over, and a second request
+// meanwhile makes no second report.
 TEST_F(AppFixture, TheProblemReportCopiesTheLogAwayFromTheWindows) {
     test::StandInCommand mail("xdg-email");
     launch();
@@ -151,12 +153,15 @@ TEST_F(AppFixture, TheProblemReportCopiesTheLogAwayFromTheWindows) {
         test::QueueHold hold(controller->problem_report_queue);
         mainMenus().sendDebugLogMenuItem->performAction();
         EXPECT_EQ(logCopies(), 0) << "the log was read on the main thread";
+        ASSERT_TRUE(QApplication::overrideCursor()) << "no sign of the report being made";
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
         mainMenus().sendDebugLogMenuItem->performAction();
         EXPECT_NE(logText().find("a problem report is being made already"), std::string::npos);
     }
     ASSERT_TRUE(test::runQtUntil(
         [&] { return logText().find("appController:didShareItems") != std::string::npos; }));
     EXPECT_EQ(logCopies(), 1);
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the pointer still busy";
     const std::vector<std::string> arguments = mail.arguments();
     EXPECT_EQ(std::count(arguments.begin(), arguments.end(), "--attach"), 5);
 }

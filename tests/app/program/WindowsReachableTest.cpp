@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -117,12 +118,18 @@ protected:
                  "click", button});
     }
 
+    // A pop-up menu shown on the screen: visible is not yet mapped, and a click that comes before
+    // the X server maps it lands on the window under it, closing the menu unchosen.
+    static bool onScreen(QWidget& menu) {
+        return menu.isVisible() && menu.windowHandle() && menu.windowHandle()->isExposed();
+    }
+
     // A menu of the menu bar opened by a click on its title, then its item clicked.
     void choose(Menu& menu, MenuItem& item) {
         ASSERT_NO_FATAL_FAILURE(bringToFront(*menuBar().window()));
         ASSERT_NO_FATAL_FAILURE(
             click(menuBar(), menuBar().actionGeometry(menu.menuAction()).center()));
-        ASSERT_TRUE(waitUntil([&] { return menu.isVisible(); }, "the menu " + menu.title()));
+        ASSERT_TRUE(waitUntil([&] { return onScreen(menu); }, "the menu " + menu.title()));
         ASSERT_NO_FATAL_FAILURE(click(menu, menu.actionGeometry(&item).center()));
         ASSERT_TRUE(waitUntil([&] { return !menu.isVisible(); }, "the menu to close"));
     }
@@ -218,7 +225,7 @@ TEST_F(WindowsReachable, TheTnfWindowOpensFromItsMenuItemAndThePanadapterMenuAdd
     const std::size_t before = sim->commandTexts().size();
     ASSERT_NO_FATAL_FAILURE(click(view, QPoint(view.width() / 4, view.height() / 2), "3"));
     Menu& context = *menus().panContextMenu;
-    ASSERT_TRUE(waitUntil([&] { return context.isVisible(); }, "the panadapter menu"));
+    ASSERT_TRUE(waitUntil([&] { return onScreen(context); }, "the panadapter menu"));
     saveScreen(QStringLiteral("panadapter_menu_on_xvfb.png"));
     ASSERT_NO_FATAL_FAILURE(
         click(context, context.actionGeometry(menus().tnfAddContextMenuItem).center()));
@@ -248,7 +255,7 @@ TEST_F(WindowsReachable, TheWindowMenuListsEveryOpenWindowTheFourPanadaptersApar
     ASSERT_NO_FATAL_FAILURE(bringToFront(*menuBar().window()));
     ASSERT_NO_FATAL_FAILURE(
         click(menuBar(), menuBar().actionGeometry(windows.menuAction()).center()));
-    ASSERT_TRUE(waitUntil([&] { return windows.isVisible(); }, "the Window menu"));
+    ASSERT_TRUE(waitUntil([&] { return onScreen(windows); }, "the Window menu"));
     saveScreen(QStringLiteral("window_menu_on_xvfb.png"));
     std::vector<std::string> listed;
     for (QAction* entry : windows.actions()) {
@@ -301,10 +308,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(bringToFront(*menuBar().window()));
         ASSERT_NO_FATAL_FAILURE(
             click(menuBar(), menuBar().actionGeometry(slices.menuAction()).center()));
-        ASSERT_TRUE(waitUntil([&] { return slices.isVisible(); }, "the Slices menu"));
+        ASSERT_TRUE(waitUntil([&] { return onScreen(slices); }, "the Slices menu"));
         ASSERT_NO_FATAL_FAILURE(click(slices, slices.actionGeometry(&transverters).center()));
         Menu& sub = *transverters.submenu();
-        ASSERT_TRUE(waitUntil([&] { return sub.isVisible(); }, "the Transverters menu"));
+        ASSERT_TRUE(waitUntil([&] { return onScreen(sub); }, "the Transverters menu"));
         ASSERT_NO_FATAL_FAILURE(click(sub, sub.actionGeometry(sub.itemAtIndex(0)).center()));
         ASSERT_TRUE(receivedStartingWith("slice set 0 txant=xvtr", from));
         ASSERT_EQ(controller->session->slice(0)->sliceFrequency(), "144");
