@@ -13,6 +13,7 @@
 // Threads: capture on the sound server's thread; the rest from any thread.
 #include "platform/audio/SoundServer.h"
 #include "platform/core/DispatchClock.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/Observable.h"
 
 #include <atomic>
@@ -52,7 +53,7 @@ private:
     // The log line, at most once a second.
     void report();
 
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     std::weak_ptr<DAXAudio> stream_;
     std::weak_ptr<Radio> radio_;
     std::vector<Observable::Token> watches_;

@@ -14,6 +14,7 @@
 #include "net/TcpSocketDelegate.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Error.h"
+#include "platform/core/Mutex.h"
 
 #include <atomic>
 #include <cstdint>
@@ -73,7 +74,7 @@ private:
     std::atomic<bool> debug_{false};
     std::atomic<unsigned> clientNumber_{0};
 
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     TcpSocketPtr listener_;
     std::map<const CatClient*, std::shared_ptr<CatClient>> clients_;
 };
