@@ -5,19 +5,25 @@
 #include "net/TcpSocket.h"
 #include "platform/core/Log.h"
 
+#include <chrono>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace vm {
 
-std::shared_ptr<CatServer> CatServer::create(std::shared_ptr<CatStation> station,
-                                             std::function<void(int clients)> clientsChanged) {
-    return std::shared_ptr<CatServer>(new CatServer(std::move(station), std::move(clientsChanged)));
+std::shared_ptr<CatServer> CatServer::create(
+    std::shared_ptr<CatStation> station, std::function<void(int clients)> clientsChanged,
+    std::function<void(const std::string& peer)> released) {
+    return std::shared_ptr<CatServer>(
+        new CatServer(std::move(station), std::move(clientsChanged), std::move(released)));
 }
 
-CatServer::CatServer(std::shared_ptr<CatStation> station, std::function<void(int)> clientsChanged)
+CatServer::CatServer(std::shared_ptr<CatStation> station, std::function<void(int)> clientsChanged,
+                     std::function<void(const std::string&)> released)
     : station_(std::move(station)),
       clientsChanged_(std::move(clientsChanged)),
+      released_(std::move(released)),
       queue_(DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_server")) {}
 
 CatServer::~CatServer() { stop(); }
@@ -81,19 +87,27 @@ int CatServer::clientCount() const {
 void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSocketPtr& newSocket) {
     const std::string peer =
         newSocket->connectedHost().value_or("?") + ":" + std::to_string(newSocket->connectedPort());
-    const unsigned arrival = clientNumber_.fetch_add(1) + 1;
     std::shared_ptr<CatClient> client;
     std::shared_ptr<CatClient> madeRoom;
+    bool full = false;
     {
         std::lock_guard lock(mutex_);
         if (sock == listener_) {
             if (clients_.size() >= std::size_t(kMostClients)) {
                 madeRoom = takeLongestIdle();
+                full = !madeRoom;
             }
-            client =
-                std::make_shared<CatClient>(newSocket, peer, arrival, station_, weak_from_this());
-            clients_.emplace(client.get(), client);
+            if (!full) {
+                const unsigned arrival = clientNumber_.fetch_add(1) + 1;
+                client = std::make_shared<CatClient>(newSocket, peer, arrival, station_,
+                                                     weak_from_this());
+                clients_.emplace(client.get(), client);
+            }
         }
+    }
+    if (full) {
+        refuse(newSocket, peer);
+        return;
     }
     if (!client) {
         newSocket->disconnect();
@@ -110,19 +124,43 @@ void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSock
     if (debug_) {
         log("CatServer:socketDidAcceptNewSocket:[{}] connected", peer);
     }
-    client->start(
-        DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_client-" + std::to_string(arrival)));
+    client->start(DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_client-" +
+                                        std::to_string(client->arrival())));
     reportClients();
 }
 
+void CatServer::refuse(const TcpSocketPtr& newSocket, const std::string& peer) {
+    newSocket->disconnect();
+    ++refused_;
+    const auto now = DispatchClock::now();
+    if (lastRefusalLine_ && now - *lastRefusalLine_ < std::chrono::seconds(1)) {
+        return;
+    }
+    log("CatServer:socketDidAcceptNewSocket:[{}] refused: all {} places are in use ({} refused)",
+        peer, kMostClients, refused_);
+    refused_ = 0;
+    lastRefusalLine_ = now;
+}
+
 std::shared_ptr<CatClient> CatServer::takeLongestIdle() {
+    const auto inUseSince = DispatchClock::now() - toDuration(Seconds(kInUse));
     auto longest = clients_.end();
     for (auto it = clients_.begin(); it != clients_.end(); ++it) {
-        if (longest == clients_.end() ||
-            std::pair(it->second->lastLine(), it->second->arrival()) <
-                std::pair(longest->second->lastLine(), longest->second->arrival())) {
+        const CatClient& candidate = *it->second;
+        if ((candidate.hasSentLine() && candidate.lastLine() > inUseSince) ||
+            candidate.holdsTransmitter()) {
+            continue;
+        }
+        // Those that never sent a line go first, the oldest of each kind first.
+        const auto rank = [](const CatClient& c) {
+            return std::tuple(c.hasSentLine(), c.lastLine(), c.arrival());
+        };
+        if (longest == clients_.end() || rank(candidate) < rank(*longest->second)) {
             longest = it;
         }
+    }
+    if (longest == clients_.end()) {
+        return nullptr;
     }
     std::shared_ptr<CatClient> taken = std::move(longest->second);
     clients_.erase(longest);
@@ -144,7 +182,15 @@ void CatServer::socketDidDisconnect(const TcpSocketPtr& sock, const std::optiona
     }
 }
 
-void CatServer::clientEnded(const CatClient& client, const std::string& reason) {
+void CatServer::clientEnded(const CatClient& client, const std::string& reason, bool released) {
+    if (released) {
+        log("CatServer:clientEnded:{}", cat::releasedText(client.peer()));
+        DispatchQueue::main()->async([weak = weak_from_this(), peer = client.peer()] {
+            if (const auto self = weak.lock(); self && self->released_) {
+                self->released_(peer);
+            }
+        });
+    }
     std::shared_ptr<CatClient> ended;
     {
         std::lock_guard lock(mutex_);
@@ -162,10 +208,19 @@ void CatServer::clientEnded(const CatClient& client, const std::string& reason) 
 }
 
 // The main queue hears the count as it is when the report runs, so reports from several clients'
-// queues never leave an older count standing.
+// queues never leave an older count standing; while one is on its way, no other is queued, so
+// connections that come and go as fast as they can cost the main queue one report at a time.
 void CatServer::reportClients() {
+    if (reportQueued_.exchange(true)) {
+        return;
+    }
     DispatchQueue::main()->async([weak = weak_from_this()] {
-        if (const auto self = weak.lock(); self && self->clientsChanged_) {
+        const auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        self->reportQueued_ = false;
+        if (self->clientsChanged_) {
             self->clientsChanged_(self->clientCount());
         }
     });
