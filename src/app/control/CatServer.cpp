@@ -75,8 +75,14 @@ bool CatServer::isListening() const {
 }
 
 std::uint16_t CatServer::port() const {
-    std::lock_guard lock(mutex_);
-    return listener_ ? listener_->localPort() : 0;
+    // The socket answers on the listener's queue, whose accept handler takes mutex_: ask it
+    // without the lock held.
+    TcpSocketPtr listener;
+    {
+        std::lock_guard lock(mutex_);
+        listener = listener_;
+    }
+    return listener ? listener->localPort() : 0;
 }
 
 int CatServer::clientCount() const {
