@@ -15,20 +15,24 @@
 namespace vm {
 
 CatClient::CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
-                     std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server)
+                     std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server,
+                     bool spoke)
     : socket_(std::move(socket)),
       peer_(std::move(peer)),
       arrival_(arrival),
       server_(std::move(server)),
       station_(std::move(station)),
       lastLine_(DispatchClock::now().time_since_epoch().count()),
+      sentLine_(spoke),
       commands_(station_),
       holder_(commands_.holder()) {}
 
 bool CatClient::holdsTransmitter() const { return station_->keyer().holds(holder_); }
 
 void CatClient::start(DispatchQueuePtr queue) {
-    socket_->synchronouslySetDelegate(weak_from_this(), queue);
+    // Set on the socket's queue before the first read is asked there; the server's queue does not
+    // wait for it.
+    socket_->setDelegate(weak_from_this(), queue);
     queue->async([self = shared_from_this()] { self->answerLines(); });
 }
 

@@ -2,10 +2,15 @@
 
 #include "app/control/CatClient.h"
 #include "app/control/CatServerStatus.h"
+#include "cat/CatLineReader.h"
+#include "net/SocketAddress.h"
 #include "net/TcpSocket.h"
 #include "platform/core/Log.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
+#include <cstring>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -90,9 +95,32 @@ int CatServer::clientCount() const {
     return static_cast<int>(clients_.size());
 }
 
+// Called on the server's queue just before socketDidAcceptNewSocket, in the same task: the peer is
+// taken from the address here rather than asked of the new socket's queue.
+DispatchQueuePtr CatServer::newSocketQueueForConnectionFromAddress(const SocketAddress& address,
+                                                                   const TcpSocketPtr&) {
+    acceptedPeer_ = sockaddr::hostFromAddress(address).value_or("?") + ":" +
+                    std::to_string(sockaddr::portFromAddress(address));
+    return nullptr;
+}
+
+// Whether a complete line already waits on the connection, unread: a program that connected and
+// spoke at once, as a newcomer polling does, while connections that say nothing came faster than
+// they could be accepted.
+bool CatServer::lineWaiting(const TcpSocketPtr& socket) {
+    bool waiting = false;
+    socket->performBlock([&] {
+        char bytes[cat::CatLineReader::kLongestLine];
+        const int fd = socket->socketFD();
+        const ssize_t n = fd == -1 ? -1 : ::recv(fd, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
+        waiting = n > 0 && std::memchr(bytes, '\n', std::size_t(n)) != nullptr;
+    });
+    return waiting;
+}
+
 void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSocketPtr& newSocket) {
-    const std::string peer =
-        newSocket->connectedHost().value_or("?") + ":" + std::to_string(newSocket->connectedPort());
+    const std::string peer = std::exchange(acceptedPeer_, "?");
+    const bool spoke = lineWaiting(newSocket);
     std::shared_ptr<CatClient> client;
     std::shared_ptr<CatClient> madeRoom;
     bool full = false;
@@ -106,7 +134,7 @@ void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSock
             if (!full) {
                 const unsigned arrival = clientNumber_.fetch_add(1) + 1;
                 client = std::make_shared<CatClient>(newSocket, peer, arrival, station_,
-                                                     weak_from_this());
+                                                     weak_from_this(), spoke);
                 clients_.emplace(client.get(), client);
             }
         }
@@ -116,11 +144,11 @@ void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSock
         return;
     }
     if (!client) {
-        newSocket->disconnect();
+        closeSoon(newSocket);
         return;
     }
     if (madeRoom) {
-        madeRoom->disconnect();
+        closeSoon(madeRoom->socket());
         if (debug_) {
             log("CatServer:socketDidAcceptNewSocket:[{}] disconnected: idle the longest, to make "
                 "room for [{}]",
@@ -136,7 +164,7 @@ void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSock
 }
 
 void CatServer::refuse(const TcpSocketPtr& newSocket, const std::string& peer) {
-    newSocket->disconnect();
+    closeSoon(newSocket);
     ++refused_;
     const auto now = DispatchClock::now();
     if (lastRefusalLine_ && now - *lastRefusalLine_ < std::chrono::seconds(1)) {
@@ -147,6 +175,10 @@ void CatServer::refuse(const TcpSocketPtr& newSocket, const std::string& peer) {
     refused_ = 0;
     lastRefusalLine_ = now;
 }
+
+// Closed on the socket's own queue, without waiting for it: the server's queue accepts the next
+// and no thread of the pool is held on another's queue.
+void CatServer::closeSoon(const TcpSocketPtr& socket) { socket->disconnectAfterWriting(); }
 
 std::shared_ptr<CatClient> CatServer::takeLongestIdle() {
     const auto inUseSince = DispatchClock::now() - toDuration(Seconds(kInUse));

@@ -5,7 +5,8 @@
 // that sent a complete line within kInUse, or that holds the transmitter, keeps its place. When
 // every place is taken, a newcomer takes the place of the program idle the longest among the
 // others (those that never sent a line first, oldest first); when there is none, the newcomer is
-// refused and closed (logged at most once a second). A program idle for CatClient::kIdleTimeout
+// refused and closed (logged at most once a second). A newcomer whose first line already waits
+// as it is accepted counts as having sent it. A program idle for CatClient::kIdleTimeout
 // is disconnected in any case, so idle connections never lock the others out.
 // Each program is a CatClient with a queue of its own, so one that floods the server with garbage
 // delays only itself, and nothing of it runs on the main thread. Connections that come and go as
@@ -72,6 +73,8 @@ public:
     void clientEnded(const CatClient& client, const std::string& reason = {},
                      bool released = false);
 
+    DispatchQueuePtr newSocketQueueForConnectionFromAddress(const SocketAddress& address,
+                                                            const TcpSocketPtr& sock) override;
     void socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSocketPtr& newSocket) override;
     // A program that left before its client took its socket over.
     void socketDidDisconnect(const TcpSocketPtr& sock, const std::optional<Error>& error) override;
@@ -86,6 +89,9 @@ private:
     // On the server's queue: a newcomer refused for want of a place, logged at most once a
     // second with the count refused since the last line.
     void refuse(const TcpSocketPtr& newSocket, const std::string& peer);
+    // Closes the socket once what was written to it has gone; nothing is waited for.
+    static void closeSoon(const TcpSocketPtr& socket);
+    static bool lineWaiting(const TcpSocketPtr& socket);
 
     const std::shared_ptr<CatStation> station_;
     const std::function<void(int)> clientsChanged_;
@@ -95,7 +101,9 @@ private:
     std::atomic<unsigned> clientNumber_{0};
     // A count report is on its way to the main queue.
     std::atomic<bool> reportQueued_{false};
-    // The server queue's own: newcomers refused since the last line said so, and when that was.
+    // The server queue's own: the peer of the connection being accepted; newcomers refused since
+    // the last line said so, and when that was.
+    std::string acceptedPeer_ = "?";
     unsigned refused_ = 0;
     std::optional<DispatchClock::time_point> lastRefusalLine_;
 

@@ -34,7 +34,7 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Opens connections to the port until `done`, closing each at once or keeping the last 500 open.
+// Opens connections to the port until `done`, closing each at once or keeping the last 100 open.
 void openConnections(std::uint16_t port, bool abandon, const std::atomic<bool>& done,
                      std::atomic<long>& opened) {
     std::deque<std::unique_ptr<CatTestClient>> open;
@@ -43,7 +43,7 @@ void openConnections(std::uint16_t port, bool abandon, const std::atomic<bool>& 
         opened += client->connected();
         if (abandon) {
             open.push_back(std::move(client));
-            if (open.size() > 500) {
+            if (open.size() > 100) {
                 open.pop_front();
             }
         }
@@ -57,9 +57,10 @@ TEST_F(CatFlood, TheProgramAnswersThroughAFloodOfCatConnectionsAndEndsOnSigterm)
     const std::uint16_t port = test::unusedLoopbackPort();
     test::ProgramRun run("cat_flood");
     ASSERT_NO_FATAL_FAILURE(
-        launch(run, "<key>cat_server</key><true/><key>cat_server_address</key><string>127.0.0.1"
-                    "</string><key>cat_server_port</key><integer>" +
-                        std::to_string(port) + "</integer>"));
+        launch(run,
+               "<key>cat_server</key><true/><key>cat_server_address</key><string>127.0.0.1"
+               "</string><key>cat_server_port</key><integer>" +
+                   std::to_string(port) + "</integer>"));
     ASSERT_TRUE(run.waitForLog("CatServer:start:listening on [127.0.0.1] port [" +
                                std::to_string(port) + "]"))
         << run.log();
@@ -90,8 +91,10 @@ TEST_F(CatFlood, TheProgramAnswersThroughAFloodOfCatConnectionsAndEndsOnSigterm)
     const auto span = full ? Clock::duration(60s) : Clock::duration(3s);
     const auto every = full ? Clock::duration(2s) : Clock::duration(500ms);
     std::vector<std::thread> floods;
-    for (const bool abandon : {false, true}) {
-        floods.emplace_back([&, abandon] { openConnections(port, abandon, done, opened); });
+    for (int i = 0; i < (full ? 4 : 1); ++i) {
+        for (const bool abandon : {false, true}) {
+            floods.emplace_back([&, abandon] { openConnections(port, abandon, done, opened); });
+        }
     }
     double slowestAnswer = 0;
     double slowestLink = 0;
@@ -135,8 +138,7 @@ TEST_F(CatFlood, TheProgramAnswersThroughAFloodOfCatConnectionsAndEndsOnSigterm)
     EXPECT_LT(ended, full ? 10.0 : 30.0);
     std::cout << "connections " << long(rate) << " a second; slowest f " << slowestAnswer * 1000
               << " ms, slowest link " << slowestLink * 1000 << " ms, longest between pings "
-              << longestPingGap * 1000 << " ms; ended " << ended * 1000
-              << " ms after SIGTERM\n";
+              << longestPingGap * 1000 << " ms; ended " << ended * 1000 << " ms after SIGTERM\n";
 }
 
 }  // namespace
