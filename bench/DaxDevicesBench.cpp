@@ -332,7 +332,7 @@ void BM_Ft8UnderLoad(benchmark::State& state) {
         state.counters["ring_packets_dropped"] = double(rig.feed->droppedPackets());
         state.counters["short_periods"] = double(rig.feed->shortPeriods());
         state.counters["skipped_ms"] = double(rig.feed->framesSkipped()) / 24.0;
-        state.counters["repeated_ms"] = double(rig.feed->framesRepeated()) / 24.0;
+        state.counters["skips"] = double(rig.feed->skips());
     }
 }
 BENCHMARK(BM_Ft8UnderLoad)
