@@ -117,6 +117,7 @@ void HudPlace::replace() {
         place.setY(std::max(area.top(),
                             std::min(area.top() + fromTop_, area.bottom() + 1 - size.height())));
     }
+    framed_ = frameMargins();
     if (placed_.empty() || placed_.back() != place) {
         placed_.push_back(place);
         if (placed_.size() > kPlacesKept) {
@@ -144,11 +145,24 @@ void HudPlace::hudMoved() {
     if (!view_ || !waterfall_ || hud_.isOccluded() || putThere(frame.topLeft())) {
         return;
     }
+    // The window manager has framed the display since it was placed (its title bar and borders
+    // now count in the frame): its own move, not the operator's; placed again with the frame.
+    if (frameMargins() != framed_) {
+        replace();
+        return;
+    }
     const QRect area = this->area();
     ownPlace_ = false;
     fromRight_ = area.right() - frame.right();
     fromTop_ = frame.top() - area.top();
     settle_.start();
+}
+
+QMargins HudPlace::frameMargins() const {
+    const QRect frame = hud_.frameGeometry();
+    const QRect content = hud_.geometry();
+    return {content.left() - frame.left(), content.top() - frame.top(),
+            frame.right() - content.right(), frame.bottom() - content.bottom()};
 }
 
 bool HudPlace::putThere(QPoint topLeft) const {

@@ -11,6 +11,7 @@
 // window manager frames and places the windows only after they are mapped, so until the display is
 // first exposed its moves are not the operator's, and each exposure of either window places it
 // again.
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -59,6 +60,7 @@ private:
     void exposed(bool visible);
     void hudMoved();
     bool putThere(QPoint topLeft) const;
+    QMargins frameMargins() const;
     // The two views on the screen: the panadapter's, and both.
     QRect viewArea() const;
     QRect area() const;
@@ -77,7 +79,8 @@ private:
     // The places the display was last put at (its frame's top left), the latest last: the window
     // system reports each move of its own later, while the main window may have moved on.
     std::deque<QPoint> placed_;
-    QTimer settle_;  // the operator's moves have stopped
+    QMargins framed_;  // the window manager's frame around the display when it was last placed
+    QTimer settle_;    // the operator's moves have stopped
 };
 
 }  // namespace vm
