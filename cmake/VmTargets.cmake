@@ -71,6 +71,19 @@ function(vm_test_each_case var)
   endif()
 endfunction()
 
+# vm_test_options(<target>): what every test program compiles with, GoogleTest and GoogleMock.
+# The tests' own code is optimised only as far as it stays quick to compile; the code under test
+# keeps its build type's optimisation. A Debug build (the sanitizer builds) keeps the optimisation
+# level it was configured with: clang reads -Og as -O1, which doubled the compile time of the
+# unoptimised AddressSanitizer build's tests. Each compiles with -pthread, which some libraries'
+# flags bring and others do not, so that all of them share one set of precompiled headers
+# (cmake/VmTestHeaders.cmake).
+function(vm_test_options target)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+  vm_warnings(${target})
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> -pthread)
+endfunction()
+
 # vm_test(<name> [SERIAL] SOURCES ... [DEPS ...] [LABELS ...] [EMULATOR <script>]): one GoogleTest
 # program, registered with CTest as one test (with VM_TEST_EACH_CASE outside a sanitizer build,
 # each of its cases). Label "tsan" marks the tests that the ThreadSanitizer script runs. SERIAL runs
@@ -84,14 +97,10 @@ function(vm_test name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${ARG_EMULATOR})
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-  vm_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  vm_test_options(${name})
   vm_module_links()
-  # The tests' own code is optimised only as far as it stays quick to compile; the code under
-  # test keeps its build type's optimisation. A Debug build (the sanitizer builds) keeps the
-  # optimisation level it was configured with: clang reads -Og as -O1, which doubled the compile
-  # time of the unoptimised AddressSanitizer build's tests.
-  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  set_property(GLOBAL APPEND PROPERTY VM_TEST_PROGRAMS ${name})
   vm_test_each_case(each_case)
   if(each_case)
     set(props TIMEOUT 300)
