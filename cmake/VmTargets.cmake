@@ -84,13 +84,15 @@ function(vm_test_options target)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> -pthread)
 endfunction()
 
-# vm_test(<name> [SERIAL] SOURCES ... [DEPS ...] [LABELS ...] [EMULATOR <script>]): one GoogleTest
-# program, registered with CTest as one test (with VM_TEST_EACH_CASE outside a sanitizer build,
-# each of its cases). Label "tsan" marks the tests that the ThreadSanitizer script runs. SERIAL runs
-# the program with no other test beside it (tests that play through a real-time audio server).
-# EMULATOR runs the program, and each case, through a script (namespaces of the test's own).
+# vm_test(<name> [SERIAL] SOURCES ... [DEPS ...] [LABELS ...] [EMULATOR <script>] [COST <s>]): one
+# GoogleTest program, registered with CTest as one test (with VM_TEST_EACH_CASE outside a sanitizer
+# build, each of its cases). Label "tsan" marks the tests that the ThreadSanitizer script runs.
+# SERIAL runs the program with no other test beside it (tests that play through a real-time audio
+# server). EMULATOR runs the program, and each case, through a script (namespaces of the test's
+# own). COST gives the seconds a long program takes: CTest starts the costliest first (a fresh
+# build has no times of its own yet), so that none of them starts last and holds up the run's end.
 function(vm_test name)
-  cmake_parse_arguments(ARG "SERIAL" "EMULATOR" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "EMULATOR;COST" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_EMULATOR)
     # Read when the cases are discovered, so set before: the program and its cases run under it.
@@ -119,6 +121,9 @@ function(vm_test name)
   endif()
   if(ARG_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(ARG_COST)
+    list(APPEND props COST ${ARG_COST})
   endif()
   if(NOT each_case)
     if(ARG_EMULATOR)
