@@ -89,8 +89,9 @@ endfunction()
 # build, each of its cases). Label "tsan" marks the tests that the ThreadSanitizer script runs.
 # SERIAL runs the program with no other test beside it (tests that play through a real-time audio
 # server). EMULATOR runs the program, and each case, through a script (namespaces of the test's
-# own). COST gives the seconds a long program takes: CTest starts the costliest first (a fresh
-# build has no times of its own yet), so that none of them starts last and holds up the run's end.
+# own). COST gives the seconds a long program takes (as a loaded machine ran it): CTest starts the
+# costliest first (a fresh build has no times of its own yet), so that none of them starts last and
+# holds up the run's end.
 function(vm_test name)
   cmake_parse_arguments(ARG "SERIAL" "EMULATOR;COST" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
