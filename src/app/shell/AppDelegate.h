@@ -15,7 +15,7 @@
 #include "platform/core/DispatchClock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSource.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationObservers.h"
 #include "platform/core/Observable.h"
 #include "platform/core/SerialPortMonitor.h"
 #include "radio/ClientLimits.h"
@@ -240,13 +240,12 @@ public:
     // (`remoteAudio->audioHandler`).
     std::shared_ptr<RemoteAudioController> remoteAudio;
     // The open radio's DAX channels as devices of the desktop's sound server (the Audio tab's
-    // "DAX audio devices"), handed the session's radio when it opens and when it ends.
+    // "DAX audio devices"); it follows the session itself.
     std::shared_ptr<DaxDevicesController> daxDevices;
     // The sibling applications: their notifications, spots, band plan, presence and the logger's
     // tuning.
     std::shared_ptr<SiblingBridge> siblingBridge;
-    // The CAT server that lets other programs drive the radio, and the session as it sees it
-    // (the open radio, handed over when a session opens and taken back when it ends).
+    // The CAT server that lets other programs drive the radio; it reads the session's snapshot.
     std::shared_ptr<CatServerController> catServer;
     // The heartbeat, one-minute and debug log size timers, and the activity light.
     std::shared_ptr<AppTimers> appTimers;
@@ -341,9 +340,6 @@ private:
     // --- Remote audio switched, and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
     void bringUsFront() override;
-
-    // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---
-    void xvtrNotification(const Notification& notification);
 
     // --- Controls filled and restored at start-up ---
     void setDbmSliderRanges();
@@ -474,7 +470,6 @@ private:
     std::unique_ptr<UpdateCheck> updateCheck;
     Date startupTime{};
     std::string dataFilesPath;
-    bool fetchingSpots = false;
     std::string macAddress, my_ip, osVersionString;
     QImage redBulb, red_button, red_button_dark, saveButtonDark, addButtonDark, deleteButtonDark,
         goButtonDark, saveButtonLight, addButtonLight, deleteButtonLight, goButtonLight;
@@ -501,8 +496,6 @@ private:
     std::shared_ptr<WindowDelegates> windowDelegates;
     // Connection
     PanAdapterView* hudOverPanView = nullptr;
-    // Dates
-    Date lastPurge{}, lastVoxCheck{};
     long majorVersion = 0, minorVersion = 0, patchVersion = 0;
 
     // Start-up steps
@@ -557,7 +550,6 @@ private:
     void openChosenRadio(const std::shared_ptr<RadioInstance>& radio, const std::string& title,
                          bool afterClose);
     void registerSessionObservers();
-    void removeSessionObservers();
     std::string chooserTitle() const;
     std::size_t localRadioCount() const;
 
@@ -587,8 +579,6 @@ private:
     // first of the four that shows none; none while all four show others.
     std::optional<int> panadapterIndexFor(const std::shared_ptr<Panafall>& pan) const;
     PanadapterController* panadapterFor(const std::shared_ptr<Panafall>& pan) const;
-    // The panel of slices 0 to 3; none for another slice.
-    SlicePanelController* slicePanelFor(const Slice& slice) const;
     // The first panadapter, its window and views, and the views' way to the controller.
     void createPanadapters();
     // A pan's stored settings in its panadapter: the widest span and the waterfall's share.
@@ -608,7 +598,7 @@ private:
     // The status lines and the views say how the last session ended (or that its radio is back).
     bool endOfSessionShown_ = false;
     // The notifications of the open session, removed when it closes.
-    std::vector<NotificationCenter::Token> sessionObservers_;
+    NotificationObservers sessionObservers_;
 
     Options options_;
     bool hudHiddenInBackground_ = false;
