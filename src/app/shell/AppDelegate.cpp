@@ -112,7 +112,7 @@ void AppDelegate::createWindows() {
     tnfPanel = own(new TnfPanel);
     splitWindow = own(new SplitWindow);
     stackSortWindow = own(new StackSortWindow);
-    stationMemory = std::make_shared<AppStationMemory>(*this);
+    stationMemory = std::make_shared<AppStationMemory>(rooms(), state());
     userMemoryController = UserMemoryController::create(*memoryPanel, dataFilesPath, session,
                                                         userNotifications_, stationMemory);
     tnfWindowController = TnfWindowController::create(*tnfPanel, session, stationMemory);

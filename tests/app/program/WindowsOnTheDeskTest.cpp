@@ -169,7 +169,7 @@ protected:
     // The launch, with the heads-up display drawn and the main window on the screen.
     void launchWithTheHudOnScreen() {
         ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-        ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(*controller->hud, "the HUD"));
+        ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(*controller->rooms().hud, "the HUD"));
         ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
     }
 
@@ -210,9 +210,9 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
     for (int start = 1; start <= kStarts; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
         ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-        PreferencesWindow& prefs = *controller->prefsWindow;
+        PreferencesWindow& prefs = *controller->rooms().prefsWindow;
         ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
-        ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(*controller->hud, "the HUD"));
+        ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(*controller->rooms().hud, "the HUD"));
         // Over the main window, the preferences float above the others.
         ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(prefs, "the preferences"));
         // Both places are the window manager's to confirm: read them once it has.
@@ -220,7 +220,7 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
         EXPECT_TRUE(waitUntil(
             [&] {
                 const QRect viewArea(view.mapToGlobal(QPoint()), view.size());
-                return viewArea.contains(controller->hud->frameGeometry());
+                return viewArea.contains(controller->rooms().hud->frameGeometry());
             },
             "the HUD over the panadapter view, clear of the menus and controls"));
         saveScreen("start_" + std::to_string(start));
@@ -245,7 +245,7 @@ TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfThePanadapterWhereTheMainWin
     Defaults::standard().set("Window Frame velmoraSDR_window",
                              PlistArray{160.0, 0.0, 1100.0, 650.0});
     ASSERT_NO_FATAL_FAILURE(launchWithTheHudOnScreen());
-    HudWindow& hud = *controller->hud;
+    HudWindow& hud = *controller->rooms().hud;
     const PanAdapterView& view = *panadapter(0).panAdapterView;
     const auto startPlace = [&] {
         const QRect viewArea(view.mapToGlobal(QPoint()), view.size());
@@ -272,7 +272,7 @@ TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfThePanadapterWhereTheMainWin
 // program's other windows open above it.
 TEST_P(WindowsOnTheDesk, TheHudMovesWithTheMainWindowAndCoversNoMenuOrControl) {
     ASSERT_NO_FATAL_FAILURE(launchWithTheHudOnScreen());
-    HudWindow& hud = *controller->hud;
+    HudWindow& hud = *controller->rooms().hud;
     const PanAdapterView& view = *panadapter(0).panAdapterView;
     const auto clearOfTheControls = [&] {
         const QRect frame = hud.frameGeometry();
@@ -294,7 +294,7 @@ TEST_P(WindowsOnTheDesk, TheHudMovesWithTheMainWindowAndCoversNoMenuOrControl) {
                                               "the HUD over the menus"));
     EXPECT_TRUE(waitUntil(clearOfTheControls, "the HUD back over the panadapter"));
 
-    MemoryPanel& memories = *controller->memoryPanel;
+    MemoryPanel& memories = *controller->rooms().memoryPanel;
     memories.makeKeyAndOrderFront();
     EXPECT_TRUE(waitUntil([&] { return memories.isVisible() && test::above(memories, hud); },
                           "the memories above the HUD"));
@@ -309,7 +309,7 @@ TEST_P(WindowsOnTheDesk, TheHudMovesWithTheMainWindowAndCoversNoMenuOrControl) {
 TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
     loginView = [] { return std::make_unique<LoginWindowStandIn>(); };
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-    PreferencesWindow& prefs = *controller->prefsWindow;
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
     prefs.makeKeyAndOrderFront();  // Preferences… in the menu
     ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(prefs, "the preferences"));
     ASSERT_TRUE(waitUntil([&] { return prefs.isActiveWindow(); }, "the preferences in front"));
@@ -352,7 +352,7 @@ TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
 // Escape and Ctrl+W close the preferences, which have no close button without a window manager.
 TEST_P(WindowsOnTheDesk, EscapeAndCtrlWCloseThePreferences) {
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-    PreferencesWindow& prefs = *controller->prefsWindow;
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
     for (const char* keys : {"Escape", "ctrl+w"}) {
         SCOPED_TRACE(keys);
         prefs.makeKeyAndOrderFront();
@@ -374,7 +374,7 @@ TEST_P(WindowsOnTheDesk, TheStartAlertIsAboveTheRestoredPreferences) {
     updateCheck.versionFileUrl = "https://127.0.0.1:" + std::to_string(refusing.port()) + "/v.dat";
     bool answered = false;
     Alert::setTestResponder([&](Alert& alert) {
-        PreferencesWindow& prefs = *controller->prefsWindow;
+        PreferencesWindow& prefs = *controller->rooms().prefsWindow;
         EXPECT_EQ(alert.messageText(), "velmoraSDR Cannot reach the server.");
         QWidget* dialog = QApplication::activeModalWidget();
         EXPECT_TRUE(dialog);
@@ -415,7 +415,7 @@ TEST_P(WindowsOnTheDesk, TheStartAlertIsAboveTheRestoredPreferences) {
 // the front (from the Window menu), where no window manager keeps it above.
 TEST_P(WindowsOnTheDesk, TheHudStaysAboveThePanadapterItIsMovedOver) {
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-    HudWindow& hud = *controller->hud;
+    HudWindow& hud = *controller->rooms().hud;
     ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(hud, "the HUD"));
     const PanAdapterView& view = *panadapter(0).panAdapterView;
     ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(hud, view.mapToGlobal(QPoint(40, 40)), "the HUD"));
