@@ -101,10 +101,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
         });
     createWindows();
 
-    const Date now = std::chrono::system_clock::now();
-    fetchingSpots = false;
-    lastPurge = lastVoxCheck = now;
-
     prepareControls();
     // Links given to the first start wait for the radio as those of a later start do.
     for (const auto& url : SingleInstance::urlsFromArguments(options_.arguments)) {

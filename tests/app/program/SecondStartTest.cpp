@@ -29,8 +29,8 @@ TEST_F(AppFixture, ASecondStartIsToldAndEndsBeforeMakingAnything) {
     EXPECT_EQ(told, "velmoraSDR is already running. This instance will quit.");
     EXPECT_NE(logText().find("velmoraSDR is already running. This instance will quit\n"),
               std::string::npos);
-    EXPECT_EQ(controller->kbrx_background_queue, nullptr);
-    EXPECT_EQ(controller->panadapters[0], nullptr);
+    EXPECT_EQ(controller->state().kbrx_background_queue, nullptr);
+    EXPECT_EQ(controller->rooms().panadapters[0], nullptr);
 }
 
 // A folder at the socket's path: no other start listens there, and this one cannot. It says
@@ -57,7 +57,7 @@ TEST_F(AppFixture, AFolderAtTheSocketPathIsToldForWhatItIs) {
                              "listen on " +
                              socket.string()),
               std::string::npos);
-    EXPECT_EQ(controller->panadapters[0], nullptr);
+    EXPECT_EQ(controller->rooms().panadapters[0], nullptr);
 }
 
 // The second start leaves no debug log file of its own: the running program logs the link.

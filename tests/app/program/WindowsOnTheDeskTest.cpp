@@ -178,7 +178,7 @@ protected:
     // The launch, with the heads-up display drawn and the main window on the screen.
     void launchWithTheHudOnScreen() {
         ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-        ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(*controller->hud, "the HUD"));
+        ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(*controller->rooms().hud, "the HUD"));
         ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
     }
 
@@ -219,14 +219,14 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
     for (int start = 1; start <= kStarts; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
         ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-        PreferencesWindow& prefs = *controller->prefsWindow;
+        PreferencesWindow& prefs = *controller->rooms().prefsWindow;
         ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
-        ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(*controller->hud, "the HUD"));
+        ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(*controller->rooms().hud, "the HUD"));
         // Over the main window, the preferences float above the others.
         ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(prefs, "the preferences"));
         // Both places are the window manager's to confirm: read them once it has.
         EXPECT_TRUE(waitUntil(
-            [&] { return mainWindow().viewsArea().contains(controller->hud->frameGeometry()); },
+            [&] { return mainWindow().viewsArea().contains(controller->rooms().hud->frameGeometry()); },
             "the HUD over the views, clear of the menus and controls"));
         saveScreen("start_" + std::to_string(start));
 
@@ -250,7 +250,7 @@ TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfTheWaterfallWhereTheMainWind
     Defaults::standard().set("Window Frame velmoraSDR_window",
                              PlistArray{160.0, 0.0, 1100.0, 650.0});
     ASSERT_NO_FATAL_FAILURE(launchWithTheHudOnScreen());
-    HudWindow& hud = *controller->hud;
+    HudWindow& hud = *controller->rooms().hud;
     const QWidget& waterfall = *panadapter(0).waterFallView;
     const auto startPlace = [&] { return globalArea(waterfall).topRight() + QPoint(-8, 8); };
     const auto expectAtTheStartPlace = [&](const std::string& what) {
@@ -274,7 +274,7 @@ TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfTheWaterfallWhereTheMainWind
 // program's other windows open above it.
 TEST_P(WindowsOnTheDesk, TheHudMovesWithTheMainWindowAndCoversNoMenuOrControl) {
     ASSERT_NO_FATAL_FAILURE(launchWithTheHudOnScreen());
-    HudWindow& hud = *controller->hud;
+    HudWindow& hud = *controller->rooms().hud;
     const auto clearOfTheControls = [&] {
         const QRect frame = hud.frameGeometry();
         return mainWindow().viewsArea().contains(frame) &&
@@ -296,7 +296,7 @@ TEST_P(WindowsOnTheDesk, TheHudMovesWithTheMainWindowAndCoversNoMenuOrControl) {
                                               "the HUD over the menus"));
     EXPECT_TRUE(waitUntil(clearOfTheControls, "the HUD back over the panadapter"));
 
-    MemoryPanel& memories = *controller->memoryPanel;
+    MemoryPanel& memories = *controller->rooms().memoryPanel;
     memories.makeKeyAndOrderFront();
     EXPECT_TRUE(waitUntil([&] { return memories.isVisible() && test::above(memories, hud); },
                           "the memories above the HUD"));
@@ -311,7 +311,7 @@ TEST_P(WindowsOnTheDesk, TheHudMovesWithTheMainWindowAndCoversNoMenuOrControl) {
 TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
     loginView = [] { return std::make_unique<LoginWindowStandIn>(); };
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-    PreferencesWindow& prefs = *controller->prefsWindow;
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
     prefs.makeKeyAndOrderFront();  // Preferences… in the menu
     ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(prefs, "the preferences"));
     ASSERT_TRUE(waitUntil([&] { return prefs.isActiveWindow(); }, "the preferences in front"));
@@ -380,12 +380,12 @@ TEST_P(WindowsOnTheDesk, EscapeAndCtrlWCloseTheSecondaryWindows) {
     ASSERT_TRUE(waitUntil([&] { return (net = topLevelNamed("netWindow")) != nullptr; },
                           "the network test window"));
     for (QWidget* window : std::initializer_list<QWidget*>{
-             net, &prefs, controller->memoryPanel, controller->tnfPanel, controller->cwxWindow}) {
+             net, &prefs, controller->rooms().memoryPanel, controller->rooms().tnfPanel, controller->rooms().cwxWindow}) {
         for (const char* keys : {"Escape", "ctrl+w"}) {
             SCOPED_TRACE(window->objectName().toStdString() + " " + keys);
             ASSERT_TRUE(bringUp(*window));
-            if (window == controller->cwxWindow && std::string(keys) == "Escape") {
-                TextField& text = *controller->cwxWindow->cwxTextEditField;
+            if (window == controller->rooms().cwxWindow && std::string(keys) == "Escape") {
+                TextField& text = *controller->rooms().cwxWindow->cwxTextEditField;
                 text.setFocus();
                 text.setStringValue("");
                 ASSERT_NO_FATAL_FAILURE(typeKeys({QStringLiteral("Escape"), QStringLiteral("e")}));
@@ -408,7 +408,7 @@ TEST_P(WindowsOnTheDesk, TheStartAlertIsAboveTheRestoredPreferences) {
     updateCheck.versionFileUrl = "https://127.0.0.1:" + std::to_string(refusing.port()) + "/v.dat";
     bool answered = false;
     Alert::setTestResponder([&](Alert& alert) {
-        PreferencesWindow& prefs = *controller->prefsWindow;
+        PreferencesWindow& prefs = *controller->rooms().prefsWindow;
         EXPECT_EQ(alert.messageText(), "velmoraSDR Cannot reach the server.");
         QWidget* dialog = QApplication::activeModalWidget();
         EXPECT_TRUE(dialog);
@@ -449,7 +449,7 @@ TEST_P(WindowsOnTheDesk, TheStartAlertIsAboveTheRestoredPreferences) {
 // the front (from the Window menu), where no window manager keeps it above.
 TEST_P(WindowsOnTheDesk, TheHudStaysAboveThePanadapterItIsMovedOver) {
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-    HudWindow& hud = *controller->hud;
+    HudWindow& hud = *controller->rooms().hud;
     ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(hud, "the HUD"));
     const PanAdapterView& view = *panadapter(0).panAdapterView;
     ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(hud, view.mapToGlobal(QPoint(40, 40)), "the HUD"));
@@ -494,8 +494,8 @@ TEST_P(WindowsOnTheDesk, TheHudAtItsOwnPlaceCoversNothingThePanadapterDraws) {
                        " mode=USB filter_lo=100 filter_hi=2900 active=" + (slice == 0 ? "1" : "0") +
                        " index_letter=" + char('A' + slice) + " " + ours())));
     }
-    ASSERT_TRUE(waitUntil([&] { return controller->session->slices().size() == 3; }, "slices"));
-    HudWindow& hud = *controller->hud;
+    ASSERT_TRUE(waitUntil([&] { return controller->rooms().session->slices().size() == 3; }, "slices"));
+    HudWindow& hud = *controller->rooms().hud;
     const PanAdapterView& view = *panadapter(0).panAdapterView;
     mainWindow().resize(mainWindow().minimumSize());
     const auto clear = [&] {
