@@ -15,15 +15,13 @@
 namespace vm {
 
 CatClient::CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
-                     std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server,
-                     bool spoke)
+                     std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server)
     : socket_(std::move(socket)),
       peer_(std::move(peer)),
       arrival_(arrival),
       server_(std::move(server)),
       station_(std::move(station)),
       lastLine_(DispatchClock::now().time_since_epoch().count()),
-      sentLine_(spoke),
       commands_(station_),
       holder_(commands_.holder()) {}
 
