@@ -28,10 +28,12 @@ CatClient::CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
 bool CatClient::holdsTransmitter() const { return station_->keyer().holds(holder_); }
 
 void CatClient::start(DispatchQueuePtr queue) {
-    // Set on the socket's queue before the first read is asked there; the server's queue does not
-    // wait for it.
+    // Both are queued on the socket's queue in this order, without a wait: the first read is
+    // asked at once, so that a program that spoke as it connected is heard (and keeps its place)
+    // as soon as can be. Nothing else of this client runs before start() returns.
     socket_->setDelegate(weak_from_this(), queue);
-    queue->async([self = shared_from_this()] { self->answerLines(); });
+    reading_ = true;
+    socket_->readDataWithTimeout(kIdleTimeout, nullptr, 0, kReadLength, 0);
 }
 
 void CatClient::disconnect() { socket_->disconnect(); }
