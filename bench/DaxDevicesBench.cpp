@@ -11,13 +11,17 @@
 //   end, and over the run the short periods (gaps), the dropped packets and the audio skipped to
 //   come back from a fill far over the target (a stalled server).
 // - BM_Ft8UnderLoad/<load>/<stall>: VM_DAX_BENCH_PERIODS (4 by default) FT8 periods made by
-//   ft8sim (-10 dB) sent as DAX audio by the radio, each recorded from the source by pw-record at
-//   12 kHz and decoded by jt9 -8; with load 1, `stress-ng` runs four CPU hogs and one of memory
-//   beside it (run the benchmark under `taskset -c 0,1` and all of it shares two cores); with
-//   stall 1 the server is stopped for 80 ms a second into each period. Periods decoded of those
-//   sent, the worst SNR lost against the period's own, the rate's furthest excursion (ppm), and
-//   where samples went: the radio's packets the stream counted lost, packets dropped at the
-//   full ring, short periods, and the audio skipped and played again by the feed.
+//   ft8sim (VM_DAX_BENCH_SNR dB, -10 by default) sent as DAX audio by the radio, each recorded from
+//   the source by pw-record at 12 kHz and decoded by jt9 -8; with load 1, `stress-ng` runs four CPU
+//   hogs and one of memory beside it (run the benchmark under `taskset -c 0,1` and all of it shares
+//   two cores); with stall 1 the server is stopped for 80 ms a second into each period. Periods
+//   decoded of those sent, the worst SNR lost against the period's own, the rate's furthest
+//   excursion (ppm), and where samples went: the radio's packets the stream counted lost, packets
+//   dropped at the full ring, short periods, and the audio the feed skipped (and how many times).
+// - BM_ToneSteps/<load>/<stall>: the channel's 1 kHz tone recorded by pw-record at 48 kHz for
+//   VM_DAX_BENCH_SECONDS (600 by default), with the same load, and with stall 1 the server stopped
+//   for 80 ms every minute: phase jumps, silent milliseconds and the 0.25 s windows beyond 200 ppm
+//   after the first 5 s (ToneSteps.h), and the feed's own counters.
 // One iteration each: the figures are the counters, not the iteration time.
 #include "audio/AudioSessionSupport.h"
 #include "audio/DAXAudio.h"
@@ -27,8 +31,10 @@
 #include "support/PrivateHome.h"
 #include "support/ft8/Ft8Tools.h"
 #include "support/pipewire/PrivatePipeWire.h"
+#include "support/sim/SimDax.h"
 
 #include "Percentile.h"
+#include "ToneSteps.h"
 
 #include <benchmark/benchmark.h>
 #include <pipewire/pipewire.h>
@@ -37,6 +43,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -83,6 +90,21 @@ public:
     }
     std::atomic<Clock::rep> lastMark{0};
     std::atomic<std::uint64_t> frames{0};
+    // From keep() on, the left channel of what it takes, up to the size given.
+    void keep(std::size_t samples) {
+        pw_thread_loop_lock(loop_);
+        kept_.assign(samples, 0.0f);
+        keptCount_.store(0);
+        pw_thread_loop_unlock(loop_);
+    }
+    std::vector<float> kept() {
+        pw_thread_loop_lock(loop_);
+        std::vector<float> taken(kept_.begin(), kept_.begin() + std::ptrdiff_t(keptCount_.load()));
+        kept_.clear();
+        keptCount_.store(0);
+        pw_thread_loop_unlock(loop_);
+        return taken;
+    }
 
 private:
     static const pw_stream_events& events() {
@@ -107,6 +129,11 @@ private:
                     if (marked) {
                         self->lastMark.store(Clock::now().time_since_epoch().count());
                     }
+                    std::size_t at = self->keptCount_.load();
+                    for (std::uint32_t i = 0; i + 1 < count && at < self->kept_.size(); i += 2) {
+                        self->kept_[at++] = samples[i];
+                    }
+                    self->keptCount_.store(at);
                     self->frames.fetch_add(count / 2);
                 }
                 pw_stream_queue_buffer(self->stream_, b);
@@ -117,6 +144,8 @@ private:
     }
     pw_thread_loop* loop_ = nullptr;
     pw_stream* stream_ = nullptr;
+    std::vector<float> kept_;
+    std::atomic<std::size_t> keptCount_{0};
 };
 
 // The radio session, its DAX channel 1 and the source, on the benchmark's own server.
@@ -248,15 +277,37 @@ BENCHMARK(BM_FillWithClockOffset)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// Four CPU hogs and one of memory beside the benchmark, on the cores it runs on.
+pid_t startLoad(const std::filesystem::path& folder) {
+    return test::PrivatePipeWire::startClient(
+        {"stress-ng", "--cpu", "4", "--vm", "1", "--vm-bytes", "256M", "--quiet"},
+        (folder / "stress.log").string());
+}
+
+// Up to `samples` of a sound file's first channel (the recordings here are mono).
+std::vector<float> readSamples(const std::filesystem::path& path, std::size_t samples) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<float> read(samples);
+    if (!file) {
+        return {};
+    }
+    read.resize(std::size_t(sf_readf_float(file, read.data(), sf_count_t(read.size()))));
+    sf_close(file);
+    return read;
+}
+
 void BM_Ft8UnderLoad(benchmark::State& state) {
     const bool load = state.range(0) != 0;
     const bool stall = state.range(1) != 0;
     const char* periodsText = std::getenv("VM_DAX_BENCH_PERIODS");
     const int periods = periodsText ? std::atoi(periodsText) : 4;
+    const char* snrText = std::getenv("VM_DAX_BENCH_SNR");
+    const int snr = snrText ? std::atoi(snrText) : -10;
     const std::string message = "CQ K1ABC FN42";
     const auto folder = std::filesystem::path(std::getenv("HOME")) / "ft8";
     for (auto _ : state) {
-        const auto period = test::ft8Period(folder, message, 1500, -10);
+        const auto period = test::ft8Period(folder, message, 1500, snr);
         const auto original = test::findFt8(test::decodeFt8(folder, period), message);
         if (period.empty() || !original) {
             state.SkipWithError("ft8sim or jt9 did not run (the wsjtx package)");
@@ -268,11 +319,7 @@ void BM_Ft8UnderLoad(benchmark::State& state) {
             state.SkipWithError(rig.error.c_str());
             return;
         }
-        const pid_t stress =
-            load ? test::PrivatePipeWire::startClient(
-                       {"stress-ng", "--cpu", "4", "--vm", "1", "--vm-bytes", "256M", "--quiet"},
-                       (folder / "stress.log").string())
-                 : -1;
+        const pid_t stress = load ? startLoad(folder) : -1;
         DaxRig::pass(5s);
         const auto lostBefore = rig.stream->lostPacketCount.get();
         int decoded = 0;
@@ -305,14 +352,7 @@ void BM_Ft8UnderLoad(benchmark::State& state) {
                 },
                 60s);
             test::PrivatePipeWire::interrupt(recorder);
-            SF_INFO info{};
-            SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-            std::vector<float> samples(std::size_t(15 * test::kFt8Rate));
-            if (file) {
-                samples.resize(
-                    std::size_t(sf_readf_float(file, samples.data(), sf_count_t(samples.size()))));
-                sf_close(file);
-            }
+            const auto samples = readSamples(path, std::size_t(15 * test::kFt8Rate));
             const auto heard = test::findFt8(
                 test::decodeFt8(folder / ("decode" + std::to_string(p)), samples), message);
             if (heard) {
@@ -332,13 +372,94 @@ void BM_Ft8UnderLoad(benchmark::State& state) {
         state.counters["ring_packets_dropped"] = double(rig.feed->droppedPackets());
         state.counters["short_periods"] = double(rig.feed->shortPeriods());
         state.counters["skipped_ms"] = double(rig.feed->framesSkipped()) / 24.0;
-        state.counters["repeated_ms"] = double(rig.feed->framesRepeated()) / 24.0;
+        state.counters["skips"] = double(rig.feed->skips());
     }
 }
 BENCHMARK(BM_Ft8UnderLoad)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+void BM_ToneSteps(benchmark::State& state) {
+    const bool load = state.range(0) != 0;
+    const bool stall = state.range(1) != 0;
+    const char* secondsText = std::getenv("VM_DAX_BENCH_SECONDS");
+    const double seconds = secondsText ? std::atof(secondsText) : 600;
+    const auto folder = std::filesystem::path(std::getenv("HOME")) / "tone";
+    std::filesystem::create_directories(folder);
+    for (auto _ : state) {
+        DaxRig rig;
+        if (!rig.start()) {
+            state.SkipWithError(rig.error.c_str());
+            return;
+        }
+        const pid_t stress = load ? startLoad(folder) : -1;
+        DaxRig::pass(2s);
+        const auto path = folder / "tone.wav";
+        std::filesystem::remove(path);
+        const auto shortBefore = rig.feed->shortPeriods();
+        const auto skipsBefore = rig.feed->skips();
+        rig.recorder->keep(std::size_t((seconds + 5) * 48000));
+        const pid_t recorder = test::PrivatePipeWire::startClient(
+            {"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000", "--channels", "1",
+             "--format", "f32", path.string()},
+            (folder / "recorder.log").string());
+        const auto size = [&] {
+            std::error_code ignored;
+            const auto bytes = std::filesystem::file_size(path, ignored);
+            return ignored ? std::uintmax_t(0) : bytes;
+        };
+        const auto started = Clock::now();
+        auto nextStall = started + 30s;
+        double furthest = 0;
+        test::waitFor(
+            [&] {
+                furthest = std::max(furthest, std::fabs(rig.feed->rate() - 1));
+                if (stall && Clock::now() > nextStall) {
+                    rig.server.stall(80ms);
+                    nextStall += 60s;
+                }
+                return size() >= 44 + std::uintmax_t(seconds * 48000 * 4);
+            },
+            std::chrono::seconds(std::lround(seconds * 2 + 60)));
+        test::PrivatePipeWire::interrupt(recorder);
+        if (stress > 0) {
+            test::PrivatePipeWire::interrupt(stress);
+        }
+        const auto samples = readSamples(path, std::size_t(seconds * 48000));
+        std::filesystem::remove(path);
+        const auto steps = bench::toneSteps(samples, 48000, 1000, sim::SimDax::kAmplitude, 5);
+        // The same tone as the benchmark's own real-time capture stream took it in this process:
+        // what both show is the source's; what only pw-record shows is the recorder's.
+        const auto direct =
+            bench::toneSteps(rig.recorder->kept(), 48000, 1000, sim::SimDax::kAmplitude, 5);
+        for (const auto& [what, found] : {std::pair{"pw-record", &steps}, {"capture", &direct}}) {
+            for (std::size_t j = 0; j < found->jumpSeconds.size(); ++j) {
+                std::fprintf(stderr, "%s: phase jump at %.3f s: %+.1f samples\n", what,
+                             found->jumpSeconds[j], found->jumpSamples[j]);
+            }
+        }
+        state.counters["capture_phase_jumps"] = direct.phaseJumps;
+        state.counters["capture_silent_ms"] = direct.silentMilliseconds;
+        state.counters["capture_windows_over_200ppm"] = direct.windowsOver200Ppm;
+        state.counters["seconds_recorded"] = double(samples.size()) / 48000;
+        state.counters["phase_jumps"] = steps.phaseJumps;
+        state.counters["silent_ms"] = steps.silentMilliseconds;
+        state.counters["windows"] = steps.windows;
+        state.counters["windows_over_200ppm"] = steps.windowsOver200Ppm;
+        state.counters["worst_window_ppm"] = steps.worstWindowPpm;
+        state.counters["rate_furthest_ppm"] = furthest * 1e6;
+        state.counters["short_periods"] = double(rig.feed->shortPeriods() - shortBefore);
+        state.counters["skips"] = double(rig.feed->skips() - skipsBefore);
+    }
+}
+BENCHMARK(BM_ToneSteps)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -12,11 +12,12 @@
 // there is and silence after it (counted), and the cushion grows by a step (up to a limit) before
 // the source waits for the fill again: packets that come late on a busy machine find room.
 //
-// The rate control only follows the clocks' drift. A step in the fill (the server stalled and
-// took nothing for a while, packets were lost, the server changed its period) is made good at
-// once by whole short blocks: frames dropped from the ring, or the newest frames played again
-// (both counted). A fill more than kLargestExcessSeconds over the target is brought back to it
-// in the very period that finds it.
+// The rate control absorbs everything else that moves the fill: the clocks' drift, the server
+// stalling and taking nothing for a while (the ring is that much fuller afterwards), a new period
+// of the server. Nothing is dropped from the ring or played twice for it. Only a fill more than
+// kHeadroomSeconds over the target (the server took nothing for longer than that, or stalled so
+// often that the rate could not keep up) is brought back to the target at once, in the period that
+// finds it; the frames skipped are counted and logged by the next packet's thread.
 //
 // Threads: streamReceive on the stream's run queue, render and restarted on the server's threads,
 // the figures from any thread.
@@ -27,7 +28,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 namespace vm {
 
@@ -37,10 +37,8 @@ public:
     static constexpr double kCushionSeconds = 0.040;
     static constexpr double kCushionStepSeconds = 0.020;
     static constexpr double kLargestCushionSeconds = 0.200;
-    static constexpr double kLargestExcessSeconds = 0.100;
+    static constexpr double kHeadroomSeconds = 0.300;
     static constexpr double kRingSeconds = 1.0;
-    // The most that is played again at once (the frames kept of what was played).
-    static constexpr double kHistorySeconds = 0.25;
 
     explicit DaxReceiveFeed(std::uint32_t sampleRate);
     ~DaxReceiveFeed() override;
@@ -64,15 +62,11 @@ public:
     std::uint64_t framesPlayed() const { return played_.load(); }
     std::uint64_t droppedPackets() const { return dropped_.load(); }
     std::uint64_t shortPeriods() const { return short_.load(); }
+    // Frames skipped because the fill went beyond the headroom, and how many times.
     std::uint64_t framesSkipped() const { return skipped_.load(); }
-    std::uint64_t framesRepeated() const { return repeated_.load(); }
+    std::uint64_t skips() const { return skips_.load(); }
 
 private:
-    // The period's frames: what is to be played again first, then the ring's.
-    std::uint32_t take(float* out, std::uint32_t frames, const char* tail, std::uint32_t held);
-    void keep(const float* played, std::uint32_t frames);
-    void repeatNewest(std::uint32_t frames);
-
     const std::uint32_t sampleRate_;
     std::uint32_t cushion_;  // the consumer's
     RingBuffer ring_;
@@ -80,13 +74,6 @@ private:
     FillRateControl control_;  // the consumer's alone, like playing_
     bool playing_ = false;
     bool restarting_ = true;  // the next start begins the rate control anew
-    // The consumer's: the newest frames played (a circle), and those to be played again.
-    std::vector<float> history_;
-    std::uint32_t historyAt_ = 0;
-    std::uint32_t historyHeld_ = 0;
-    std::vector<float> again_;
-    std::uint32_t againAt_ = 0;
-    std::uint32_t againLeft_ = 0;
     std::atomic<bool> restart_{true};
     std::atomic<std::uint32_t> target_{0};
     std::atomic<std::uint32_t> periodFill_{0};
@@ -96,7 +83,8 @@ private:
     std::atomic<std::uint64_t> dropped_{0};
     std::atomic<std::uint64_t> short_{0};
     std::atomic<std::uint64_t> skipped_{0};
-    std::atomic<std::uint64_t> repeated_{0};
+    std::atomic<std::uint64_t> skips_{0};
+    std::uint64_t skipsLogged_ = 0;  // the producer's
 };
 
 }  // namespace vm

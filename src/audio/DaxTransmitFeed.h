@@ -17,6 +17,7 @@
 // Threads: capture on the sound server's thread; the rest from any thread.
 #include "platform/audio/SoundServer.h"
 #include "platform/core/DispatchClock.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/Observable.h"
 
 #include <atomic>
@@ -56,9 +57,9 @@ private:
     // The log line, at most once a second.
     void report();
 
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     // Held while a block is handed on, and by follow() as it closes the feed (after mutex_).
-    std::mutex sending_;
+    Mutex sending_;
     std::weak_ptr<DAXAudio> stream_;
     std::weak_ptr<Radio> radio_;
     std::vector<Observable::Token> watches_;

@@ -15,6 +15,7 @@
 //
 // Threads: any. The station's setters are called with no lock held (their observers run where
 // the values are stored, and may come back here).
+#include "platform/core/Mutex.h"
 #include "platform/core/Observable.h"
 
 #include <memory>
@@ -63,7 +64,7 @@ private:
     void giveSourceBack(const char* where);
 
     CatStation& station_;
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     std::set<unsigned> holders_;
     std::optional<bool> sourceBefore_;
     std::weak_ptr<Radio> watched_;

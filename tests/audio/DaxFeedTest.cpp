@@ -1,10 +1,12 @@
 // A DAX channel's way to the sound server without one: the receive ring held at its fill by the
-// rate control while the radio's clock drifts, its start, its restart after a pause and a short
-// period; and a V3 radio's DAX stream, asked for and fed by the simulated radio, reaching it.
+// rate control while the radio's clock drifts, steps in the fill absorbed by the rate, its start,
+// its restart after a pause and a short period; and a V3 radio's DAX stream, asked for and fed by
+// the simulated radio, reaching it.
 #include "AudioSessionSupport.h"
 
 #include "audio/DAXAudio.h"
 #include "audio/DaxReceiveFeed.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "support/sim/SimAudio.h"
 
@@ -20,12 +22,16 @@ constexpr std::uint32_t kDaxRate = DAXAudio::kSampleRate;
 constexpr std::uint32_t kDaxPacket = 128;  // frames a DAX packet, as the radio sends them
 constexpr std::uint32_t kDaxPeriod = 512;  // frames the server takes a period at the DAX rate
 
-// `frames` stereo frames whose samples count on from `first` (left and right the same).
+// Counts exact in a float, and far more than any step.
+constexpr std::uint32_t kCountModulo = 1u << 22;
+
+// `frames` stereo frames whose samples count on from `first` (left and right the same), modulo
+// kCountModulo.
 StreamFrame counting(std::uint32_t first, std::uint32_t frames) {
     auto bytes = std::make_shared<Bytes>(std::size_t(frames) * 8, '\0');
     auto* samples = reinterpret_cast<float*>(bytes->data());
     for (std::uint32_t f = 0; f < frames; ++f) {
-        samples[2 * f] = samples[2 * f + 1] = float(first + f);
+        samples[2 * f] = samples[2 * f + 1] = float((first + f) % kCountModulo);
     }
     return {bytes, frames, 4, bytes->data()};
 }
@@ -38,10 +44,11 @@ void PrintTo(const DriftCase& c, std::ostream* out) { *out << c.name; }
 
 class DaxFill : public ::testing::TestWithParam<DriftCase> {};
 
-// Ten minutes of the radio's packets and the server's periods on one simulated time line: the
+// Half an hour of the radio's packets and the server's periods on one simulated time line: the
 // server takes its period at the rate the feed answers (its resampler), the radio sends on its own
-// clock. After a minute the fill each period finds stays within a packet and a millisecond of the
-// target, with no gap and no dropped packet.
+// clock. While the loop learns the drift the fill stays within 15 ms of the target; after ten
+// minutes within a packet and a millisecond of it, at the radio's rate, with no gap and no dropped
+// packet.
 TEST_P(DaxFill, TheRateControlHoldsTheFillWhileTheClocksDrift) {
     DaxReceiveFeed feed(kDaxRate);
     feed.restarted();
@@ -50,9 +57,9 @@ TEST_P(DaxFill, TheRateControlHoldsTheFillWhileTheClocksDrift) {
     std::vector<float> out(kDaxPeriod * 4);
     double rate = 1.0, owed = 0, nextPacket = 0;
     std::uint32_t sent = 0;
-    double lowest = 1e9, highest = -1e9, rateSum = 0;
+    double lowest = 1e9, highest = -1e9, rateSum = 0, furthest = 0;
     int rates = 0;
-    for (double now = 0; now < 600; now += periodSeconds) {
+    for (double now = 0; now < 1800; now += periodSeconds) {
         for (; nextPacket <= now; nextPacket += packetSeconds) {
             feed.streamReceive(counting(sent, kDaxPacket));
             sent += kDaxPacket;
@@ -61,16 +68,18 @@ TEST_P(DaxFill, TheRateControlHoldsTheFillWhileTheClocksDrift) {
         const auto frames = std::uint32_t(owed);
         owed -= frames;
         rate = feed.render(out.data(), frames);
-        if (now > 60) {
-            const double difference = double(feed.periodFillFrames()) - double(feed.targetFrames());
+        const double difference = double(feed.periodFillFrames()) - double(feed.targetFrames());
+        if (feed.framesPlayed() > 0) {
+            furthest = std::max(furthest, std::fabs(difference));
+        }
+        if (now > 600) {
             lowest = std::min(lowest, difference);
             highest = std::max(highest, difference);
-        }
-        if (now > 60) {
             rateSum += rate;
             ++rates;
         }
     }
+    EXPECT_LT(furthest, 0.015 * kDaxRate);
     const double slack = kDaxPacket + kDaxRate / 1000.0;
     EXPECT_GT(lowest, -slack);
     EXPECT_LT(highest, slack);
@@ -90,43 +99,51 @@ struct StepCase {
     double stallSeconds;      // the server takes nothing for this long
     double lostSeconds;       // the radio's packets lost for this long
     std::uint32_t newPeriod;  // the server's period from then on (another stream joined)
+    std::uint64_t skips;      // times the fill went beyond the headroom
 };
 void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
 
 class DaxStep : public ::testing::TestWithParam<StepCase> {};
 
-// Twenty simulated seconds, the radio 50 ppm fast, then the step at t = 20 s and twenty seconds
-// more. The step is made good at once by whole blocks (dropped or played again) and the rate
-// control barely notices: the rate never moves more than 250 ppm off what it was before, and
-// after five seconds it is within 50 ppm of it. What was made good is the step to within a packet
-// (the window's mean, by the packets' phase), and the audio shows it: it goes back by the frames
-// played again and ahead by those skipped. Nothing is short, nothing dropped.
-TEST_P(DaxStep, AStepInTheFillIsMadeGoodAtOnceAndLeavesTheRate) {
+// Two simulated minutes, the radio 50 ppm fast, then the step and twenty-five minutes more. A step
+// within the headroom is absorbed by the rate alone: the audio never goes back nor skips ahead
+// (beyond the packets lost), the rate stays within the proportional term's reach of what it was
+// (within 200 ppm of 1 five seconds after, never beyond 1,000 ppm), and the drift estimate is not
+// wound up by it: in the end the fill is back at the target and the rate at the radio's. Only a
+// stall longer than the headroom skips, once, and says so in the log.
+TEST_P(DaxStep, AStepInTheFillIsAbsorbedByTheRate) {
     const StepCase& step = GetParam();
+    std::vector<std::string> logged;
+    const LogSink previous = setLogSink([&](std::string_view line) {
+        if (line.starts_with("DaxReceiveFeed:")) {
+            logged.emplace_back(line);
+        }
+    });
     DaxReceiveFeed feed(kDaxRate);
     feed.restarted();
+    constexpr double kStepAt = 120, kEnd = kStepAt + 1500;
     const double packetSeconds = kDaxPacket / (kDaxRate * (1 + 50e-6));
-    std::vector<float> out(kDaxPeriod * 4);
+    std::vector<float> out(kDaxPeriod * 8);
     double rate = 1.0, owed = 0, nextPacket = 0, now = 0;
-    std::uint32_t sent = 0, period = kDaxPeriod;
-    double before = 0, furthest = 0, settled = 0;
-    std::uint64_t skippedBefore = 0;
+    std::uint32_t sent = 0, lost = 0, period = kDaxPeriod;
+    double furthest = 0, afterFive = 0, lastRates = 0;
+    int lastCount = 0;
     bool stepped = false;
-    // The radio's frames count on: the output goes back where frames were played again, and
+    // The radio's frames count on: the output goes back where frames were played twice, and
     // ahead where frames were skipped or lost.
-    std::optional<double> next;
+    std::optional<std::uint32_t> next;
     double back = 0, ahead = 0;
-    while (now < 40) {
+    while (now < kEnd) {
         for (; nextPacket <= now; nextPacket += packetSeconds) {
-            if (!(now >= 20 && now < 20 + step.lostSeconds)) {
+            if (stepped && now < kStepAt + step.lostSeconds) {
+                lost += kDaxPacket;
+            } else {
                 feed.streamReceive(counting(sent, kDaxPacket));
             }
             sent += kDaxPacket;
         }
-        if (now >= 20 && !stepped) {
+        if (now >= kStepAt && !stepped) {
             stepped = true;
-            before = rate;
-            skippedBefore = feed.framesSkipped();
             now += step.stallSeconds;
             if (step.newPeriod) {
                 period = step.newPeriod;
@@ -138,42 +155,52 @@ TEST_P(DaxStep, AStepInTheFillIsMadeGoodAtOnceAndLeavesTheRate) {
         owed -= frames;
         rate = feed.render(out.data(), frames);
         for (std::uint32_t f = 0; f < frames && feed.framesPlayed() > 0; ++f) {
-            const double value = out[2 * f];
-            if (next && value < *next) {
-                back += *next - value;
-            } else if (next) {
-                ahead += value - *next;
+            const auto value = std::uint32_t(out[2 * f]);
+            if (next) {
+                const std::uint32_t moved = (value + kCountModulo - *next) % kCountModulo;
+                (moved < kCountModulo / 2 ? ahead : back) +=
+                    moved < kCountModulo / 2 ? moved : kCountModulo - moved;
             }
-            next = value + 1;
+            next = (value + 1) % kCountModulo;
         }
-        if (stepped) {
-            furthest = std::max(furthest, std::fabs(rate - before));
-            if (now > 25) {
-                settled = std::max(settled, std::fabs(rate - before));
-            }
+        furthest = std::max(furthest, std::fabs(rate - 1));
+        if (stepped && now > kStepAt + step.stallSeconds + 5) {
+            afterFive = std::max(afterFive, std::fabs(rate - 1));
+        }
+        if (now > kEnd - 200) {
+            lastRates += rate;
+            ++lastCount;
         }
         now += double(period) / kDaxRate;
     }
-    EXPECT_LT(furthest * 1e6, 250);
-    EXPECT_LT(settled * 1e6, 50);
-    const double stepFrames = (step.stallSeconds - step.lostSeconds) * kDaxRate;
-    const double made =
-        double(feed.framesSkipped() - skippedBefore) - double(feed.framesRepeated());
-    if (!step.newPeriod) {
-        EXPECT_NEAR(made, stepFrames, kDaxPacket);
+    setLogSink(previous);
+    EXPECT_LE(furthest * 1e6, 1000);
+    EXPECT_LE(afterFive * 1e6, 200);
+    EXPECT_EQ(back, 0);
+    EXPECT_EQ(ahead, double(feed.framesSkipped() + lost));
+    EXPECT_EQ(feed.skips(), step.skips);
+    EXPECT_EQ(logged.size(), step.skips) << testing::PrintToString(logged);
+    if (step.skips == 0) {
+        EXPECT_EQ(feed.framesSkipped(), 0u);
+        // Back at the target, the rate the radio's: no wind-up from the step.
+        const double slack = kDaxPacket + kDaxRate / 1000.0;
+        EXPECT_NEAR(double(feed.periodFillFrames()), double(feed.targetFrames()), slack);
+        EXPECT_NEAR((lastRates / lastCount - 1) * 1e6, 50, 5);
+    } else {
+        // Brought back to the target: what the stall left beyond it.
+        EXPECT_NEAR(double(feed.framesSkipped()), step.stallSeconds * kDaxRate, kDaxPeriod);
     }
-    EXPECT_EQ(back, double(feed.framesRepeated()));
-    EXPECT_EQ(ahead, double(feed.framesSkipped() + (sent - feed.framesReceived())));
     EXPECT_EQ(feed.shortPeriods(), 0u);
     EXPECT_EQ(feed.droppedPackets(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, DaxStep,
-                         ::testing::Values(StepCase{"ServerStalls80ms", 0.080, 0, 0},
-                                           StepCase{"ServerStalls40ms", 0.040, 0, 0},
-                                           StepCase{"PacketsLost25ms", 0, 0.025, 0},
-                                           StepCase{"QuantumShrinks", 0, 0, kDaxPeriod / 4},
-                                           StepCase{"QuantumGrows", 0, 0, kDaxPeriod * 2}),
+                         ::testing::Values(StepCase{"ServerStalls80ms", 0.080, 0, 0, 0},
+                                           StepCase{"ServerStalls40ms", 0.040, 0, 0, 0},
+                                           StepCase{"PacketsLost25ms", 0, 0.025, 0, 0},
+                                           StepCase{"QuantumShrinks", 0, 0, kDaxPeriod / 4, 0},
+                                           StepCase{"QuantumGrows", 0, 0, kDaxPeriod * 2, 0},
+                                           StepCase{"ServerStalls400ms", 0.400, 0, 0, 1}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DaxRing, SilenceUntilTheFillThenTheNewestFramesAfterAPause) {
@@ -223,28 +250,6 @@ TEST(DaxRing, AShortPeriodPlaysWhatThereIsAndWidensTheCushion) {
     feed.render(out.data(), kDaxPeriod);
     EXPECT_EQ(feed.targetFrames(),
               kDaxPeriod + cushion + std::uint32_t(kDaxRate * DaxReceiveFeed::kCushionStepSeconds));
-}
-
-TEST(DaxRing, AFillFarOverTheTargetComesBackAtOnce) {
-    DaxReceiveFeed feed(kDaxRate);
-    std::vector<float> out(kDaxPeriod * 2);
-    feed.restarted();
-    std::uint32_t sent = 0;
-    const auto send = [&](std::uint32_t frames) {
-        for (const std::uint32_t end = sent + frames; sent < end; sent += kDaxPacket) {
-            feed.streamReceive(counting(sent, kDaxPacket));
-        }
-    };
-    send(kDaxRate / 10);
-    feed.render(out.data(), kDaxPeriod);
-    EXPECT_EQ(feed.framesSkipped(), 0u);
-    // The server took nothing for 150 ms while the radio went on.
-    send(kDaxRate * 15 / 100);
-    feed.render(out.data(), kDaxPeriod);
-    EXPECT_GT(feed.framesSkipped(), 0u);
-    EXPECT_EQ(feed.periodFillFrames(), feed.targetFrames());
-    EXPECT_EQ(out[0], float(sent - feed.targetFrames()));
-    EXPECT_EQ(feed.shortPeriods(), 0u);
 }
 
 // A radio with the V3 interface sends DAX audio under the class it also uses for uncompressed

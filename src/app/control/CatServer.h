@@ -21,6 +21,7 @@
 #include "platform/core/DispatchClock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Error.h"
+#include "platform/core/Mutex.h"
 
 #include <atomic>
 #include <cstdint>
@@ -105,7 +106,7 @@ private:
     unsigned refused_ = 0;
     std::optional<DispatchClock::time_point> lastRefusalLine_;
 
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     TcpSocketPtr listener_;
     std::map<const CatClient*, std::shared_ptr<CatClient>> clients_;
 };

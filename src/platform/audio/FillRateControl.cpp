@@ -6,17 +6,13 @@
 
 namespace vm {
 
-namespace {
-
-// Damping above 1: the drift estimate approaches a new drift from one side.
-constexpr double kDamping = 1.25;
-
-}  // namespace
-
 void FillRateControl::reset(std::uint32_t sampleRate) {
     sampleRate_ = std::max<std::uint32_t>(sampleRate, 1);
     rate_ = 1.0;
     drift_ = 0;
+    drain_ = 0;
+    excess_ = 0;
+    haveLast_ = false;
     lastPeriod_ = 0;
     startWindow();
 }
@@ -28,11 +24,10 @@ void FillRateControl::startWindow() {
     highest_ = -std::numeric_limits<double>::infinity();
 }
 
-FillRateControl::Step FillRateControl::update(double fillFrames, double targetFrames,
-                                              std::uint32_t periodFrames) {
+double FillRateControl::update(double fillFrames, double targetFrames, std::uint32_t periodFrames) {
     // The resampler asks for a frame more or less from period to period; another quantum of the
-    // server moves the period (and the target) by more than a block.
-    if (std::fabs(double(periodFrames) - double(lastPeriod_)) > kBlockSeconds * sampleRate_) {
+    // server moves the period (and the target) by more than a millisecond.
+    if (std::fabs(double(periodFrames) - double(lastPeriod_)) > 0.001 * sampleRate_) {
         lastPeriod_ = periodFrames;
         startWindow();
     }
@@ -43,37 +38,40 @@ FillRateControl::Step FillRateControl::update(double fillFrames, double targetFr
     windowFrames_ += frames;
     weightedError_ += error * frames;
     if (windowFrames_ < kWindowSeconds * sampleRate_) {
-        return {rate_, 0};
+        return rate_;
     }
     const double seconds = windowFrames_ / sampleRate_;
-    const double step = kStepSeconds * sampleRate_;
-    const double block = std::max(1.0, std::round(kBlockSeconds * sampleRate_));
-    // The mean is what the loop holds at the target, and what a step brings back to it.
     const double mean = weightedError_ / windowFrames_;
-    Step result{rate_, 0};
-    if (lowest_ > step) {
-        result.correction = std::int64_t(std::floor(mean / block) * block);
-    } else if (highest_ < -step) {
-        result.correction = -std::int64_t(std::floor(-mean / block) * block);
-    } else if (highest_ - lowest_ <= 2 * step) {
-        // A surplus is drained by a faster rate. A window that spans more than two steps holds
-        // one (the next window shows it whole) or a burst of late packets: it teaches nothing.
-        const double measured = std::clamp(mean, -step, step);
-        const double a = 1.0 / kLoopSeconds;
-        const double kp = 2 * kDamping * a / sampleRate_;
-        const double ki = a * a / sampleRate_;
-        drift_ += ki * measured * seconds;
-        const double proportional = kp * measured;
-        const double wanted = drift_ + proportional;
-        const double limited = std::clamp(wanted, -kMaxCorrection, kMaxCorrection);
-        if (limited != wanted) {
-            drift_ = std::clamp(limited - proportional, -kMaxCorrection, kMaxCorrection);
-        }
-        rate_ = 1 + limited;
-        result.rate = rate_;
-    }
+    // What the drain took from the fill in this window.
+    const double drained = drain_ * windowFrames_;
+    excess_ = excess_ > 0 ? std::max(0.0, excess_ - drained) : std::min(0.0, excess_ - drained);
+    const bool clean = highest_ - lowest_ <= kJitterSeconds * sampleRate_;
     startWindow();
-    return result;
+    if (!clean) {
+        return rate_;
+    }
+    if (haveLast_ && std::fabs(mean - (lastMean_ - drained)) > kStepSeconds * sampleRate_) {
+        excess_ += mean - (lastMean_ - drained);
+    }
+    lastMean_ = mean;
+    haveLast_ = true;
+    // The loop on the fill less the excess; the integral learns only near the target.
+    const double distance = mean - excess_;
+    const double linear = kLinearSeconds * sampleRate_;
+    const double a = 1.0 / kLoopSeconds;
+    const double kp = 2 * a / sampleRate_;  // critically damped
+    const double ki = a * a / sampleRate_;
+    drift_ += ki * std::clamp(distance, -linear, linear) * seconds;
+    const double proportional = kp * std::clamp(distance, -linear, linear);
+    drain_ = excess_ > 0 ? kDrainRate : excess_ < 0 ? -kDrainRate : 0;
+    const double wanted = drift_ + proportional + drain_;
+    const double limited = std::clamp(wanted, -kMaxCorrection, kMaxCorrection);
+    if (limited != wanted) {
+        // At the limit the estimate is held back to it: a long excursion is not wound up.
+        drift_ = std::clamp(limited - proportional - drain_, -kMaxCorrection, kMaxCorrection);
+    }
+    rate_ = 1 + limited;
+    return rate_;
 }
 
 }  // namespace vm
