@@ -152,6 +152,32 @@ TEST_F(CatServerOnScreen, RigctlKeysTheRadioAndMovesTransmitToSliceB) {
     EXPECT_EQ(rigctl({"s"}), "1\nVFOB\n");
 }
 
+// A script keys with one rigctl and unkeys with another: the first's transmission ends with its
+// connection, as the status line says, and the source its data PTT changed comes back; the second
+// one's unkey gives nothing back twice.
+TEST_F(CatServerOnScreen, TwoRigctlInvocationsKeyAndUnkeyAndTheSourceComesBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(rigctl({"T", "3"}));
+    ASSERT_TRUE(sim->waitForCommand("transmit set dax=0"));
+    EXPECT_TRUE(runEventsUntil([&] {
+        return status().contains("went while transmitting: transmitter released");
+    })) << status().toStdString();
+    EXPECT_TRUE(status().startsWith("Listening on 127.0.0.1:" + QString::number(port) +
+                                    ", no programs connected. CAT client 127.0.0.1:"))
+        << status().toStdString();
+    ASSERT_TRUE(rigctl({"T", "0"}));
+    const auto sent = [&] {
+        auto texts = commandsFrom(mark);
+        std::erase_if(texts, [](const std::string& t) {
+            return !t.starts_with("x") && !t.starts_with("transmit");
+        });
+        return texts;
+    };
+    ASSERT_TRUE(runEventsUntil([&] { return sent().size() >= 5; })) << sent().size();
+    EXPECT_EQ(sent(),
+              (Sent{"transmit set dax=1", "xmit 1", "xmit 0", "transmit set dax=0", "xmit 0"}));
+}
+
 TEST_F(CatServerOnScreen, RigctlReadsTheLevelMeterAsDecibelsOverS9) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(sim->waitForStreamDestination());
