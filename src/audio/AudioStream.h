@@ -10,6 +10,7 @@
 // observable properties stored by the timer.
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSource.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/Observable.h"
 #include "platform/core/Scanner.h"
 #include "radio/RadioLink.h"
@@ -94,7 +95,7 @@ protected:
     void sendPacket(const PacketKind& kind, std::size_t payloadBytes,
                     const std::function<void(char* payload)>& fill);
 
-    mutable std::mutex lock_;  // the object's lock
+    mutable Mutex lock_;  // the object's lock
     std::weak_ptr<RadioLink> radio_;
     bool logsRates_ = false;  // rateCalculator logs its figures at debug level 2
 

@@ -22,13 +22,8 @@ bool keyed(Number interlockState) {
     return interlockState == 4 || interlockState == 5 || interlockState == 9;
 }
 
-bool transmitsOurDax(const Radio& radio) {
-    if (radio.txDaxEnabled().value_or(0) == 0) {
-        return false;
-    }
-    if (radio.txState().value_or(0) != 0) {
-        return true;
-    }
+// The radio's interlock reports it keyed for this client.
+bool keyedForUs(const Radio& radio) {
     const Text own = radio.clientHandle();
     const Text keyer = radio.txClientHandle();
     return keyed(radio.interlockState()) && own && !own->empty() && keyer && *keyer == *own;
@@ -92,7 +87,29 @@ void DaxTransmitFeed::follow() {
     // the other order.
     std::lock_guard lock(mutex_);
     const auto radio = radio_.lock();
-    open_.store(radio && transmitsOurDax(*radio));
+    bool open = false;
+    if (radio) {
+        const bool keyedHere = radio->txState().value_or(0) != 0;
+        if (keyedHere_ && !keyedHere) {
+            unkeyedHere_ = true;
+        }
+        if (!keyed(radio->interlockState())) {
+            unkeyedHere_ = false;
+        }
+        keyedHere_ = keyedHere;
+        open = radio->txDaxEnabled().value_or(0) != 0 &&
+               (keyedHere || (!unkeyedHere_ && keyedForUs(*radio)));
+    } else {
+        keyedHere_ = false;
+        unkeyedHere_ = false;
+    }
+    if (!open && open_.load()) {
+        // Waits for a block being handed on: nothing is sent after this returns.
+        std::lock_guard sending(sending_);
+        open_.store(false);
+        return;
+    }
+    open_.store(open);
 }
 
 void DaxTransmitFeed::capture(const float* in, std::uint32_t frames) {
@@ -101,6 +118,10 @@ void DaxTransmitFeed::capture(const float* in, std::uint32_t frames) {
     }
     const auto target = stream();
     if (!target) {
+        return;
+    }
+    std::lock_guard sending(sending_);
+    if (!open_.load()) {
         return;
     }
     const std::uint64_t repairedBefore = notFinite_ + outOfRange_;

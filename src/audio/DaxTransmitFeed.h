@@ -5,7 +5,11 @@
 // keyed it (its transmit button or a CAT PTT, both the radio's `txState`) or the radio reports
 // itself keyed for this client (its interlock state and "tx_client_handle"). Otherwise what is
 // played is dropped. The feed opens as the key is set (the observers run where the value is
-// stored), so a transmission starts with the block played after it.
+// stored), so a transmission starts with the block played after it. It closes as this program
+// unkeys, before the unkey's command is queued: a block being handed on then is sent whole first,
+// and none follows. The radio's interlock, which reports the unkey a little later, does not open
+// it again meanwhile (when the source comes back to DAX right after a microphone PTT, say): only a
+// keyed interlock reported after it has been seen unkeyed does.
 //
 // Nothing but audio leaves: a sample that is not finite goes as silence and every other is held
 // within full scale (+-1.0), with a log line at most once a second while it has to.
@@ -13,6 +17,7 @@
 // Threads: capture on the sound server's thread; the rest from any thread.
 #include "platform/audio/SoundServer.h"
 #include "platform/core/DispatchClock.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/Observable.h"
 
 #include <atomic>
@@ -52,11 +57,17 @@ private:
     // The log line, at most once a second.
     void report();
 
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
+    // Held while a block is handed on, and by follow() as it closes the feed (after mutex_).
+    Mutex sending_;
     std::weak_ptr<DAXAudio> stream_;
     std::weak_ptr<Radio> radio_;
     std::vector<Observable::Token> watches_;
     std::atomic<bool> open_{false};
+    // Under mutex_: the key as follow() last read it, and whether this program unkeyed since the
+    // interlock was last seen unkeyed.
+    bool keyedHere_ = false;
+    bool unkeyedHere_ = false;
     std::atomic<std::uint64_t> sent_{0};
     std::atomic<std::uint64_t> repaired_{0};
     // The capture thread's own: what was repaired since the last log line, and when that was.

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Bytes.h"
 #include "platform/core/Error.h"
+#include "platform/core/Mutex.h"
 
 #include <atomic>
 #include <cstdint>
@@ -75,7 +76,7 @@ private:
     std::atomic<std::uint64_t> complexity_{0};
     std::atomic<std::uint64_t> maxBandwidth_{0};
     // Encoding and the control calls from the processing queue take turns on the encoder.
-    std::mutex encoderMutex_;
+    Mutex encoderMutex_;
     OpusEncoder* encoder_ = nullptr;
     std::vector<unsigned char> encoderOutputBuffer_;
     std::uint64_t encoderBufferLength_ = 0;

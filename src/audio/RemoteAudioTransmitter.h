@@ -9,6 +9,7 @@
 #include "audio/OpusCodecEncoder.h"
 #include "localaudio/RingBuffer.h"
 #include "platform/audio/AudioConverter.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/WakeThread.h"
 
 #include <atomic>
@@ -83,7 +84,7 @@ private:
     std::atomic<std::uint64_t> staleUpTo_{kNoMark};
 
     // The transmit thread's state, replaced under the mutex by setSourceFormat.
-    std::mutex stateMutex_;
+    Mutex stateMutex_;
     AudioStreamBasicDescription sourceFormat_{};
     std::unique_ptr<AudioConverter> converter_;
     std::shared_ptr<OpusCodecEncoder> encoder_;

@@ -22,6 +22,7 @@
 #include "audio/VoiceRecorder.h"
 #include "localaudio/AudioOutput.h"
 #include "localaudio/Microphone.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/RadioTypes.h"
 
@@ -138,7 +139,7 @@ private:
     // transmit thread (whose destructor would join that very thread and destroy the mutex it
     // holds).
     struct TransmitRoute {
-        std::mutex mutex;
+        Mutex mutex;
         bool v3 = false;
         std::weak_ptr<RemoteAudio> txStream;
         std::weak_ptr<OpusAudio> opusStream;
@@ -160,7 +161,7 @@ private:
     const std::shared_ptr<TransmitRoute> route_ = std::make_shared<TransmitRoute>();
     std::unique_ptr<RemoteAudioTransmitter> transmitter_;
 
-    mutable std::mutex mutex_;  // the pointers below; never taken on a sound system thread
+    mutable Mutex mutex_;  // the pointers below; never taken on a sound system thread
     std::shared_ptr<AudioOutput> output_;
     std::shared_ptr<RemoteAudioPlayback> playback_;
     std::shared_ptr<Microphone> microphone_;

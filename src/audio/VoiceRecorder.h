@@ -14,6 +14,7 @@
 #include "localaudio/RingBuffer.h"
 #include "platform/audio/AudioBufferStorage.h"
 #include "platform/audio/SampleFormat.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/WakeThread.h"
 
 #include <atomic>
@@ -76,7 +77,7 @@ private:
     std::atomic<bool> recording_{false};
     AudioStreamBasicDescription sourceFormat_{};
 
-    mutable std::mutex fileMutex_;  // the file, the scratch buffers and the meter sums
+    mutable Mutex fileMutex_;  // the file, the scratch buffers and the meter sums
     std::shared_ptr<FileRecorder> file_;
     PcmLayout layout_{};
     bool layoutValid_ = false;

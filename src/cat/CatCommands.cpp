@@ -1,11 +1,13 @@
 #include "cat/CatCommands.h"
 
+#include "cat/CatKeyer.h"
 #include "cat/CatStation.h"
 #include "objects/Slice.h"
 
 namespace vm::cat {
 
-CatCommands::CatCommands(std::shared_ptr<CatStation> station) : station_(std::move(station)) {}
+CatCommands::CatCommands(std::shared_ptr<CatStation> station)
+    : station_(std::move(station)), holder_(CatKeyer::newHolder()) {}
 
 CatReply CatCommands::answer(const CatLine& line) {
     if (line.refused) {

@@ -44,6 +44,9 @@ class CatCommands {
 public:
     explicit CatCommands(std::shared_ptr<CatStation> station);
 
+    // The number this client keys the station's transmitter by (CatKeyer).
+    unsigned holder() const { return holder_; }
+
     CatReply answer(const CatLine& line);
 
 private:
@@ -77,9 +80,7 @@ private:
     std::shared_ptr<Slice> sliceOfVfo(const std::string& vfo) const;
 
     std::shared_ptr<CatStation> station_;
-    // The radio's transmit source (DAX or not) before a PTT with a source of its own changed it;
-    // given back when the PTT is released.
-    std::optional<bool> sourceBeforePtt_;
+    const unsigned holder_;
 };
 
 }  // namespace cat

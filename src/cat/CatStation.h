@@ -3,6 +3,9 @@
 // client's slices by letter and the active one, and the transmit setters. The session side
 // implements it in one place (RadioCatStation); tests implement it over a session of their own.
 //
+// The station also keeps what belongs to it rather than to one connection: who holds the
+// transmitter and the transmit source a PTT changed (CatKeyer).
+//
 // Threads: called on the CAT clients' queues, never on the main thread; every function may be
 // called from any thread.
 #include <memory>
@@ -13,9 +16,18 @@ namespace vm {
 class Radio;
 class Slice;
 
+namespace cat {
+class CatKeyer;
+}
+
 class CatStation {
 public:
-    virtual ~CatStation() = default;
+    CatStation();
+    virtual ~CatStation();
+    CatStation(const CatStation&) = delete;
+    CatStation& operator=(const CatStation&) = delete;
+
+    cat::CatKeyer& keyer() const { return *keyer_; }
 
     // The open radio while it is bound as a GUI client; nullptr otherwise.
     virtual std::shared_ptr<Radio> radio() const = 0;
@@ -31,6 +43,9 @@ public:
     virtual void setTransmitFromDax(bool dax) = 0;
     // The radio transmits DAX audio (its "dax" transmit setting); false without a radio.
     virtual bool transmitsFromDax() const = 0;
+
+private:
+    const std::shared_ptr<cat::CatKeyer> keyer_;
 };
 
 }  // namespace vm

@@ -2,11 +2,11 @@
 #include "cat/CatCommands.h"
 
 #include "cat/CatDumpState.h"
+#include "cat/CatKeyer.h"
 #include "cat/CatStation.h"
 #include "cat/CatValues.h"
 #include "objects/Meter.h"
 #include "objects/Slice.h"
-#include "platform/core/Log.h"
 #include "radio/Radio.h"
 
 #include <fmt/format.h>
@@ -29,8 +29,6 @@ std::shared_ptr<Meter> meterNamed(ObjectsById<Meter>& meters, const std::string&
     });
 }
 
-const char* sourceName(bool dax) { return dax ? "DAX" : "the microphone"; }
-
 // A level of 0 to 100 as the protocol's 0 to 1.
 std::string fraction(std::int64_t percent) {
     return fmt::format("{:.6f}", double(percent) / 100.0);
@@ -46,32 +44,16 @@ CatResult CatCommands::getPtt() const {
 
 CatResult CatCommands::setPtt(const std::string& ptt) {
     // 1 keys the radio with the source it has; 2 (with the microphone) and 3 (with data) key it
-    // with the microphone or DAX, and the source it had comes back once it is released.
+    // with the microphone or DAX, and the source it had comes back once the transmission ends.
+    // The transmission is this client's until it ends (CatKeyer).
     if (ptt != "0" && ptt != "1" && ptt != "2" && ptt != "3") {
         return {kInvalidParameter};
     }
     if (ptt == "0") {
-        station_->setTransmit(false);
-        if (sourceBeforePtt_ && *sourceBeforePtt_ != station_->transmitsFromDax()) {
-            station_->setTransmitFromDax(*sourceBeforePtt_);
-            log("CatCommands:setPtt:[0] transmit audio from {} again",
-                sourceName(*sourceBeforePtt_));
-        }
-        sourceBeforePtt_.reset();
+        station_->keyer().unkey();
         return {};
     }
-    if (ptt != "1") {
-        const bool dax = ptt == "3";
-        const bool had = station_->transmitsFromDax();
-        if (had != dax) {
-            if (!sourceBeforePtt_) {
-                sourceBeforePtt_ = had;
-            }
-            station_->setTransmitFromDax(dax);
-            log("CatCommands:setPtt:[{}] transmit audio from {}", ptt, sourceName(dax));
-        }
-    }
-    station_->setTransmit(true);
+    station_->keyer().key(holder_, ptt == "1" ? std::nullopt : std::optional<bool>(ptt == "3"));
     return {};
 }
 

@@ -1,5 +1,8 @@
 #include "cat/RadioCatStation.h"
 
+#include "cat/CatKeyer.h"
+#include "platform/core/DispatchQueue.h"
+
 #include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "radio/Radio.h"
@@ -10,7 +13,18 @@
 namespace vm {
 
 RadioCatStation::RadioCatStation(std::shared_ptr<const ClientSession> session)
-    : session_(std::move(session)) {}
+    : session_(std::move(session)) {
+    sessionEvents_ = std::make_shared<SessionSubscription>(session_->subscribe(
+        {.closing = [weak = keyer().weak_from_this()](const std::shared_ptr<Radio>&) {
+            if (const auto keyer = weak.lock()) {
+                keyer->sessionEnding();
+            }
+        }}));
+}
+
+RadioCatStation::~RadioCatStation() {
+    DispatchQueue::main()->async([events = std::move(sessionEvents_)] { events->cancel(); });
+}
 
 namespace {
 

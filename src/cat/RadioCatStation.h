@@ -1,8 +1,13 @@
 #pragma once
 // The CAT server's view of the session: the radio the program opened, once it is bound as a GUI
 // client, and this client's slices, read from the session's snapshot (ClientSession::snapshot),
-// so that the server's threads never read the lists the main thread changes.
+// so that the server's threads never read the lists the main thread changes. When the session
+// ends, a transmission the CAT programs hold is ended and the transmit source a PTT changed is
+// given back while the radio still answers (CatKeyer::sessionEnding).
+//
+// Made on the main thread (it hears the session's end there).
 #include "cat/CatStation.h"
+#include "session/SessionEvents.h"
 
 #include <memory>
 
@@ -13,6 +18,7 @@ class ClientSession;
 class RadioCatStation : public CatStation {
 public:
     explicit RadioCatStation(std::shared_ptr<const ClientSession> session);
+    ~RadioCatStation() override;
 
     std::shared_ptr<Radio> radio() const override;
     std::shared_ptr<Slice> sliceWithLetter(std::string_view letter) const override;
@@ -24,6 +30,8 @@ public:
 
 private:
     std::shared_ptr<const ClientSession> session_;
+    // Let go on the main thread, whichever thread lets the station go.
+    std::shared_ptr<SessionSubscription> sessionEvents_;
 };
 
 }  // namespace vm

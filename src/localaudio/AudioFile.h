@@ -16,6 +16,7 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Error.h"
+#include "platform/core/Mutex.h"
 
 #include <atomic>
 #include <cstdint>
@@ -144,7 +145,7 @@ private:
     float** floatData_ = nullptr;
     std::unique_ptr<AudioFileInfo> info_;
     DispatchQueuePtr waveformQueue_;
-    std::mutex lock_;                          // every use of the open file
+    Mutex lock_;                               // every use of the open file
     std::atomic<std::int64_t> frameIndex_{0};  // in client frames
 };
 

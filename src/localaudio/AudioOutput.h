@@ -9,6 +9,7 @@
 #include "localaudio/AudioOutputDelegate.h"
 #include "platform/audio/AudioGraph.h"
 #include "platform/audio/HALOutputUnit.h"
+#include "platform/core/Mutex.h"
 
 #include <memory>
 #include <mutex>
@@ -110,7 +111,7 @@ private:
     std::unique_ptr<AudioOutputInfo> info_;
     // Held while the float converter and buffers are replaced; the render notification only
     // tries it, and skips a buffer rather than wait.
-    std::mutex floatStateMutex_;
+    Mutex floatStateMutex_;
 };
 
 }  // namespace vm

@@ -11,6 +11,7 @@
 #include "localaudio/AudioFile.h"
 #include "localaudio/AudioOutput.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Mutex.h"
 
 #include <atomic>
 #include <memory>
@@ -136,7 +137,7 @@ private:
     std::shared_ptr<AudioOutput> output_;
     // The file, swapped by the owner while the render thread reads it: the render thread only
     // tries the mutex and renders silence when it is taken.
-    mutable std::mutex fileMutex_;
+    mutable Mutex fileMutex_;
     std::shared_ptr<AudioFile> audioFile_;
     std::atomic<bool> endPending_{false};  // the end-of-file step is queued
     DispatchQueuePtr queue_;

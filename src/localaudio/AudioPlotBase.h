@@ -4,6 +4,7 @@
 // the lock that both plots guard their data with: buffers may arrive on an audio thread, which
 // only tries the lock and drops a buffer rather than wait for a redraw.
 #include "localaudio/AudioUtilities.h"
+#include "platform/core/Mutex.h"
 
 #include <QColor>
 #include <QWidget>
@@ -59,7 +60,7 @@ protected:
                                                            std::uint32_t bufferSize);
     HistoryInfo* historyInfo() const { return historyInfo_; }
 
-    mutable std::mutex dataMutex_;
+    mutable Mutex dataMutex_;
 
 private:
     QColor backgroundColor_;

@@ -11,6 +11,7 @@
 #include "localaudio/MicrophoneDelegate.h"
 #include "localaudio/RingBuffer.h"
 #include "platform/audio/HALOutputUnit.h"
+#include "platform/core/Mutex.h"
 
 #include <atomic>
 #include <memory>
@@ -107,7 +108,7 @@ private:
     std::unique_ptr<MicrophoneInfo> info_;
     // Held while the capture list, float buffers and converter are replaced; the capture
     // callback only tries it and drops a slice rather than wait.
-    std::mutex captureStateMutex_;
+    Mutex captureStateMutex_;
 };
 
 }  // namespace vm

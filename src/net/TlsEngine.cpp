@@ -1,5 +1,7 @@
 #include "net/TlsEngine.h"
 
+#include "platform/core/Mutex.h"
+
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -30,7 +32,7 @@ constexpr int kLeastVersion = TLS1_2_VERSION;
 // Sessions to resume, by the peer ID their connection was given. Never destroyed: the library
 // may report a new session while the process ends.
 struct SessionCache {
-    std::mutex mutex;
+    Mutex mutex;
     std::map<Bytes, SSL_SESSION*> sessions;
 };
 
@@ -201,7 +203,7 @@ bool TlsEngine::setPeerId(const Bytes& peerId) {
     peerId_ = peerId;
     if (server_ || peerId.empty()) return true;
     SessionCache& cache = sessionCache();
-    const std::lock_guard<std::mutex> lock(cache.mutex);
+    const std::lock_guard<Mutex> lock(cache.mutex);
     const auto found = cache.sessions.find(peerId);
     return found == cache.sessions.end() || SSL_set_session(ssl_, found->second) == 1;
 }
@@ -210,7 +212,7 @@ int TlsEngine::newSession(ssl_st* ssl, ssl_session_st* session) {
     const auto* engine = static_cast<const TlsEngine*>(SSL_get_app_data(ssl));
     if (!engine || engine->peerId_.empty()) return 0;
     SessionCache& cache = sessionCache();
-    const std::lock_guard<std::mutex> lock(cache.mutex);
+    const std::lock_guard<Mutex> lock(cache.mutex);
     SSL_SESSION*& slot = cache.sessions[engine->peerId_];
     if (slot) SSL_SESSION_free(slot);
     slot = session;

@@ -9,6 +9,7 @@
 // session's queue: settings and macros are stored and announced on the main queue, the character
 // and erase events reach their delegates on the session's queue.
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/Observable.h"
 #include "radio/RadioDelegate.h"
 #include "radio/RadioLink.h"
@@ -109,7 +110,7 @@ private:
     const std::weak_ptr<RadioLink> radio_;
     const DispatchQueuePtr cwxRunQueue_;
     // Serialises the changes of single macro entries (status queue and main thread).
-    std::mutex macroEditMutex_;
+    Mutex macroEditMutex_;
 };
 
 }  // namespace vm

@@ -22,6 +22,7 @@
 // status lines and stream tables here before the first line is read.
 #include "net/TcpSocket.h"
 #include "net/TcpSocketDelegate.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scanner.h"
 #include "radio/RadioDelegate.h"
@@ -501,7 +502,7 @@ private:
     DaxStreamMaker daxStreamMaker_ = nullptr;
 
     std::atomic<std::uint32_t> connectionState_{kStateDisconnected};
-    mutable std::mutex socketMutex_;
+    mutable Mutex socketMutex_;
     TcpSocketPtr radioSocket_;  // this session's command connection; cleared by close()
     // Base of the keep-alive's elapsed time until the first ping reply: when the timer started.
     DispatchClock::time_point pingBase_{};

@@ -1,5 +1,6 @@
 // The command channel: numbered command lines out, replies routed to whoever waits for them.
 #include "platform/core/Log.h"
+#include "platform/core/Mutex.h"
 #include "radio/Radio.h"
 
 #include <fmt/format.h>
@@ -15,7 +16,7 @@ namespace {
 // The sequence counter of the process: never reset, so numbering runs on across sessions. The
 // lock is held from taking a number until its line is queued on the socket, so lines go out in
 // the order of their numbers.
-std::mutex seqMutex;
+Mutex seqMutex;
 std::uint32_t nextSeqNum = 0;
 
 bool injectsLine(std::string_view command) {

@@ -23,6 +23,7 @@
 #include "net/UdpSocketDelegate.h"
 #include "platform/core/DispatchSource.h"
 #include "platform/core/LogRateLimit.h"
+#include "platform/core/Mutex.h"
 #include "radio/AnnouncementBudget.h"
 #include "radio/DiscoveredRadios.h"
 #include "radio/RadioIdentity.h"
@@ -115,7 +116,7 @@ private:
     LogRateLimit dropLog_{std::chrono::seconds(10)};
     DispatchSourcePtr timeoutTimer_;
     std::uint16_t localPort_ = 0;
-    mutable std::mutex mutex_;  // guards the table
+    mutable Mutex mutex_;  // guards the table
     std::map<std::string, std::shared_ptr<RadioInstance>> discoveredRadios_;
     KeptRadios kept_;
     // The senders logged as other hosts announcing the held radio's serial number.

@@ -135,6 +135,7 @@ bool VitaManager::datagramsWaiting() {
         read->changed.notify_all();
     });
     bool more = false;
+    checkNoLockHeld("VitaManager::datagramsWaiting", vitaRunQueue_->label());
     {
         std::unique_lock lock(read->mutex);
         read->changed.wait(lock, [&] { return read->done || read->stopped; });

@@ -18,6 +18,7 @@
 #include "platform/core/DispatchClock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSource.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/ReadableWatcher.h"
 #include "radio/MeterValueBatch.h"
 #include "radio/VITA.h"
@@ -171,10 +172,10 @@ private:
     int receiveFd_ = -1;
     std::unique_ptr<char[]> receiveBuffers_;  // kReceiveBatch datagrams' room
     Bytes datagram_;
-    std::mutex receiveMutex_;  // guards the two below
+    Mutex receiveMutex_;  // guards the two below
     bool receiveStopping_ = false;
     std::shared_ptr<PendingRead> pendingRead_;
-    mutable std::mutex mutex_;  // guards the handle and the timer
+    mutable Mutex mutex_;  // guards the handle and the timer
     std::string clientHandle_;
     DispatchSourcePtr vitaPingTimer_;
 };

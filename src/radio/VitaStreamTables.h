@@ -9,6 +9,7 @@
 // snapshots it last took and takes new ones when the counter has moved, before it routes the next
 // packet; an owner taken out lives on until then. Pre-V3 DAX audio is the exception: its handler
 // is called while its table stays locked.
+#include "platform/core/Mutex.h"
 #include "radio/VitaStreamHandler.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ private:
     }
 
     std::atomic<std::uint64_t>& changes_;
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     std::shared_ptr<const Entries> entries_ = std::make_shared<const Entries>();
 };
 
@@ -153,7 +154,7 @@ private:
     }
 
     std::atomic<std::uint64_t>& changes_;
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     std::shared_ptr<const Meters> slots_ = std::make_shared<const Meters>();
 };
 

@@ -5,6 +5,7 @@
 // change is announced to the rooms that subscribed (SessionEvents.h). The rooms read it and ask
 // their questions of it (which slice or pan is meant, whether the session is up), so that each
 // answer is given in one place. Main thread only; the CAT server reads its snapshot.
+#include "platform/core/Mutex.h"
 #include "platform/core/Observable.h"
 #include "session/PanNames.h"
 #include "session/SessionEvents.h"
@@ -131,7 +132,7 @@ private:
     std::shared_ptr<SessionEvents> events_ = std::make_shared<SessionEvents>();
     // The watch on each listed slice's "active" key.
     std::map<const Slice*, Observable::Token> activeWatches_;
-    mutable std::mutex snapshotMutex_;
+    mutable Mutex snapshotMutex_;
     std::shared_ptr<const Snapshot> snapshot_ = std::make_shared<Snapshot>();
     // Lets the radio's threads reach the session on the main queue while it lives.
     std::shared_ptr<ClientSession*> alive_ = std::make_shared<ClientSession*>(this);

@@ -1,4 +1,5 @@
 // Dates as text.
+#include "platform/core/Mutex.h"
 #include "util/Dates.h"
 #include "util/IcuCalendar.h"
 
@@ -36,7 +37,7 @@ public:
     }
 
 private:
-    std::mutex mutex_;
+    Mutex mutex_;
     std::unique_ptr<icu::SimpleDateFormat> format_;
 };
 

@@ -2,6 +2,8 @@
 // A list that several threads share as a simple FIFO queue or LIFO stack. Index 0 is the oldest
 // element: pushes append, a queue pops from the front, a stack from the back. Each operation holds
 // the list's lock for its whole read-and-remove or append, so no element is handed out twice.
+#include "platform/core/Mutex.h"
+
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -39,7 +41,7 @@ private:
         items_.push_back(std::move(item));
     }
 
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     std::deque<T> items_;
 };
 

@@ -5,6 +5,7 @@
 // handler before the announcement returns; one announced elsewhere is posted to the main queue and
 // reaches the target if it is still alive and the binding not cancelled when the call runs.
 // Without a target nothing is called.
+#include "platform/core/Mutex.h"
 #include "platform/core/Observable.h"
 
 #include <functional>
@@ -58,7 +59,7 @@ private:
     void observed(const Change& change);
     const Handler* handlerFor(const std::string& keyPath) const;
 
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     Table kvoTargets_;
     std::shared_ptr<Observable> thisObject_;
     std::weak_ptr<void> target_;

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace vm {
 namespace {
@@ -134,6 +135,58 @@ TEST_F(DaxTransmitFeedSession, OnlyWhileTheSourceIsDaxAndTheRadioTransmitsForThi
     const auto second = block(-0.5f);
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(received(4 * kBlock), expected);
+}
+
+// A microphone PTT with the radio's interlock keyed for this client; at the unkey the source goes
+// back to DAX before the interlock reports the unkey: nothing leaves until a later keying.
+TEST_F(DaxTransmitFeedSession, NothingLeavesAfterTheUnkeyWhileTheInterlockCatchesUp) {
+    const std::string own = session.radio->clientHandle().value_or("");
+    ASSERT_FALSE(own.empty());
+    session.radio->setTxDaxEnabled(0);
+    session.radio->setTxState(1);
+    ASSERT_TRUE(session.sim->sendStatus("interlock state=TRANSMITTING tx_client_handle=" + own));
+    ASSERT_TRUE(waitFor([&] { return session.radio->interlockState() == Number(5); }));
+    EXPECT_FALSE(feed->isOpen()) << "the microphone transmits";
+
+    session.radio->setTxState(0);
+    session.radio->setTxDaxEnabled(1);  // the source given back
+    EXPECT_FALSE(feed->isOpen());
+    play(block(0.25f));
+    for (const char* state : {"UNKEY_REQUESTED", "TRANSMITTING"}) {
+        ASSERT_TRUE(session.sim->sendStatus(std::string("interlock state=") + state));
+        test::mainQueueBarrier();
+        EXPECT_FALSE(feed->isOpen()) << state;
+        play(block(0.25f));
+    }
+    // Seen unkeyed, a keying by the radio's interlock for this client opens the feed again.
+    ASSERT_TRUE(session.sim->sendStatus("interlock state=READY"));
+    ASSERT_TRUE(session.sim->sendStatus("interlock state=TRANSMITTING"));
+    ASSERT_TRUE(waitFor([&] { return feed->isOpen(); }));
+    play(block(0.5f));
+    EXPECT_EQ(received(2 * kBlock), block(0.5f));
+}
+
+// Blocks played without pause on another thread, keyed and unkeyed again and again: once the
+// unkey has returned (its command not yet queued), no frame more is handed to the stream.
+TEST_F(DaxTransmitFeedSession, NoFrameLeavesOnceTheUnkeyHasReturned) {
+    std::atomic<bool> playing{true};
+    std::thread player([&] {
+        const auto samples = block(0.25f);
+        while (playing) {
+            play(samples);
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        session.radio->setTxState(1);
+        std::this_thread::yield();
+        session.radio->setTxState(0);
+        const std::uint64_t atUnkey = feed->framesSent();
+        std::this_thread::yield();
+        ASSERT_EQ(feed->framesSent(), atUnkey) << "round " << round;
+    }
+    playing = false;
+    player.join();
+    EXPECT_GT(feed->framesSent(), 0u);
 }
 
 TEST_F(DaxTransmitFeedSession, OnlyFiniteSamplesWithinFullScaleLeaveTheProgram) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vm::test {
 
@@ -32,12 +33,25 @@ public:
         const int on = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
-    ~CatTestClient() { ::close(fd_); }
+    ~CatTestClient() {
+        if (fd_ != -1) {
+            ::close(fd_);
+        }
+    }
     CatTestClient(const CatTestClient&) = delete;
     CatTestClient& operator=(const CatTestClient&) = delete;
 
     bool connected() const { return connected_; }
     int fd() const { return fd_; }
+    // Ends the connection with a reset (RST), as a program that crashed on a connection with
+    // unread bytes, or its host, does.
+    void reset() {
+        const linger abort{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ::close(std::exchange(fd_, -1));
+    }
+    // Ends the connection in order.
+    void close() { ::close(std::exchange(fd_, -1)); }
 
     bool send(std::string_view bytes) {
         while (!bytes.empty()) {

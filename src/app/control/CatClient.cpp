@@ -1,6 +1,8 @@
 #include "app/control/CatClient.h"
 
 #include "app/control/CatServer.h"
+#include "cat/CatKeyer.h"
+#include "cat/CatStation.h"
 #include "net/TcpSocket.h"
 #include "net/TcpSocketError.h"
 
@@ -13,16 +15,24 @@
 namespace vm {
 
 CatClient::CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
-                     std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server)
+                     std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server,
+                     bool spoke)
     : socket_(std::move(socket)),
       peer_(std::move(peer)),
       arrival_(arrival),
       server_(std::move(server)),
+      station_(std::move(station)),
       lastLine_(DispatchClock::now().time_since_epoch().count()),
-      commands_(std::move(station)) {}
+      sentLine_(spoke),
+      commands_(station_),
+      holder_(commands_.holder()) {}
+
+bool CatClient::holdsTransmitter() const { return station_->keyer().holds(holder_); }
 
 void CatClient::start(DispatchQueuePtr queue) {
-    socket_->synchronouslySetDelegate(weak_from_this(), queue);
+    // Set on the socket's queue before the first read is asked there; the server's queue does not
+    // wait for it.
+    socket_->setDelegate(weak_from_this(), queue);
     queue->async([self = shared_from_this()] { self->answerLines(); });
 }
 
@@ -33,6 +43,7 @@ void CatClient::socketDidReadData(const TcpSocketPtr&, std::string_view data, lo
     std::vector<cat::CatLine> lines = reader_.read(data);
     if (!lines.empty()) {
         lastLine_ = DispatchClock::now().time_since_epoch().count();
+        sentLine_ = true;
     }
     for (cat::CatLine& line : lines) {
         waiting_.push_back(std::move(line));
@@ -50,10 +61,17 @@ void CatClient::socketDidDisconnect(const TcpSocketPtr&, const std::optional<Err
     waiting_.clear();
     const bool idle = idleOut_ || (error && error->domain == kTcpSocketErrorDomain &&
                                    error->code == long(TcpSocketErrorCode::ReadTimeout));
+    // As a PTT line is released when its cable is pulled.
+    const bool released = station_->keyer().release(holder_);
     if (const auto server = server_.lock()) {
         server->clientEnded(
-            *this, idle ? fmt::format(": no complete line for {} s", kIdleTimeout) : std::string());
+            *this, idle ? fmt::format(": no complete line for {} s", kIdleTimeout) : std::string(),
+            released);
     }
+}
+
+double CatClient::socketShouldTimeoutReadWithTag(const TcpSocketPtr&, long, double, std::size_t) {
+    return holdsTransmitter() ? kIdleTimeout : 0.0;
 }
 
 void CatClient::answerLines() {
@@ -79,7 +97,7 @@ void CatClient::answerLines() {
         // The read waits for what is left of the idle time; bytes that complete no line leave the
         // time where it was.
         const Seconds left = lastLine() + toDuration(Seconds(kIdleTimeout)) - DispatchClock::now();
-        if (left.count() <= 0) {
+        if (left.count() <= 0 && !holdsTransmitter()) {
             // Bytes that came after the idle time was up: the program is closed now, as the
             // read's time-out would have.
             idleOut_ = true;
@@ -88,7 +106,8 @@ void CatClient::answerLines() {
             return;
         }
         reading_ = true;
-        socket_->readDataWithTimeout(left.count(), nullptr, 0, kReadLength, 0);
+        socket_->readDataWithTimeout(left.count() > 0 ? left.count() : kIdleTimeout, nullptr, 0,
+                                     kReadLength, 0);
     }
 }
 

@@ -8,12 +8,16 @@
 // seconds.
 //
 // A program that sends no complete line for kIdleTimeout seconds (a time a logger that polls
-// never reaches) is disconnected; bytes that complete no line do not count. The server may also
-// close the program idle the longest to make room for a newcomer, so it reads lastLine() and
-// arrival() from its own queue.
+// never reaches) is disconnected, unless it holds the transmitter; bytes that complete no line do
+// not count. The server may also close a program idle long enough to make room for a newcomer, so
+// it reads lastLine(), hasSentLine(), holdsTransmitter() and arrival() from its own queue.
+//
+// When the connection ends, for whatever reason, a transmission the program keyed is released
+// (CatKeyer::release) and the server told.
 //
 // Threads: every call runs on the client's queue (the socket's delegate queue), but for
-// lastLine(), arrival() and disconnect(), which any thread may call.
+// lastLine(), hasSentLine(), holdsTransmitter(), arrival() and disconnect(), which any thread may
+// call.
 #include "cat/CatCommands.h"
 #include "cat/CatLineReader.h"
 #include "net/TcpSocketDelegate.h"
@@ -36,9 +40,11 @@ public:
     static constexpr double kWriteTimeout = 10.0;
     static constexpr double kIdleTimeout = 600.0;
 
-    // `arrival` numbers the server's clients in the order they connected.
+    // `arrival` numbers the server's clients in the order they connected; `spoke`: a complete
+    // line already waits unread (it counts as sent now).
     CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
-              std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server);
+              std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server,
+              bool spoke = false);
 
     // Takes the socket over (its delegate and queue become this client's) and starts reading.
     void start(DispatchQueuePtr queue);
@@ -52,10 +58,16 @@ public:
     DispatchClock::time_point lastLine() const {
         return DispatchClock::time_point(DispatchClock::duration(lastLine_.load()));
     }
+    bool hasSentLine() const { return sentLine_.load(); }
+    // The transmission on the air is this program's (it keyed it and it has not ended).
+    bool holdsTransmitter() const;
 
     void socketDidReadData(const TcpSocketPtr& sock, std::string_view data, long tag) override;
     void socketDidWriteDataWithTag(const TcpSocketPtr& sock, long tag) override;
     void socketDidDisconnect(const TcpSocketPtr& sock, const std::optional<Error>& error) override;
+    // A program that holds the transmitter is never closed as idle.
+    double socketShouldTimeoutReadWithTag(const TcpSocketPtr& sock, long tag, double elapsed,
+                                          std::size_t bytesDone) override;
 
 private:
     // Answers waiting lines while the unsent answers allow, then reads on when none wait.
@@ -65,9 +77,12 @@ private:
     const std::string peer_;
     const unsigned arrival_;
     const std::weak_ptr<CatServer> server_;
+    const std::shared_ptr<CatStation> station_;
     std::atomic<DispatchClock::rep> lastLine_;
+    std::atomic<bool> sentLine_;
     cat::CatLineReader reader_;
     cat::CatCommands commands_;
+    const unsigned holder_;  // commands_'s, for other threads
     std::deque<cat::CatLine> waiting_;
     std::size_t unsent_ = 0;
     bool reading_ = false;

@@ -2,22 +2,33 @@
 
 #include "app/control/CatClient.h"
 #include "app/control/CatServerStatus.h"
+#include "cat/CatLineReader.h"
+#include "net/SocketAddress.h"
 #include "net/TcpSocket.h"
 #include "platform/core/Log.h"
 
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace vm {
 
-std::shared_ptr<CatServer> CatServer::create(std::shared_ptr<CatStation> station,
-                                             std::function<void(int clients)> clientsChanged) {
-    return std::shared_ptr<CatServer>(new CatServer(std::move(station), std::move(clientsChanged)));
+std::shared_ptr<CatServer> CatServer::create(
+    std::shared_ptr<CatStation> station, std::function<void(int clients)> clientsChanged,
+    std::function<void(const std::string& peer)> released) {
+    return std::shared_ptr<CatServer>(
+        new CatServer(std::move(station), std::move(clientsChanged), std::move(released)));
 }
 
-CatServer::CatServer(std::shared_ptr<CatStation> station, std::function<void(int)> clientsChanged)
+CatServer::CatServer(std::shared_ptr<CatStation> station, std::function<void(int)> clientsChanged,
+                     std::function<void(const std::string&)> released)
     : station_(std::move(station)),
       clientsChanged_(std::move(clientsChanged)),
+      released_(std::move(released)),
       queue_(DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_server")) {}
 
 CatServer::~CatServer() { stop(); }
@@ -69,8 +80,14 @@ bool CatServer::isListening() const {
 }
 
 std::uint16_t CatServer::port() const {
-    std::lock_guard lock(mutex_);
-    return listener_ ? listener_->localPort() : 0;
+    // The socket answers on the listener's queue, whose accept handler takes mutex_: ask it
+    // without the lock held.
+    TcpSocketPtr listener;
+    {
+        std::lock_guard lock(mutex_);
+        listener = listener_;
+    }
+    return listener ? listener->localPort() : 0;
 }
 
 int CatServer::clientCount() const {
@@ -78,29 +95,60 @@ int CatServer::clientCount() const {
     return static_cast<int>(clients_.size());
 }
 
+// Called on the server's queue just before socketDidAcceptNewSocket, in the same task: the peer is
+// taken from the address here rather than asked of the new socket's queue.
+DispatchQueuePtr CatServer::newSocketQueueForConnectionFromAddress(const SocketAddress& address,
+                                                                   const TcpSocketPtr&) {
+    acceptedPeer_ = sockaddr::hostFromAddress(address).value_or("?") + ":" +
+                    std::to_string(sockaddr::portFromAddress(address));
+    return nullptr;
+}
+
+// Whether a complete line already waits on the connection, unread: a program that connected and
+// spoke at once, as a newcomer polling does, while connections that say nothing came faster than
+// they could be accepted.
+bool CatServer::lineWaiting(const TcpSocketPtr& socket) {
+    bool waiting = false;
+    socket->performBlock([&] {
+        char bytes[cat::CatLineReader::kLongestLine];
+        const int fd = socket->socketFD();
+        const ssize_t n = fd == -1 ? -1 : ::recv(fd, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
+        waiting = n > 0 && std::memchr(bytes, '\n', std::size_t(n)) != nullptr;
+    });
+    return waiting;
+}
+
 void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSocketPtr& newSocket) {
-    const std::string peer =
-        newSocket->connectedHost().value_or("?") + ":" + std::to_string(newSocket->connectedPort());
-    const unsigned arrival = clientNumber_.fetch_add(1) + 1;
+    const std::string peer = std::exchange(acceptedPeer_, "?");
+    const bool spoke = lineWaiting(newSocket);
     std::shared_ptr<CatClient> client;
     std::shared_ptr<CatClient> madeRoom;
+    bool full = false;
     {
         std::lock_guard lock(mutex_);
         if (sock == listener_) {
             if (clients_.size() >= std::size_t(kMostClients)) {
                 madeRoom = takeLongestIdle();
+                full = !madeRoom;
             }
-            client =
-                std::make_shared<CatClient>(newSocket, peer, arrival, station_, weak_from_this());
-            clients_.emplace(client.get(), client);
+            if (!full) {
+                const unsigned arrival = clientNumber_.fetch_add(1) + 1;
+                client = std::make_shared<CatClient>(newSocket, peer, arrival, station_,
+                                                     weak_from_this(), spoke);
+                clients_.emplace(client.get(), client);
+            }
         }
     }
+    if (full) {
+        refuse(newSocket, peer);
+        return;
+    }
     if (!client) {
-        newSocket->disconnect();
+        closeSoon(newSocket);
         return;
     }
     if (madeRoom) {
-        madeRoom->disconnect();
+        closeSoon(madeRoom->socket());
         if (debug_) {
             log("CatServer:socketDidAcceptNewSocket:[{}] disconnected: idle the longest, to make "
                 "room for [{}]",
@@ -110,19 +158,47 @@ void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSock
     if (debug_) {
         log("CatServer:socketDidAcceptNewSocket:[{}] connected", peer);
     }
-    client->start(
-        DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_client-" + std::to_string(arrival)));
+    client->start(DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_client-" +
+                                        std::to_string(client->arrival())));
     reportClients();
 }
 
+void CatServer::refuse(const TcpSocketPtr& newSocket, const std::string& peer) {
+    closeSoon(newSocket);
+    ++refused_;
+    const auto now = DispatchClock::now();
+    if (lastRefusalLine_ && now - *lastRefusalLine_ < std::chrono::seconds(1)) {
+        return;
+    }
+    log("CatServer:socketDidAcceptNewSocket:[{}] refused: all {} places are in use ({} refused)",
+        peer, kMostClients, refused_);
+    refused_ = 0;
+    lastRefusalLine_ = now;
+}
+
+// Closed on the socket's own queue, without waiting for it: the server's queue accepts the next
+// and no thread of the pool is held on another's queue.
+void CatServer::closeSoon(const TcpSocketPtr& socket) { socket->disconnectAfterWriting(); }
+
 std::shared_ptr<CatClient> CatServer::takeLongestIdle() {
+    const auto inUseSince = DispatchClock::now() - toDuration(Seconds(kInUse));
     auto longest = clients_.end();
     for (auto it = clients_.begin(); it != clients_.end(); ++it) {
-        if (longest == clients_.end() ||
-            std::pair(it->second->lastLine(), it->second->arrival()) <
-                std::pair(longest->second->lastLine(), longest->second->arrival())) {
+        const CatClient& candidate = *it->second;
+        if ((candidate.hasSentLine() && candidate.lastLine() > inUseSince) ||
+            candidate.holdsTransmitter()) {
+            continue;
+        }
+        // Those that never sent a line go first, the oldest of each kind first.
+        const auto rank = [](const CatClient& c) {
+            return std::tuple(c.hasSentLine(), c.lastLine(), c.arrival());
+        };
+        if (longest == clients_.end() || rank(candidate) < rank(*longest->second)) {
             longest = it;
         }
+    }
+    if (longest == clients_.end()) {
+        return nullptr;
     }
     std::shared_ptr<CatClient> taken = std::move(longest->second);
     clients_.erase(longest);
@@ -144,7 +220,15 @@ void CatServer::socketDidDisconnect(const TcpSocketPtr& sock, const std::optiona
     }
 }
 
-void CatServer::clientEnded(const CatClient& client, const std::string& reason) {
+void CatServer::clientEnded(const CatClient& client, const std::string& reason, bool released) {
+    if (released) {
+        log("CatServer:clientEnded:{}", cat::releasedText(client.peer()));
+        DispatchQueue::main()->async([weak = weak_from_this(), peer = client.peer()] {
+            if (const auto self = weak.lock(); self && self->released_) {
+                self->released_(peer);
+            }
+        });
+    }
     std::shared_ptr<CatClient> ended;
     {
         std::lock_guard lock(mutex_);
@@ -162,10 +246,19 @@ void CatServer::clientEnded(const CatClient& client, const std::string& reason) 
 }
 
 // The main queue hears the count as it is when the report runs, so reports from several clients'
-// queues never leave an older count standing.
+// queues never leave an older count standing; while one is on its way, no other is queued, so
+// connections that come and go as fast as they can cost the main queue one report at a time.
 void CatServer::reportClients() {
+    if (reportQueued_.exchange(true)) {
+        return;
+    }
     DispatchQueue::main()->async([weak = weak_from_this()] {
-        if (const auto self = weak.lock(); self && self->clientsChanged_) {
+        const auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        self->reportQueued_ = false;
+        if (self->clientsChanged_) {
             self->clientsChanged_(self->clientCount());
         }
     });

@@ -1,19 +1,28 @@
 #pragma once
 // The CAT server's listener: other programs (loggers, digital-mode programs, satellite trackers)
 // connect over TCP and drive the radio in the rigctld network protocol (src/cat). Up to
-// kMostClients programs are served at once. A newcomer is always served: when every place is
-// taken, the program idle the longest (the one whose last complete line, or arrival, is oldest)
-// is disconnected to make room, and a program idle for CatClient::kIdleTimeout is disconnected
-// in any case, so idle connections never lock the others out.
+// kMostClients programs are served at once, and places go to the programs that use them: one
+// that sent a complete line within kInUse, or that holds the transmitter, keeps its place. When
+// every place is taken, a newcomer takes the place of the program idle the longest among the
+// others (those that never sent a line first, oldest first); when there is none, the newcomer is
+// refused and closed (logged at most once a second). A newcomer whose first line already waits
+// as it is accepted counts as having sent it. A program idle for CatClient::kIdleTimeout
+// is disconnected in any case, so idle connections never lock the others out.
 // Each program is a CatClient with a queue of its own, so one that floods the server with garbage
-// delays only itself, and nothing of it runs on the main thread.
+// delays only itself, and nothing of it runs on the main thread. Connections that come and go as
+// fast as a program can open them cost the main thread one count report at a time.
+//
+// A transmission a program keyed is released when its connection ends, for whatever reason
+// (cat/CatKeyer.h); the server logs it and tells its owner.
 //
 // Threads: start(), stop() and the setters may be called from any thread; accepting runs on the
 // server's queue, each program on its own; the count of programs reaches the owner on the main
 // queue.
 #include "net/TcpSocketDelegate.h"
+#include "platform/core/DispatchClock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Error.h"
+#include "platform/core/Mutex.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace vm {
@@ -31,11 +41,16 @@ class CatStation;
 class CatServer : public TcpSocketDelegate, public std::enable_shared_from_this<CatServer> {
 public:
     static constexpr int kMostClients = 64;
+    // A program that sent a complete line this recently is in use: its place is never taken.
+    static constexpr double kInUse = 60.0;
 
-    // `clientsChanged` hears the number of connected programs on the main queue after each
-    // connect and disconnect.
-    static std::shared_ptr<CatServer> create(std::shared_ptr<CatStation> station,
-                                             std::function<void(int clients)> clientsChanged);
+    // `clientsChanged` hears the number of connected programs on the main queue after connects
+    // and disconnects (once for several that come together); `released` hears, on the main
+    // queue, the program ("127.0.0.1:40312") that went while transmitting, once the transmitter
+    // was released.
+    static std::shared_ptr<CatServer> create(
+        std::shared_ptr<CatStation> station, std::function<void(int clients)> clientsChanged,
+        std::function<void(const std::string& peer)> released = {});
     ~CatServer() override;
 
     // Listens on the address (an address of this machine, "localhost", or empty, "0.0.0.0" or
@@ -54,26 +69,46 @@ public:
     void setDebug(bool on) { debug_ = on; }
     bool debug() const { return debug_; }
 
-    // From a client, on its queue: it is gone; `reason` (empty, or ": why") ends the log line.
-    void clientEnded(const CatClient& client, const std::string& reason = {});
+    // From a client, on its queue: it is gone; `reason` (empty, or ": why") ends the log line;
+    // `released`: the transmitter it held was released as it went.
+    void clientEnded(const CatClient& client, const std::string& reason = {},
+                     bool released = false);
 
+    DispatchQueuePtr newSocketQueueForConnectionFromAddress(const SocketAddress& address,
+                                                            const TcpSocketPtr& sock) override;
     void socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSocketPtr& newSocket) override;
     // A program that left before its client took its socket over.
     void socketDidDisconnect(const TcpSocketPtr& sock, const std::optional<Error>& error) override;
 
 private:
-    CatServer(std::shared_ptr<CatStation> station, std::function<void(int)> clientsChanged);
+    CatServer(std::shared_ptr<CatStation> station, std::function<void(int)> clientsChanged,
+              std::function<void(const std::string&)> released);
     void reportClients();
-    // With the mutex held: takes the client idle the longest out of the table.
+    // With the mutex held: takes the client idle the longest out of the table, among those that
+    // are not in use and hold no transmitter; none when every one is.
     std::shared_ptr<CatClient> takeLongestIdle();
+    // On the server's queue: a newcomer refused for want of a place, logged at most once a
+    // second with the count refused since the last line.
+    void refuse(const TcpSocketPtr& newSocket, const std::string& peer);
+    // Closes the socket once what was written to it has gone; nothing is waited for.
+    static void closeSoon(const TcpSocketPtr& socket);
+    static bool lineWaiting(const TcpSocketPtr& socket);
 
     const std::shared_ptr<CatStation> station_;
     const std::function<void(int)> clientsChanged_;
+    const std::function<void(const std::string&)> released_;
     const DispatchQueuePtr queue_;
     std::atomic<bool> debug_{false};
     std::atomic<unsigned> clientNumber_{0};
+    // A count report is on its way to the main queue.
+    std::atomic<bool> reportQueued_{false};
+    // The server queue's own: the peer of the connection being accepted; newcomers refused since
+    // the last line said so, and when that was.
+    std::string acceptedPeer_ = "?";
+    unsigned refused_ = 0;
+    std::optional<DispatchClock::time_point> lastRefusalLine_;
 
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     TcpSocketPtr listener_;
     std::map<const CatClient*, std::shared_ptr<CatClient>> clients_;
 };

@@ -118,15 +118,24 @@ void CatServerController::follow() {
     } else if (listening_ != wanted) {
         if (!server_) {
             std::weak_ptr<CatServerController> weak = weak_from_this();
-            server_ = CatServer::create(station_, [weak](int) {
-                if (const auto self = weak.lock()) {
-                    self->showStatus();
-                }
-            });
+            server_ = CatServer::create(
+                station_,
+                [weak](int) {
+                    if (const auto self = weak.lock()) {
+                        self->showStatus();
+                    }
+                },
+                [weak](const std::string& peer) {
+                    if (const auto self = weak.lock()) {
+                        self->releasedFor_ = peer;
+                        self->showStatus();
+                    }
+                });
             server_->setDebug(debug_);
         }
         listening_.reset();
         failedAt_.reset();
+        releasedFor_.reset();
         if (server_->start(address, port, &failure_)) {
             listening_ = wanted;
         } else {
@@ -143,6 +152,9 @@ void CatServerController::showStatus() {
     std::string text = cat::offText();
     if (listening_ && server_) {
         text = cat::listeningText(listening_->first, server_->port(), server_->clientCount());
+        if (releasedFor_) {
+            text += ". " + cat::releasedText(*releasedFor_);
+        }
     } else if (failedAt_) {
         text = cat::notListeningText(failedAt_->first, failedAt_->second, failure_);
     }

@@ -5,7 +5,8 @@
 // "cat_server" (boolean), "cat_server_address" (text) and "cat_server_port" (integer), and the
 // launch listens again when the stored choice is on. The status line says where the server
 // listens and how many programs are connected, or why it does not listen; an address that other
-// hosts can reach is warned of there and beside the address field.
+// hosts can reach is warned of there and beside the address field. A program that went while it
+// held the transmitter is named there too, until the server listens anew.
 //
 // Threads: main thread; the server itself works on queues of its own.
 #include "platform/core/Error.h"
@@ -62,6 +63,8 @@ private:
     std::optional<std::pair<std::string, std::uint16_t>> listening_;
     std::optional<std::pair<std::string, std::uint16_t>> failedAt_;
     Error failure_;
+    // The last program that went while transmitting ("127.0.0.1:40312").
+    std::optional<std::string> releasedFor_;
 };
 
 }  // namespace vm

@@ -70,6 +70,10 @@ std::string notListeningText(const std::string& address, std::uint16_t port, con
     return "Not listening: " + error.description;
 }
 
+std::string releasedText(const std::string& peer) {
+    return fmt::format("CAT client {} went while transmitting: transmitter released", peer);
+}
+
 std::string offText() { return "Off"; }
 
 }  // namespace vm::cat

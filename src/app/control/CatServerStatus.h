@@ -17,6 +17,9 @@ std::string listeningText(const std::string& address, std::uint16_t port, int cl
 // machine", else "Not listening: " and the error's own text.
 std::string notListeningText(const std::string& address, std::uint16_t port, const Error& error);
 
+// "CAT client 127.0.0.1:40312 went while transmitting: transmitter released".
+std::string releasedText(const std::string& peer);
+
 // "Off".
 std::string offText();
 

@@ -17,6 +17,7 @@
 #include "app/control/KnobTasks.h"
 #include "platform/core/Bytes.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Mutex.h"
 
 #include <QImage>
 #include <QPointer>
@@ -136,7 +137,7 @@ private:
     // The knob's queue.
     knob::KnobReader reader_;
 
-    mutable std::mutex portMutex_;
+    mutable Mutex portMutex_;
     std::shared_ptr<SerialPort> port_;  // the open port; written on the knob's queue
 };
 

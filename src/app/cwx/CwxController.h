@@ -12,6 +12,7 @@
 #include "app/cwx/SideToneSwitch.h"
 #include "objects/Cwx.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Mutex.h"
 #include "util/KeyTable.h"
 #include "util/VMKVOManager.h"
 
@@ -135,7 +136,7 @@ private:
 
     SideTone sideTone_;
     std::atomic<bool> cancelSidetone{false};
-    mutable std::mutex strings_;
+    mutable Mutex strings_;
     std::string sideToneString_;
     std::string sideToneStatusString_;
 };

@@ -20,6 +20,7 @@
 // Tunes come on the thread that makes them (the main thread, the CAT server's queue); the watch
 // keeps its state under its own lock and sends through the slices' setters, as the CAT server
 // does.
+#include "platform/core/Mutex.h"
 #include "session/SessionEvents.h"
 
 #include <array>
@@ -69,7 +70,7 @@ private:
     };
     const std::shared_ptr<const ClientSession> session_;
     SessionSubscription sessionEvents_;
-    std::mutex mutex_;
+    Mutex mutex_;
     std::map<std::shared_ptr<Slice>, Watch> watches_;
     // The number of the slice away on a transverter band that each pair was kept for in this
     // run; -1 for none.

@@ -1,5 +1,7 @@
 #include "app/windows/StatusImages.h"
 
+#include "platform/core/Mutex.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -119,7 +121,7 @@ QImage statusImageNamed(const std::string& name) {
     };
     // Each image is drawn once, when first asked for, and shared from then on: the panels ask
     // for the same lamps one by one. A copy that is painted on parts from the shared one.
-    static std::mutex drawnLock;
+    static Mutex drawnLock;
     static std::map<std::string, QImage> drawn;
     const std::lock_guard lock(drawnLock);
     if (const auto done = drawn.find(name); done != drawn.end()) {

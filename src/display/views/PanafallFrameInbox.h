@@ -9,6 +9,7 @@
 // The copy and the main thread's read of the array share a lock held only for the copy of the
 // bins: the stream thread never waits for drawing.
 #include "display/PanafallFFTFrame.h"
+#include "platform/core/Mutex.h"
 
 #include <array>
 #include <atomic>
@@ -60,7 +61,7 @@ private:
     std::atomic<std::uint64_t> frameCount_{0};
     std::atomic<std::uint32_t> frameBins_{0};
     std::atomic<bool> deliveryQueued_{false};
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     std::unique_ptr<Bins> bins_;
 };
 

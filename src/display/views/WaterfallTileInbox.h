@@ -4,6 +4,7 @@
 // one main-queue task that takes the whole list, so a busy main thread gets the tiles in arrival
 // order, in one call, however many have come.
 #include "display/WaterfallTile.h"
+#include "platform/core/Mutex.h"
 
 #include <functional>
 #include <memory>
@@ -30,7 +31,7 @@ private:
     void deliver();
 
     Receiver receiver_;  // main thread only
-    std::mutex mutex_;
+    Mutex mutex_;
     Tiles pending_;
 };
 

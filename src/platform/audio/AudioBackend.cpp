@@ -4,6 +4,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSemaphore.h"
 #include "platform/core/Log.h"
+#include "platform/core/Mutex.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,8 +16,8 @@ namespace vm {
 namespace {
 // `sharedMutex` guards the slot and is held only to read or write it; `makeMutex` is held while
 // the PortAudio backend is made, which may take as long as the sound system takes to answer.
-std::mutex sharedMutex;
-std::mutex makeMutex;
+Mutex sharedMutex;
+Mutex makeMutex;
 std::shared_ptr<AudioBackend>& sharedSlot() {
     static std::shared_ptr<AudioBackend> backend;
     return backend;

@@ -4,6 +4,7 @@
 // on a device. The application runs on PortAudio (PortAudioBackend); tests install a
 // TestAudioBackend, which has no sound card and renders or captures when the test says so.
 #include "platform/audio/AudioTypes.h"
+#include "platform/core/Mutex.h"
 
 #include <chrono>
 #include <cstdint>
@@ -120,7 +121,7 @@ protected:
     void notifyDevicesChanged();
 
 private:
-    std::mutex listenersMutex_;
+    Mutex listenersMutex_;
     std::map<std::uint64_t, Listener> listeners_;
     std::uint64_t nextToken_ = 1;
 };

@@ -9,6 +9,7 @@
 // wait, so no audio thread ever blocks on the owner.
 #include "platform/audio/AudioBufferStorage.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/core/Mutex.h"
 
 #include <atomic>
 #include <cstdint>
@@ -86,15 +87,15 @@ protected:
                                    const AudioTimeStamp& timeStamp, std::uint32_t* count,
                                    AudioBufferList* ioList);
     bool hasInput(std::uint32_t bus) const;
-    std::unique_lock<std::mutex> tryLockRouting() {
-        return std::unique_lock<std::mutex>(routingMutex_, std::try_to_lock);
+    std::unique_lock<Mutex> tryLockRouting() {
+        return std::unique_lock<Mutex>(routingMutex_, std::try_to_lock);
     }
     // The stored format, or a zeroed one.
     AudioStreamBasicDescription format(AudioUnitScope scope, std::uint32_t element);
 
     // Held by the owner while it changes what rendering reads; renders try it and go silent
     // when it is taken.
-    std::mutex configMutex_;
+    Mutex configMutex_;
     std::atomic<std::uint32_t> maximumFramesPerSlice_{kDefaultMaximumFramesPerSlice};
 
 private:
@@ -106,10 +107,10 @@ private:
 
     const AudioUnitKind kind_;
     std::atomic<bool> initialized_{false};
-    std::mutex formatsMutex_;
+    Mutex formatsMutex_;
     std::map<std::pair<AudioUnitScope, std::uint32_t>, AudioStreamBasicDescription> formats_;
     // Guards the sources and the notification; renders only try it.
-    std::mutex routingMutex_;
+    Mutex routingMutex_;
     std::map<std::uint32_t, Source> sources_;
     AURenderCallback notify_;
 };

@@ -3,6 +3,7 @@
 #include "platform/audio/PortAudioModule.h"
 #include "platform/audio/SoundDeviceMonitor.h"
 #include "platform/core/Log.h"
+#include "platform/core/Mutex.h"
 
 #include <algorithm>
 #include <map>
@@ -13,7 +14,7 @@ namespace vm {
 // PortAudio's library state, shared by the backend and its open streams, so that a stream may
 // outlive the backend. All PortAudio calls other than those inside stream callbacks hold `mutex`.
 struct PortAudioSession {
-    std::mutex mutex;
+    Mutex mutex;
     std::string unavailable;                                       // why PortAudio is not there
     const PortAudioCalls* const pa = loadPortAudio(&unavailable);  // null when not there
     bool initialized = false;

@@ -1,5 +1,7 @@
 #include "platform/audio/TestAudioBackend.h"
 
+#include "platform/core/Mutex.h"
+
 #include <algorithm>
 
 namespace vm {
@@ -55,7 +57,7 @@ public:
     }
 
     TestAudioBackend& backend_;
-    std::mutex runMutex_;  // held while the callback runs
+    Mutex runMutex_;  // held while the callback runs
     const AudioStreamRequest request_;
     const std::uint32_t block_;  // frames per callback
     const AudioDeviceCallback callback_;

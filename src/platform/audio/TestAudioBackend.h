@@ -5,6 +5,7 @@
 // Callbacks run on the calling thread, in blocks of the stream's buffer size; streams on
 // different threads run at the same time, as separate devices do.
 #include "platform/audio/AudioBackend.h"
+#include "platform/core/Mutex.h"
 
 #include <mutex>
 #include <optional>
@@ -49,7 +50,7 @@ private:
     bool supports(AudioDeviceID device, AudioDirection direction, double sampleRate,
                   std::uint32_t channels) const;
 
-    std::mutex mutex_;
+    Mutex mutex_;
     std::vector<AudioDeviceRecord> devices_;
     AudioDeviceID defaultInput_ = kAudioObjectUnknown;
     AudioDeviceID defaultOutput_ = kAudioObjectUnknown;

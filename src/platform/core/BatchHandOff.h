@@ -7,6 +7,8 @@
 //
 // `Batch` is a std::vector of items, or any movable container with empty() and a clear() that
 // keeps its storage.
+#include "platform/core/Mutex.h"
+
 #include <mutex>
 #include <utility>
 
@@ -54,7 +56,7 @@ public:
     }
 
 private:
-    std::mutex mutex_;
+    Mutex mutex_;
     Batch pending_;  // under mutex_
     Batch taking_;   // the consumer's queue only
 };

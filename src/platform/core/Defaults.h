@@ -10,6 +10,7 @@
 // and saved again. Temporary files of a save that was interrupted are removed.
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Error.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/PlistValue.h"
 
 #include <filesystem>
@@ -68,7 +69,7 @@ private:
 
     const std::filesystem::path path_;
     const DispatchQueuePtr saveQueue_;
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     PlistDict values_;
     bool savePending_ = false;
     std::optional<Error> lastSaveError_;

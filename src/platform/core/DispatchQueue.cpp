@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchTimerTraits.h"
 #include "platform/core/Executor.h"
+#include "platform/core/Mutex.h"
 
 #include <thread>
 #include <vector>
@@ -229,6 +230,8 @@ void DispatchQueue::sync(const std::function<void()>& task) {
         task();
         return;
     }
+    // From here on the caller may wait for the queue, whether or not it is busy right now.
+    checkNoLockHeld("DispatchQueue::sync", label_);
     const DispatchQueuePtr keep = shared_from_this();  // and with it the queues it targets
     DispatchQueue* r = root();
     if (r->kind_ == Kind::Main) {

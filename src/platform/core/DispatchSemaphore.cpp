@@ -1,5 +1,7 @@
 #include "platform/core/DispatchSemaphore.h"
 
+#include "platform/core/Mutex.h"
+
 namespace vm {
 
 void DispatchSemaphore::signal() {
@@ -10,6 +12,7 @@ void DispatchSemaphore::signal() {
 }
 
 bool DispatchSemaphore::wait(std::optional<std::chrono::steady_clock::duration> timeout) {
+    checkNoLockHeld("DispatchSemaphore::wait", "a signal");
     std::unique_lock lock(mutex_);
     const auto ready = [this] { return value_ > 0; };
     if (!timeout) {

@@ -12,6 +12,7 @@
 // it is cancelled or destroyed: cancel it before (or when) the descriptor itself is closed.
 #include "platform/core/DispatchClock.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Mutex.h"
 
 #include <atomic>
 #include <functional>
@@ -77,7 +78,7 @@ private:
     const int fd_;
     const DispatchQueuePtr queue_;
 
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     std::unique_ptr<detail::DispatchSourceIo> io_;
     std::function<void()> eventHandler_;
     std::function<void()> cancelHandler_;

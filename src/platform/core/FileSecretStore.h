@@ -2,6 +2,7 @@
 // Secrets in one property-list file written atomically with mode 0600: an array of items, each a
 // dictionary of "service", "account", "generic" and "data". A file that does not parse is renamed
 // to *.unreadable (and logged) before anything new is written, so no secret is silently lost.
+#include "platform/core/Mutex.h"
 #include "platform/core/SecretStore.h"
 
 #include <filesystem>
@@ -25,7 +26,7 @@ private:
     int store(const SecretQuery& query, const Bytes& data, bool mustExist);
 
     const std::filesystem::path path_;
-    std::mutex mutex_;
+    Mutex mutex_;
 };
 
 }  // namespace vm

@@ -1,5 +1,7 @@
 #pragma once
 // A collection that several queues share, with its own lock: every access runs under it.
+#include "platform/core/Mutex.h"
+
 #include <mutex>
 #include <utility>
 
@@ -25,7 +27,7 @@ public:
     }
 
 private:
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     C items_;
 };
 

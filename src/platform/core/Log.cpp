@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/Mutex.h"
+
 #include <time.h>
 #include <unistd.h>
 
@@ -8,7 +10,7 @@
 namespace vm {
 
 namespace {
-std::mutex gSinkMutex;
+Mutex gSinkMutex;
 LogSink gSink;
 
 void writeAll(int fd, const std::string& text) {

@@ -3,6 +3,7 @@
 // An observer is called synchronously on the poster's thread, or, when it gave a queue, by a task
 // on that queue. An observer removed before a delivery runs is not called.
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Mutex.h"
 
 #include <any>
 #include <atomic>
@@ -52,7 +53,7 @@ private:
         std::shared_ptr<std::atomic<bool>> alive;
     };
 
-    std::mutex mutex_;
+    Mutex mutex_;
     std::vector<Entry> entries_;
     Token next_ = 1;
 };

@@ -8,6 +8,8 @@
 //     rfPowerLevel()          // read
 //     rfPowerLevel.set(50)    // store, then announce "rfPowerLevel"
 //     rfPowerLevel.store(50)  // store without announcing
+#include "platform/core/Mutex.h"
+
 #include <any>
 #include <atomic>
 #include <cstdint>
@@ -66,7 +68,7 @@ private:
     // Keeps the observer counts of the properties declared under `key` (mutex_ held).
     void countObserver(std::string_view key, int change);
 
-    mutable std::mutex mutex_;
+    mutable Mutex mutex_;
     std::map<std::string, std::vector<std::shared_ptr<Observer>>, std::less<>> observers_;
     std::vector<const ObservedProperty*> properties_;
     Token next_ = 1;
@@ -144,7 +146,7 @@ public:
 private:
     struct NoMutex {};
     std::conditional_t<kAtomic, std::atomic<T>, T> value_;
-    mutable std::conditional_t<kAtomic, NoMutex, std::mutex> mutex_;
+    mutable std::conditional_t<kAtomic, NoMutex, Mutex> mutex_;
 };
 
 }  // namespace vm

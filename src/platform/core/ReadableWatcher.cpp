@@ -1,5 +1,7 @@
 #include "platform/core/ReadableWatcher.h"
 
+#include "platform/core/Mutex.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -27,6 +29,7 @@ void ReadableWatcher::stop() {
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
+    checkNoLockHeld("ReadableWatcher::stop", "the watching thread's end");
     thread_.join();
     ::close(wake_);
     wake_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/core/SecretStore.h"
 
 #include "platform/core/FileSecretStore.h"
+#include "platform/core/Mutex.h"
 #include "platform/core/SecretServiceStore.h"
 
 #include <mutex>
@@ -9,8 +10,8 @@ namespace vm {
 
 namespace {
 
-std::mutex& storeMutex() {
-    static std::mutex m;
+Mutex& storeMutex() {
+    static Mutex m;
     return m;
 }
 

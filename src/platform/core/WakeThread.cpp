@@ -1,5 +1,7 @@
 #include "platform/core/WakeThread.h"
 
+#include "platform/core/Mutex.h"
+
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -50,6 +52,7 @@ void WakeThread::stop() {
         stopping_.store(true);
     }
     wake();
+    checkNoLockHeld("WakeThread::stop", "the thread's end");
     thread_.join();
     idle_.notify_all();
 }
@@ -74,6 +77,7 @@ void WakeThread::run() {
 }
 
 void WakeThread::waitUntilIdle() {
+    checkNoLockHeld("WakeThread::waitUntilIdle", "the thread's round");
     const std::uint32_t target = woken_.load();
     std::unique_lock lock(idleMutex_);
     // Reached or passed (the counts wrap): wake-ups that come while waiting may be handled in the

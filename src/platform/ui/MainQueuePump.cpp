@@ -1,6 +1,7 @@
 #include "platform/ui/MainQueuePump.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Mutex.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,7 +17,7 @@ const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEvent
 // The wake function may be called from any thread, also while the pump is being destroyed: it
 // reaches the pump only through this link, which the destructor cuts first.
 struct MainQueuePump::Link {
-    std::mutex mutex;
+    Mutex mutex;
     MainQueuePump* pump = nullptr;
 
     void post() {

@@ -3,6 +3,7 @@
 // ten minutes without a line), a program that never reads or that floods the server bounded
 // without keeping the others waiting, listening refused with the reason, and the
 // status line's texts.
+#include "CatServerSession.h"
 #include "app/control/CatClient.h"
 #include "app/control/CatServer.h"
 #include "app/control/CatServerStatus.h"
@@ -26,51 +27,9 @@
 namespace vm {
 namespace {
 
+using test::CatServerSession;
 using test::CatTestClient;
 using test::waitFor;
-
-class CatServerSession : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(rig.start());
-        ASSERT_TRUE(rig.reportSlices());
-        server = CatServer::create(rig.station, [this](int clients) { counts.push_back(clients); });
-        server->setDebug(true);
-        Error error;
-        ASSERT_TRUE(server->start("127.0.0.1", 0, &error)) << error.description;
-        port = server->port();
-        ASSERT_NE(port, 0);
-        start = rig.commandCount();
-    }
-    void TearDown() override {
-        server->stop();
-        ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0; }));
-        server.reset();
-        rig.stop();
-    }
-
-    // Passes dispatch time in steps the radio's keep-alive survives: after each, the radio has
-    // answered a ping sent after it.
-    void passTime(std::chrono::seconds total) {
-        using namespace std::chrono_literals;
-        while (total > 0s) {
-            const auto step = std::min(total, 20s);
-            total -= step;
-            test::advanceBarrier(DispatchQueue::main(), step);
-            const auto now = DispatchClock::now();
-            ASSERT_TRUE(waitFor([&] {
-                const auto last = rig.radio->lastPingRxtime();
-                return last && *last >= now;
-            }));
-        }
-    }
-
-    test::CatRig rig;
-    std::shared_ptr<CatServer> server;
-    std::uint16_t port = 0;
-    std::vector<int> counts;  // main thread
-    std::size_t start = 0;
-};
 
 TEST_F(CatServerSession, ServesEachProgramAndLogsItsComingAndGoing) {
     test::LogCapture log;

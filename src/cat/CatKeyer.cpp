@@ -1,0 +1,179 @@
+#include "cat/CatKeyer.h"
+
+#include "cat/CatStation.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
+#include "radio/Radio.h"
+
+#include <atomic>
+#include <utility>
+
+namespace vm::cat {
+
+namespace {
+
+const char* sourceName(bool dax) { return dax ? "DAX" : "the microphone"; }
+
+bool transmitting(const Radio& radio) { return radio.txState().value_or(0) != 0; }
+
+}  // namespace
+
+CatKeyer::CatKeyer(CatStation& station) : station_(station) {}
+
+CatKeyer::~CatKeyer() { unwatch(); }
+
+unsigned CatKeyer::newHolder() {
+    static std::atomic<unsigned> next{0};
+    return next.fetch_add(1) + 1;
+}
+
+void CatKeyer::key(unsigned holder, std::optional<bool> dax) {
+    const auto radio = station_.radio();
+    if (!radio) {
+        return;
+    }
+    watch(radio);
+    bool changeSource = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!transmitting(*radio) || !holders_.empty()) {
+            holders_.insert(holder);
+        }
+        const bool had = station_.transmitsFromDax();
+        if (dax && *dax != had) {
+            if (!sourceBefore_) {
+                sourceBefore_ = had;
+            }
+            changeSource = true;
+        }
+    }
+    if (changeSource) {
+        station_.setTransmitFromDax(*dax);
+        log("CatCommands:setPtt:[{}] transmit audio from {}", *dax ? 3 : 2, sourceName(*dax));
+    }
+    station_.setTransmit(true);
+}
+
+void CatKeyer::unkey() {
+    {
+        std::lock_guard lock(mutex_);
+        holders_.clear();
+    }
+    station_.setTransmit(false);
+    giveSourceBack("CatCommands:setPtt:[0] ");
+}
+
+bool CatKeyer::release(unsigned holder) {
+    const auto radio = station_.radio();
+    {
+        std::lock_guard lock(mutex_);
+        if (holders_.erase(holder) == 0 || !holders_.empty()) {
+            return false;
+        }
+        if (!radio || !transmitting(*radio)) {
+            return false;
+        }
+    }
+    station_.setTransmit(false);
+    giveSourceBack("CatKeyer:release:");
+    return true;
+}
+
+bool CatKeyer::holds(unsigned holder) const {
+    std::lock_guard lock(mutex_);
+    return holders_.count(holder) != 0;
+}
+
+bool CatKeyer::sessionEnding() {
+    const auto radio = station_.radio();
+    bool held = false;
+    {
+        std::lock_guard lock(mutex_);
+        held = !holders_.empty() && radio && transmitting(*radio);
+        holders_.clear();
+    }
+    if (held) {
+        station_.setTransmit(false);
+        log("CatKeyer:sessionEnding:transmitter released");
+    }
+    giveSourceBack("CatKeyer:sessionEnding:");
+    unwatch();
+    return held;
+}
+
+void CatKeyer::watch(const std::shared_ptr<Radio>& radio) {
+    {
+        std::lock_guard lock(mutex_);
+        if (watched_.lock() == radio && watch_) {
+            return;
+        }
+    }
+    unwatch();
+    const Observable::Token token = radio->addObserver(
+        "txState",
+        [weak = weak_from_this(), weakRadio = std::weak_ptr<Radio>(radio)](const Change&) {
+            const auto self = weak.lock();
+            const auto observed = weakRadio.lock();
+            if (self && observed) {
+                self->transmitStateChanged(observed);
+            }
+        });
+    std::lock_guard lock(mutex_);
+    watched_ = radio;
+    watch_ = token;
+}
+
+void CatKeyer::unwatch() {
+    std::shared_ptr<Radio> radio;
+    std::optional<Observable::Token> token;
+    {
+        std::lock_guard lock(mutex_);
+        radio = std::exchange(watched_, {}).lock();
+        token = std::exchange(watch_, std::nullopt);
+    }
+    if (radio && token) {
+        radio->removeObserver(*token);
+    }
+}
+
+void CatKeyer::transmitStateChanged(const std::shared_ptr<Radio>& radio) {
+    if (transmitting(*radio)) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        holders_.clear();
+    }
+    // The observer runs before the unkey's own command is queued: the source goes back after it,
+    // and only if no new transmission has started meanwhile.
+    DispatchQueue::main()->async([weak = weak_from_this(),
+                                  weakRadio = std::weak_ptr<Radio>(radio)] {
+        const auto self = weak.lock();
+        const auto observed = weakRadio.lock();
+        if (self && observed && !transmitting(*observed) && self->station_.radio() == observed) {
+            self->giveSourceBack("CatKeyer:transmitStateChanged:");
+        }
+    });
+}
+
+void CatKeyer::giveSourceBack(const char* where) {
+    std::optional<bool> before;
+    {
+        std::lock_guard lock(mutex_);
+        before = std::exchange(sourceBefore_, std::nullopt);
+    }
+    if (before && *before != station_.transmitsFromDax()) {
+        station_.setTransmitFromDax(*before);
+        log("{}transmit audio from {} again", where, sourceName(*before));
+    }
+}
+
+}  // namespace vm::cat
+
+namespace vm {
+
+CatStation::CatStation() : keyer_(std::make_shared<cat::CatKeyer>(*this)) {}
+
+CatStation::~CatStation() = default;
+
+}  // namespace vm
