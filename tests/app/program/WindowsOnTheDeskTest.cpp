@@ -356,7 +356,7 @@ TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
 // typed after it arrives with the window still open.
 TEST_P(WindowsOnTheDesk, EscapeAndCtrlWCloseTheSecondaryWindows) {
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-    PreferencesWindow& prefs = *controller->prefsWindow;
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
     const auto typeKeys = [&](const QStringList& keys) {
         QProcess tool;
         tool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
