@@ -119,7 +119,9 @@ TEST_F(WindowDelegatesTest, EveryWindowIsListedAndThePanadapterWindowsApart) {
             shown.push_back(entry->text().toStdString());
         }
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"Panadapter 1 (20M)", "Panadapter 3 (20M)", "CWX"}));
+    // The heads-up display stays listed while it is closed, to be opened again from the menu.
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Panadapter 1 (20M)", "Panadapter 3 (20M)", "HUD", "CWX"}));
 }
 
 // Floating or not, the window stays opaque, titled and drawn in the windows' appearance: a
