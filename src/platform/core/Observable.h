@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vm {
@@ -133,8 +134,10 @@ public:
         if constexpr (kAtomic) {
             value_.store(value);
         } else {
+            // The old value is let go of once the lock is released: its destructor may wait for
+            // work (a thread's end) that reads this property.
             std::lock_guard lock(mutex_);
-            value_ = std::move(value);
+            std::swap(value_, value);
         }
     }
     void set(T value) {
