@@ -71,27 +71,39 @@ function(vm_test_each_case var)
   endif()
 endfunction()
 
-# vm_test(<name> [SERIAL] SOURCES ... [DEPS ...] [LABELS ...] [EMULATOR <script>]): one GoogleTest
-# program, registered with CTest as one test (with VM_TEST_EACH_CASE outside a sanitizer build,
-# each of its cases). Label "tsan" marks the tests that the ThreadSanitizer script runs. SERIAL runs
-# the program with no other test beside it (tests that play through a real-time audio server).
-# EMULATOR runs the program, and each case, through a script (namespaces of the test's own).
+# vm_test_options(<target>): what every test program compiles with, GoogleTest and GoogleMock.
+# The tests' own code is optimised only as far as it stays quick to compile; the code under test
+# keeps its build type's optimisation. A Debug build (the sanitizer builds) keeps the optimisation
+# level it was configured with: clang reads -Og as -O1, which doubled the compile time of the
+# unoptimised AddressSanitizer build's tests. Each compiles with -pthread, which some libraries'
+# flags bring and others do not, so that all of them share one set of precompiled headers
+# (cmake/VmTestHeaders.cmake).
+function(vm_test_options target)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+  vm_warnings(${target})
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> -pthread)
+endfunction()
+
+# vm_test(<name> [SERIAL] SOURCES ... [DEPS ...] [LABELS ...] [EMULATOR <script>] [COST <s>]): one
+# GoogleTest program, registered with CTest as one test (with VM_TEST_EACH_CASE outside a sanitizer
+# build, each of its cases). Label "tsan" marks the tests that the ThreadSanitizer script runs.
+# SERIAL runs the program with no other test beside it (tests that play through a real-time audio
+# server). EMULATOR runs the program, and each case, through a script (namespaces of the test's
+# own). COST gives the seconds a long program takes (as a loaded machine ran it): CTest starts the
+# costliest first (a fresh build has no times of its own yet), so that none of them starts last and
+# holds up the run's end.
 function(vm_test name)
-  cmake_parse_arguments(ARG "SERIAL" "EMULATOR" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "EMULATOR;COST" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_EMULATOR)
     # Read when the cases are discovered, so set before: the program and its cases run under it.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${ARG_EMULATOR})
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-  vm_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  vm_test_options(${name})
   vm_module_links()
-  # The tests' own code is optimised only as far as it stays quick to compile; the code under
-  # test keeps its build type's optimisation. A Debug build (the sanitizer builds) keeps the
-  # optimisation level it was configured with: clang reads -Og as -O1, which doubled the compile
-  # time of the unoptimised AddressSanitizer build's tests.
-  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  set_property(GLOBAL APPEND PROPERTY VM_TEST_PROGRAMS ${name})
   vm_test_each_case(each_case)
   if(each_case)
     set(props TIMEOUT 300)
@@ -110,6 +122,9 @@ function(vm_test name)
   endif()
   if(ARG_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(ARG_COST)
+    list(APPEND props COST ${ARG_COST})
   endif()
   if(NOT each_case)
     if(ARG_EMULATOR)

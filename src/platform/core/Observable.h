@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace vm {
@@ -134,8 +133,8 @@ public:
         if constexpr (kAtomic) {
             value_.store(value);
         } else {
-            // The old value is let go of once the lock is released: its destructor may wait for
-            // work (a thread's end) that reads this property.
+            // The value replaced goes after the lock is let go: its destructor may wait (a
+            // manager that joins its thread), and no wait happens with a lock held.
             std::lock_guard lock(mutex_);
             std::swap(value_, value);
         }
