@@ -1,11 +1,14 @@
 // The cost of moving work between queues: one async hop onto a serial queue, one onto the main
-// queue (drained by this thread, as the GUI thread drains it), and one uncontended sync.
+// queue (drained by this thread, as the GUI thread drains it), and one uncontended sync; and what
+// the lock check (VM_LOCK_CHECK) adds to taking a lock, against a bare std::mutex.
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSemaphore.h"
+#include "platform/core/Mutex.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -59,6 +62,19 @@ void UncontendedSync(benchmark::State& state) {
     benchmark::DoNotOptimize(value);
 }
 BENCHMARK(UncontendedSync);
+
+template <class Lock>
+void LockAndUnlock(benchmark::State& state) {
+    Lock mutex;
+    int value = 0;
+    for (auto _ : state) {
+        std::lock_guard lock(mutex);
+        ++value;
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(LockAndUnlock<vm::Mutex>);
+BENCHMARK(LockAndUnlock<std::mutex>);
 
 }  // namespace
 

@@ -59,8 +59,9 @@ std::shared_ptr<AudioBackend> AudioBackend::shared() {
 }
 
 void AudioBackend::setShared(std::shared_ptr<AudioBackend> backend) {
+    // The backend replaced goes after the lock: its shut-down waits for the device queue.
     std::lock_guard lock(sharedMutex);
-    sharedSlot() = std::move(backend);
+    sharedSlot().swap(backend);
 }
 
 std::shared_ptr<AudioBackend> AudioBackend::sharedIfStarted() {

@@ -5,6 +5,7 @@
 // - sync() runs the task on the calling thread once the queue is free; when the calling thread
 //   already holds the queue (or the queue it targets), the task runs inline, so sync never
 //   deadlocks on its own queue. On the main queue the task runs on the main thread.
+//   A caller that may wait must hold no Mutex (platform/core/Mutex.h checks it).
 // - A serial queue created with a target queue runs its tasks on that target, one at a time with
 //   the target's own tasks; inside them both queues count as current.
 // - The main queue is drained by whoever owns the main thread: the Qt event loop in the
