@@ -162,7 +162,9 @@ void CatKeyer::giveSourceBack(const char* where) {
         std::lock_guard lock(mutex_);
         before = std::exchange(sourceBefore_, std::nullopt);
     }
-    if (before && *before != station_.transmitsFromDax()) {
+    // Sent even when the radio already reports the source given back: a status sent before the
+    // PTT's own change can still be on its way and read as if the source had never changed.
+    if (before) {
         station_.setTransmitFromDax(*before);
         log("{}transmit audio from {} again", where, sourceName(*before));
     }
