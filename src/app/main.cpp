@@ -27,12 +27,16 @@ int main(int argc, char** argv) {
         vm::Defaults::standard().flush();  // a preference reset ends here
         return start == vm::AppDelegate::Start::instanceCheckFailed ? 1 : 0;
     }
-    controller->panadapters[0]->velmoraSDRWindow->makeKeyAndOrderFront();
+    controller->makePanadapter(0).velmoraSDRWindow->makeKeyAndOrderFront();
     QTimer::singleShot(0, [controller] { controller->applicationDidFinishLaunching(); });
     // SIGTERM, SIGINT (Ctrl+C in the terminal), SIGHUP (the terminal closing) and the end of the
     // desktop session take the Quit menu's way out; once the event loop has ended, these signals
     // end the process as usual.
-    auto quitRequests = std::make_unique<vm::QuitRequests>(controller);
+    auto quitRequests = std::make_unique<vm::QuitRequests>([weak = std::weak_ptr(controller)] {
+        if (const auto running = weak.lock()) {
+            running->quit();
+        }
+    });
     const int status = application.exec();
     quitRequests.reset();
     vm::Defaults::standard().flush();

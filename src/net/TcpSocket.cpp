@@ -234,11 +234,11 @@ bool TcpSocket::interfaceChecks(const SocketAddress& address4, const SocketAddre
     return true;
 }
 
-DispatchSourcePtr TcpSocket::startTimer(double seconds, void (TcpSocket::*onFire)()) {
+DispatchSourcePtr TcpSocket::startTimer(double seconds, std::function<void(TcpSocket&)> onFire) {
     DispatchSourcePtr timer = DispatchSource::makeTimer(socketQueue_);
-    timer->setEventHandler([weak = weak_from_this(), onFire] {
+    timer->setEventHandler([weak = weak_from_this(), onFire = std::move(onFire)] {
         if (auto self = weak.lock()) {
-            ((*self).*onFire)();
+            onFire(*self);
         }
     });
     timer->setTimer(toDuration(Seconds(seconds)), std::nullopt);

@@ -234,7 +234,7 @@ private:
                          Error* error) const;
     void setConfigFlag(std::uint16_t flag, bool set);
     // A one-shot timer on the socket queue that calls `onFire` after `seconds`.
-    DispatchSourcePtr startTimer(double seconds, void (TcpSocket::*onFire)());
+    DispatchSourcePtr startTimer(double seconds, std::function<void(TcpSocket&)> onFire);
 
     // Connecting (TcpSocketConnect.cpp)
     bool preConnectChecks(const std::string& interface, Error* error);
@@ -265,9 +265,6 @@ private:
     void doReadEOF();
     void completeCurrentRead();
     void endCurrentRead();
-    void setupReadTimer(double timeout);
-    void doReadTimeout();
-    void doReadTimeoutWithExtension(const std::shared_ptr<TcpReadPacket>& packet, double extension);
     void suspendReadSource();
     void resumeReadSource();
     void maybeDequeueWrite();
@@ -276,12 +273,18 @@ private:
                               std::optional<Error>* error);
     void completeCurrentWrite();
     void endCurrentWrite();
-    void setupWriteTimer(double timeout);
-    void doWriteTimeout();
-    void doWriteTimeoutWithExtension(const std::shared_ptr<TcpWritePacket>& packet,
-                                     double extension);
     void suspendWriteSource();
     void resumeWriteSource();
+
+    // The current read's or write's time-out (TcpSocketTimeout.cpp): the delegate may extend it,
+    // otherwise the socket closes.
+    enum class Transfer { read, write };
+    struct TimedTransfer;
+    TimedTransfer timedTransfer(Transfer transfer);
+    void setupTransferTimer(Transfer transfer, double timeout);
+    void transferTimedOut(Transfer transfer);
+    void extendTransfer(Transfer transfer, const std::shared_ptr<const void>& packet,
+                        double extension);
 
     // TLS (TcpSocketTls.cpp)
     void maybeStartTLS();

@@ -1,4 +1,4 @@
-// TcpSocket: the read queue, the read step, end of stream and read time-outs.
+// TcpSocket: the read queue, the read step and end of stream.
 #include "net/TcpSocket.h"
 #include "net/TcpSocketError.h"
 #include "net/TlsEngine.h"
@@ -115,7 +115,7 @@ void TcpSocket::maybeDequeueRead() {
             flags_ |= kReadSideWaitingForTLS;
             maybeStartTLS();
         } else {
-            setupReadTimer(currentRead_->timeout);
+            setupTransferTimer(Transfer::read, currentRead_->timeout);
             doReadData();
         }
     } else if (flags_ & kCloseAfterReads) {
@@ -379,48 +379,6 @@ void TcpSocket::endCurrentRead() {
         readTimer_.reset();
     }
     currentRead_.reset();
-}
-
-// Time-out --------------------------------------------------------------------------------------
-
-void TcpSocket::setupReadTimer(double timeout) {
-    if (timeout >= 0) {
-        readTimer_ = startTimer(timeout, &TcpSocket::doReadTimeout);
-    }
-}
-
-void TcpSocket::doReadTimeout() {
-    flags_ |= kReadsPaused;
-    std::shared_ptr<TcpReadPacket> packet = currentRead_;
-    if (!packet || !delegateQueue_ || delegate_.expired()) {
-        doReadTimeoutWithExtension(packet, 0);
-        return;
-    }
-    delegateQueue_->async([self = shared_from_this(), weakDelegate = delegate_, packet,
-                           elapsed = packet->timeout, bytesDone = packet->bytesDone] {
-        double extension = 0;
-        if (auto delegate = weakDelegate.lock()) {
-            extension =
-                delegate->socketShouldTimeoutReadWithTag(self, packet->tag, elapsed, bytesDone);
-        }
-        self->socketQueue_->async(
-            [self, packet, extension] { self->doReadTimeoutWithExtension(packet, extension); });
-    });
-}
-
-void TcpSocket::doReadTimeoutWithExtension(const std::shared_ptr<TcpReadPacket>& packet,
-                                           double extension) {
-    if (!currentRead_ || currentRead_ != packet) {
-        return;  // the read ended meanwhile (a close); the answer is for nothing
-    }
-    if (extension > 0) {
-        currentRead_->timeout += extension;
-        readTimer_->setTimer(toDuration(Seconds(extension)), std::nullopt);
-        flags_ &= ~kReadsPaused;
-        doReadData();
-    } else {
-        closeWithError(tcpsocket::error(TcpSocketErrorCode::ReadTimeout));
-    }
 }
 
 // Source suspension -----------------------------------------------------------------------------

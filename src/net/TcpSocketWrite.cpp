@@ -1,4 +1,4 @@
-// TcpSocket: the write queue, the write step and write time-outs.
+// TcpSocket: the write queue and the write step.
 #include "net/TcpSocket.h"
 #include "net/TcpSocketError.h"
 
@@ -52,7 +52,7 @@ void TcpSocket::maybeDequeueWrite() {
             flags_ |= kWriteSideWaitingForTLS;
             maybeStartTLS();
         } else {
-            setupWriteTimer(currentWrite_->timeout);
+            setupTransferTimer(Transfer::write, currentWrite_->timeout);
             doWriteData();
         }
     } else if (flags_ & kCloseAfterWrites) {
@@ -149,46 +149,6 @@ void TcpSocket::endCurrentWrite() {
         writeTimer_.reset();
     }
     currentWrite_.reset();
-}
-
-void TcpSocket::setupWriteTimer(double timeout) {
-    if (timeout >= 0) {
-        writeTimer_ = startTimer(timeout, &TcpSocket::doWriteTimeout);
-    }
-}
-
-void TcpSocket::doWriteTimeout() {
-    flags_ |= kWritesPaused;
-    std::shared_ptr<TcpWritePacket> packet = currentWrite_;
-    if (!packet || !delegateQueue_ || delegate_.expired()) {
-        doWriteTimeoutWithExtension(packet, 0);
-        return;
-    }
-    delegateQueue_->async([self = shared_from_this(), weakDelegate = delegate_, packet,
-                           elapsed = packet->timeout, bytesDone = packet->bytesDone] {
-        double extension = 0;
-        if (auto delegate = weakDelegate.lock()) {
-            extension =
-                delegate->socketShouldTimeoutWriteWithTag(self, packet->tag, elapsed, bytesDone);
-        }
-        self->socketQueue_->async(
-            [self, packet, extension] { self->doWriteTimeoutWithExtension(packet, extension); });
-    });
-}
-
-void TcpSocket::doWriteTimeoutWithExtension(const std::shared_ptr<TcpWritePacket>& packet,
-                                            double extension) {
-    if (!currentWrite_ || currentWrite_ != packet) {
-        return;  // the write ended meanwhile (a close); the answer is for nothing
-    }
-    if (extension > 0) {
-        currentWrite_->timeout += extension;
-        writeTimer_->setTimer(toDuration(Seconds(extension)), std::nullopt);
-        flags_ &= ~kWritesPaused;
-        doWriteData();
-    } else {
-        closeWithError(tcpsocket::error(TcpSocketErrorCode::WriteTimeout));
-    }
 }
 
 void TcpSocket::suspendWriteSource() {

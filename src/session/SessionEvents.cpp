@@ -1,6 +1,9 @@
 #include "session/SessionEvents.h"
 
+#include "platform/core/DispatchQueue.h"
+
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace vm {
@@ -30,7 +33,12 @@ void SessionSubscription::cancel() {
     events_.reset();
 }
 
+void SessionEvents::checkThread() {
+    assert(isMainThread() && "session events are subscribed and announced on the main thread");
+}
+
 SessionSubscription SessionEvents::subscribe(SessionHandlers handlers) {
+    checkThread();
     const unsigned id = next_++;
     listeners_.push_back({id, std::move(handlers)});
     return SessionSubscription(weak_from_this(), id);

@@ -68,7 +68,7 @@ private:
     unsigned id_ = 0;
 };
 
-// The listeners, in the order they subscribed. Main thread only.
+// The listeners, in the order they subscribed. Main thread only (debug builds check it).
 class SessionEvents : public std::enable_shared_from_this<SessionEvents> {
 public:
     SessionSubscription subscribe(SessionHandlers handlers);
@@ -79,6 +79,7 @@ public:
     template <class T>
     void announce(std::function<void(const std::shared_ptr<T>&)> SessionHandlers::*member,
                   const std::shared_ptr<T>& object, bool reverse = false) {
+        checkThread();
         const std::size_t count = listeners_.size();
         ++announcing_;
         for (std::size_t n = 0; n < count; ++n) {
@@ -96,6 +97,8 @@ public:
 
 private:
     friend class SessionSubscription;
+    // Debug builds stop when a room subscribes or the session announces off the main thread.
+    static void checkThread();
     void cancel(unsigned id);
     // Drops the listeners cancelled while events were announced, once none is.
     void compact();

@@ -511,6 +511,26 @@ TEST_F(WaterFallViewTest, ThePointerLabelReadsTheFrequencyFromTheEntry) {
     test::saveScreenshot(*view, QStringLiteral("waterfall_pointer_label.png"));
 }
 
+// Over a strong signal's white column the readout keeps a dark outline around its white letters.
+TEST_F(WaterFallViewTest, ThePointerLabelIsReadableOverAWhiteColumn) {
+    for (int row = 0; row < kWaterfallHeight; ++row) {
+        deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 60000), 3.2)});
+    }
+    view->show();
+    QEnterEvent entry(QPointF(100, 60), QPointF(100, 60), view->mapToGlobal(QPointF(100, 60)));
+    QCoreApplication::sendEvent(view.get(), &entry);
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.pixel(400, 200), qRgb(255, 255, 255)) << "the column is white";
+    int dark = 0;
+    for (int y = 30; y < 70; ++y) {
+        for (int x = 105; x < 260; ++x) {
+            dark += qGray(shown.pixel(x, y)) < 64 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 100) << "no outline: white letters on white";
+    test::saveScreenshot(*view, QStringLiteral("waterfall_pointer_label_over_white.png"));
+}
+
 // The pointer inside the view as the window appears, before the radio has told the pan's span:
 // no label (it read "0.000.00"); once the pan has its span, the label reads the frequency under
 // the pointer without the pointer moving.

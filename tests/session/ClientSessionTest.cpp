@@ -9,7 +9,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vm {
@@ -136,6 +139,84 @@ TEST(ClientSession, ARoomThatDropsItsSubscriptionHearsNothingMoreEvenFromWithinA
     EXPECT_EQ(heard, Strings{"first 0"});
     EXPECT_EQ(second.heard, Strings{"slice added 0"});
 }
+
+// A room may outlive the session it subscribed to: dropping its subscription then does nothing.
+TEST(ClientSession, ASubscriptionOutlivesItsSession) {
+    auto session = std::make_unique<ClientSession>();
+    auto room = std::make_unique<Listener>(*session);
+    SessionSubscription moved = std::move(room->subscription);
+    session.reset();
+    moved.cancel();
+    room.reset();
+    SUCCEED();
+}
+
+// A room made by a handler subscribes there: it hears the next event, not the one under way, and
+// the listeners after the handler still hear it however many subscribe meanwhile.
+TEST(ClientSession, ASubscriptionMadeWithinAHandlerHearsTheNextEvent) {
+    ClientSession session;
+    std::vector<std::unique_ptr<Listener>> made;
+    const auto maker = session.subscribe({.sliceAdded = [&](const auto&) {
+        for (int n = 0; n < 16; ++n) {
+            made.push_back(std::make_unique<Listener>(session));
+        }
+    }});
+    Listener after(session);
+    session.addSlice(Slice::create(nullptr, 0));
+    ASSERT_EQ(made.size(), 16u);
+    EXPECT_TRUE(made.front()->heard.empty());
+    EXPECT_EQ(after.heard, Strings{"slice added 0"});
+    session.removeSlice(0);
+    EXPECT_EQ(made.front()->heard, Strings{"slice removed 0"});
+    EXPECT_EQ(made.back()->heard, Strings{"slice removed 0"});
+}
+
+// A handler that changes the session announces within an announcement: every room hears the
+// nested event at once, and a room that drops its subscription in the nested one neither hears
+// more nor takes another room's place in the outer one.
+TEST(ClientSession, AnAnnouncementNestedInAHandlerReachesEveryRoom) {
+    ClientSession session;
+    session.addSlice(Slice::create(nullptr, 1));
+    Strings order;
+    const auto first = session.subscribe({
+        .sliceAdded =
+            [&](const auto& s) {
+                order.push_back(Listener::slice("first added", *s));
+                if (s->thisSliceNumber() == 0) {
+                    session.removeSlice(1);
+                }
+            },
+        .sliceRemoved =
+            [&](const auto& s) { order.push_back(Listener::slice("first removed", *s)); },
+    });
+    SessionSubscription second;
+    second = session.subscribe({
+        .sliceAdded = [&](const auto& s) { order.push_back(Listener::slice("second added", *s)); },
+        .sliceRemoved =
+            [&](const auto& s) {
+                order.push_back(Listener::slice("second removed", *s));
+                second.cancel();
+            },
+    });
+    Listener third(session);
+    session.addSlice(Slice::create(nullptr, 0));
+    EXPECT_EQ(order,
+              (Strings{"slice first added 0", "slice first removed 1", "slice second removed 1"}));
+    EXPECT_EQ(third.heard, (Strings{"slice removed 1", "slice added 0"}));
+    EXPECT_EQ(numbers(session), std::vector<int>{0});
+}
+
+#ifndef NDEBUG
+// Rooms live on the main thread: a debug build stops a subscription or an announcement made on
+// any other.
+TEST(ClientSessionDeathTest, SubscribingOrAnnouncingOffTheMainThreadStopsADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ClientSession session;
+    const auto offMain = [](const std::function<void()>& act) { std::thread(act).join(); };
+    EXPECT_DEATH(offMain([&] { (void)session.subscribe({}); }), "main thread");
+    EXPECT_DEATH(offMain([&] { session.addSlice(Slice::create(nullptr, 0)); }), "main thread");
+}
+#endif
 
 }  // namespace
 }  // namespace vm

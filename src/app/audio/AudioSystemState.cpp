@@ -18,8 +18,10 @@ AudioDevice deviceFrom(const AudioDeviceRecord& record) {
 }  // namespace
 
 AudioSystemState AudioSystemState::read(AudioBackend& backend) {
-    return {backend.devices(), backend.defaultDevice(AudioDirection::Input),
-            backend.defaultDevice(AudioDirection::Output)};
+    AudioSystemState state{backend.devices(), backend.defaultDevice(AudioDirection::Input),
+                           backend.defaultDevice(AudioDirection::Output)};
+    state.soundServerRuns = !state.devices.empty() || backend.soundServerRuns();
+    return state;
 }
 
 std::vector<AudioDevice> AudioSystemState::devicesFor(AudioDirection direction) const {

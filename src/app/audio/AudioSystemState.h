@@ -15,6 +15,8 @@ struct AudioSystemState {
     std::vector<AudioDeviceRecord> devices;
     AudioDeviceID input = kAudioObjectUnknown;
     AudioDeviceID output = kAudioObjectUnknown;
+    // Whether a sound server runs; asked only when it lists no device.
+    bool soundServerRuns = true;
 
     static AudioSystemState read(AudioBackend& backend);
     // The devices with channels on that side, in the system's order.

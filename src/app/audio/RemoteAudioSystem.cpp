@@ -143,10 +143,14 @@ void RemoteAudioController::loadAudioDevicePopups(bool verbose) {
         page_->setAudioDevices(side.side, entries);
         log(fmt::runtime(side.summary), side.devices.size(), page_->audioDevice(side.side));
     }
-    page_->showAudioSystemStatus(
-        sides[0].devices.empty() && sides[1].devices.empty()
-            ? "The sound server offers no microphone or speaker to this program."
-            : "");
+    const bool none = sides[0].devices.empty() && sides[1].devices.empty();
+    page_->showAudioSystemStatus(!none ? ""
+                                 : state_->soundServerRuns
+                                     ? "The sound server offers no microphone or speaker to this "
+                                       "program."
+                                     : "No sound server runs on this computer: start PipeWire or "
+                                       "PulseAudio, then velmoraSDR again, to list the "
+                                       "microphones and speakers.");
 }
 
 std::optional<AudioDeviceChoice> RemoteAudioController::choice(AudioPrefsPage::Side side) const {

@@ -15,25 +15,25 @@
 namespace vm {
 
 CatClient::CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
-                     std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server,
-                     bool spoke)
+                     std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server)
     : socket_(std::move(socket)),
       peer_(std::move(peer)),
       arrival_(arrival),
       server_(std::move(server)),
       station_(std::move(station)),
       lastLine_(DispatchClock::now().time_since_epoch().count()),
-      sentLine_(spoke),
       commands_(station_),
       holder_(commands_.holder()) {}
 
 bool CatClient::holdsTransmitter() const { return station_->keyer().holds(holder_); }
 
 void CatClient::start(DispatchQueuePtr queue) {
-    // Set on the socket's queue before the first read is asked there; the server's queue does not
-    // wait for it.
+    // Both are queued on the socket's queue in this order, without a wait: the first read is
+    // asked at once, so that a program that spoke as it connected is heard (and keeps its place)
+    // as soon as can be. Nothing else of this client runs before start() returns.
     socket_->setDelegate(weak_from_this(), queue);
-    queue->async([self = shared_from_this()] { self->answerLines(); });
+    reading_ = true;
+    socket_->readDataWithTimeout(kIdleTimeout, nullptr, 0, kReadLength, 0);
 }
 
 void CatClient::disconnect() { socket_->disconnect(); }

@@ -40,11 +40,9 @@ public:
     static constexpr double kWriteTimeout = 10.0;
     static constexpr double kIdleTimeout = 600.0;
 
-    // `arrival` numbers the server's clients in the order they connected; `spoke`: a complete
-    // line already waits unread (it counts as sent now).
+    // `arrival` numbers the server's clients in the order they connected.
     CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
-              std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server,
-              bool spoke = false);
+              std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server);
 
     // Takes the socket over (its delegate and queue become this client's) and starts reading.
     void start(DispatchQueuePtr queue);
@@ -79,7 +77,7 @@ private:
     const std::weak_ptr<CatServer> server_;
     const std::shared_ptr<CatStation> station_;
     std::atomic<DispatchClock::rep> lastLine_;
-    std::atomic<bool> sentLine_;
+    std::atomic<bool> sentLine_{false};
     cat::CatLineReader reader_;
     cat::CatCommands commands_;
     const unsigned holder_;  // commands_'s, for other threads

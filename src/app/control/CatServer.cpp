@@ -2,15 +2,11 @@
 
 #include "app/control/CatClient.h"
 #include "app/control/CatServerStatus.h"
-#include "cat/CatLineReader.h"
 #include "net/SocketAddress.h"
 #include "net/TcpSocket.h"
 #include "platform/core/Log.h"
 
-#include <sys/socket.h>
-
 #include <chrono>
-#include <cstring>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -104,23 +100,8 @@ DispatchQueuePtr CatServer::newSocketQueueForConnectionFromAddress(const SocketA
     return nullptr;
 }
 
-// Whether a complete line already waits on the connection, unread: a program that connected and
-// spoke at once, as a newcomer polling does, while connections that say nothing came faster than
-// they could be accepted.
-bool CatServer::lineWaiting(const TcpSocketPtr& socket) {
-    bool waiting = false;
-    socket->performBlock([&] {
-        char bytes[cat::CatLineReader::kLongestLine];
-        const int fd = socket->socketFD();
-        const ssize_t n = fd == -1 ? -1 : ::recv(fd, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
-        waiting = n > 0 && std::memchr(bytes, '\n', std::size_t(n)) != nullptr;
-    });
-    return waiting;
-}
-
 void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSocketPtr& newSocket) {
     const std::string peer = std::exchange(acceptedPeer_, "?");
-    const bool spoke = lineWaiting(newSocket);
     std::shared_ptr<CatClient> client;
     std::shared_ptr<CatClient> madeRoom;
     bool full = false;
@@ -134,7 +115,7 @@ void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSock
             if (!full) {
                 const unsigned arrival = clientNumber_.fetch_add(1) + 1;
                 client = std::make_shared<CatClient>(newSocket, peer, arrival, station_,
-                                                     weak_from_this(), spoke);
+                                                     weak_from_this());
                 clients_.emplace(client.get(), client);
             }
         }

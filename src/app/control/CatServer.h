@@ -5,8 +5,7 @@
 // that sent a complete line within kInUse, or that holds the transmitter, keeps its place. When
 // every place is taken, a newcomer takes the place of the program idle the longest among the
 // others (those that never sent a line first, oldest first); when there is none, the newcomer is
-// refused and closed (logged at most once a second). A newcomer whose first line already waits
-// as it is accepted counts as having sent it. A program idle for CatClient::kIdleTimeout
+// refused and closed (logged at most once a second). A program idle for CatClient::kIdleTimeout
 // is disconnected in any case, so idle connections never lock the others out.
 // Each program is a CatClient with a queue of its own, so one that floods the server with garbage
 // delays only itself, and nothing of it runs on the main thread. Connections that come and go as
@@ -92,7 +91,6 @@ private:
     void refuse(const TcpSocketPtr& newSocket, const std::string& peer);
     // Closes the socket once what was written to it has gone; nothing is waited for.
     static void closeSoon(const TcpSocketPtr& socket);
-    static bool lineWaiting(const TcpSocketPtr& socket);
 
     const std::shared_ptr<CatStation> station_;
     const std::function<void(int)> clientsChanged_;

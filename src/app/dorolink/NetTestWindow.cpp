@@ -1,5 +1,7 @@
 #include "app/dorolink/NetTestWindow.h"
 
+#include "platform/ui/CloseKeys.h"
+
 #include "app/windows/WidgetKit.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/ProgressIndicator.h"
@@ -40,6 +42,7 @@ QWidget* portsTab(QWidget* parent, TextField* tcp, TextField* udp, QRadioButton*
 NetTestWindow::NetTestWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("netWindow"));
     setWindowTitle(QStringLiteral("DoroLink Network Test"));
+    closeOnKeys(*this);
     netAutoTCPPortText = kit::textField(this, QStringLiteral("netAutoTCPPortText"));
     netAutoUDPPortText = kit::textField(this, QStringLiteral("netAutoUDPPortText"));
     netManualTCPPortText = kit::textField(this, QStringLiteral("netManualTCPPortText"));

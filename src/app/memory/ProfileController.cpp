@@ -92,9 +92,36 @@ std::shared_ptr<ProfileController> ProfileController::create(
     std::shared_ptr<ProfileController> room(
         new ProfileController(menus, page, std::move(session), std::move(debug)));
     // The closed radio's profiles are not offered by the menus.
-    room->sessionEvents_ = room->session_->subscribe(
-        {.closed = whileAlive(room, &ProfileController::clearProfileMenus)});
+    room->sessionEvents_ = room->session_->subscribe({
+        .opened = whileAlive(room, &ProfileController::hearProfileAnswers),
+        .closing = whileAlive(room, &ProfileController::stopHearingProfileAnswers),
+        .closed = whileAlive(room, &ProfileController::clearProfileMenus),
+    });
+    if (const auto open = room->session_->radio()) {
+        room->hearProfileAnswers(open);
+    }
     return room;
+}
+
+void ProfileController::hearProfileAnswers(const std::shared_ptr<Radio>& radio) {
+    profileAnswers_.clear();
+    static const std::pair<const char*, ProfileWait> kAnswers[] = {
+        {"RadioGlobalProfileLoaded", ProfileWait::globalLoad},
+        {"RadioGlobalProfileSaved", ProfileWait::globalSave},
+        {"RadioTransmitProfileLoaded", ProfileWait::transmitLoad},
+        {"RadioTransmitProfileSaved", ProfileWait::transmitSave},
+        {"RadioMicProfileLoaded", ProfileWait::micLoad},
+        {"RadioMicProfileSaved", ProfileWait::micSave},
+    };
+    for (const auto& [name, wait] : kAnswers) {
+        profileAnswers_.add(NotificationCenter::defaultCenter().addObserver(
+            name, radio.get(), DispatchQueue::main(),
+            [weak = weak_from_this(), wait](const Notification& notification) {
+                if (const auto self = weak.lock()) {
+                    self->profileAnswered(wait, notification);
+                }
+            }));
+    }
 }
 
 void ProfileController::clearProfileMenus() {
@@ -167,30 +194,6 @@ void ProfileController::profileAnswered(ProfileWait wait, const Notification& no
     }
     profileRefused_[static_cast<std::size_t>(wait)] = result != 0;
     (*this).*waitRule.flag = false;
-}
-
-void ProfileController::globalProfileDidFinishLoading(const Notification& notification) {
-    profileAnswered(ProfileWait::globalLoad, notification);
-}
-
-void ProfileController::globalProfileDidFinishSaving(const Notification& notification) {
-    profileAnswered(ProfileWait::globalSave, notification);
-}
-
-void ProfileController::transmitProfileDidFinishLoading(const Notification& notification) {
-    profileAnswered(ProfileWait::transmitLoad, notification);
-}
-
-void ProfileController::transmitProfileDidFinishSaving(const Notification& notification) {
-    profileAnswered(ProfileWait::transmitSave, notification);
-}
-
-void ProfileController::micProfileDidFinishLoading(const Notification& notification) {
-    profileAnswered(ProfileWait::micLoad, notification);
-}
-
-void ProfileController::micProfileDidFinishSaving(const Notification& notification) {
-    profileAnswered(ProfileWait::micSave, notification);
 }
 
 // The global, transmit and microphone profiles saved in turn, each once the previous save is

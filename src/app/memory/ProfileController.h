@@ -8,7 +8,7 @@
 // delayed tasks, so nothing blocks while the radio answers.
 #include "app/memory/ProfileKind.h"
 #include "app/memory/ProfileSaves.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationObservers.h"
 #include "session/SessionEvents.h"
 
 #include <array>
@@ -77,14 +77,6 @@ public:
     // A profile submenu item chosen: selects its profile in the kind's pop-up by title and sends
     // the pop-up's action.
     void profilesSubMenuChanged(ProfileKind kind, const MenuItem& item);
-    // The radio's answers to profile loads and saves (registered per session).
-    void globalProfileDidFinishLoading(const Notification& notification);
-    void globalProfileDidFinishSaving(const Notification& notification);
-    void transmitProfileDidFinishLoading(const Notification& notification);
-    void transmitProfileDidFinishSaving(const Notification& notification);
-    void micProfileDidFinishLoading(const Notification& notification);
-    void micProfileDidFinishSaving(const Notification& notification);
-
     bool profilesAreSaved = false, loadingGlobalProfile = false, loadingTransmitProfile = false,
          loadingMicProfile = false, savingGlobalProfile = false, savingTransmitProfile = false,
          savingMicProfile = false;
@@ -97,6 +89,10 @@ private:
     std::shared_ptr<Radio> radio() const;
     // The open radio, once its start-up chain has loaded its profiles; nullptr before.
     std::shared_ptr<Radio> loadedRadio() const;
+    // The open radio's answers to profile loads and saves, heard from its opening until its
+    // session ends.
+    void hearProfileAnswers(const std::shared_ptr<Radio>& radio);
+    void stopHearingProfileAnswers() { profileAnswers_.clear(); }
     void profileAnswered(ProfileWait wait, const Notification& notification);
     bool createProfile(ProfileKind kind, const std::string& name);
     // The kind's sub-menu items in the Profiles menu and in the panadapters' contextual menu.
@@ -106,6 +102,7 @@ private:
     ProfilesPrefsPage& page_;
     const std::shared_ptr<const ClientSession> session_;
     SessionSubscription sessionEvents_;
+    NotificationObservers profileAnswers_;
     void clearProfileMenus();
     std::weak_ptr<const DebugSwitch> debug_;
     // The radio refused the last load or save of that kind (indexed by ProfileWait).

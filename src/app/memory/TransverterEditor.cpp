@@ -60,9 +60,21 @@ std::shared_ptr<TransverterEditor> TransverterEditor::create(
         page, xvtrShortcutsMenu, std::move(session), std::move(debug), std::move(appearance)));
     editor->connectPage();
     // The closed radio's transverters are not shown, nor offered to the next radio's slices.
-    editor->sessionEvents_ = editor->session_->subscribe(
-        {.closed = whileAlive(editor, &TransverterEditor::reloadXvtrTabItemsAndSubMenus)});
+    editor->sessionEvents_ = editor->session_->subscribe({
+        .opened = whileAlive(editor, &TransverterEditor::hearXvtrReports),
+        .closing = whileAlive(editor, &TransverterEditor::stopHearingXvtrReports),
+        .closed = whileAlive(editor, &TransverterEditor::reloadXvtrTabItemsAndSubMenus),
+    });
+    if (editor->session_->radio()) {
+        editor->hearXvtrReports();
+    }
     return editor;
+}
+
+void TransverterEditor::hearXvtrReports() {
+    xvtrReports_.clear();
+    xvtrReports_.add(
+        observeOnMain("xvtrAdded", weak_from_this(), &TransverterEditor::xvtrNotification));
 }
 
 TransverterEditor::TransverterEditor(TransverterPrefsPage& page, MenuItem& menu,

@@ -10,7 +10,7 @@
 // comes for a new, a changed and a removed transverter). A change is stored at once in the
 // radio's list as a new record in the old one's place (records there never change); the radio's
 // status line confirms or corrects it. Main thread only.
-#include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationObservers.h"
 #include "session/SessionEvents.h"
 
 #include <QPointer>
@@ -43,9 +43,6 @@ public:
     // The tabs and the sub-menu made again from the open radio's list (empty without a radio),
     // the stored tab ("xvtr_tab_view") selected.
     void reloadXvtrTabItemsAndSubMenus();
-    // "xvtrAdded": a transverter added, changed or removed (object: its new record).
-    void xvtrNotification(const Notification& notification);
-
     // --- The page's actions ---
     void xvtrAdd();
     // Asks the user, then asks the radio to remove the selected transverter.
@@ -93,6 +90,12 @@ private:
     QPointer<MenuItem> xvtrShortcutsMenu_;
     const std::shared_ptr<const ClientSession> session_;
     SessionSubscription sessionEvents_;
+    // The radio's "xvtrAdded" reports (a transverter added, changed or removed; object: its new
+    // record), heard from a radio's opening until its session ends.
+    NotificationObservers xvtrReports_;
+    void hearXvtrReports();
+    void stopHearingXvtrReports() { xvtrReports_.clear(); }
+    void xvtrNotification(const Notification& notification);
     std::weak_ptr<const DebugSwitch> debug_;
     std::weak_ptr<const WindowAppearance> appearance_;
 };

@@ -124,7 +124,8 @@ void PanadapterController::loadPanafallKVO(const std::shared_ptr<Panafall>& pan)
 }
 
 PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<Panafall>& pan,
-                                                         const QWidget* cascadeFrom) {
+                                                         const QWidget* next,
+                                                         const PanadapterWindow* main) {
     panafall = pan;
     panAdapterView->setPanIndex(pan_);
     waterFallView->setPanIndex(pan_);
@@ -140,8 +141,12 @@ PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<P
     if (!window.frameAutosaveName().empty()) {
         window.setFrameAutosaveName(window.frameAutosaveName());  // restores the saved frame
     }
-    if (cascadeFrom && !window.testAttribute(Qt::WA_Moved)) {
-        window.cascadeFrom(*cascadeFrom);
+    if (next && !window.testAttribute(Qt::WA_Moved)) {
+        if (main && main != &window) {
+            window.openBeside(*next, main->viewsArea(), main->controlAreas());
+        } else {
+            window.openBeside(*next, {}, {});
+        }
     }
     window.makeKeyAndOrderFront();
     if (debugEnabled()) {

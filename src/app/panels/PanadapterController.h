@@ -70,10 +70,12 @@ public:
     void loadPanafallKVO(const std::shared_ptr<Panafall>& pan);
     // Gives both views the panafall (the panadapter view takes its frames, the waterfall view its
     // waterfall's tiles), titles the window after the stream and brings it to the front with its
-    // saved frame; a window that was never placed opens cascaded from `cascadeFrom` when one is
-    // given, so that it does not hide the window before it. Returns the panadapter view.
+    // saved frame; a window that was never placed opens beside `next` when one is given, inside
+    // the screen and over none of the main window's (`main`) controls where it can. Returns the
+    // panadapter view.
     PanAdapterView* loadPanafallWindow(const std::shared_ptr<Panafall>& pan,
-                                       const QWidget* cascadeFrom = nullptr);
+                                       const QWidget* next = nullptr,
+                                       const PanadapterWindow* main = nullptr);
     // Lets go of the panafall shown when it carries the stream id of `pan`: both managers
     // cancelled, the views detached, the controls showing no pan and the window ordered out,
     // except the first window, which holds the radio chooser and the status line. False when

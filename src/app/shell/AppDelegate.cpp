@@ -64,10 +64,8 @@ AppDelegate::~AppDelegate() {
     for (auto& panadapter : panadapters) {
         panadapter.reset();
     }
-    for (const auto& tokens : {observers_, sessionObservers_}) {
-        for (auto token : tokens) {
-            NotificationCenter::defaultCenter().removeObserver(token);
-        }
+    for (auto token : observers_) {
+        NotificationCenter::defaultCenter().removeObserver(token);
     }
     // Nothing the controller queued runs after it: what is on its queues (the system report, the
     // problem report's copy of the log) ends first. Work queued for later holds the controller
@@ -114,7 +112,7 @@ void AppDelegate::createWindows() {
     tnfPanel = own(new TnfPanel);
     splitWindow = own(new SplitWindow);
     stackSortWindow = own(new StackSortWindow);
-    stationMemory = std::make_shared<AppStationMemory>(*this);
+    stationMemory = std::make_shared<AppStationMemory>(rooms(), state());
     userMemoryController = UserMemoryController::create(*memoryPanel, dataFilesPath, session,
                                                         userNotifications_, stationMemory);
     tnfWindowController = TnfWindowController::create(*tnfPanel, session, stationMemory);

@@ -9,13 +9,15 @@
 #include "app/dorolink/LoginView.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/LocalRadioTableHost.h"
+#include "app/shell/Rooms.h"
+#include "app/shell/ShellState.h"
 #include "app/shell/UpdateCheck.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "platform/core/ArchiveValue.h"
 #include "platform/core/DispatchClock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSource.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationObservers.h"
 #include "platform/core/Observable.h"
 #include "platform/core/SerialPortMonitor.h"
 #include "radio/ClientLimits.h"
@@ -127,7 +129,9 @@ class AppDelegate : public SessionHost,
                     public RemoteAudioHost,
                     public LocalRadioTableHost,
                     public WindowDelegatesHost,
-                    public std::enable_shared_from_this<AppDelegate> {
+                    public std::enable_shared_from_this<AppDelegate>,
+                    private Rooms,
+                    private ShellState {
 public:
     using Options = AppOptions;
 
@@ -168,13 +172,7 @@ public:
     bool connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio, const std::string& ip,
                             std::uint16_t port, bool wan);
 
-    // --- Pan and slice lookups beyond the session's (src/app/shell/AppDelegateLookups.cpp) ---
-    // The panadapter a slice sits in (its "pan" stream id), the panadapter with a stream id (with
-    // debug on, a line saying whether one matched), and the band name of the latter; none and ""
-    // for an empty id or no match.
-    std::shared_ptr<Panafall> panForThisSlice(const std::shared_ptr<Slice>& slice) const;
-    std::shared_ptr<Panafall> streamIdToPan(const std::string& streamId) const;
-    std::string panNameForStreamID(const std::string& streamId) const;
+    // --- The panadapter on screen (src/app/shell/AppDelegateLookups.cpp) ---
     // The panadapter on screen (its window and views) that shows a panafall of the same stream
     // id, looked for in pan order; none for an empty id or when no pan shows it.
     PanadapterController* panViewFromPanafall(const std::shared_ptr<Panafall>& pan) const;
@@ -189,9 +187,6 @@ public:
     // --- The end of a session (src/app/shell/AppDelegateTeardown.cpp) ---
     // Once no radio is open, answers a pending quit (when quitting) with yes, on the main queue.
     void closeDoroSDR();
-    // The answer to a pending request to quit, called once; none while no quit is pending.
-    std::function<void(bool)> replyToApplicationShouldTerminate;
-
     // --- Quitting (src/app/shell/AppDelegateTermination.cpp) ---
     enum class TerminateReply { now, later };
     // The Quit menu, SIGTERM and the end of the desktop session: asks applicationShouldTerminate
@@ -201,90 +196,19 @@ public:
     // The program's name and version for the window titles.
     std::string versionTitleString() const;
 
-    // Windows
-    PreferencesWindow* prefsWindow = nullptr;
-    std::optional<QPalette> window_appearance;
-    HudWindow* hud = nullptr;
-    CwxWindow* cwxWindow = nullptr;
-    MemoryPanel* memoryPanel = nullptr;
-    TnfPanel* tnfPanel = nullptr;
-    MainMenus* menus = nullptr;
-    MainControlsBar* mainControls = nullptr;  // the operating controls of the first window
-    // The slice panels A to D (slices 0 to 3), each with its controller.
-    std::array<std::shared_ptr<SlicePanelController>, kSlicePanels> slicePanelControllers{};
-    // The four panadapters, pan 0 to 3: each its window (the first is the main window), views,
-    // panafall, managers and controls. The first is made at start-up, the others when their pan
-    // first arrives (none until then).
-    std::array<std::shared_ptr<PanadapterController>, kPanadapters> panadapters{};
     // Panadapter `pan` (0 to 3), made now if it was not yet, as a window made at start-up stands
     // by then: its saved frame, the stored settings of its page, the windows' appearance, the
     // panadapter menu, its controls enabled as its pan is shown, and the window handling's duties.
     PanadapterController& makePanadapter(int pan);
-    // The radio's own controls: transmit, ATU, interlock, amplifier, CW, audio levels,
-    // equalizers and profiles, bound to the open radio (its 78 keys and its equalizers).
-    std::shared_ptr<RadioControlsController> radioControls;
-    // The slice menu's swap, copy and remove actions.
-    std::shared_ptr<SliceMenuActions> sliceMenu;
-    // The main window's mode, frequency and split controls, the heads-up RIT and XIT switches and
-    // the time of the last tuning.
-    std::shared_ptr<TuningController> tuning;
-    // The station memory's rooms: the user memories with the memory window, the TNF window, the
-    // band-stack editor with its window; the controller's side of them.
-    std::shared_ptr<UserMemoryController> userMemoryController;
-    std::shared_ptr<TnfWindowController> tnfWindowController;
-    // The radio's profiles: their waits, saves and menus.
-    std::shared_ptr<ProfileController> profileController;
-    // The band stacks, their file and their editor (`stackSortController`).
-    std::shared_ptr<BandStackController> bandStackController;
-    // Remote audio: the Audio tab's switch and device pop-ups, the sound system and the engine
-    // (`remoteAudio->audioHandler`).
-    std::shared_ptr<RemoteAudioController> remoteAudio;
-    // The open radio's DAX channels as devices of the desktop's sound server (the Audio tab's
-    // "DAX audio devices"), handed the session's radio when it opens and when it ends.
-    std::shared_ptr<DaxDevicesController> daxDevices;
-    // The sibling applications: their notifications, spots, band plan, presence and the logger's
-    // tuning.
-    std::shared_ptr<SiblingBridge> siblingBridge;
-    // The CAT server that lets other programs drive the radio, and the session as it sees it
-    // (the open radio, handed over when a session opens and taken back when it ends).
-    std::shared_ptr<CatServerController> catServer;
-    // The heartbeat, one-minute and debug log size timers, and the activity light.
-    std::shared_ptr<AppTimers> appTimers;
 
-    PanAdapterView* lastPanMouseEntered = nullptr;
-
-    // Radio
-    std::shared_ptr<RadioFactory> radioFactory;
-    // The DoroLink login, which owns the DoroLink server client.
-    std::shared_ptr<DoroLinkAuthWebController> doroLinkAuthWebController;
-    // The DoroLink client's server connection: the remote radios it lists (none until a login).
-    std::shared_ptr<RemoteRadioServer> wanServer;
-    // The open radio, its connection state, this client's slices and panadapters: what the rooms
-    // ask about the session, answered in one place.
-    std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
-    // The session's life: opening the radio, its connection states, the slices and panadapters
-    // it lists, its start-up chain and its end.
-    std::shared_ptr<SessionController> sessionController;
-    bool radioStartupComplete = false;
-
-    // Paths
-    std::string debugPath, soundFilesPath, tmpPath, debugLogFilePath;
-
-    // Queues (serial) and timers
-    DispatchQueuePtr kbrx_background_queue, vmsdr_update_queue, vmsdr_all_profiles_queue,
-        vmsdr_maintenance_queue;
-    // Where the problem report's copy of the debug log is made, away from the windows.
-    DispatchQueuePtr problem_report_queue;
-
-    // State flags
-    std::atomic<bool> startupComplete{false};
-    bool doroSDRisRunning = false, quitting = false, was_connected = false,
-         doro_control_connected = false, sleeping = false, applicationOccluded = false,
-         inhibitAutoConnect = false;
-
-    // Images
-    QImage greenBulb, greyBulb, yellowBulb, blueBulb, orangeBulb, play_button_green,
-        play_button_black;
+    // The rooms and windows the controller holds: the one way in for the whole-program tests
+    // (tests/app/program), which reach no room otherwise and may put a stand-in in a room's
+    // place (a DoroLink server, no heartbeat).
+    Rooms& rooms() { return *this; }
+    const Rooms& rooms() const { return *this; }
+    // The controller's state besides its rooms, which those tests read and set to stage a case.
+    ShellState& state() { return *this; }
+    const ShellState& state() const { return *this; }
 
 private:
     explicit AppDelegate(Options options);
@@ -341,9 +265,6 @@ private:
     // --- Remote audio switched, and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
     void bringUsFront() override;
-
-    // --- The transverter editor's notification (src/app/shell/AppDelegateTransverters.cpp) ---
-    void xvtrNotification(const Notification& notification);
 
     // --- Controls filled and restored at start-up ---
     void setDbmSliderRanges();
@@ -463,9 +384,7 @@ private:
 
     // The tuning knob: its page, its serial port and its tasks.
     std::shared_ptr<DoroControlController> doroControl;
-    // Fine tuning of a slice (the steppers, the views and the knob), and the request for a
-    // missing slice A or B (the tuning controls and the logger's tuning).
-    std::shared_ptr<FineTuning> fineTuning;
+    // The request for a missing slice A or B (the tuning controls and the logger's tuning).
     // The four panadapter views at once: centred, dragged, redrawn, their heartbeat.
     std::shared_ptr<PanadapterViews> panadapterViews;
     std::shared_ptr<MissingSliceRequest> sliceRequest;
@@ -474,7 +393,6 @@ private:
     std::unique_ptr<UpdateCheck> updateCheck;
     Date startupTime{};
     std::string dataFilesPath;
-    bool fetchingSpots = false;
     std::string macAddress, my_ip, osVersionString;
     QImage redBulb, red_button, red_button_dark, saveButtonDark, addButtonDark, deleteButtonDark,
         goButtonDark, saveButtonLight, addButtonLight, deleteButtonLight, goButtonLight;
@@ -501,8 +419,6 @@ private:
     std::shared_ptr<WindowDelegates> windowDelegates;
     // Connection
     PanAdapterView* hudOverPanView = nullptr;
-    // Dates
-    Date lastPurge{}, lastVoxCheck{};
     long majorVersion = 0, minorVersion = 0, patchVersion = 0;
 
     // Start-up steps
@@ -527,7 +443,7 @@ private:
     // Launch steps
     void logSystemReport();
     void reopenWindows();
-    // Shows the heads-up display at its start place over the first panadapter view
+    // Shows the heads-up display at its own place over the first panadapter's waterfall
     // (HudPlace).
     void showHud();
     void restoreAutoConnect();
@@ -557,7 +473,6 @@ private:
     void openChosenRadio(const std::shared_ptr<RadioInstance>& radio, const std::string& title,
                          bool afterClose);
     void registerSessionObservers();
-    void removeSessionObservers();
     std::string chooserTitle() const;
     std::size_t localRadioCount() const;
 
@@ -587,8 +502,6 @@ private:
     // first of the four that shows none; none while all four show others.
     std::optional<int> panadapterIndexFor(const std::shared_ptr<Panafall>& pan) const;
     PanadapterController* panadapterFor(const std::shared_ptr<Panafall>& pan) const;
-    // The panel of slices 0 to 3; none for another slice.
-    SlicePanelController* slicePanelFor(const Slice& slice) const;
     // The first panadapter, its window and views, and the views' way to the controller.
     void createPanadapters();
     // A pan's stored settings in its panadapter: the widest span and the waterfall's share.
@@ -608,7 +521,7 @@ private:
     // The status lines and the views say how the last session ended (or that its radio is back).
     bool endOfSessionShown_ = false;
     // The notifications of the open session, removed when it closes.
-    std::vector<NotificationCenter::Token> sessionObservers_;
+    NotificationObservers sessionObservers_;
 
     Options options_;
     bool hudHiddenInBackground_ = false;
@@ -632,6 +545,8 @@ private:
     // Why the debug log could not be opened, when a read-only or full disk is the reason (errno;
     // 0 otherwise): told by tellStorageProblems.
     int debugLogRefused_ = 0;
+    // The debug log file was made by this start (not one of the same second's running program).
+    bool debugLogMadeHere_ = false;
     // The start told the user that settings will not be kept.
     bool settingsRefusalTold_ = false;
     // A quit was asked for; later requests wait for its answer.

@@ -126,7 +126,8 @@ void AppDelegate::loadPanafallKVO(const std::shared_ptr<Panafall>& pan) {
     }
 }
 
-// A window that opens for the first time cascades from the last panadapter window on the screen.
+// A window that opens for the first time opens beside the last panadapter window on the screen,
+// clear of the main window's controls.
 QWidget* AppDelegate::loadPanafallWindow(const std::shared_ptr<Panafall>& pan) {
     PanadapterController* panadapter = panadapterFor(pan);
     if (!panadapter) {
@@ -138,7 +139,7 @@ QWidget* AppDelegate::loadPanafallWindow(const std::shared_ptr<Panafall>& pan) {
             shown = other->velmoraSDRWindow.get();
         }
     }
-    return panadapter->loadPanafallWindow(pan, shown);
+    return panadapter->loadPanafallWindow(pan, shown, panadapters[0]->velmoraSDRWindow.get());
 }
 
 void AppDelegate::panRemoved(const std::shared_ptr<Panafall>& pan) {

@@ -113,14 +113,19 @@ void AppDelegate::showHud() {
         for (const auto& pan : self->panadapters) {
             Window* panWindow = pan ? pan->velmoraSDRWindow.get() : nullptr;
             QWidget* view = pan ? pan->panAdapterView : nullptr;
-            if (panWindow && view && panWindow->isVisible() &&
-                QRect(view->mapToGlobal(QPoint()), view->size()).contains(point)) {
-                return {panWindow, view};
+            QWidget* waterfall = pan ? pan->waterFallView : nullptr;
+            const auto holds = [point](const QWidget* shown) {
+                return QRect(shown->mapToGlobal(QPoint()), shown->size()).contains(point);
+            };
+            if (panWindow && view && waterfall && panWindow->isVisible() &&
+                (holds(view) || holds(waterfall))) {
+                return {panWindow, view, waterfall};
             }
         }
         return {};
     };
-    HudPlace::follow({first.velmoraSDRWindow.get(), first.panAdapterView}, *hud, panAt);
+    HudPlace::follow({first.velmoraSDRWindow.get(), first.panAdapterView, first.waterFallView},
+                     *hud, panAt);
     hud->makeKeyAndOrderFront();
 }
 

@@ -33,7 +33,7 @@ std::shared_ptr<PanadapterController> newPanadapter(int pan, PanadapterControlle
 // The operator sees the first window from the start; a window loads only for a pan that shows
 // in it, so that a radio's pans do not hold up the start or the first spectrum.
 void AppDelegate::createPanadapters() {
-    displayController_ = std::make_unique<AppDisplayController>(*this);
+    displayController_ = std::make_unique<AppDisplayController>(rooms(), state());
     PanadapterPrefsPage& page = prefsWindow->panadapterPage();
     panadapters[0] =
         newPanadapter(0, {preferenceChoices, *session, page}, *displayController_, page);

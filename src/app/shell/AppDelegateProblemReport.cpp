@@ -14,6 +14,7 @@
 #include "platform/ui/Appearance.h"
 #include "platform/ui/ViewSnapshots.h"
 
+#include <QApplication>
 #include <QImage>
 
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 
 namespace vm {
 
@@ -50,6 +52,15 @@ fs::path freshReportFolder(const fs::path& tmp) {
 }  // namespace
 
 struct AppDelegate::ProblemReportDraft {
+    // The pointer shows the program busy over its windows while it lives: the report takes
+    // seconds before the mail program (or the word that none took it) answers.
+    struct BusyPointer {
+        BusyPointer() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+        ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+        BusyPointer(const BusyPointer&) = delete;
+        BusyPointer& operator=(const BusyPointer&) = delete;
+    };
+    std::optional<BusyPointer> busy;  // from the request until the mail is handed over
     fs::path folder;
     std::vector<std::string> attachments;
     int rememberedTab = 0;
@@ -74,6 +85,7 @@ void AppDelegate::sendDebugLog() {
         return;
     }
     problemReportUnderWay_ = true;
+    draft->busy.emplace();
     // The log may be large: it is read and cleaned of its secrets on a queue of its own, piece by
     // piece, while the windows go on; the pictures follow once it is written.
     std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -129,6 +141,7 @@ void AppDelegate::pictureForReport(const std::shared_ptr<ProblemReportDraft>& dr
         return;
     }
     problemReportUnderWay_ = false;
+    draft->busy.reset();
     shareEmailTo({maker::kSupportEmail}, "velmoraSDR Problem Report",
                  problemReportBody(QString::fromLatin1(kLogFileName)).toStdString(),
                  draft->attachments);

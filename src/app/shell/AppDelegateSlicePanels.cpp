@@ -36,12 +36,6 @@ void AppDelegate::activeSliceFollowUp() {
     applyPendingTuneLinks();
 }
 
-SlicePanelController* AppDelegate::slicePanelFor(const Slice& slice) const {
-    const int number = slice.thisSliceNumber();
-    return number >= 0 && number < kSlicePanels ? slicePanelControllers[std::size_t(number)].get()
-                                                : nullptr;
-}
-
 void AppDelegate::adjustModeControls() {
     for (const auto& controller : slicePanelControllers) {
         controller->adjustModeControls();

@@ -101,10 +101,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
         });
     createWindows();
 
-    const Date now = std::chrono::system_clock::now();
-    fetchingSpots = false;
-    lastPurge = lastVoxCheck = now;
-
     prepareControls();
     // Links given to the first start wait for the radio as those of a later start do.
     for (const auto& url : SingleInstance::urlsFromArguments(options_.arguments)) {
@@ -184,6 +180,8 @@ void AppDelegate::logZombieEnvironment() {
 void AppDelegate::redirectConsoleLogToDocumentFolder() {
     debugLogFilePath =
         (std::filesystem::path(debugPath) / debugLogFileName(std::time(nullptr))).string();
+    std::error_code unknown;
+    debugLogMadeHere_ = !std::filesystem::exists(debugLogFilePath, unknown) && !unknown;
     if (redirectStandardError(debugLogFilePath)) {
         log("stderr redirected to {}", debugLogFilePath);
     } else {
@@ -252,6 +250,11 @@ bool AppDelegate::claimSingleInstance(Start* refusal) {
     // on other systems, and ends quietly; a start by hand is told why it ends.
     const auto urls = SingleInstance::urlsFromArguments(options_.arguments);
     if (!urls.empty() && singleInstance_->forward(urls)) {
+        // The running program logs the links; this start leaves no log file of its own behind.
+        if (debugLogMadeHere_) {
+            std::error_code ignored;
+            std::filesystem::remove(debugLogFilePath, ignored);
+        }
         *refusal = Start::handedOver;
         return false;
     }

@@ -1,12 +1,11 @@
 // What the controller's windows do as a session opens and ends (the rooms follow it themselves):
-// the session's notifications of transverters, clients and profiles heard while it is open; as it
+// the radio's notice of a changed client list heard while it is open; as it
 // ends, the other panadapter windows hide and every panadapter binding is cancelled, so a new
 // connection binds each key once; once it has ended, the controls that need a radio are off and
 // the main window says where things stand, with no band in its title or on its buttons. A
 // pending quit is answered once no radio is open.
 #include "app/shell/AppDelegate.h"
 
-#include "app/memory/ProfileController.h"
 #include "app/panels/PanadapterController.h"
 #include "app/windows/PanadapterWindow.h"
 #include "platform/core/Log.h"
@@ -17,36 +16,10 @@ namespace vm {
 // The notifications of one session, each delivered on the main queue; removed as it ends, and
 // by the next session if nothing ended this one.
 void AppDelegate::registerSessionObservers() {
-    removeSessionObservers();
-    using Handler = void (AppDelegate::*)(const Notification&);
-    static const std::pair<const char*, Handler> kObservers[] = {
-        {"xvtrAdded", &AppDelegate::xvtrNotification},
-        {"com.velmorasoftware.doro.available_client_list_changed",
-         &AppDelegate::clientListChangedNotification},
-    };
-    for (const auto& [name, handler] : kObservers) {
-        sessionObservers_.push_back(observeOnMain(name, weak_from_this(), handler));
-    }
-    // The radio's answers to profile loads and saves go to the profile room.
-    using ProfileHandler = void (ProfileController::*)(const Notification&);
-    static const std::pair<const char*, ProfileHandler> kProfileObservers[] = {
-        {"RadioGlobalProfileLoaded", &ProfileController::globalProfileDidFinishLoading},
-        {"RadioGlobalProfileSaved", &ProfileController::globalProfileDidFinishSaving},
-        {"RadioTransmitProfileLoaded", &ProfileController::transmitProfileDidFinishLoading},
-        {"RadioTransmitProfileSaved", &ProfileController::transmitProfileDidFinishSaving},
-        {"RadioMicProfileLoaded", &ProfileController::micProfileDidFinishLoading},
-        {"RadioMicProfileSaved", &ProfileController::micProfileDidFinishSaving},
-    };
-    for (const auto& [name, handler] : kProfileObservers) {
-        sessionObservers_.push_back(observeOnMain(name, std::weak_ptr(profileController), handler));
-    }
-}
-
-void AppDelegate::removeSessionObservers() {
-    for (const auto token : sessionObservers_) {
-        NotificationCenter::defaultCenter().removeObserver(token);
-    }
     sessionObservers_.clear();
+    sessionObservers_.add(observeOnMain("com.velmorasoftware.doro.available_client_list_changed",
+                                        weak_from_this(),
+                                        &AppDelegate::clientListChangedNotification));
 }
 
 void AppDelegate::sessionClosing() {
@@ -57,7 +30,7 @@ void AppDelegate::sessionClosing() {
         }
     }
     releasePanBindings();
-    removeSessionObservers();
+    sessionObservers_.clear();
 }
 
 void AppDelegate::sessionOpened() {

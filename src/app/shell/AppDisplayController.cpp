@@ -6,7 +6,9 @@
 #include "app/panels/PanadapterController.h"
 #include "app/panels/RadioControlsController.h"
 #include "app/panels/SliceMenuActions.h"
-#include "app/shell/AppDelegate.h"
+#include "app/shell/FineTuning.h"
+#include "app/shell/Rooms.h"
+#include "app/shell/ShellState.h"
 #include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
@@ -38,82 +40,84 @@ std::vector<double> megahertz(const ArchiveArray& edges) {
 
 }  // namespace
 
-bool AppDisplayController::radioStartupComplete() const { return app_.radioStartupComplete; }
-std::shared_ptr<Radio> AppDisplayController::openRadio() const { return app_.session->radio(); }
+bool AppDisplayController::radioStartupComplete() const { return state_.radioStartupComplete; }
+std::shared_ptr<Radio> AppDisplayController::openRadio() const { return rooms_.session->radio(); }
 std::vector<std::shared_ptr<Slice>> AppDisplayController::doroSlices() const {
-    return app_.session->slices();
+    return rooms_.session->slices();
 }
-bool AppDisplayController::debug() const { return app_.prefsWindow->radioPage().debugEnabled(); }
+bool AppDisplayController::debug() const { return rooms_.prefsWindow->radioPage().debugEnabled(); }
 bool AppDisplayController::doroInTransmit() const {
-    return app_.radioControls && app_.radioControls->doroInTransmit();
+    return rooms_.radioControls && rooms_.radioControls->doroInTransmit();
 }
 void AppDisplayController::setLastPanMouseEntered(PanAdapterView* view) {
-    app_.lastPanMouseEntered = view;
+    state_.lastPanMouseEntered = view;
 }
 
 bool AppDisplayController::memoryShowOn() const {
-    return app_.prefsWindow->panadapterPage().memoryShow();
+    return rooms_.prefsWindow->panadapterPage().memoryShow();
 }
 bool AppDisplayController::trvlSpotsOn() const {
-    return app_.prefsWindow->panadapterPage().trvlSpots();
+    return rooms_.prefsWindow->panadapterPage().trvlSpots();
 }
 bool AppDisplayController::radioSpotsOn() const {
-    return app_.prefsWindow->panadapterPage().radioSpots();
+    return rooms_.prefsWindow->panadapterPage().radioSpots();
 }
 std::vector<std::shared_ptr<MemorySlot>> AppDisplayController::userMemories() const {
-    return app_.userMemoryController ? app_.userMemoryController->userMemories
-                                     : std::vector<std::shared_ptr<MemorySlot>>{};
+    return rooms_.userMemoryController ? rooms_.userMemoryController->userMemories
+                                       : std::vector<std::shared_ptr<MemorySlot>>{};
 }
 std::vector<std::shared_ptr<PanSpotObject>> AppDisplayController::localSpots() const {
-    return app_.siblingBridge->localSpots();
+    return rooms_.siblingBridge->localSpots();
 }
-bool AppDisplayController::loadingSpots() const { return app_.siblingBridge->loadingSpots(); }
+bool AppDisplayController::loadingSpots() const { return rooms_.siblingBridge->loadingSpots(); }
 std::vector<double> AppDisplayController::bandLowerEdges() const {
-    return megahertz(app_.siblingBridge->bandLowerEdges());
+    return megahertz(rooms_.siblingBridge->bandLowerEdges());
 }
 std::vector<double> AppDisplayController::bandUpperEdges() const {
-    return megahertz(app_.siblingBridge->bandUpperEdges());
+    return megahertz(rooms_.siblingBridge->bandUpperEdges());
 }
 bool AppDisplayController::loadingBandEdges() const {
-    return app_.siblingBridge->loadingBandEdges();
+    return rooms_.siblingBridge->loadingBandEdges();
 }
-bool AppDisplayController::isTrvlRunning() const { return app_.siblingBridge->isTrvlRunning(); }
+bool AppDisplayController::isTrvlRunning() const { return rooms_.siblingBridge->isTrvlRunning(); }
 
 // The band of the pan the pointer last entered is not tracked yet: no pan is in focus.
-std::string AppDisplayController::focusedPanBand() const { return app_.session->focusedPanBand(); }
+std::string AppDisplayController::focusedPanBand() const {
+    return rooms_.session->focusedPanBand();
+}
 
 std::shared_ptr<Slice> AppDisplayController::getSlice(int number) const {
-    return number >= 0 && number < kSlicePanels ? app_.session->slice(number) : nullptr;
+    return number >= 0 && number < kSlicePanels ? rooms_.session->slice(number) : nullptr;
 }
 std::shared_ptr<Slice> AppDisplayController::closestSlice(double mhz) const {
-    return app_.session->closestSlice(mhz);
+    return rooms_.session->closestSlice(mhz);
 }
 std::shared_ptr<Slice> AppDisplayController::centerSliceInPan(const Panafall& pan) const {
-    return lookups::centerSliceInPan(app_.session->slices(), span(pan));
+    return lookups::centerSliceInPan(rooms_.session->slices(), span(pan));
 }
 double AppDisplayController::frequencyOutSidePanadapter(const Panafall& pan, double mhz) const {
     return lookups::frequencyOutSidePanadapter(span(pan), mhz);
 }
 
 void AppDisplayController::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
-    app_.fineTuneHz(hz, slice);
+    rooms_.fineTuning->fineTuneHz(hz, slice);
 }
 void AppDisplayController::highlightTnf(const TNF& tnf, bool openPanel) {
-    if (app_.tnfWindowController) {
-        app_.tnfWindowController->highlightTnf(tnf, openPanel);
+    if (rooms_.tnfWindowController) {
+        rooms_.tnfWindowController->highlightTnf(tnf, openPanel);
     }
 }
 void AppDisplayController::reloadTnfTable() {
-    if (app_.tnfPanel) {
-        app_.tnfPanel->tnfTable->reloadData();
+    if (rooms_.tnfPanel) {
+        rooms_.tnfPanel->tnfTable->reloadData();
     }
 }
-void AppDisplayController::swapVFOs() { app_.sliceMenu->swapVFOs(); }
-void AppDisplayController::setVFOBequalsVFOA() { app_.sliceMenu->setVFOBequalsVFOA(); }
-void AppDisplayController::setVFOAequalsVFOB() { app_.sliceMenu->setVFOAequalsVFOB(); }
+void AppDisplayController::swapVFOs() { rooms_.sliceMenu->swapVFOs(); }
+void AppDisplayController::setVFOBequalsVFOA() { rooms_.sliceMenu->setVFOBequalsVFOA(); }
+void AppDisplayController::setVFOAequalsVFOB() { rooms_.sliceMenu->setVFOAequalsVFOB(); }
 
 PanadapterController* AppDisplayController::panadapterOf(const PanAdapterView* view) const {
-    for (const auto& panadapter : app_.panadapters) {
+    for (const auto& panadapter : rooms_.panadapters) {
         if (view && panadapter && panadapter->panAdapterView == view) {
             return panadapter.get();
         }
@@ -122,7 +126,7 @@ PanadapterController* AppDisplayController::panadapterOf(const PanAdapterView* v
 }
 
 PanadapterController* AppDisplayController::panadapterAt(int pan) const {
-    return pan >= 0 && pan < kPanadapters ? app_.panadapters[std::size_t(pan)].get() : nullptr;
+    return pan >= 0 && pan < kPanadapters ? rooms_.panadapters[std::size_t(pan)].get() : nullptr;
 }
 
 void AppDisplayController::adjustPanadapterViews(PanAdapterView* view) {

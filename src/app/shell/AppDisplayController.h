@@ -1,7 +1,8 @@
 #pragma once
-// The application controller as the panadapter and waterfall views see it: its state, its slice
-// and pan lookups, read from the one AppDelegate of the program. The views hold it by reference;
-// the controller owns it and outlives them. Main thread only.
+// The program as the panadapter and waterfall views see it: the session's slices and pans, the
+// rooms the views' actions go to and the controller's state, read from the rooms and the state it
+// is given. The views hold it by reference; the controller owns it and outlives them. Main thread
+// only.
 //
 // Highlighting a notch filter goes to the TNF window's room, the VFO swaps to the slice menu's
 // room, and the window layout calls to the panadapter of the view or pan index.
@@ -9,12 +10,13 @@
 
 namespace vm {
 
-class AppDelegate;
+struct Rooms;
+struct ShellState;
 class PanadapterController;
 
 class AppDisplayController : public DisplayController {
 public:
-    explicit AppDisplayController(AppDelegate& app) : app_(app) {}
+    AppDisplayController(const Rooms& rooms, ShellState& state) : rooms_(rooms), state_(state) {}
 
     bool radioStartupComplete() const override;
     std::shared_ptr<Radio> openRadio() const override;
@@ -57,7 +59,8 @@ private:
     PanadapterController* panadapterOf(const PanAdapterView* view) const;
     PanadapterController* panadapterAt(int pan) const;
 
-    AppDelegate& app_;
+    const Rooms& rooms_;
+    ShellState& state_;
 };
 
 }  // namespace vm

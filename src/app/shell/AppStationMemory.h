@@ -1,20 +1,21 @@
 #pragma once
-// The application controller as the station memory's rooms see it (the user memories, the TNF
-// window and the band-stack editor): the open radio's call sign and power, the band of a recalled
-// memory, the pan the mouse last entered, the band stacks and the alerts' appearance, read from the
-// one AppDelegate of the program. The
-// controller owns it and hands it to its rooms, which hold it weakly. Main thread only.
+// The program as the station memory's rooms see it (the user memories, the TNF window and the
+// band-stack editor): the open radio's call sign and power, the band of a recalled memory, the pan
+// the mouse last entered, the band stacks and the alerts' appearance, read from the rooms and the
+// controller's state it is given. The controller owns it and hands it to its rooms, which hold it
+// weakly. Main thread only.
 #include "app/memory/StackSortHost.h"
 #include "app/memory/TnfHost.h"
 #include "app/memory/UserMemoryHost.h"
 
 namespace vm {
 
-class AppDelegate;
+struct Rooms;
+struct ShellState;
 
 class AppStationMemory : public UserMemoryHost, public TnfHost, public StackSortHost {
 public:
-    explicit AppStationMemory(AppDelegate& app) : app_(app) {}
+    AppStationMemory(const Rooms& rooms, const ShellState& state) : rooms_(rooms), state_(state) {}
 
     // --- The user memories.
     Text radioCallsign() const override;
@@ -32,7 +33,8 @@ public:
                                      const std::vector<StackEntry>& entries) override;
 
 private:
-    AppDelegate& app_;
+    const Rooms& rooms_;
+    const ShellState& state_;
 };
 
 }  // namespace vm

@@ -1,6 +1,6 @@
 #pragma once
 // The ways out besides the Quit menu: SIGTERM, SIGINT (Ctrl+C in the terminal), SIGHUP (the
-// terminal closing) and the end of the desktop session ask the controller to quit, and so take
+// terminal closing) and the end of the desktop session call `quit` (the controller's), and so take
 // the Quit menu's way (the radio left clean, its session closed, the preferences written). One
 // object per process, made on the GUI thread; while it lives these signals no longer end the
 // process by themselves.
@@ -8,15 +8,13 @@
 
 #include <QMetaObject>
 
-#include <memory>
+#include <functional>
 
 namespace vm {
 
-class AppDelegate;
-
 class QuitRequests {
 public:
-    explicit QuitRequests(std::weak_ptr<AppDelegate> controller);
+    explicit QuitRequests(std::function<void()> quit);
     ~QuitRequests();
     QuitRequests(const QuitRequests&) = delete;
     QuitRequests& operator=(const QuitRequests&) = delete;

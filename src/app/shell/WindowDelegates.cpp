@@ -203,6 +203,10 @@ void WindowDelegates::listWindows() {
             windowMenu_->addWindowsItem(*window, name);
         }
     }
+    // The heads-up display has no other way back once its close button has closed it.
+    if (hud_) {
+        windowMenu_->keepListed(*hud_, "HUD");
+    }
 }
 
 const char* WindowDelegates::shortName(const Window& window) const {

@@ -1,5 +1,7 @@
 #include "app/windows/CwxWindow.h"
 
+#include "platform/ui/CloseKeys.h"
+
 namespace vm {
 
 using namespace kit;
@@ -40,6 +42,8 @@ CwxWindow::CwxWindow(QWidget* parent) : Window(parent) {
     row(grid, QStringLiteral("Side tone"), {cwxSideToneCharTexField});
     grid->setColumnStretch(1, 1);
     setCentralWidget(central);
+    // Escape stays with the keyer's text and buttons.
+    closeOnKeys(*this, EscapeCloses::no);
     resize(640, 260);
 }
 

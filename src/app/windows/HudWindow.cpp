@@ -1,5 +1,7 @@
 #include "app/windows/HudWindow.h"
 
+#include "platform/ui/CloseKeys.h"
+
 #include <QHBoxLayout>
 
 namespace vm {
@@ -38,7 +40,8 @@ HudWindow::HudWindow(QWidget* parent) : Window(parent) {
         layout->addWidget(new QLabel(QString::fromLatin1(caption), central));
     }
     setCentralWidget(central);
-    // As low as its contents allow: it lies over the panadapter, which is low in a small window.
+    closeOnKeys(*this);
+    // As low as its contents allow: it lies over the waterfall, which is low in a small window.
     resize(520, sizeHint().height());
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The heads-up display: a small tool window over the main window's panadapter with the S-meter
+// The heads-up display: a small tool window over the main window's waterfall with the S-meter
 // (forward power while transmitting, SWR while tuning) and the RIT and XIT switches of the active
 // slice.
 #include "app/windows/WidgetKit.h"

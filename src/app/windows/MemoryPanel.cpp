@@ -1,5 +1,7 @@
 #include "app/windows/MemoryPanel.h"
 
+#include "platform/ui/CloseKeys.h"
+
 #include "radio/ClientLimits.h"
 
 #include <QGridLayout>
@@ -65,6 +67,7 @@ MemoryPanel::MemoryPanel(QWidget* parent) : Window(parent) {
     buttons->addStretch(1);
     layout->addLayout(buttons);
     setCentralWidget(central);
+    closeOnKeys(*this);
     resize(1000, 420);
 }
 

@@ -5,6 +5,7 @@
 #include "app/windows/ViewArea.h"
 #include "app/windows/ViewSplit.h"
 
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -50,5 +51,25 @@ PanadapterWindow::PanadapterWindow(int pan, QWidget* parent) : Window(parent), p
     setMinimumSize(kSmallestWidth, pan == 0 ? kSmallestMainHeight : kSmallestHeight);
     resize(1200, pan == 0 ? 700 : 560);
 }
+
+namespace {
+
+QRect onScreen(const QWidget& widget) { return {widget.mapToGlobal(QPoint(0, 0)), widget.size()}; }
+
+}  // namespace
+
+std::vector<QRect> PanadapterWindow::controlAreas() const {
+    std::vector<QRect> areas;
+    for (const QWidget* part :
+         {static_cast<const QWidget*>(menuBar()), static_cast<const QWidget*>(controlsBar),
+          static_cast<const QWidget*>(panControls), static_cast<const QWidget*>(statusBar())}) {
+        if (part && part->isVisible()) {
+            areas.push_back(onScreen(*part));
+        }
+    }
+    return areas;
+}
+
+QRect PanadapterWindow::viewsArea() const { return onScreen(*viewSplit); }
 
 }  // namespace vm

@@ -5,6 +5,9 @@
 #include "platform/ui/Window.h"
 
 #include <QLabel>
+#include <QRect>
+
+#include <vector>
 
 namespace vm {
 
@@ -18,6 +21,9 @@ public:
     PanadapterWindow(int pan, QWidget* parent = nullptr);
 
     int pan() const { return pan_; }
+    // On the screen: the menus, the controls and the status line, and the views between them.
+    std::vector<QRect> controlAreas() const;
+    QRect viewsArea() const;
 
     MainControlsBar* controlsBar = nullptr;  // first window only
     ViewArea* panAdapterViewArea;            // panAdapterViewArea, panAdapterViewArea1...

@@ -15,8 +15,8 @@
 #include "app/windows/TransmitPrefsPage.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "app/windows/WidgetKit.h"
+#include "platform/ui/CloseKeys.h"
 
-#include <QShortcut>
 #include <QTabWidget>
 
 namespace vm {
@@ -46,11 +46,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : Window(parent) {
     resize(980, 640);
     stored_.tabView(prefsTabView, prefs::prefsTabView);
     StyledWhenShown::install(*this);
-    // Closed from the keyboard too, also where no window manager gives it a close button.
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
-    }
+    closeOnKeys(*this);
 }
 
 bool PreferencesWindow::panelVisible(int tab) const {

@@ -1,5 +1,7 @@
 #include "app/windows/SplitWindow.h"
 
+#include "platform/ui/CloseKeys.h"
+
 namespace vm {
 
 using namespace kit;
@@ -17,6 +19,7 @@ SplitWindow::SplitWindow(QWidget* parent) : Window(parent) {
     okButton->setDefault(true);
     row(grid, QString(), {cancelButton, okButton});
     setCentralWidget(central);
+    closeOnKeys(*this);
     resize(240, 90);
 }
 

@@ -1,5 +1,7 @@
 #include "app/windows/StackSortWindow.h"
 
+#include "platform/ui/CloseKeys.h"
+
 #include "app/windows/WidgetKit.h"
 
 #include <QHBoxLayout>
@@ -34,6 +36,7 @@ StackSortWindow::StackSortWindow(QWidget* parent) : Window(parent) {
     buttons->addWidget(okButton);
     layout->addLayout(buttons);
     setCentralWidget(central);
+    closeOnKeys(*this);
     resize(280, 360);
 }
 

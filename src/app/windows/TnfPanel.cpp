@@ -1,5 +1,7 @@
 #include "app/windows/TnfPanel.h"
 
+#include "platform/ui/CloseKeys.h"
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -37,6 +39,7 @@ TnfPanel::TnfPanel(QWidget* parent) : Window(parent) {
     }
     layout->addLayout(buttons);
     setCentralWidget(central);
+    closeOnKeys(*this);
     resize(480, 300);
 }
 

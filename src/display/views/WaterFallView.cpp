@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -35,6 +36,10 @@ namespace vm {
 namespace {
 
 constexpr double kLogSliderMaximum = 4.605170185988092;  // ln 100
+// The pointer readout's dark outline around its letters, and the room kept around its text's box
+// for the letters' edges and the outline.
+constexpr double kReadoutOutline = 1.5;
+constexpr int kReadoutMargin = 3;
 
 // Megahertz as the slice commands of the view send them: "%g", not rounded to a tuning step.
 std::string pointerFrequencyText(double mhz) { return fmt::sprintf("%g", mhz); }
@@ -487,17 +492,28 @@ std::optional<WaterFallView::Readout> WaterFallView::readout() const {
         y -= textHeight;
     }
     shown.rect = QRectF(x, viewHeight - y - textHeight, textWidth, textHeight);
-    // A pixel around the text's box for the edges of its glyphs.
-    shown.area = shown.rect.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+    // Around the text's box: the edges of its glyphs and their outline.
+    shown.area = shown.rect.toAlignedRect().adjusted(-kReadoutMargin, -kReadoutMargin,
+                                                     kReadoutMargin, kReadoutMargin) &
+                 rect();
     return shown;
 }
 
 void WaterFallView::drawOverlay(QPainter& painter) {
     const auto shown = readout();
     if (shown) {
-        painter.setFont(readoutFont_);
-        painter.setPen(Qt::white);
-        painter.drawText(shown->rect, Qt::AlignLeft | Qt::AlignBottom, shown->text);
+        // White with a dark outline: readable over the dark floor and over a strong signal's
+        // white column alike.
+        QPainterPath text;
+        text.addText(QPointF(shown->rect.left(),
+                             shown->rect.bottom() - QFontMetricsF(readoutFont_).descent()),
+                     readoutFont_, shown->text);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.strokePath(text, QPen(QColor(0, 0, 0, 230), 2 * kReadoutOutline, Qt::SolidLine,
+                                      Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(text, Qt::white);
+        painter.restore();
     }
     readoutOnScreen_ = shown ? shown->area : QRect();
     if (hasFocus() && window()->isActiveWindow()) {

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioBackend.h"
 
+#include "platform/audio/SoundServerProbe.h"
+
 #include "platform/audio/PortAudioBackend.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSemaphore.h"
@@ -180,5 +182,7 @@ void AudioBackend::notifyDevicesChanged() {
         listener();
     }
 }
+
+bool AudioBackend::soundServerRuns() { return soundServerListening(); }
 
 }  // namespace vm

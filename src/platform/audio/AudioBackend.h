@@ -91,6 +91,9 @@ public:
 
     // Devices in the order the sound system lists them.
     virtual std::vector<AudioDeviceRecord> devices() = 0;
+    // Whether a desktop sound server runs (soundServerListening): told apart from one that
+    // offers no device when the list is empty.
+    virtual bool soundServerRuns();
     // kAudioObjectUnknown when there is none.
     virtual AudioDeviceID defaultDevice(AudioDirection direction) = 0;
     // Whether the device can run a stream with this rate and channel count.

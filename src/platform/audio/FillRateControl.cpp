@@ -62,7 +62,7 @@ double FillRateControl::update(double fillFrames, double targetFrames, std::uint
     const double kp = 2 * a / sampleRate_;  // critically damped
     const double ki = a * a / sampleRate_;
     drift_ += ki * std::clamp(distance, -linear, linear) * seconds;
-    const double proportional = kp * std::clamp(distance, -linear, linear);
+    const double proportional = std::clamp(kp * distance, -kMaxProportional, kMaxProportional);
     drain_ = excess_ > 0 ? kDrainRate : excess_ < 0 ? -kDrainRate : 0;
     const double wanted = drift_ + proportional + drain_;
     const double limited = std::clamp(wanted, -kMaxCorrection, kMaxCorrection);

@@ -14,7 +14,8 @@
 //   change of pitch nobody hears) while the loop goes on following the clocks;
 // - the clocks' drift, which a proportional-integral loop of time constant kLoopSeconds follows on
 //   the fill less the excess: its integral is the estimate of the drift, learned only from a
-//   distance within kLinearSeconds of the target, so that nothing winds it up.
+//   distance within kLinearSeconds of the target, so that nothing winds it up; its proportional
+//   term never moves the rate more than kMaxProportional.
 // The whole rate stays within kMaxCorrection of 1.
 //
 // Threads: one, the consumer's; no allocation, no lock.
@@ -25,6 +26,8 @@ namespace vm {
 class FillRateControl {
 public:
     static constexpr double kMaxCorrection = 0.001;
+    // With the drain, the most the rate leaves the drift estimate: 140 ppm.
+    static constexpr double kMaxProportional = 0.000060;
     static constexpr double kDrainRate = 0.000080;
     static constexpr double kWindowSeconds = 0.25;
     static constexpr double kStepSeconds = 0.012;

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Mutex.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -20,6 +21,9 @@ public:
                     AudioDeviceID defaultOutput);
 
     std::vector<AudioDeviceRecord> devices() override;
+    // As set (a server runs unless told otherwise).
+    bool soundServerRuns() override { return soundServerRuns_.load(); }
+    void setSoundServerRuns(bool runs) { soundServerRuns_.store(runs); }
     AudioDeviceID defaultDevice(AudioDirection direction) override;
     bool supportsFormat(AudioDeviceID device, AudioDirection direction, double sampleRate,
                         std::uint32_t channels) override;
@@ -44,6 +48,7 @@ public:
     std::size_t openStreamCount();
 
 private:
+    std::atomic<bool> soundServerRuns_{true};
     class Stream;
     friend class Stream;
     Stream* findRunning(AudioDeviceID device, AudioDirection direction);

@@ -133,8 +133,10 @@ public:
         if constexpr (kAtomic) {
             value_.store(value);
         } else {
+            // The value replaced goes after the lock is let go: its destructor may wait (a
+            // manager that joins its thread), and no wait happens with a lock held.
             std::lock_guard lock(mutex_);
-            value_ = std::move(value);
+            std::swap(value_, value);
         }
     }
     void set(T value) {

@@ -78,11 +78,16 @@ void ScreenPlacement::fit(QWidget& window) {
 
 void ScreenPlacement::shown() {
     if (!placed_ && !window_.testAttribute(Qt::WA_Moved)) {
-        // In the middle of the screen the program is used on.
+        // Over the window it is opened from, else in the middle of the screen the program is
+        // used on (fitted into the screen below).
+        const QWidget* opener = windows::inFront();
         const QWindow* focus = QGuiApplication::focusWindow();
         const QScreen* screen = focus ? focus->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            QRect centred(QPoint(), window_.size());
+        QRect centred(QPoint(), window_.size());
+        if (opener && opener != &window_) {
+            centred.moveCenter(opener->frameGeometry().center());
+            window_.setGeometry(centred);
+        } else if (screen) {
             centred.moveCenter(screen->availableGeometry().center());
             window_.setGeometry(centred);
         }

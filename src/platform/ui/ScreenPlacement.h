@@ -4,9 +4,11 @@
 // its title bar on the screen; once the window system has framed it (a window manager adds a title
 // bar and borders only after the window is mapped, and may move it while doing so), the same is
 // done again with the frame now known. A window that was never placed (no stored frame, never
-// moved) opens in the middle of its screen rather than wherever the window system puts windows
-// without a position (the top-left corner, over the other windows' menus, when there is no window
-// manager). It opens above the window it is opened from (windows::belongToOpener).
+// moved) opens over the middle of the window it is opened from (the window in front), or of its
+// screen when none is, rather than wherever the window system puts windows without a position
+// (the top-left corner, over the other windows' menus, when there is no window manager, or a
+// window manager's corner of the screen). It opens above the window it is opened from
+// (windows::belongToOpener).
 //
 // The fitting itself is a pure function of rectangles, so that its rules are tested without a
 // window system.

@@ -2,10 +2,12 @@
 
 #include "platform/core/Defaults.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/ClearPlace.h"
 #include "platform/ui/ScreenPlacement.h"
 #include "platform/ui/WindowOrder.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -17,8 +19,6 @@ namespace vm {
 namespace {
 
 constexpr int kFrameSaveDelayMs = 500;
-// The smallest step between cascaded windows (where no window manager adds a title bar).
-constexpr int kCascadeStep = 28;
 
 std::optional<QRect> frameFrom(const PlistArray& values) {
     if (values.size() != 4) {
@@ -150,10 +150,12 @@ std::vector<QPointer<Window>>& Window::floatingOrder() {
     return order;
 }
 
-void Window::cascadeFrom(const QWidget& other) {
-    const QRect frame = other.frameGeometry();
-    const int step = std::max(other.geometry().top() - frame.top(), kCascadeStep);
-    move(frame.topLeft() + QPoint(step, step));
+void Window::openBeside(const QWidget& next, const QRect& room,
+                        const std::vector<QRect>& controls) {
+    // The window manager's frame, as it framed the other window (none before this one is mapped).
+    const QSize margins = next.frameGeometry().size() - next.size();
+    const QRect area = screens::screenHolding(next.frameGeometry())->availableGeometry();
+    move(screens::clearPlace(size() + margins, next.frameGeometry(), room, controls, area));
 }
 
 void Window::closeEvent(QCloseEvent* event) {

@@ -46,9 +46,10 @@ public:
     // which keep their order (the one brought forward last on top), also where no window manager
     // keeps them above the others.
     void orderFront();
-    // Places the window below and right of `other` (by the height of `other`'s title bar), as
-    // windows of one kind open one after another.
-    void cascadeFrom(const QWidget& other);
+    // Places the window beside `next` (a window on the screen), inside the screen and over none
+    // of `controls` (screen rectangles of other windows' controls), else in `room` (screen
+    // rectangle of a part of another window that holds none): screens::clearPlace.
+    void openBeside(const QWidget& next, const QRect& room, const std::vector<QRect>& controls);
 
     // Asked on each request to close the window (its close button, the window manager, close());
     // false keeps the window open and sends no willClose. None: the window always closes.

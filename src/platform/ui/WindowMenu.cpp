@@ -11,6 +11,8 @@ namespace {
 const char* const kWindowProperty = "vmWindow";
 // Set on the entries of windows nobody named: they read as their window's title.
 const char* const kFollowsTitleProperty = "vmFollowsWindowTitle";
+// Set on the entries shown while their window is closed.
+const char* const kKeptProperty = "vmKeptListed";
 
 QWidget* windowOf(const QAction* action) {
     return qobject_cast<QWidget*>(action->property(kWindowProperty).value<QObject*>());
@@ -61,6 +63,13 @@ void WindowMenu::addWindowsItem(QWidget& window, const std::string& title) {
     addEntry(window, title, false);
 }
 
+void WindowMenu::keepListed(QWidget& window, const std::string& title) {
+    addWindowsItem(window, title);
+    MenuItem* item = itemForWindow(window);
+    item->setProperty(kKeptProperty, true);
+    item->setVisible(true);
+}
+
 MenuItem* WindowMenu::addEntry(QWidget& window, const std::string& title, bool followsWindowTitle) {
     QPointer<QWidget> target(&window);
     MenuItem* item = addItem(title, [target](MenuItem&) {
@@ -89,7 +98,7 @@ void WindowMenu::listOpenWindows() {
         if (!window) {
             continue;
         }
-        action->setVisible(window->isVisible());
+        action->setVisible(window->isVisible() || action->property(kKeptProperty).toBool());
         if (action->property(kFollowsTitleProperty).toBool()) {
             action->setText(window->windowTitle());
         }

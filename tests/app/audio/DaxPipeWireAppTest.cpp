@@ -135,17 +135,19 @@ protected:
         launch();
         ASSERT_TRUE(announce());
         ASSERT_TRUE(runEventsUntil(
-            [&] { return !controller->radioFactory->availableRadioInstances().empty(); }));
-        const auto record = controller->radioFactory->availableRadioInstances().front();
+            [&] { return !controller->rooms().radioFactory->availableRadioInstances().empty(); }));
+        const auto record = controller->rooms().radioFactory->availableRadioInstances().front();
         ASSERT_TRUE(controller->connectToDoroRadio(record, "127.0.0.2", sim->commandPort(), false));
-        ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
+        ASSERT_TRUE(runEventsUntil([&] { return controller->state().radioStartupComplete; }));
         ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
             0, "in_use=1 RF_frequency=14.074000 mode=DIGU active=1 tx=1 dax=0 client_handle=0x" +
                    sim->identity().handle)));
         ASSERT_TRUE(sim->sendStatus("transmit dax=1"));
-        ASSERT_TRUE(runEventsUntil([&] { return controller->session->activeSlice() != nullptr; }));
+        ASSERT_TRUE(
+            runEventsUntil([&] { return controller->rooms().session->activeSlice() != nullptr; }));
         PopUpButton* dax =
-            test::SlicePanelControls(*controller->prefsWindow->slicePage().panel(0)).daxPopup;
+            test::SlicePanelControls(*controller->rooms().prefsWindow->slicePage().panel(0))
+                .daxPopup;
         dax->selectItemWithTitle("1");
         dax->sendAction();
         ASSERT_TRUE(
@@ -153,7 +155,7 @@ protected:
         ASSERT_TRUE(runEventsUntil([&] { return devices().receiveFeed(1) != nullptr; }));
         ASSERT_TRUE(waitForPorts());
     }
-    DaxDevices& devices() { return controller->daxDevices->devices(); }
+    DaxDevices& devices() { return controller->rooms().daxDevices->devices(); }
     // Polled while the event loop runs: the session manager gives the nodes their ports.
     bool waitForPorts() {
         return runEventsUntil([&] {
@@ -188,8 +190,8 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
     ASSERT_NO_FATAL_FAILURE(openChannelOne());
     auto& status = prefsControl<QLabel>("daxDevicesStatus");
     EXPECT_EQ(status.text().toStdString(), "Devices: velmoraSDR DAX 1, velmoraSDR DAX TX");
-    controller->prefsWindow->show();
-    test::saveScreenshot(controller->prefsWindow->audioPage(), "dax_devices_audio_page.png",
+    controller->rooms().prefsWindow->show();
+    test::saveScreenshot(controller->rooms().prefsWindow->audioPage(), "dax_devices_audio_page.png",
                          Qt::white);
 
     expectTone(record({"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000",
@@ -223,7 +225,7 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
         EXPECT_TRUE(PrivatePipeWire::waitForEnd(player));
     };
     ASSERT_NO_FATAL_FAILURE(play(500));
-    controller->session->radio()->setTxState(1);
+    controller->rooms().session->radio()->setTxState(1);
     ASSERT_NO_FATAL_FAILURE(play(700));
     const std::uint32_t transmitStream = sim::SimDax::transmitStreamId(1);
     ASSERT_TRUE(runEventsUntil([&] {
@@ -244,7 +246,7 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
     EXPECT_NEAR(sim::rmsLevel(played), 0.4 / std::numbers::sqrt2, 0.03);
     // Only the keyed tone went: its two seconds, at the radio's rate, and no more.
     EXPECT_LT(received.left.size(), std::size_t(2.2 * received.rate));
-    controller->session->radio()->setTxState(0);
+    controller->rooms().session->radio()->setTxState(0);
 }
 
 // WSJT-X keys with a PTT with data by CAT and plays its period into the DAX transmit device: the
@@ -254,13 +256,13 @@ TEST_F(DaxPipeWire, AnFt8PeriodPlayedWithADataPttIsDecodedAtTheRadio) {
     ASSERT_NO_FATAL_FAILURE(openChannelOne());
     ASSERT_TRUE(sim->sendStatus("transmit dax=0"));
     ASSERT_TRUE(runEventsUntil(
-        [&] { return controller->session->radio()->txDaxEnabled().value_or(1) == 0; }));
+        [&] { return controller->rooms().session->radio()->txDaxEnabled().value_or(1) == 0; }));
     const auto ft8 = folder / "ft8";
     ASSERT_FALSE(test::ft8Period(ft8, "CQ K1ABC FN42", 1500, -10).empty())
         << "ft8sim (package wsjtx) made no period";
 
     // The program's CAT station, over the session's radio.
-    const auto station = std::make_shared<RadioCatStation>(controller->session);
+    const auto station = std::make_shared<RadioCatStation>(controller->rooms().session);
     cat::CatCommands cat(station);
     EXPECT_EQ(cat.answer({"T 3", false}).bytes, "RPRT 0\n");
     EXPECT_TRUE(devices().transmitFeed()->isOpen());

@@ -225,6 +225,29 @@ TEST_F(RemoteAudioRoom, AudioWaitsForASoundSystemThatHasNotAnswered) {
     EXPECT_TRUE(session.sim->waitForCommand("stream create type=remote_audio_rx compression=opus"));
 }
 
+// A sound system without a device says which of the two it is: a server that offers no microphone
+// or speaker, or no server at all.
+TEST_F(RemoteAudioRoom, TheAudioTabSaysWhetherASoundServerRunsWhenNothingIsListed) {
+    const struct {
+        bool serverRuns;
+        const char* says;
+    } cases[] = {{true, "The sound server offers no microphone or speaker"},
+                 {false, "No sound server runs on this computer"}};
+    startAnswered();
+    const auto devices = backend->TestAudioBackend::devices();
+    auto& status = control<QLabel>("audioSystemStatus");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        backend->setSoundServerRuns(c.serverRuns);
+        backend->setDevices({}, kAudioObjectUnknown, kAudioObjectUnknown);
+        ASSERT_TRUE(waitFor([&] { return status.text().startsWith(QString::fromLatin1(c.says)); }))
+            << status.text().toStdString();
+        EXPECT_FALSE(status.isHidden());
+        backend->setDevices(devices, kMicrophone, kSpeaker);
+        ASSERT_TRUE(waitFor([&] { return status.isHidden(); }));
+    }
+}
+
 // A change of the default device restarts a running engine on the new device, and changes
 // nothing while remote audio is off.
 TEST_F(RemoteAudioRoom, DefaultDeviceChangeRestartsOnlyARunningEngine) {

@@ -112,20 +112,21 @@ protected:
         Defaults::standard().set("remote_audio", PlistValue(1));
         launch();
         // The Audio tab joins the sound system, as when the operator opens it to choose devices.
-        controller->prefsWindow->selectTab(PreferencesWindow::audioTab);
-        controller->prefsWindow->show();
-        EXPECT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
+        controller->rooms().prefsWindow->selectTab(PreferencesWindow::audioTab);
+        controller->rooms().prefsWindow->show();
+        EXPECT_TRUE(
+            runEventsUntil([&] { return controller->rooms().remoteAudio->audioSystemReady(); }));
         chooseJack("audioOutputDevicesPopup");
         chooseJack("audioInputDevicesPopup");
         const std::string clientSide =
             GetParam().ownNamespace ? sim::RadioNamespace::kClientAddress : "127.0.0.1";
-        EXPECT_TRUE(sim->announce({clientSide, controller->radioFactory->localPort()}));
+        EXPECT_TRUE(sim->announce({clientSide, controller->rooms().radioFactory->localPort()}));
         EXPECT_TRUE(runEventsUntil(
-            [&] { return !controller->radioFactory->availableRadioInstances().empty(); }));
-        const auto record = controller->radioFactory->availableRadioInstances().front();
+            [&] { return !controller->rooms().radioFactory->availableRadioInstances().empty(); }));
+        const auto record = controller->rooms().radioFactory->availableRadioInstances().front();
         EXPECT_TRUE(
             controller->connectToDoroRadio(record, sim->address(), sim->commandPort(), false));
-        EXPECT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
+        EXPECT_TRUE(runEventsUntil([&] { return controller->state().radioStartupComplete; }));
         EXPECT_TRUE(runEventsUntil([&] {
             return sent("stream create type=remote_audio_rx compression=opus") &&
                    sent("stream create type=remote_audio_tx");
@@ -138,7 +139,7 @@ protected:
         sim->sendMeters({{1, 0}});
         std::shared_ptr<VMRemoteAudioHandler> engine;
         EXPECT_TRUE(runEventsUntil([&] {
-            engine = controller->remoteAudio->audioHandler;
+            engine = controller->rooms().remoteAudio->audioHandler;
             return engine && engine->playback() && engine->output() &&
                    engine->output()->isPlaying() && engine->remoteAudioTxStream() &&
                    engine->microphone();

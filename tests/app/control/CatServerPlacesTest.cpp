@@ -125,15 +125,17 @@ INSTANTIATE_TEST_SUITE_P(Crowds, CatPollerInACrowd,
                                                      Crowd::chattyProgramsAndNewcomers}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Two programs open connections as fast as they can for three seconds, one closing each at once,
-// the other leaving each open without a word: a newcomer is answered throughout, the main queue
-// runs, and the radio's keep-alive never stops.
+// Two programs open a thousand connections a second each for three seconds (the rate the suite
+// affords; bench/cat_flood.sh floods the program as fast as it can), one closing each at once, the
+// other leaving each open without a word: a newcomer is answered throughout, the main queue runs,
+// and the radio's keep-alive never stops.
 TEST_F(CatServerSession, AFloodOfConnectionsCostsTheOthersNothing) {
     std::atomic<bool> done{false};
     std::atomic<long> opened{0};
     const auto opening = [&](bool abandon) {
         std::deque<std::unique_ptr<CatTestClient>> open;
-        while (!done) {
+        for (auto next = Clock::now(); !done; next += 1ms) {
+            std::this_thread::sleep_until(next);
             auto client = std::make_unique<CatTestClient>(port);
             opened += client->connected();
             if (abandon) {

@@ -186,6 +186,7 @@ TEST_F(CatServerSession, TheOperatorsTransmissionIsTheOperatorsToEnd) {
     EXPECT_EQ(rig.commandsSince(start), (Sent{"xmit 1", "xmit 1"}));
     EXPECT_EQ(rig.radio->txState(), Number(1));
     rig.radio->setTxState(0);
+    EXPECT_EQ(rig.commandsSince(start), (Sent{"xmit 1", "xmit 1", "xmit 0"}));
     start = rig.commandCount();
 
     CatTestClient program(port);

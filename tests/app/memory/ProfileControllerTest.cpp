@@ -34,15 +34,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
         session->open(radio);
         session->setConnectionState(kStateConnectedAsGui);
-        // The session's answers to saves, as the application registers them.
-        saved_ = NotificationCenter::defaultCenter().addObserver(
-            "RadioTransmitProfileSaved", [this](const Notification& notification) {
-                room->transmitProfileDidFinishSaving(notification);
-            });
-    }
-    void TearDown() override {
-        NotificationCenter::defaultCenter().removeObserver(saved_);
-        SimSessionFixture::TearDown();
     }
 
     // The page's pop-up of the kind, filled as the radio controls fill it.
@@ -56,9 +47,6 @@ protected:
     ProfilesPrefsPage page;
     std::shared_ptr<ProfileController> room =
         ProfileController::create(mainMenus, page, session, debug);
-
-private:
-    NotificationCenter::Token saved_ = 0;
 };
 
 TEST_F(ProfileControllerTest, AWaitWithoutARadioBoundAsGuiAnswersNoAtOnce) {
@@ -72,8 +60,8 @@ TEST_F(ProfileControllerTest, AWaitWithoutARadioBoundAsGuiAnswersNoAtOnce) {
     EXPECT_TRUE(capture.contains("waitForMicSave:no radio"));
 }
 
-// The answer ends the wait with what the radio did: a non-zero result is a refusal, and an
-// answer from any other session is not ours.
+// The room hears the open radio's answer itself, which ends the wait with what the radio did: a
+// non-zero result is a refusal, and an answer from any other session is not ours.
 TEST_F(ProfileControllerTest, TheRadiosAnswerEndsTheWaitWithItsResult) {
     struct Case {
         const char* name;
@@ -93,8 +81,8 @@ TEST_F(ProfileControllerTest, TheRadiosAnswerEndsTheWaitWithItsResult) {
         room->waitForProfileSave(ProfileKind::global, [&](bool done) { answer = done; });
         const std::shared_ptr<void> from =
             c.fromThisSession ? std::shared_ptr<void>(radio) : std::make_shared<int>(0);
-        room->globalProfileDidFinishSaving(
-            Notification{"RadioGlobalProfileSaved", from, {{"result", std::any(c.result)}}});
+        NotificationCenter::defaultCenter().post("RadioGlobalProfileSaved", from,
+                                                 {{"result", std::any(c.result)}});
         if (c.answer) {
             ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
             EXPECT_EQ(answer, c.answer);

@@ -53,7 +53,7 @@ const char* const kSeventyCentimetres =
     "is_valid=0 preferred=0 two_meter_int=0 order=1 in_use=1";
 
 // A session with the simulated radio and one panadapter, the Transverters page and the Slices
-// menu's transverter item, and the editor hearing the session's reports.
+// menu's transverter item, and the editor, which hears the radio's reports itself.
 class TransverterEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,10 +61,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(test::startPanSession(sim, radio, pan, delegate, 800, 200));
         session->open(radio);
         reports = NotificationCenter::defaultCenter().addObserver(
-            "xvtrAdded", [this](const Notification& note) {
-                ++reported;
-                editor->xvtrNotification(note);
-            });
+            "xvtrAdded", [this](const Notification&) { ++reported; });
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().removeObserver(reports);
@@ -85,7 +82,12 @@ protected:
                 return false;
             }
         }
-        return waitFor([&] { return reported == before + int(lines.size()); });
+        if (!waitFor([&] { return reported == before + int(lines.size()); })) {
+            return false;
+        }
+        // The editor hears each report on the main queue, after it was posted.
+        test::mainQueueBarrier();
+        return true;
     }
     bool reportBoth() { return report({kTwoMetres, kSeventyCentimetres}); }
 

@@ -12,8 +12,9 @@ namespace {
 
 TEST_F(AppFixture, TurningDoroLinkOffDisconnectsAndDisablesItsButtons) {
     launch();
-    ASSERT_TRUE(controller->doroLinkAuthWebController);
-    EXPECT_EQ(controller->wanServer, controller->doroLinkAuthWebController->wanServer());
+    ASSERT_TRUE(controller->rooms().doroLinkAuthWebController);
+    EXPECT_EQ(controller->rooms().wanServer,
+              controller->rooms().doroLinkAuthWebController->wanServer());
     auto& box = prefsControl<CheckBox>("authUseDoroLinkButton");
     auto& login = prefsControl<QPushButton>("auth_login_button");
     auto& network = prefsControl<QPushButton>("auth_net_button");
@@ -24,7 +25,7 @@ TEST_F(AppFixture, TurningDoroLinkOffDisconnectsAndDisablesItsButtons) {
     box.setState(true);
     box.click();
     EXPECT_FALSE(box.state());
-    EXPECT_FALSE(controller->doroLinkAuthWebController->wanServer()->connected());
+    EXPECT_FALSE(controller->rooms().doroLinkAuthWebController->wanServer()->connected());
     EXPECT_FALSE(login.isEnabled());
     EXPECT_FALSE(network.isEnabled());
     EXPECT_EQ(Defaults::standard().integerForKey("auth_use_doro_link"), 0);

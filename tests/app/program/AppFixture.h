@@ -73,30 +73,34 @@ protected:
         ASSERT_EQ(controller->awakeFromNib(), AppDelegate::Start::run);
     }
 
-    std::string logText() const { return readWholeFile(controller->debugLogFilePath).value_or(""); }
+    std::string logText() const {
+        return readWholeFile(controller->state().debugLogFilePath).value_or("");
+    }
     // Pan 0 to 3 of the started controller; a pan's window not made yet is made as the operator
     // would have it made.
     PanadapterController& panadapter(int pan) const { return controller->makePanadapter(pan); }
 
     // The controls of the first window's controls bar, found by their outlet names.
     MainControlsBarControls mainControls() const {
-        return MainControlsBarControls(*controller->mainControls);
+        return MainControlsBarControls(*controller->rooms().mainControls);
     }
 
     // The controls of slice panel 0 to 3 (A to D) in the Slices tab, found by their outlet names.
     SlicePanelControls slicePanel(int index) const {
-        return SlicePanelControls(*controller->prefsWindow->slicePage().panel(index));
+        return SlicePanelControls(*controller->rooms().prefsWindow->slicePage().panel(index));
     }
 
     // The items of the main menus, found by their outlet names.
     MainMenusItems mainMenus() const {
-        return MainMenusItems(*panadapter(0).velmoraSDRWindow->menuBar(), *controller->menus);
+        return MainMenusItems(*panadapter(0).velmoraSDRWindow->menuBar(),
+                              *controller->rooms().menus);
     }
 
     // A control of the preferences window, found by its outlet name as a person would.
     template <class Control>
     Control& prefsControl(const char* name) const {
-        auto* control = controller->prefsWindow->findChild<Control*>(QString::fromLatin1(name));
+        auto* control =
+            controller->rooms().prefsWindow->findChild<Control*>(QString::fromLatin1(name));
         if (!control) {
             throw std::runtime_error(std::string("no preferences control ") + name);
         }

@@ -29,7 +29,7 @@ TEST_F(AppFixture, TheKnobLeftOnOpensAtLaunchClosesForSleepAndOpensAgainAfterThe
     EXPECT_EQ(test::openDescriptorsOn(knob.path()), 1);
 
     controller->receiveSleepNote();
-    EXPECT_TRUE(controller->doro_control_connected);
+    EXPECT_TRUE(controller->state().doro_control_connected);
     EXPECT_TRUE(runMainUntil([&] {
         return status() == "Stopped" && test::openDescriptorsOn(knob.path()) == 0;
     })) << status();
@@ -42,8 +42,8 @@ TEST_F(AppFixture, TheKnobLeftOnOpensAtLaunchClosesForSleepAndOpensAgainAfterThe
 
     knob.send("X1S;");
     EXPECT_TRUE(runMainUntil([&] {
-        return controller->hud->windowTitle().endsWith(QStringLiteral(" ◉◎◎"));
-    })) << controller->hud->windowTitle().toStdString();
+        return controller->rooms().hud->windowTitle().endsWith(QStringLiteral(" ◉◎◎"));
+    })) << controller->rooms().hud->windowTitle().toStdString();
     const std::string log = logText();
     for (const char* line :
          {"receiveSleepNote: Closing DoroControl", "stopReadChannel: DoroControl stopped.",

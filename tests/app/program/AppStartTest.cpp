@@ -44,7 +44,7 @@ TEST_F(AppFixture, StartUpMakesTheFoldersAndADatedLogThatReceivesTheLogAndTheFac
     EXPECT_TRUE(fs::is_directory(files / "sound_files"));
     EXPECT_TRUE(fs::is_directory(files / "data_files"));
     EXPECT_TRUE(fs::is_directory(paths::homeFolder() / "tmp"));
-    const fs::path log(controller->debugLogFilePath);
+    const fs::path log(controller->state().debugLogFilePath);
     EXPECT_EQ(log.parent_path(), files / "debug_log_files");
     EXPECT_TRUE(std::regex_match(log.filename().string(), std::regex(R"(\d{8}_\d{6}\.txt)")));
 
@@ -57,16 +57,16 @@ TEST_F(AppFixture, StartUpMakesTheFoldersAndADatedLogThatReceivesTheLogAndTheFac
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     EXPECT_NE(text.find(std::string(73, '-') + "\n"), std::string::npos);
-    EXPECT_TRUE(controller->startupComplete);
-    EXPECT_TRUE(controller->doroSDRisRunning);
-    EXPECT_NE(controller->kbrx_background_queue, nullptr);
+    EXPECT_TRUE(controller->state().startupComplete);
+    EXPECT_TRUE(controller->state().doroSDRisRunning);
+    EXPECT_NE(controller->state().kbrx_background_queue, nullptr);
 }
 
 // The system report is written from a queue of the controller's own: the controller's end waits
 // for it, so that no line of it lands after the controller (in the next start's log).
 TEST_F(AppFixture, TheSystemReportIsWholeInTheLogOnceTheControllerHasGone) {
     launch();
-    const fs::path log(controller->debugLogFilePath);
+    const fs::path log(controller->state().debugLogFilePath);
     controller.reset();
     const std::string text = readWholeFile(log).value_or("");
     const auto modules = text.find("lsmod kernel modules...");
@@ -84,9 +84,9 @@ TEST_F(AppFixture, LaunchLoadsTheMemoriesAndBandStacksKeepingAnUnreadableStackFi
         data / kUserMemoriesFileName,
         std::string(kUserMemoriesHeader) + "\nMEMORY,N0CALL,,14.22500,20M,USB\n"));
     launch();
-    ASSERT_EQ(controller->userMemoryController->userMemories.size(), 1u);
-    EXPECT_EQ(controller->userMemoryController->userMemories[0]->freq, "14.22500");
-    EXPECT_EQ(controller->bandStackController->bandStacks.bandStackDictionary.size(), 11u);
+    ASSERT_EQ(controller->rooms().userMemoryController->userMemories.size(), 1u);
+    EXPECT_EQ(controller->rooms().userMemoryController->userMemories[0]->freq, "14.22500");
+    EXPECT_EQ(controller->rooms().bandStackController->bandStacks.bandStackDictionary.size(), 11u);
 
     bool keptAside = false;
     for (const auto& file : fs::directory_iterator(data)) {
@@ -111,9 +111,9 @@ TEST_F(AppFixture, FifosInPlaceOfTheMemoriesAndBandStacksDoNotHoldTheLaunch) {
         ASSERT_EQ(::mkfifo((data / name).c_str(), 0600), 0);
     }
     launch();
-    EXPECT_TRUE(controller->startupComplete);
-    EXPECT_TRUE(controller->userMemoryController->userMemories.empty());
-    EXPECT_EQ(controller->bandStackController->bandStacks.bandStackDictionary.size(), 11u);
+    EXPECT_TRUE(controller->state().startupComplete);
+    EXPECT_TRUE(controller->rooms().userMemoryController->userMemories.empty());
+    EXPECT_EQ(controller->rooms().bandStackController->bandStacks.bandStackDictionary.size(), 11u);
     int fifosAside = 0;
     for (const auto& file : fs::directory_iterator(data)) {
         fifosAside += file.path().extension() == ".unreadable" && fs::is_fifo(file.status());
@@ -139,8 +139,8 @@ TEST_F(AppFixture, AFreshUserGetsTheDefaultOfEveryRestoredControl) {
                  {"authUseDoroLinkButton", false},
                  {"doroControlCheckBox", false}};
     auto find = [&](const char* name) -> QWidget* {
-        for (QWidget* top : {static_cast<QWidget*>(controller->prefsWindow),
-                             static_cast<QWidget*>(controller->cwxWindow)}) {
+        for (QWidget* top : {static_cast<QWidget*>(controller->rooms().prefsWindow),
+                             static_cast<QWidget*>(controller->rooms().cwxWindow)}) {
             if (auto* w = top->findChild<QWidget*>(name)) {
                 return w;
             }
@@ -159,7 +159,7 @@ TEST_F(AppFixture, AFreshUserGetsTheDefaultOfEveryRestoredControl) {
         EXPECT_EQ(popup->indexOfSelectedItem(), 0) << name;
     }
     EXPECT_EQ(mainControls().tuneModePopup->indexOfSelectedItem(), 0);
-    const PanadapterPrefsPage& pans = controller->prefsWindow->panadapterPage();
+    const PanadapterPrefsPage& pans = controller->rooms().prefsWindow->panadapterPage();
     for (int pan = 0; pan < 4; ++pan) {
         EXPECT_EQ(pans.settings(pan)->viewProportion->doubleValue(), 50) << pan;
         // The widest span offered: the span slider reaches the span a radio starts its pans at.
@@ -186,7 +186,7 @@ TEST_F(AppFixture, StoredPreferencesComeBackIntoTheirControls) {
     d.set("doro_control_aux2", PlistValue(std::string("MOX")));
     d.set("transmit_B_while_recording_playback", PlistValue(std::int64_t{1}));
     launch();
-    const PanadapterPrefsPage& pans = controller->prefsWindow->panadapterPage();
+    const PanadapterPrefsPage& pans = controller->rooms().prefsWindow->panadapterPage();
     EXPECT_EQ(pans.settings(0)->maxBandwidthPopup->title(), "5.0");
     EXPECT_EQ(panadapter(0).panControls->bandwidthSlider->maxValue(), 5.0);
     EXPECT_EQ(pans.settings(1)->maxBandwidthPopup->title(), "10.0");
@@ -209,10 +209,10 @@ TEST_F(AppFixture, StoredPreferencesComeBackIntoTheirControls) {
 
 TEST_F(AppFixture, DiscoveryFindsTheSimulatedRadio) {
     launch();
-    ASSERT_NE(controller->radioFactory, nullptr);
+    ASSERT_NE(controller->rooms().radioFactory, nullptr);
     auto radio = sim::SimRadio::start();
     ASSERT_NE(radio, nullptr);
-    ASSERT_TRUE(radio->announce({"127.0.0.1", controller->radioFactory->localPort()}));
+    ASSERT_TRUE(radio->announce({"127.0.0.1", controller->rooms().radioFactory->localPort()}));
     std::string serial;
     for (const auto& [key, value] : radio->discoveryFields()) {
         if (key == "serial") {
@@ -221,7 +221,7 @@ TEST_F(AppFixture, DiscoveryFindsTheSimulatedRadio) {
     }
     ASSERT_FALSE(serial.empty());
     EXPECT_TRUE(runMainUntil([&] {
-        for (const auto& instance : controller->radioFactory->availableRadioInstances()) {
+        for (const auto& instance : controller->rooms().radioFactory->availableRadioInstances()) {
             if (instance->serialNum == serial) {
                 return true;
             }
@@ -253,12 +253,12 @@ TEST_F(AppFixture, HoldingTheResetFlagAsksAndResetRemovesEveryPreference) {
 TEST_F(AppFixture, AudioDeviceReportsReachThePopupsOnlyThroughTheMainQueue) {
     launch();
     // The sound system is joined when first needed: not by the launch, but by the Audio tab.
-    EXPECT_FALSE(controller->remoteAudio->audioSystemStarted());
-    controller->prefsWindow->selectTab(PreferencesWindow::audioTab);
-    controller->prefsWindow->show();
-    EXPECT_TRUE(controller->remoteAudio->audioSystemStarted());
+    EXPECT_FALSE(controller->rooms().remoteAudio->audioSystemStarted());
+    controller->rooms().prefsWindow->selectTab(PreferencesWindow::audioTab);
+    controller->rooms().prefsWindow->show();
+    EXPECT_TRUE(controller->rooms().remoteAudio->audioSystemStarted());
     // The sound system answers off the main thread; its first answer fills the pop-ups.
-    ASSERT_TRUE(runMainUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
+    ASSERT_TRUE(runMainUntil([&] { return controller->rooms().remoteAudio->audioSystemReady(); }));
     auto backend = std::dynamic_pointer_cast<TestAudioBackend>(AudioBackend::shared());
     ASSERT_NE(backend, nullptr);
     PopUpButton* outputs = &prefsControl<PopUpButton>("audioOutputDevicesPopup");

@@ -191,7 +191,7 @@ TEST_P(WindowsOnScreen, EveryWindowFitsTheScreenAndReads) {
     main.resize(smallest);
     QApplication::processEvents();
     EXPECT_EQ(main.size(), smallest);
-    expectControlsApart(*controller->mainControls, "main controls at the smallest size");
+    expectControlsApart(*controller->rooms().mainControls, "main controls at the smallest size");
     expectControlsApart(*panadapter(0).panControls, "pan controls at the smallest size");
     shoot(main, "main_window_smallest");
 
@@ -199,10 +199,10 @@ TEST_P(WindowsOnScreen, EveryWindowFitsTheScreenAndReads) {
         Window* window;
         const char* name;
     } const windows[] = {{panadapter(1).velmoraSDRWindow.get(), "panadapter_window_2"},
-                         {controller->hud, "hud"},
-                         {controller->cwxWindow, "cwx_window"},
-                         {controller->memoryPanel, "memory_window"},
-                         {controller->tnfPanel, "tnf_window"}};
+                         {controller->rooms().hud, "hud"},
+                         {controller->rooms().cwxWindow, "cwx_window"},
+                         {controller->rooms().memoryPanel, "memory_window"},
+                         {controller->rooms().tnfPanel, "tnf_window"}};
     for (const Shown& shown : windows) {
         ASSERT_NO_FATAL_FAILURE(showOnScreen(*shown.window, shown.name));
         shoot(*shown.window, shown.name);
@@ -210,11 +210,11 @@ TEST_P(WindowsOnScreen, EveryWindowFitsTheScreenAndReads) {
     // Over the panadapter of the main window as it opens, the heads-up display leaves most of it
     // free, with a window manager's title bar (about 20 of the screen's pixels) too.
     const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
-    const int hudHeight = controller->hud->frameGeometry().height() + int(20 / scale);
+    const int hudHeight = controller->rooms().hud->frameGeometry().height() + int(20 / scale);
     EXPECT_LE(hudHeight * 4, viewHeight)
         << "the HUD is " << hudHeight << " pixels high over a panadapter of " << viewHeight;
 
-    PreferencesWindow& prefs = *controller->prefsWindow;
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
     ASSERT_NO_FATAL_FAILURE(showOnScreen(prefs, "preferences"));
     auto& tabs = prefsControl<QTabWidget>("prefsTabView");
     for (int tab = 0; tab < tabs.count(); ++tab) {
@@ -250,9 +250,9 @@ TEST_F(WindowsOnScreenRestored, ASavedFrameLargerThanTheScreenComesBackInsideIt)
 // appearance at once, every text in it readable, in the pages not shown as well.
 TEST_F(AppFixture, TurningDarkWindowsOnRepaintsEveryOpenWindow) {
     launch();
-    PreferencesWindow& prefs = *controller->prefsWindow;
-    std::vector<Window*> open{panadapter(0).velmoraSDRWindow.get(), controller->memoryPanel,
-                              controller->tnfPanel, controller->cwxWindow, &prefs};
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
+    std::vector<Window*> open{panadapter(0).velmoraSDRWindow.get(), controller->rooms().memoryPanel,
+                              controller->rooms().tnfPanel, controller->rooms().cwxWindow, &prefs};
     for (Window* window : open) {
         window->makeKeyAndOrderFront();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kQtWaitMs));
@@ -285,15 +285,15 @@ INSTANTIATE_TEST_SUITE_P(Appearance, WindowsOnScreen, ::testing::Bool(),
 
 TEST_F(AppFixture, RepeatedSetsCarryTheirLetterOrSuffixAndTheTabsKeepTheirIndexes) {
     launch();
-    PreferencesWindow& prefs = *controller->prefsWindow;
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
     for (const char* name :
          {"volumeASlider", "volumeDSlider", "sliceBMuteCheckBox", "qrLengthTextC", "filterLoTextD",
           "sliceFilterHiBStepper", "sliceRITCStepper", "filterPresetApopup", "sliceDFreqText",
           "mem_rxAntApopup", "mem_txAntDpopup", "eq_rx_slider7", "eq_tx_val0", "meter_28_Label",
           "amp_meter_label_4", "radioTx3DelayText", "doroControlAux3Popup",
           "viewProportionText3"}) {
-        const bool found =
-            prefs.findChild<QWidget*>(name) || controller->memoryPanel->findChild<QWidget*>(name);
+        const bool found = prefs.findChild<QWidget*>(name) ||
+                           controller->rooms().memoryPanel->findChild<QWidget*>(name);
         EXPECT_TRUE(found) << name;
     }
     for (const char* name : {"bandwidthSlider", "fpsText3", "wnbButton2", "panAdapterViewArea1",
@@ -319,8 +319,8 @@ TEST_F(AppFixture, RepeatedSetsCarryTheirLetterOrSuffixAndTheTabsKeepTheirIndexe
 TEST_F(AppFixture, WithoutARadioTheActivityLightBlinksYellowAndTheTabsReadOff) {
     launch();
     ImageButton& light = *mainControls().pollButton;
-    ASSERT_TRUE(runMainUntil([&] { return light.image() == controller->yellowBulb; }));
-    ASSERT_TRUE(runMainUntil([&] { return light.image() == controller->greyBulb; }));
+    ASSERT_TRUE(runMainUntil([&] { return light.image() == controller->state().yellowBulb; }));
+    ASSERT_TRUE(runMainUntil([&] { return light.image() == controller->state().greyBulb; }));
     auto& tabs = prefsControl<QTabWidget>("sliceTabView");
     for (int tab = 0; tab < 4; ++tab) {
         EXPECT_EQ(tabs.tabText(tab), QStringLiteral("Off"));
@@ -332,18 +332,20 @@ TEST_F(AppFixture, WithoutARadioTheActivityLightBlinksYellowAndTheTabsReadOff) {
 TEST_F(AppFixture, HidingEveryWindowOccludesTheApplicationAndShowingOneMakesItVisible) {
     Defaults::standard().set("debug_state", PlistValue(std::int64_t{1}));
     launch();
-    PanadapterWindow& main = *controller->panadapters[0]->velmoraSDRWindow;
+    PanadapterWindow& main = *controller->rooms().panadapters[0]->velmoraSDRWindow;
     main.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isOccluded(); }, test::kQtWaitMs));
-    ASSERT_FALSE(controller->applicationOccluded);
+    ASSERT_FALSE(controller->state().applicationOccluded);
     test::LogCapture capture;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->hide();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->applicationOccluded; }, test::kQtWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return controller->state().applicationOccluded; }, test::kQtWaitMs));
     EXPECT_TRUE(capture.contains("applicationDidChangeOcclusionState: Occluded"));
     main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->applicationOccluded; }, test::kQtWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !controller->state().applicationOccluded; }, test::kQtWaitMs));
     EXPECT_TRUE(capture.contains("applicationDidChangeOcclusionState: Visible"));
 }
 
@@ -360,7 +362,8 @@ TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartU
     stored.set("vmsdr_dark_windows", PlistValue(true));
     launch();
     for (int pan = 1; pan < 4; ++pan) {
-        EXPECT_FALSE(controller->panadapters[std::size_t(pan)]) << "no window yet for pan " << pan;
+        EXPECT_FALSE(controller->rooms().panadapters[std::size_t(pan)])
+            << "no window yet for pan " << pan;
     }
     EXPECT_EQ(prefsControl<TextField>("viewProportionText1").intValue(), 30);
     EXPECT_FALSE(prefsControl<Slider>("viewProportion1").isEnabled()) << "no pan shown there";
@@ -369,22 +372,23 @@ TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartU
     link->radioRecord()->name = "SimRadio";
     auto record = std::make_shared<RadioInstance>();
     record->name = "SimRadio";
-    controller->session->open(
+    controller->rooms().session->open(
         Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects));
     const auto reported = [&](const char* streamId) {
         auto pan = Panafall::create(link, streamId);
         pan->band.store("20");
         pan->bandwidth.store(0.2f);
-        controller->sessionController->panafallCreatedNotification({"PanafallCreated", pan, {}});
+        controller->rooms().sessionController->panafallCreatedNotification(
+            {"PanafallCreated", pan, {}});
         pan->runQueue()->sync([] {});
         return pan;
     };
     reported("0x40000000");
     const auto pan = reported("0x40000002");
-    ASSERT_TRUE(controller->panadapters[1]);
-    EXPECT_FALSE(controller->panadapters[2]) << "a pan's window only";
+    ASSERT_TRUE(controller->rooms().panadapters[1]);
+    EXPECT_FALSE(controller->rooms().panadapters[2]) << "a pan's window only";
     const PanadapterController& first = panadapter(0);
-    const PanadapterController& late = *controller->panadapters[1];
+    const PanadapterController& late = *controller->rooms().panadapters[1];
     PanadapterWindow& window = *late.velmoraSDRWindow;
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry(), QRect(300, 200, 1000, 640));
@@ -400,7 +404,7 @@ TEST_F(AppFixture, APanadapterWindowMadeWhenItsPanArrivesStandsAsOneMadeAtStartU
         return shown.palette().color(QPalette::Window).name().toStdString();
     };
     EXPECT_EQ(background(window),
-              controller->window_appearance->color(QPalette::Window).name().toStdString());
+              controller->state().window_appearance->color(QPalette::Window).name().toStdString());
     EXPECT_EQ(background(window), background(*first.velmoraSDRWindow));
     EXPECT_EQ(late.panAdapterView->controls().panaviewContextMenu, mainMenus().panContextMenu);
     EXPECT_TRUE(late.panControls->bandwidthSlider->isEnabled());
@@ -434,9 +438,9 @@ TEST_F(AppFixture, TheWindowItemsNeedARadio) {
         MenuItem* item;
         QWidget* window;
         const char* keys;
-    } items[] = {{menus.cwxMenuItem, controller->cwxWindow, "Ctrl+Shift+K"},
-                 {menus.memoryMenuItem, controller->memoryPanel, "Ctrl+Shift+M"},
-                 {menus.tnfMenuItem, controller->tnfPanel, "Ctrl+Shift+N"}};
+    } items[] = {{menus.cwxMenuItem, controller->rooms().cwxWindow, "Ctrl+Shift+K"},
+                 {menus.memoryMenuItem, controller->rooms().memoryPanel, "Ctrl+Shift+M"},
+                 {menus.tnfMenuItem, controller->rooms().tnfPanel, "Ctrl+Shift+N"}};
     for (const auto& entry : items) {
         EXPECT_EQ(entry.item->shortcut(), QKeySequence(QString::fromLatin1(entry.keys)));
         EXPECT_EQ(entry.item->shortcutContext(), Qt::ApplicationShortcut);

@@ -53,12 +53,13 @@ protected:
             "in_use=1 RF_frequency=7.074000 mode=DIGU filter_lo=0 filter_hi=3000 active=0 "
             "tx=0 index_letter=B " +
                 modes + ours())));
-        ASSERT_TRUE(runEventsUntil([&] { return controller->session->slices().size() == 2; }));
+        ASSERT_TRUE(
+            runEventsUntil([&] { return controller->rooms().session->slices().size() == 2; }));
     }
 
     // What the operator does: the port typed into its field, then the server switched on.
     void switchOn(std::uint16_t chosen) {
-        controller->prefsWindow->show();
+        controller->rooms().prefsWindow->show();
         prefsControl<QTabWidget>("prefsTabView").setCurrentIndex(0);
         auto& field = prefsControl<TextField>("catServerPortField");
         field.setFocus();
@@ -120,7 +121,7 @@ TEST_F(CatServerOnScreen, RigctlTunesTheActiveSliceAndSetsItsModeAndFilter) {
     ASSERT_TRUE(rigctl({"F", "14076000"}));
     ASSERT_TRUE(sim->waitForCommand("slice tune 0 14.076000"));
     EXPECT_EQ(rigctl({"f"}), "14076000\n");
-    EXPECT_EQ(controller->session->slice(0)->sliceFrequency(), Text("14.076000"))
+    EXPECT_EQ(controller->rooms().session->slice(0)->sliceFrequency(), Text("14.076000"))
         << "as a click does";
 
     mark = sim->commandTexts().size();
@@ -151,12 +152,38 @@ TEST_F(CatServerOnScreen, RigctlKeysTheRadioAndMovesTransmitToSliceB) {
     EXPECT_EQ(rigctl({"s"}), "1\nVFOB\n");
 }
 
+// A script keys with one rigctl and unkeys with another: the first's transmission ends with its
+// connection, as the status line says, and the source its data PTT changed comes back; the second
+// one's unkey gives nothing back twice.
+TEST_F(CatServerOnScreen, TwoRigctlInvocationsKeyAndUnkeyAndTheSourceComesBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(rigctl({"T", "3"}));
+    ASSERT_TRUE(sim->waitForCommand("transmit set dax=0"));
+    EXPECT_TRUE(runEventsUntil([&] {
+        return status().contains("went while transmitting: transmitter released");
+    })) << status().toStdString();
+    EXPECT_TRUE(status().startsWith("Listening on 127.0.0.1:" + QString::number(port) +
+                                    ", no programs connected. CAT client 127.0.0.1:"))
+        << status().toStdString();
+    ASSERT_TRUE(rigctl({"T", "0"}));
+    const auto sent = [&] {
+        auto texts = commandsFrom(mark);
+        std::erase_if(texts, [](const std::string& t) {
+            return !t.starts_with("x") && !t.starts_with("transmit");
+        });
+        return texts;
+    };
+    ASSERT_TRUE(runEventsUntil([&] { return sent().size() >= 5; })) << sent().size();
+    EXPECT_EQ(sent(),
+              (Sent{"transmit set dax=1", "xmit 1", "xmit 0", "transmit set dax=0", "xmit 0"}));
+}
+
 TEST_F(CatServerOnScreen, RigctlReadsTheLevelMeterAsDecibelsOverS9) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(sim->waitForStreamDestination());
     for (const auto& [dbm, over] : {std::pair{-63.0, "10"}, std::pair{-93.0, "-20"}}) {
         ASSERT_TRUE(sim->sendMeters({{kLevelMeter, std::int16_t(dbm * 128)}}));
-        const auto level = controller->session->slice(0)->meters()->with(
+        const auto level = controller->rooms().session->slice(0)->meters()->with(
             [](const auto& byName) { return byName.at("LEVEL"); });
         ASSERT_TRUE(runEventsUntil([&] { return level->value() == float(dbm); }));
         EXPECT_EQ(rigctl({"l", "STRENGTH"}), std::string(over) + "\n");
@@ -176,23 +203,23 @@ TEST_F(CatServerOnScreen, RigctlOpensTheRadioFromTheServersDescription) {
     ASSERT_TRUE(runEventsUntil([&] { return status().contains("1 program connected"); }));
     EXPECT_EQ(status().toStdString(),
               "Listening on 127.0.0.1:" + std::to_string(port) + ", 1 program connected");
-    test::saveScreenshot(controller->prefsWindow->radioPage(),
+    test::saveScreenshot(controller->rooms().prefsWindow->radioPage(),
                          QStringLiteral("cat_server_preferences.png"),
-                         controller->prefsWindow->palette().window().color());
+                         controller->rooms().prefsWindow->palette().window().color());
 
     // The session ends: every command answers an error, and the program stays connected.
-    controller->sessionController->radioClosed();
+    controller->rooms().sessionController->radioClosed();
     EXPECT_EQ(program.ask("f"), "RPRT -6\n");
-    EXPECT_EQ(controller->catServer->server()->clientCount(), 1);
+    EXPECT_EQ(controller->rooms().catServer->server()->clientCount(), 1);
 }
 
 TEST_F(CatServerOnScreen, TheChoiceIsKeptAcrossARestartAndABusyPortIsReported) {
     ASSERT_NO_FATAL_FAILURE(start());
-    controller->sessionController->radioClosed();
+    controller->rooms().sessionController->radioClosed();
     controller.reset();
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(runEventsUntil([&] { return status().startsWith("Listening"); }));
-    EXPECT_EQ(controller->catServer->server()->port(), port);
+    EXPECT_EQ(controller->rooms().catServer->server()->port(), port);
     test::CatTestClient program(port);
     EXPECT_EQ(program.ask("\\chk_vfo"), "RPRT -6\n") << "no radio open";
 
@@ -215,7 +242,7 @@ TEST_F(CatServerOnScreen, TheChoiceIsKeptAcrossARestartAndABusyPortIsReported) {
 // An address that other hosts can reach is warned of beside the field, before the server is on.
 TEST_F(CatServerOnScreen, AnAddressForEveryInterfaceIsWarnedOfBesideTheField) {
     ASSERT_NO_FATAL_FAILURE(launch());
-    controller->prefsWindow->show();
+    controller->rooms().prefsWindow->show();
     prefsControl<QTabWidget>("prefsTabView").setCurrentIndex(0);
     auto& warning = prefsControl<QLabel>("catServerAddressWarning");
     EXPECT_TRUE(warning.isHidden()) << "127.0.0.1 reaches this machine alone";
@@ -233,9 +260,9 @@ TEST_F(CatServerOnScreen, AnAddressForEveryInterfaceIsWarnedOfBesideTheField) {
               "Warning: listening on every interface: any host on your network can key the "
               "transmitter");
     EXPECT_EQ(status().toStdString(), "Off");
-    test::saveScreenshot(controller->prefsWindow->radioPage(),
+    test::saveScreenshot(controller->rooms().prefsWindow->radioPage(),
                          QStringLiteral("cat_server_address_warning.png"),
-                         controller->prefsWindow->palette().window().color());
+                         controller->rooms().prefsWindow->palette().window().color());
     type(QStringLiteral("::1"));
     EXPECT_TRUE(warning.isHidden());
     EXPECT_EQ(Defaults::standard().stringForKey("cat_server_address"), "::1");

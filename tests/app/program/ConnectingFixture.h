@@ -61,8 +61,8 @@ protected:
         serial = sim->identity().serial;
     }
     void TearDown() override {
-        if (controller && controller->session->radio()) {
-            controller->sessionController->radioClosed();
+        if (controller && controller->rooms().session->radio()) {
+            controller->rooms().sessionController->radioClosed();
         }
         AppFixture::TearDown();
     }
@@ -79,7 +79,7 @@ protected:
         if (fields.empty()) {
             fields = sim->discoveryFields();
         }
-        return sim->announce({"127.0.0.1", controller->radioFactory->localPort()}, fields);
+        return sim->announce({"127.0.0.1", controller->rooms().radioFactory->localPort()}, fields);
     }
     bool sent(const std::string& command) {
         const auto texts = sim->commandTexts();
@@ -96,14 +96,14 @@ protected:
     // Opens the announced radio through the controller, as a double click does.
     void connect() {
         ASSERT_TRUE(runEventsUntil(
-            [&] { return !controller->radioFactory->availableRadioInstances().empty(); }));
-        const auto record = controller->radioFactory->availableRadioInstances().front();
+            [&] { return !controller->rooms().radioFactory->availableRadioInstances().empty(); }));
+        const auto record = controller->rooms().radioFactory->availableRadioInstances().front();
         ASSERT_TRUE(controller->connectToDoroRadio(record, "127.0.0.1", sim->commandPort(), false));
     }
     void connectAsGui() {
         ASSERT_TRUE(announce());
         connect();
-        ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
+        ASSERT_TRUE(runEventsUntil([&] { return controller->state().radioStartupComplete; }));
     }
 
     std::unique_ptr<sim::SimRadio> sim;

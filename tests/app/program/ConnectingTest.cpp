@@ -54,7 +54,7 @@ TEST_F(Connecting, TheLastRadioOpensByItselfBindsWithItsSavedIdAndLoadsItsProfil
     EXPECT_EQ(chooserTitles(), (std::vector<std::string>{"SimRadio", "", "Disconnect"}));
     EXPECT_TRUE(prefsControl<QPushButton>("auth_net_button").isEnabled());
     EXPECT_TRUE(capture.contains("radioFactoryNotification:auto open [SimRadio]"));
-    EXPECT_TRUE(controller->inhibitAutoConnect);
+    EXPECT_TRUE(controller->state().inhibitAutoConnect);
 
     // The open waits 0.5 s, then the chooser's 1 s: the clock is moved, nobody waits.
     advance(500ms);
@@ -64,15 +64,16 @@ TEST_F(Connecting, TheLastRadioOpensByItselfBindsWithItsSavedIdAndLoadsItsProfil
     advance(1s);
     EXPECT_TRUE(
         runEventsUntil([&] { return capture.contains("radioChanged:openning:[SimRadio]"); }));
-    EXPECT_FALSE(controller->inhibitAutoConnect);
+    EXPECT_FALSE(controller->state().inhibitAutoConnect);
     EXPECT_EQ(defaults.stringForKey("dororadio_radio_name"), "SimRadio");
 
     ASSERT_TRUE(runEventsUntil([&] { return sent("client gui 6F1B2C3D-SAVED"); }));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState() == 4; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return controller->rooms().session->connectionState() == 4; }));
     EXPECT_TRUE(
         capture.contains("savedClientId:prefsKey:[client_" + serial + "] val:[6F1B2C3D-SAVED]"));
     ASSERT_TRUE(runEventsUntil([&] { return sent("client station velmoraSDR"); }));
-    EXPECT_TRUE(controller->radioStartupComplete);
+    EXPECT_TRUE(controller->state().radioStartupComplete);
 
     // The loads in their order, each after the bind, then the subscriptions and the station.
     const auto texts = sim->commandTexts();
@@ -111,14 +112,14 @@ TEST_F(Connecting, EachLoadWaitsForTheRadiosAnswerAndARefusalOrTimeOutDoesNotSto
 
     // Not confirmed: 14 s on, the microphone profile has still not been asked for.
     advance(14s);
-    test::commandBarrier(*controller->session->radio(), *sim);
+    test::commandBarrier(*controller->rooms().session->radio(), *sim);
     EXPECT_FALSE(sent("profile mic load \"Headset\""));
     advance(2s);
     ASSERT_TRUE(runEventsUntil([&] { return sent("profile mic load \"Headset\""); }));
     EXPECT_TRUE(capture.contains("startupRadio:Global Profile:[Contest] failed"));
 
     // Refused: the chain goes on at once, without waiting for a time-out.
-    ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->state().radioStartupComplete; }));
     EXPECT_TRUE(capture.contains("startupRadio:Mic Profile:[Headset] failed"));
     EXPECT_TRUE(capture.contains("startupRadio:Tx Profile:[Low power] loaded"));
     ASSERT_TRUE(runEventsUntil([&] { return sent("client station velmoraSDR"); }));
@@ -135,13 +136,13 @@ TEST_F(Connecting, AnOlderRadioBindsWithoutAnIdAndKeepsItsStationName) {
     launch();
     connectAsGui();
     ASSERT_TRUE(runEventsUntil([&] { return sent("sub pan all"); }));
-    test::commandBarrier(*controller->session->radio(), *sim);
+    test::commandBarrier(*controller->rooms().session->radio(), *sim);
     EXPECT_TRUE(sent("client gui"));
     EXPECT_EQ(count("client gui 6F1B2C3D-SAVED"), 0u);
     EXPECT_EQ(count("client station Shack"), 0u);
     EXPECT_EQ(count("sub client all"), 1u) << "only the start-up's own subscription";
     EXPECT_TRUE(sent("profile global load \"Default\""));
-    EXPECT_FALSE(controller->profileController->profilesKeptByRadio());
+    EXPECT_FALSE(controller->rooms().profileController->profilesKeptByRadio());
 }
 
 TEST_F(Connecting, ARadioInUseAsksTheUserAndConnectBindsAgainFiveSecondsLater) {
@@ -165,14 +166,15 @@ TEST_F(Connecting, ARadioInUseAsksTheUserAndConnectBindsAgainFiveSecondsLater) {
                                                "Do you want to disconnect shack-pc running on "
                                                "SimRadio ?",
                                                "OK", "Cancel", "Connect"}));
-    EXPECT_EQ(controller->session->connectionState(), 8);
+    EXPECT_EQ(controller->rooms().session->connectionState(), 8);
     EXPECT_FALSE(sent("client disconnect")) << "Connect disconnects nobody";
 
-    test::advanceBarrier(controller->kbrx_background_queue, 4500ms);
-    test::commandBarrier(*controller->session->radio(), *sim);
+    test::advanceBarrier(controller->state().kbrx_background_queue, 4500ms);
+    test::commandBarrier(*controller->rooms().session->radio(), *sim);
     EXPECT_EQ(count("client gui"), 1u);
-    test::advanceBarrier(controller->kbrx_background_queue, 1s);
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState() == 4; }));
+    test::advanceBarrier(controller->state().kbrx_background_queue, 1s);
+    ASSERT_TRUE(
+        runEventsUntil([&] { return controller->rooms().session->connectionState() == 4; }));
     EXPECT_EQ(count("client gui"), 2u);
     EXPECT_TRUE(capture.contains("setGuiClient " + std::string(65, '-')));
 }
@@ -191,29 +193,30 @@ TEST_F(Connecting, OkDisconnectsTheOtherClientsAndCancelLeavesTheSessionUnbound)
     ASSERT_TRUE(runEventsUntil([&] { return asked == 1; }));
     ASSERT_TRUE(runEventsUntil([&] { return sent("client disconnect"); }));
     answer = 1;  // "Cancel" when the retry is refused again
-    test::advanceBarrier(controller->kbrx_background_queue, 5s);
+    test::advanceBarrier(controller->state().kbrx_background_queue, 5s);
     ASSERT_TRUE(runEventsUntil([&] { return asked == 2; }));
-    test::advanceBarrier(controller->kbrx_background_queue, 10s);
-    test::commandBarrier(*controller->session->radio(), *sim);
+    test::advanceBarrier(controller->state().kbrx_background_queue, 10s);
+    test::commandBarrier(*controller->rooms().session->radio(), *sim);
     EXPECT_EQ(count("client gui"), 2u) << "nothing retries after Cancel";
-    EXPECT_EQ(controller->session->connectionState(), 8);
-    EXPECT_TRUE(controller->session->radio()) << "the session stays connected";
+    EXPECT_EQ(controller->rooms().session->connectionState(), 8);
+    EXPECT_TRUE(controller->rooms().session->radio()) << "the session stays connected";
 }
 
 TEST_F(Connecting, ADroppedLinkIsReportedToTheUserAndEndsTheSession) {
     launch();
     connectAsGui();
-    const auto session = controller->session->radio();
+    const auto session = controller->rooms().session->radio();
     test::LogCapture capture;
     ASSERT_TRUE(sim->closeSession());
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState() == 9; }));
-    EXPECT_EQ(controller->session->radio(), session) << "the session ends a second later";
+    ASSERT_TRUE(
+        runEventsUntil([&] { return controller->rooms().session->connectionState() == 9; }));
+    EXPECT_EQ(controller->rooms().session->radio(), session) << "the session ends a second later";
     advance(1s);
     ASSERT_TRUE(runEventsUntil([&] {
         return test::notificationServer().received("Radio disconnected",
                                                    "SimRadio was disconnected by a remote peer");
     }));
-    EXPECT_EQ(controller->session->radio(), nullptr);
+    EXPECT_EQ(controller->rooms().session->radio(), nullptr);
     EXPECT_EQ(panadapter(0).velmoraSDRWindow->frameStatus->text().toStdString(),
               "Radio Disconnected");
     EXPECT_EQ(prefsControl<QLabel>("frameStatus1").text().toStdString(), "Radio Disconnected");
@@ -224,7 +227,7 @@ TEST_F(Connecting, ADroppedLinkIsReportedToTheUserAndEndsTheSession) {
 
     // The closed session's own report of state 0 comes later and changes nothing.
     test::mainQueueBarrier();
-    EXPECT_EQ(controller->session->connectionState(), 9);
+    EXPECT_EQ(controller->rooms().session->connectionState(), 9);
     EXPECT_FALSE(
         test::notificationServer().received("Radio disconnected", "SimRadio has disconnected"));
 }
@@ -235,17 +238,18 @@ TEST_F(Connecting, TheRadiosControlsFollowTheSessionUntilItEnds) {
     const auto& saveButton = prefsControl<ImageButton>("saveGlobalProfileButton");
     EXPECT_FALSE(saveButton.isEnabled());
     connectAsGui();
-    EXPECT_EQ(controller->radioControls->radio(), controller->session->radio());
+    EXPECT_EQ(controller->rooms().radioControls->radio(), controller->rooms().session->radio());
     EXPECT_TRUE(saveButton.isEnabled());
     ASSERT_TRUE(sim->sendStatus("transmit rfpower=77"));
     ASSERT_TRUE(
         runEventsUntil([&] { return prefsControl<Slider>("powerSlider").doubleValue() == 77; }));
 
     ASSERT_TRUE(sim->closeSession());
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState() == 9; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return controller->rooms().session->connectionState() == 9; }));
     advance(1s);
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio() == nullptr; }));
-    EXPECT_EQ(controller->radioControls->radio(), nullptr);
+    ASSERT_TRUE(runEventsUntil([&] { return controller->rooms().session->radio() == nullptr; }));
+    EXPECT_EQ(controller->rooms().radioControls->radio(), nullptr);
     EXPECT_FALSE(saveButton.isEnabled());
 }
 
@@ -260,12 +264,12 @@ TEST_F(Connecting, ReportsOfAnotherSessionChangeNothing) {
         return 1;
     });
     for (std::uint32_t state : {0u, 8u, 9u}) {
-        controller->sessionController->radioConnectionStateChange(other, state);
+        controller->rooms().sessionController->radioConnectionStateChange(other, state);
     }
     advance(1s);
     EXPECT_EQ(alerts, 0);
-    EXPECT_EQ(controller->session->connectionState(), 4);
-    EXPECT_TRUE(controller->session->radio());
+    EXPECT_EQ(controller->rooms().session->connectionState(), 4);
+    EXPECT_TRUE(controller->rooms().session->radio());
 }
 
 TEST_F(Connecting, TheChooserListsLocalThenRemoteRadiosAndOffersNoOpenAfterTwentySeconds) {
@@ -274,7 +278,7 @@ TEST_F(Connecting, TheChooserListsLocalThenRemoteRadiosAndOffersNoOpenAfterTwent
     auto remote = std::make_shared<FakeRemoteRadios>();
     remote->radios = {test::remoteRadio("Remote", "Available"),
                       test::remoteRadio("SimRadio", "In_Use")};
-    controller->wanServer = remote;
+    controller->rooms().wanServer = remote;
 
     // 20 s after start-up a radio that appears is listed but not opened.
     advance(20s);
@@ -285,7 +289,7 @@ TEST_F(Connecting, TheChooserListsLocalThenRemoteRadiosAndOffersNoOpenAfterTwent
                                                          "SimRadio (R)", "", "Disconnect"}))
         << "a remote radio named like a local one gets its own entry";
     EXPECT_FALSE(capture.contains("auto open"));
-    EXPECT_FALSE(controller->inhibitAutoConnect);
+    EXPECT_FALSE(controller->state().inhibitAutoConnect);
 
     // Free radios bold, radios in use italic.
     const QFont free = chooser().itemData(2, Qt::FontRole).value<QFont>();
@@ -316,7 +320,7 @@ TEST_F(Connecting, TheChooserListsLocalThenRemoteRadiosAndOffersNoOpenAfterTwent
 
     // No radio at all: no "Disconnect" entry.
     remote->radios.clear();
-    controller->radioFactory->close();
+    controller->rooms().radioFactory->close();
     NotificationCenter::defaultCenter().post(kAvailableRadioListChanged);
     test::mainQueueBarrier();
     EXPECT_EQ(chooser().count(), 0);
@@ -341,17 +345,17 @@ TEST_F(Connecting, ASessionReplacedBeforeItFinishedOpeningIsClosed) {
     ASSERT_TRUE(announce());
     test::LogCapture capture;
     connect();
-    const std::weak_ptr<Radio> first = controller->session->radio();
+    const std::weak_ptr<Radio> first = controller->rooms().session->radio();
     connect();  // a second choice before the first session was bound
     EXPECT_TRUE(capture.contains("connectToDoroRadio:closing the unfinished session"));
-    EXPECT_NE(controller->session->radio(), first.lock());
-    ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
+    EXPECT_NE(controller->rooms().session->radio(), first.lock());
+    ASSERT_TRUE(runEventsUntil([&] { return controller->state().radioStartupComplete; }));
     // The first connection may be closed before it reached the radio, or reach it after the
     // second: one session stays, and it is the one the controller talks to.
     EXPECT_TRUE(runEventsUntil([&] { return sim->liveSessionCount() == 1; }));
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
         0, "in_use=1 RF_frequency=14.074000 mode=USB client_handle=0x" + sim->identity().handle)));
-    EXPECT_TRUE(runEventsUntil([&] { return controller->session->slices().size() == 1; }))
+    EXPECT_TRUE(runEventsUntil([&] { return controller->rooms().session->slices().size() == 1; }))
         << "the session kept is the controller's";
 }
 
@@ -365,11 +369,11 @@ TEST_F(Connecting, ASessionEndedDuringTheLastProfileWaitNeverCompletes) {
     ASSERT_TRUE(announce());
     connect();
     ASSERT_TRUE(runEventsUntil([&] { return sent("profile transmit load \"Low power\""); }));
-    controller->sessionController->radioClosed();
+    controller->rooms().sessionController->radioClosed();
     advance(16s);
     test::mainQueueBarrier();
     EXPECT_TRUE(capture.contains("startupRadio:Tx Profile:[Low power]"));
-    EXPECT_FALSE(controller->radioStartupComplete);
+    EXPECT_FALSE(controller->state().radioStartupComplete);
     EXPECT_FALSE(capture.contains("radioStartupComplete in"));
 }
 
@@ -395,12 +399,12 @@ TEST_F(Connecting, AFirstStartAsksForTheRadioAndDisconnectAsksAgain) {
 
     test::LogCapture capture;
     connect();
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->sessionUp(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->rooms().session->sessionUp(); }));
     EXPECT_EQ(chooser().title(), "SimRadio") << "the chooser shows the radio open";
     EXPECT_TRUE(mainControls().transmitButton->isEnabled());
     ASSERT_TRUE(mainMenus().disconnectMenuItem->isEnabled());
     mainMenus().disconnectMenuItem->trigger();
-    EXPECT_FALSE(controller->session->radio());
+    EXPECT_FALSE(controller->rooms().session->radio());
     EXPECT_TRUE(capture.contains("radioChanged:selectedRadio:[Disconnect]"));
     EXPECT_TRUE(capture.contains("userDisconnect: disconnect:[SimRadio]"));
     EXPECT_TRUE(runEventsUntil([] {

@@ -32,7 +32,9 @@ public:
         ASSERT_TRUE(bus_->started()) << bus_->failure();
 #ifdef VM_TEST_ON_XVFB
         // A real X server of this run's own: windows and menus get the window system's events.
-        xvfb_ = std::make_unique<XvfbServer>();
+        // A scaled run asks for a screen large enough for the windows' smallest sizes.
+        const char* screen = std::getenv("VM_TEST_XVFB_SCREEN");
+        xvfb_ = screen ? std::make_unique<XvfbServer>(screen) : std::make_unique<XvfbServer>();
         ASSERT_TRUE(xvfb_->started()) << xvfb_->failure();
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         ::setenv("DISPLAY", xvfb_->display().c_str(), 1);

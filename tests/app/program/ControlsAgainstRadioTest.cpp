@@ -58,22 +58,22 @@ protected:
             0,
             "in_use=1 active=1 tx=1 pan=0x40000000 index_letter=A " + sliceKeys + " " + ours())));
         ASSERT_TRUE(runEventsUntil([&] {
-            return panadapter(0).panafall && controller->session->slices().size() == 1 &&
-                   controller->session->panUnderHud();
+            return panadapter(0).panafall && controller->rooms().session->slices().size() == 1 &&
+                   controller->rooms().session->panUnderHud();
         }));
         mark();
     }
     // Every command the controls queued has reached the radio.
     void settle() {
         test::mainQueueBarrier();
-        for (const auto& slice : controller->session->slices()) {
+        for (const auto& slice : controller->rooms().session->slices()) {
             test::queueBarrier(slice->sliceRunQueue());
         }
-        for (const auto& pan : controller->session->pans()) {
+        for (const auto& pan : controller->rooms().session->pans()) {
             test::queueBarrier(pan->runQueue());
         }
-        test::queueBarrier(controller->session->radio()->radioRunQueue());
-        test::commandBarrier(*controller->session->radio(), *sim);
+        test::queueBarrier(controller->rooms().session->radio()->radioRunQueue());
+        test::commandBarrier(*controller->rooms().session->radio(), *sim);
     }
     void mark() {
         settle();
@@ -160,8 +160,8 @@ TEST_F(BandButtonWithThePanElsewhere, TheHeadsUpDisplayOverAnotherPanadapter) {
     panadapter(0).velmoraSDRWindow->move(1500, 900);
     second.move(0, 0);
     const PanAdapterView& view = *panadapter(1).panAdapterView;
-    controller->hud->move(view.mapToGlobal(QPoint(40, 40)));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->hud->parentWidget() == &second; }))
+    controller->rooms().hud->move(view.mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->rooms().hud->parentWidget() == &second; }))
         << "the display with the second window";
     pressTwentyThenLit("80");
 }
@@ -182,11 +182,12 @@ TEST_F(ControlsAgainstRadio, AMemoryRecallSendsTheBandOnlyOfAFrequencyTheRadioTa
         SCOPED_TRACE(c.freq);
         MemorySlot memory;
         memory.freq = c.freq;
-        controller->userMemoryController->userMemories = {std::make_shared<MemorySlot>(memory)};
-        controller->memoryPanel->memoryTable->reloadData();
-        controller->memoryPanel->memoryTable->selectRowIndexes({0}, false);
+        controller->rooms().userMemoryController->userMemories = {
+            std::make_shared<MemorySlot>(memory)};
+        controller->rooms().memoryPanel->memoryTable->reloadData();
+        controller->rooms().memoryPanel->memoryTable->selectRowIndexes({0}, false);
         mark();
-        controller->userMemoryController->setUserMemory();
+        controller->rooms().userMemoryController->setUserMemory();
         settle();
         advance(std::chrono::milliseconds(500));  // the rest of the recall
         Strings sent = receivedSinceMark();
@@ -204,7 +205,7 @@ TEST_F(ControlsAgainstRadio, AMemoryRecallSendsTheBandOnlyOfAFrequencyTheRadioTa
 TEST_F(ControlsAgainstRadio, EachControlSendsWhatTheRadiosStateAsks) {
     openSession("center=14.100000 band=20", "RF_frequency=14.200000 mode=USB");
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(1, "in_use=1 index_letter=B " + ours())));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->slices().size() == 2; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->rooms().session->slices().size() == 2; }));
     int beeps = 0;
     const BeepHandler previousBeep = setBeepHandler([&] { ++beeps; });
     ImageButton& mox = *mainControls().transmitButton;
@@ -266,16 +267,17 @@ TEST_F(ControlsAgainstRadio, EachControlSendsWhatTheRadiosStateAsks) {
 // The RIT and XIT lamps of the slice panel light as the heads-up display's do.
 TEST_F(ControlsAgainstRadio, ThePanelsRitAndXitLampsLightWithTheHeadsUpDisplays) {
     openSession("center=14.100000 band=20", "RF_frequency=14.200000 mode=USB");
-    SlicePanel& shown = *controller->prefsWindow->slicePage().panel(0);
+    SlicePanel& shown = *controller->rooms().prefsWindow->slicePage().panel(0);
     const test::SlicePanelControls panel(shown);
-    HudWindow& hud = *controller->hud;
+    HudWindow& hud = *controller->rooms().hud;
     const struct {
         const char* keys;
         const QImage& rit;
         const QImage& xit;
-    } reports[] = {{"rit_on=1 xit_on=0", controller->blueBulb, controller->greyBulb},
-                   {"rit_on=1 xit_on=1", controller->blueBulb, controller->orangeBulb},
-                   {"rit_on=0 xit_on=0", controller->greyBulb, controller->greyBulb}};
+    } reports[] = {
+        {"rit_on=1 xit_on=0", controller->state().blueBulb, controller->state().greyBulb},
+        {"rit_on=1 xit_on=1", controller->state().blueBulb, controller->state().orangeBulb},
+        {"rit_on=0 xit_on=0", controller->state().greyBulb, controller->state().greyBulb}};
     for (const auto& report : reports) {
         SCOPED_TRACE(report.keys);
         ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, report.keys)));
@@ -303,8 +305,9 @@ TEST_F(ControlsAgainstRadio, TheHeadphoneControlsNeedARadioWithoutRemoteAudio) {
         emit remote.action();
     };
     // The sound system is joined when first needed: here as the Audio tab joins it when shown.
-    controller->remoteAudio->startAudioSystem();
-    ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
+    controller->rooms().remoteAudio->startAudioSystem();
+    ASSERT_TRUE(
+        runEventsUntil([&] { return controller->rooms().remoteAudio->audioSystemReady(); }));
     const struct {
         const char* moment;
         std::function<void()> act;
@@ -318,14 +321,14 @@ TEST_F(ControlsAgainstRadio, TheHeadphoneControlsNeedARadioWithoutRemoteAudio) {
          [&] {
              switchRemote(true);
              switchRemote(false);
-             controller->sessionController->radioClosed();
+             controller->rooms().sessionController->radioClosed();
          },
          false},
         {"a radio closed with remote audio on",
          [&] {
              connectAsGui();
              switchRemote(true);
-             controller->sessionController->radioClosed();
+             controller->rooms().sessionController->radioClosed();
              switchRemote(false);  // the operator turns it off with no radio open
          },
          false},

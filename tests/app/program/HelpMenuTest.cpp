@@ -16,6 +16,7 @@
 #include "support/StandInCommand.h"
 #include "support/dorolink/LoginProviderStandIn.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -95,8 +96,8 @@ TEST_F(AppFixture, TheProblemReportMailsTheLogWithoutSecretsAndFourPreferencePic
     log("AuthWebController:refreshTokens:reply:[{{\"refresh_token\":\"v1.SecretQ7w\"}}]");
     log("application register name=velmoraSDR token=SecretRefresh");
     prefsControl<CheckBox>("darkWindowsCheckBox").click();
-    controller->prefsWindow->selectTab(PreferencesWindow::cwTab);
-    const QPalette dark = controller->prefsWindow->palette();
+    controller->rooms().prefsWindow->selectTab(PreferencesWindow::cwTab);
+    const QPalette dark = controller->rooms().prefsWindow->palette();
 
     mainMenus().sendDebugLogMenuItem->performAction();
     ASSERT_TRUE(test::runQtUntil(
@@ -127,36 +128,40 @@ TEST_F(AppFixture, TheProblemReportMailsTheLogWithoutSecretsAndFourPreferencePic
     // The pictures are light although the windows are dark; the window is as it was after.
     const QColor background = sent.pictures[0].pixelColor(5, 5);
     EXPECT_GT(background.lightness(), 128);
-    EXPECT_EQ(controller->prefsWindow->palette(), dark);
-    EXPECT_EQ(controller->prefsWindow->selectedTab(), PreferencesWindow::cwTab);
+    EXPECT_EQ(controller->rooms().prefsWindow->palette(), dark);
+    EXPECT_EQ(controller->rooms().prefsWindow->selectedTab(), PreferencesWindow::cwTab);
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(VM_SCREENSHOT_DIR)));
     EXPECT_TRUE(
         sent.pictures[0].save(QStringLiteral(VM_SCREENSHOT_DIR "/problem_report_radio_tab.png")));
 }
 
 // The log may be hundreds of megabytes: its copy is made on a queue of its own while the windows
-// go on, and a second request meanwhile makes no second report.
+// go on, with the pointer busy over them until the mail is handed over, and a second request
+// meanwhile makes no second report.
 TEST_F(AppFixture, TheProblemReportCopiesTheLogAwayFromTheWindows) {
     test::StandInCommand mail("xdg-email");
     launch();
     const auto logCopies = [&] {
         int copies = 0;
         for (const auto& entry :
-             std::filesystem::recursive_directory_iterator(controller->tmpPath)) {
+             std::filesystem::recursive_directory_iterator(controller->state().tmpPath)) {
             copies += entry.path().filename() == "velmoraSDR_Debug_Log.txt";
         }
         return copies;
     };
     {
-        test::QueueHold hold(controller->problem_report_queue);
+        test::QueueHold hold(controller->state().problem_report_queue);
         mainMenus().sendDebugLogMenuItem->performAction();
         EXPECT_EQ(logCopies(), 0) << "the log was read on the main thread";
+        ASSERT_TRUE(QApplication::overrideCursor()) << "no sign of the report being made";
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
         mainMenus().sendDebugLogMenuItem->performAction();
         EXPECT_NE(logText().find("a problem report is being made already"), std::string::npos);
     }
     ASSERT_TRUE(test::runQtUntil(
         [&] { return logText().find("appController:didShareItems") != std::string::npos; }));
     EXPECT_EQ(logCopies(), 1);
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the pointer still busy";
     const std::vector<std::string> arguments = mail.arguments();
     EXPECT_EQ(std::count(arguments.begin(), arguments.end(), "--attach"), 5);
 }
@@ -170,7 +175,7 @@ TEST_F(AppFixture, TheHelpLinksOpenTheMakersPagesAndTheLogFolder) {
         {mainMenus().websiteMenuItem, "https://www.velmorasoftware.com/velmoraSDR.html"},
         {mainMenus().onlineHelpMenuItem,
          "https://www.velmorasoftware.com/velmoraSDR_Help/velmoraSDR_Help.html"},
-        {mainMenus().showDebugLogFolderMenuItem, controller->debugPath},
+        {mainMenus().showDebugLogFolderMenuItem, controller->state().debugPath},
     };
     for (const auto& link : links) {
         test::StandInCommand opener("xdg-open");
@@ -196,8 +201,8 @@ TEST_F(AppFixture, EachHelpItemThatCannotDoItsWorkSaysSo) {
         {mainMenus().websiteMenuItem, "xdg-open", "The velmoraSDR website could not be opened",
          maker::kProductPage, std::string("openUrlWithString:failed:[") + maker::kProductPage},
         {mainMenus().showDebugLogFolderMenuItem, "xdg-open",
-         "The debug log folder could not be shown", controller->debugPath,
-         "openUrlWithString:failed:[" + controller->debugPath},
+         "The debug log folder could not be shown", controller->state().debugPath,
+         "openUrlWithString:failed:[" + controller->state().debugPath},
         {mainMenus().sendDebugLogMenuItem, "xdg-email", "The mail could not be sent",
          "velmoraSDR_problem_report_",
          "appController:sharingService Error:xdg-email ended with status 3"},

@@ -87,7 +87,7 @@ protected:
 
     // Slice A's flag as given, B's the other way, as the radio last reported them.
     void startWith(Observed<Flag> Slice::*flag, bool a) {
-        for (const auto& slice : controller->session->slices()) {
+        for (const auto& slice : controller->rooms().session->slices()) {
             ((*slice).*flag).store(slice->thisSliceNumber() == 0 ? a : !a);
         }
     }
@@ -95,7 +95,7 @@ protected:
     // Slice `number` becomes the active one: the others are taken as inactive first, since
     // choosing the active slice again sends nothing.
     std::function<bool()> activates(int number) {
-        for (const auto& slice : controller->session->slices()) {
+        for (const auto& slice : controller->rooms().session->slices()) {
             slice->sliceActive.store(false);
         }
         return sends(fmt::format("slice set {} active=1", number));
@@ -150,13 +150,13 @@ protected:
             };
         };
         std::vector<Case> table{
-            {"velmoraSDR > Preferences…", open(controller->prefsWindow)},
+            {"velmoraSDR > Preferences…", open(controller->rooms().prefsWindow)},
             {"velmoraSDR > Check for Updates…", [this] { return said("velmoraSDR"); }},
             {"File > Save", send("profile global save \"Contest\"")},
             {"File > Save As…", send("profile global save \"Evening\"")},
-            {"Radio > CWX…", open(controller->cwxWindow)},
-            {"Radio > Memories…", open(controller->memoryPanel)},
-            {"Radio > TNF…", open(controller->tnfPanel)},
+            {"Radio > CWX…", open(controller->rooms().cwxWindow)},
+            {"Radio > Memories…", open(controller->rooms().memoryPanel)},
+            {"Radio > TNF…", open(controller->rooms().tnfPanel)},
             {"Slices > Add Panadapter", send("display panafall create")},
             {"Slices > Remove Panadapter", send("display pan remove 0x40000000")},
             {"Slices > Toggle Active Slice A/B",
@@ -175,7 +175,7 @@ protected:
             {"Window > ", [this] { return raisesItsWindow(); }},
             {"Help > velmoraSDR Help", opensLink(maker::kOnlineHelp)},
             {"Help > velmoraSDR Website", opensLink(maker::kProductPage)},
-            {"Help > Show Debug Log Folder", opensLink(controller->debugPath)},
+            {"Help > Show Debug Log Folder", opensLink(controller->state().debugPath)},
             {"Help > Send Problem Report…", [this] { return [this] { return mail_->ran(); }; }},
             {"Panadapter > Slice A Mode > ", send("slice set 0 mode=")},
             {"Panadapter > Slice B Mode > ", send("slice set 1 mode=")},
@@ -187,7 +187,8 @@ protected:
         }
         // The session's end and the program's, last (without a radio the quit ends at once).
         table.push_back({"Radio > Disconnect", [this] {
-                             return [this] { return controller->session->radio() == nullptr; };
+                             return
+                                 [this] { return controller->rooms().session->radio() == nullptr; };
                          }});
         table.push_back({"velmoraSDR > Quit velmoraSDR",
                          [this] { return [this] { return eventLoopEnds > 0; }; }});
@@ -330,11 +331,11 @@ TEST_F(MenuItems, WithTheRadiosSessionEveryEnabledItemActs) {
                                          values + " " + ours)));
     }
     ASSERT_TRUE(runEventsUntil([&] {
-        return panadapter(0).panafall && controller->session->slices().size() == 2 &&
-               controller->prefsWindow->profilesPage().selectedProfile(
+        return panadapter(0).panafall && controller->rooms().session->slices().size() == 2 &&
+               controller->rooms().prefsWindow->profilesPage().selectedProfile(
                    ProfilesPrefsPage::Kind::global) == "Contest";
     })) << logText();
-    controller->session->setPanUnderHud(controller->session->pans().front());
+    controller->rooms().session->setPanUnderHud(controller->rooms().session->pans().front());
     mainControls().tuneModePopup->selectItemWithTitle("Manual Tune");
 
     const auto chosen = chooseEveryEnabledItem();

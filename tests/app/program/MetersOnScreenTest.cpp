@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
             0, "in_use=1 RF_frequency=14.074000 mode=USB active=1 pan=0x40000000 " + ours())));
         ASSERT_TRUE(runEventsUntil([&] {
-            return panadapter(0).panafall && controller->session->activeSlice() != nullptr;
+            return panadapter(0).panafall && controller->rooms().session->activeSlice() != nullptr;
         }));
     }
     // A panadapter of this client with its waterfall, as the radio reports a new one.
@@ -99,7 +99,7 @@ protected:
             runEventsUntil([&] { return slicePanel(0).volumeSlider->doubleValue() == level_; }));
         test::mainQueueBarrier();
     }
-    HudWindow& hud() { return *controller->hud; }
+    HudWindow& hud() { return *controller->rooms().hud; }
     QString hudText() { return hud().s_meter_text->text(); }
     int level_ = 10;
     QString slotText(int slot) {
@@ -122,7 +122,7 @@ TEST_F(MetersOnScreen, TheHudAndTheMetersTabShowTheRadiosMeters) {
     // The display is titled after the band of the panadapter under it.
     EXPECT_TRUE(runEventsUntil([&] { return hud().windowTitle().contains(" 20M"); }))
         << hud().windowTitle().toStdString();
-    EXPECT_EQ(controller->session->panUnderHud(), panadapter(0).panafall);
+    EXPECT_EQ(controller->rooms().session->panUnderHud(), panadapter(0).panafall);
 
     // Transmitting: forward power, in dBm with the watts as the tool tip.
     ASSERT_TRUE(sim->sendStatus("interlock state=TRANSMITTING"));
@@ -134,7 +134,7 @@ TEST_F(MetersOnScreen, TheHudAndTheMetersTabShowTheRadiosMeters) {
     test::saveScreenshot(hud(), QStringLiteral("hud_forward_power.png"));
 
     // The Meters tab: the radio's own meters by short name, then the transmitter's.
-    PreferencesWindow& prefs = *controller->prefsWindow;
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
     prefs.show();
     prefsControl<QTabWidget>("prefsTabView").setCurrentIndex(6);
     auto& source = prefsControl<PopUpButton>("meterPanelPopUp");
@@ -159,14 +159,14 @@ TEST_F(MetersOnScreen, TheHudAndTheMetersTabShowTheRadiosMeters) {
 
     // The radio is lost: the display holds nothing of it.
     ASSERT_TRUE(sim->closeSession());
-    ASSERT_TRUE(runEventsUntil([&] { return !controller->session->radio(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return !controller->rooms().session->radio(); }));
     test::mainQueueBarrier();
     EXPECT_EQ(hudText(), "S0");
     EXPECT_EQ(hud().s_meter_level_indicator->doubleValue(), 0);
     EXPECT_EQ(hud().s_meter_level_indicator->toolTip(), "");
     EXPECT_FALSE(hud().hudRitButton->state());
     EXPECT_FALSE(hud().hudXitButton->state());
-    EXPECT_TRUE(hud().hudRitButton->image() == controller->greyBulb);
+    EXPECT_TRUE(hud().hudRitButton->image() == controller->state().greyBulb);
 }
 
 TEST_F(MetersOnScreen, TheQuickRecorderCountsThePlaybackDownAndTheRecordingUp) {
@@ -174,14 +174,14 @@ TEST_F(MetersOnScreen, TheQuickRecorderCountsThePlaybackDownAndTheRecordingUp) {
     launch();
     connectAsGui();
     reportSession();
-    controller->appTimers.reset();  // the heartbeat shows the times of the wall clock
-    SlicePanelController& panelA = *controller->slicePanelControllers[0];
+    controller->rooms().appTimers.reset();  // the heartbeat shows the times of the wall clock
+    SlicePanelController& panelA = *controller->rooms().slicePanelControllers[0];
     const test::SlicePanelControls controls = slicePanel(0);
-    const std::shared_ptr<Slice> slice = controller->session->slice(0);
+    const std::shared_ptr<Slice> slice = controller->rooms().session->slice(0);
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "record_time=12.0")));
     ASSERT_TRUE(runEventsUntil([&] { return controls.qrLengthText->intValue() == 12; }));
-    const QImage& green = controller->play_button_green;
-    const QImage& black = controller->play_button_black;
+    const QImage& green = controller->state().play_button_green;
+    const QImage& black = controller->state().play_button_black;
 
     // Playing: the seconds left, and the play button green for half a second.
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "play=1")));

@@ -27,11 +27,11 @@ protected:
         launch();
         // The observers are checked one change at a time: the heartbeat, which retitles the tabs
         // and windows each second, would write in between.
-        controller->appTimers.reset();
+        controller->rooms().appTimers.reset();
     }
     void TearDown() override {
         if (controller) {
-            controller->sessionController->radioClosed();
+            controller->rooms().sessionController->radioClosed();
         }
         mainQueueBarrier();
         AppFixture::TearDown();
@@ -41,7 +41,7 @@ protected:
     void openRadio() {
         auto record = std::make_shared<RadioInstance>();
         record->name = "SimRadio";
-        controller->session->open(
+        controller->rooms().session->open(
             Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects));
     }
 
@@ -51,14 +51,14 @@ protected:
         if (fill) {
             fill(*slice);
         }
-        controller->session->addSlice(slice);
+        controller->rooms().session->addSlice(slice);
         return slice;
     }
 
     // What the session's objects sent, once their queues have run.
     std::vector<std::string> sent() {
         mainQueueBarrier();
-        for (const auto& slice : controller->session->slices()) {
+        for (const auto& slice : controller->rooms().session->slices()) {
             slice->sliceRunQueue()->sync([] {});
         }
         return link->commands();

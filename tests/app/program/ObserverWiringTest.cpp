@@ -36,15 +36,16 @@ protected:
         if (fill) {
             fill(*slice);
         }
-        controller->sessionController->sliceCreatedNotification({"SliceCreated", slice, {}});
+        controller->rooms().sessionController->sliceCreatedNotification(
+            {"SliceCreated", slice, {}});
         return slice;
     }
     SlicePanelController& panel(int index) {
-        return *controller->slicePanelControllers[std::size_t(index)];
+        return *controller->rooms().slicePanelControllers[std::size_t(index)];
     }
     std::vector<int> listedNumbers() const {
         std::vector<int> numbers;
-        for (const auto& slice : controller->session->slices()) {
+        for (const auto& slice : controller->rooms().session->slices()) {
             numbers.push_back(slice->thisSliceNumber());
         }
         return numbers;
@@ -57,7 +58,7 @@ TEST_F(ObserverWiring, ASliceReportedAgainReplacesTheOlderOneWhichIsNoLongerObse
     created(0);
     const auto newer = created(1, [](Slice& s) { s.sliceAudioLevel.store(35); });
     EXPECT_EQ(listedNumbers(), (std::vector<int>{0, 1, 3}));
-    EXPECT_EQ(controller->session->slice(1), newer);
+    EXPECT_EQ(controller->rooms().session->slice(1), newer);
     EXPECT_EQ(slicePanel(1).volumeSlider->doubleValue(), 35);
     older->sliceAudioLevel.set(2);
     EXPECT_EQ(slicePanel(1).volumeSlider->doubleValue(), 35);
@@ -67,10 +68,10 @@ TEST_F(ObserverWiring, SlicesOfAnotherRadioOrWithoutARadioNameAreIgnored) {
     test::LogCapture capture;
     auto other = std::make_shared<test::RecordingLink>();
     other->radioRecord()->name = "Other";
-    controller->sessionController->sliceCreatedNotification(
+    controller->rooms().sessionController->sliceCreatedNotification(
         {"SliceCreated", Slice::create(other, 2), {}});
-    controller->sessionController->sliceCreatedNotification({"SliceCreated", nullptr, {}});
-    EXPECT_TRUE(controller->session->slices().empty());
+    controller->rooms().sessionController->sliceCreatedNotification({"SliceCreated", nullptr, {}});
+    EXPECT_TRUE(controller->rooms().session->slices().empty());
     EXPECT_FALSE(panel(2).sliceKVOManager());
     EXPECT_TRUE(
         capture.contains("sliceCreatedNotification: thisSliceNumber:[2] belongs to "
@@ -88,7 +89,7 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
     test::mainQueueBarrier();
     const auto vfo = mainControls();
     EXPECT_DOUBLE_EQ(vfo.vfo_alt_mhz->doubleValue(), 7.0);
-    controller->sessionController->sliceDeletedNotification({"SliceDeleted", b, {}});
+    controller->rooms().sessionController->sliceDeletedNotification({"SliceDeleted", b, {}});
     EXPECT_EQ(vfo.vfo_alt_mhz->doubleValue(), 0.0);
     EXPECT_TRUE(vfo.vfoAltText->text().isEmpty());
     EXPECT_EQ(listedNumbers(), std::vector<int>{0});
@@ -97,7 +98,7 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
     EXPECT_EQ(slicePanel(1).volumeSlider->doubleValue(), 10);
 
     test::LogCapture capture;
-    controller->sessionController->sliceDeletedNotification({"SliceDeleted", b, {}});
+    controller->rooms().sessionController->sliceDeletedNotification({"SliceDeleted", b, {}});
     EXPECT_TRUE(capture.contains("sliceDeletedNotification: Slice Not Found"));
 }
 
@@ -116,12 +117,13 @@ TEST_F(ObserverWiring, TheMemoryWindowOffersTheAntennasOfThePanelsSlice) {
         return items;
     };
     const std::vector<std::string> offered{"ANT1", "ANT2", "RX_A"};
-    for (const PopUpButton* popup :
-         {slicePanel(1).rxAntPopup, slicePanel(1).txAntPopup,
-          controller->memoryPanel->rxAntPopups[1], controller->memoryPanel->txAntPopups[1]}) {
+    for (const PopUpButton* popup : {slicePanel(1).rxAntPopup, slicePanel(1).txAntPopup,
+                                     controller->rooms().memoryPanel->rxAntPopups[1],
+                                     controller->rooms().memoryPanel->txAntPopups[1]}) {
         EXPECT_EQ(titles(popup), offered) << popup->objectName().toStdString();
     }
-    EXPECT_EQ(controller->memoryPanel->rxAntPopups[0]->count(), 0) << "panel A has no slice";
+    EXPECT_EQ(controller->rooms().memoryPanel->rxAntPopups[0]->count(), 0)
+        << "panel A has no slice";
 }
 
 TEST_F(ObserverWiring, ACreatedSliceShowsItsFilterPresetAndASliceWithoutAPanelIsOnlyLogged) {
@@ -156,7 +158,8 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     pan->updateWaterfallRef(waterfall);
     waterfall->updatePanafallRef(pan);
     const std::size_t start = link->commands().size();
-    controller->sessionController->panafallCreatedNotification({"PanafallCreated", pan, {}});
+    controller->rooms().sessionController->panafallCreatedNotification(
+        {"PanafallCreated", pan, {}});
     const auto sync = [&] {
         pan->runQueue()->sync([] {});
         waterfall->runQueue()->sync([] {});
@@ -204,8 +207,9 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     again->band.store("40");
     again->bandwidth.store(0.1f);
     again->center.store(7.1f);
-    controller->sessionController->panafallCreatedNotification({"PanafallCreated", again, {}});
-    EXPECT_EQ(controller->session->pans(), std::vector<std::shared_ptr<Panafall>>{again});
+    controller->rooms().sessionController->panafallCreatedNotification(
+        {"PanafallCreated", again, {}});
+    EXPECT_EQ(controller->rooms().session->pans(), std::vector<std::shared_ptr<Panafall>>{again});
     EXPECT_EQ(panadapter(0).panafall, again);
     pan->center.set(1.8f);
     EXPECT_EQ(panadapter(0).panControls->bandText->stringValue(), "7.100");
@@ -214,14 +218,16 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     // hold (another client's) is looked for in the windows, and named as not ours.
     prefsControl<CheckBox>("debug_enabled").setChecked(true);
     test::LogCapture capture;
-    controller->sessionController->panafallDeletedNotification({"PanafallDeleted", again, {}});
-    EXPECT_TRUE(controller->session->pans().empty());
+    controller->rooms().sessionController->panafallDeletedNotification(
+        {"PanafallDeleted", again, {}});
+    EXPECT_TRUE(controller->rooms().session->pans().empty());
     EXPECT_FALSE(panadapter(0).panafall);
     EXPECT_TRUE(panadapter(0).velmoraSDRWindow->isVisible()) << "the main window stays";
     EXPECT_FALSE(panadapter(0).waterFallView->myPanafall());
     auto theirs = Panafall::create(link, "0x40000007");
     theirs->clientHandle.store("0x11111111");
-    controller->sessionController->panafallDeletedNotification({"PanafallDeleted", theirs, {}});
+    controller->rooms().sessionController->panafallDeletedNotification(
+        {"PanafallDeleted", theirs, {}});
     auto lines = capture.lines();
     std::erase_if(lines, [](const std::string& line) {
         return !line.starts_with("panafallDeleted") && !line.starts_with("cancelPanafalKVO");
@@ -243,15 +249,16 @@ TEST_F(ObserverWiring, APanadapterPastTheFourthIsListedButShownNowhere) {
         auto pan = Panafall::create(link, streamId);
         pan->band.store("40");
         pan->bandwidth.store(0.1f);
-        controller->sessionController->panafallCreatedNotification({"PanafallCreated", pan, {}});
+        controller->rooms().sessionController->panafallCreatedNotification(
+            {"PanafallCreated", pan, {}});
         return pan;
     };
     for (const char* shown : {"0x40000000", "0x40000001", "0x40000002", "0x40000003"}) {
         reported(shown);
     }
     const auto pan = reported("0x40000005");
-    EXPECT_EQ(controller->session->pans().size(), 5u);
-    for (const auto& shown : controller->panadapters) {
+    EXPECT_EQ(controller->rooms().session->pans().size(), 5u);
+    for (const auto& shown : controller->rooms().panadapters) {
         EXPECT_TRUE(!shown || shown->panafall != pan);
     }
     EXPECT_EQ(pan->panDimensions(), (PanSize{0, 0}));

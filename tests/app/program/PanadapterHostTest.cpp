@@ -21,15 +21,16 @@ protected:
 };
 
 TEST_F(AppAsPanadapterHost, APansTabCarriesItsBandOrTheOpenRadiosTransverterName) {
-    controller->session->radio()->radioRunQueue()->sync([&] {
-        controller->session->radio()->parseRadioStream(
+    controller->rooms().session->radio()->radioRunQueue()->sync([&] {
+        controller->rooms().session->radio()->parseRadioStream(
             "S1|xvtr 2 name=2m_Xvtr rf_freq=144.0 in_use=1");
     });
     test::mainQueueBarrier();
     auto pan = Panafall::create(link, "0x40000002");
     pan->band.store("40");
     pan->bandwidth.store(0.15f);
-    controller->sessionController->panafallCreatedNotification({"PanafallCreated", pan, {}});
+    controller->rooms().sessionController->panafallCreatedNotification(
+        {"PanafallCreated", pan, {}});
     // The client's only pan shows in the first window, whatever its number.
     QTabWidget& tabs = prefsControl<QTabWidget>("panadapterTabView");
     EXPECT_EQ(tabs.tabText(0), "40 M");

@@ -87,7 +87,7 @@ protected:
                    "index_letter=A mode_list=LSB,USB,CW,DIGU " +
                    ours())));
         ASSERT_TRUE(runEventsUntil([&] {
-            return controller->session->slices().size() == 1 && view().myPanafall() &&
+            return controller->rooms().session->slices().size() == 1 && view().myPanafall() &&
                    view().isVisible();
         }));
         ASSERT_TRUE(sim->waitForStreamDestination());
@@ -103,7 +103,7 @@ protected:
         frames_.start();
         ASSERT_TRUE(runEventsUntil([&] { return view().firstFftReceived(); }));
         // The heads-up display floats over the pan's top right: out of the way of the flags.
-        controller->hud->hide();
+        controller->rooms().hud->hide();
     }
 
     // The event loop as the program runs it (it waits for events between them) for `ms`.
@@ -116,7 +116,7 @@ protected:
     // The operator's ways of tuning slice A to 14.100 MHz without touching the pan.
     void tuneFromOutside(From from) {
         if (from == From::CatServer) {
-            controller->prefsWindow->show();
+            controller->rooms().prefsWindow->show();
             prefsControl<QTabWidget>("prefsTabView").setCurrentIndex(0);
             const std::uint16_t port = test::unusedLoopbackPort();
             auto& field = prefsControl<TextField>("catServerPortField");
@@ -128,7 +128,7 @@ protected:
             ASSERT_TRUE(runEventsUntil([&] {
                 return prefsControl<QLabel>("catServerStatus").text().startsWith("Listening");
             }));
-            controller->prefsWindow->hide();
+            controller->rooms().prefsWindow->hide();
             auto answer = std::async(std::launch::async, [port] {
                 test::CatTestClient program(port);
                 return program.ask("F 14100000");
@@ -201,7 +201,7 @@ TEST_P(PanadapterOnScreen, TheFlagAndTheLineMoveWithinOneFrame) {
     ASSERT_NO_FATAL_FAILURE(tuneFromOutside(GetParam()));
     // Tuned: to 14.100 MHz, or up by the knob's turn.
     const auto tunedTo = [&] {
-        const Text frequency = controller->session->slice(0)->sliceFrequency();
+        const Text frequency = controller->rooms().session->slice(0)->sliceFrequency();
         return frequency ? std::strtod(frequency->c_str(), nullptr) : 0.0;
     };
     const double target = GetParam() == From::Knob ? 0 : 14.1;

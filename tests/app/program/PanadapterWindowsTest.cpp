@@ -46,12 +46,12 @@ protected:
             "rxant=ANT1 pan=0x40000000 index_letter=A " +
                 ours())));
         ASSERT_TRUE(runEventsUntil(
-            [&] { return panadapter(0).panafall && controller->session->activeSlice(); }));
+            [&] { return panadapter(0).panafall && controller->rooms().session->activeSlice(); }));
     }
 
     // Slices > Add Panadapter, answered by the radio with pan `n` (and its waterfall) on 40 m.
     void addPanOn40m(std::uint32_t n) {
-        const std::size_t pans = controller->session->pans().size();
+        const std::size_t pans = controller->rooms().session->pans().size();
         sim->scriptPanafallCreate(kPan + n, kFirstWaterfall + n);
         MenuItem& add = *mainMenus().panafallAddMenuItem;
         ASSERT_TRUE(runEventsUntil([&] { return add.isEnabled(); }));
@@ -64,19 +64,20 @@ protected:
                                sim::streamIdText(kFirstWaterfall + n) + " " + ours())));
         ASSERT_TRUE(sim->sendStatus(
             sim::waterfallStatus(kFirstWaterfall + n, "line_duration=80 " + ours())));
-        ASSERT_TRUE(runEventsUntil([&] { return controller->session->pans().size() == pans + 1; }));
+        ASSERT_TRUE(
+            runEventsUntil([&] { return controller->rooms().session->pans().size() == pans + 1; }));
     }
 
     // Every command the pans and their waterfalls queued has reached the radio.
     void settle() {
         test::mainQueueBarrier();
-        for (const auto& pan : controller->session->pans()) {
+        for (const auto& pan : controller->rooms().session->pans()) {
             pan->runQueue()->sync([] {});
             if (const auto waterfall = pan->waterfall()) {
                 waterfall->runQueue()->sync([] {});
             }
         }
-        test::commandBarrier(*controller->session->radio(), *sim);
+        test::commandBarrier(*controller->rooms().session->radio(), *sim);
     }
 
     QPushButton& bandButton(const char* band) {
@@ -123,7 +124,7 @@ TEST_F(PanadapterWindows, PansAddedOn40mLeaveTheBandButtonsAndTheHudTitleOn20m) 
         EXPECT_EQ(defaultsSent(sim->commandTexts(), 0, n), std::vector<std::string>{}) << n;
     }
     for (int pan = 1; pan <= 3; ++pan) {
-        ASSERT_TRUE(controller->panadapters[std::size_t(pan)]) << pan;
+        ASSERT_TRUE(controller->rooms().panadapters[std::size_t(pan)]) << pan;
         ASSERT_TRUE(panadapter(pan).panafall) << pan;
         EXPECT_EQ(panadapter(pan).panafall->streamId(), sim::streamIdText(kPan + 7 + pan));
         EXPECT_TRUE(panadapter(pan).velmoraSDRWindow->isVisible()) << pan;
@@ -133,8 +134,8 @@ TEST_F(PanadapterWindows, PansAddedOn40mLeaveTheBandButtonsAndTheHudTitleOn20m) 
     advance(std::chrono::seconds(2));
     EXPECT_TRUE(bandButton("20").isChecked());
     EXPECT_FALSE(bandButton("40").isChecked());
-    EXPECT_TRUE(controller->hud->windowTitle().contains(QStringLiteral(" 20M")))
-        << controller->hud->windowTitle().toStdString();
+    EXPECT_TRUE(controller->rooms().hud->windowTitle().contains(QStringLiteral(" 20M")))
+        << controller->rooms().hud->windowTitle().toStdString();
 }
 
 TEST_F(PanadapterWindows, APanAddedAfterTheMainWindowsPanWasRemovedFillsTheMainWindow) {
@@ -144,15 +145,15 @@ TEST_F(PanadapterWindows, APanAddedAfterTheMainWindowsPanWasRemovedFillsTheMainW
     mainMenus().panafallRemoveMenuItem->performAction();
     ASSERT_TRUE(sim->waitForCommand("display pan remove 0x40000000"));
     ASSERT_TRUE(sim->sendStatus(sim::panStatus(kPan, "removed")));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->pans().empty(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->rooms().session->pans().empty(); }));
     EXPECT_FALSE(panadapter(0).panafall);
 
     ASSERT_NO_FATAL_FAILURE(addPanOn40m(2));
     ASSERT_TRUE(panadapter(0).panafall);
     EXPECT_EQ(panadapter(0).panafall->streamId(), "0x40000002");
     EXPECT_TRUE(panadapter(0).velmoraSDRWindow->isVisible());
-    for (std::size_t pan = 1; pan < controller->panadapters.size(); ++pan) {
-        const auto& other = controller->panadapters[pan];
+    for (std::size_t pan = 1; pan < controller->rooms().panadapters.size(); ++pan) {
+        const auto& other = controller->rooms().panadapters[pan];
         EXPECT_TRUE(!other || (!other->panafall && !other->velmoraSDRWindow->isVisible())) << pan;
     }
     // The main window's controls, its title and its pan's tab are the new pan's.
@@ -177,7 +178,8 @@ TEST_F(PanadapterWindows, APanIsMovedOnlyWhenTheRadioDescribesItWithoutABand) {
         sim->scriptPanafallCreate(kPan + n, kFirstWaterfall + n);
         ASSERT_TRUE(runEventsUntil([&] { return add.isEnabled(); }));
         add.performAction();
-        ASSERT_TRUE(runEventsUntil([&] { return controller->session->pans().size() == 1 + n; }));
+        ASSERT_TRUE(
+            runEventsUntil([&] { return controller->rooms().session->pans().size() == 1 + n; }));
     }
     const std::string described[] = {
         "center=7.100000 bandwidth=0.200000 band=40 min_dbm=-130.00 max_dbm=-40.00",
@@ -190,7 +192,7 @@ TEST_F(PanadapterWindows, APanIsMovedOnlyWhenTheRadioDescribesItWithoutABand) {
         ASSERT_TRUE(sim->sendStatus(
             sim::waterfallStatus(kFirstWaterfall + n, "line_duration=80 " + ours())));
     }
-    const auto& pans = controller->session->pans();
+    const auto& pans = controller->rooms().session->pans();
     ASSERT_TRUE(runEventsUntil([&] {
         return std::all_of(pans.begin(), pans.end(),
                            [](const auto& pan) { return pan->statusReported(); });

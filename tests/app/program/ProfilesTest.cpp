@@ -17,8 +17,8 @@ TEST_F(Profiles, AWaitWithoutABoundRadioAnswersNoAtOnce) {
     test::LogCapture capture;
     launch();
     std::optional<bool> answer;
-    controller->profileController->waitForProfile(ProfileController::ProfileWait::globalLoad,
-                                                  [&](bool done) { answer = done; });
+    controller->rooms().profileController->waitForProfile(
+        ProfileController::ProfileWait::globalLoad, [&](bool done) { answer = done; });
     test::mainQueueBarrier();
     EXPECT_EQ(answer, false);
     EXPECT_TRUE(capture.contains("waitForGlobalLoad:no radio"));
@@ -27,15 +27,16 @@ TEST_F(Profiles, AWaitWithoutABoundRadioAnswersNoAtOnce) {
 TEST_F(Profiles, SavingSavesEachCurrentProfileInTurnAndSkipsAnEmptyName) {
     launch();
     connectAsGui();
-    const auto radio = controller->session->radio();
+    const auto radio = controller->rooms().session->radio();
     radio->currentGlobalProfile.set(std::string("Contest"));
     radio->currentTxProfile.set(std::string(""));
     radio->currentMicProfile.set(std::string("Headset"));
     test::LogCapture capture;
-    controller->profileController->saveProfiles();
-    EXPECT_FALSE(controller->profileController->profilesAreSaved);
+    controller->rooms().profileController->saveProfiles();
+    EXPECT_FALSE(controller->rooms().profileController->profilesAreSaved);
     advance(std::chrono::milliseconds(250));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->profileController->profilesAreSaved; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return controller->rooms().profileController->profilesAreSaved; }));
     EXPECT_TRUE(sent("profile global save \"Contest\""));
     EXPECT_TRUE(sent("profile mic save \"Headset\""));
     EXPECT_EQ(count("profile transmit save \"\""), 0u);
@@ -45,7 +46,7 @@ TEST_F(Profiles, SavingSavesEachCurrentProfileInTurnAndSkipsAnEmptyName) {
     EXPECT_FALSE(capture.contains("cmdSaveTxProfile"));
 
     // The names are kept for the next session with this radio.
-    controller->profileController->saveProfileNames();
+    controller->rooms().profileController->saveProfileNames();
     const auto saved = Defaults::standard().dictionaryForKey(serial);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->at("saved_profile_name"), PlistValue("Contest"));

@@ -44,11 +44,12 @@ protected:
         ASSERT_TRUE(sim->sendStatus("tnf 2 freq=14.06 depth=1 width=0.0001 permanent=1"));
         ASSERT_TRUE(runEventsUntil([&] {
             std::size_t tnfs = 0;
-            controller->session->radio()->tnfs()->with([&](auto& list) { tnfs = list.size(); });
-            return controller->session->slices().size() == 1 &&
-                   controller->session->pans().size() == 1 && tnfs == 2;
+            controller->rooms().session->radio()->tnfs()->with(
+                [&](auto& list) { tnfs = list.size(); });
+            return controller->rooms().session->slices().size() == 1 &&
+                   controller->rooms().session->pans().size() == 1 && tnfs == 2;
         }));
-        controller->session->radio()->currentGlobalProfile.set(std::string("Contest"));
+        controller->rooms().session->radio()->currentGlobalProfile.set(std::string("Contest"));
     }
     // Lets the profile saves run their course (they are sent a quarter second apart).
     void saveProfilesThrough() {
@@ -70,7 +71,7 @@ TEST_F(Quit, LeavesTheRadioCleanThenEndsOnTheRadiosConfirmation) {
     controller->quit();
     EXPECT_EQ(eventLoopEnds, 0) << "the loop waits for the radio";
     // The removals go out on the radio's queue: everything sent before a marker has arrived.
-    test::commandBarrier(*controller->session->radio(), *sim);
+    test::commandBarrier(*controller->rooms().session->radio(), *sim);
     EXPECT_TRUE(sent("tnf remove 1"));
     EXPECT_FALSE(sent("tnf remove 2")) << "a permanent filter stays on the radio";
     saveProfilesThrough();
@@ -84,8 +85,8 @@ TEST_F(Quit, LeavesTheRadioCleanThenEndsOnTheRadiosConfirmation) {
     radioConfirmsTheRemovals();
     ASSERT_TRUE(runEventsUntil([&] { return eventLoopEnds == 1; }));
     EXPECT_FALSE(capture.contains("timed out"));
-    EXPECT_EQ(controller->session->radio(), nullptr);
-    EXPECT_TRUE(controller->quitting);
+    EXPECT_EQ(controller->rooms().session->radio(), nullptr);
+    EXPECT_TRUE(controller->state().quitting);
     EXPECT_TRUE(capture.contains("closeDoroSDR:replyToApplicationShouldTerminate"));
     EXPECT_TRUE(capture.contains("applicationWillTerminate"));
     EXPECT_TRUE(Defaults::standard().boolForKey("prefs_window_visible").has_value());
@@ -104,20 +105,20 @@ class QuitBySignal : public Quit, public ::testing::WithParamInterface<int> {};
 
 TEST_P(QuitBySignal, LeavesTheRadioCleanAndClosesTheSessionAsTheQuitMenuDoes) {
     openSession();
-    const QuitRequests requests(controller);
+    const QuitRequests requests([this] { controller->quit(); });
     ASSERT_TRUE(requests.signalInstalled());
     ASSERT_FALSE(Defaults::standard().boolForKey("prefs_window_visible").has_value());
     test::LogCapture capture;
     ASSERT_EQ(::kill(::getpid(), GetParam()), 0);
     ASSERT_TRUE(runEventsUntil([&] { return capture.contains("applicationShouldTerminate:"); }));
-    test::commandBarrier(*controller->session->radio(), *sim);
+    test::commandBarrier(*controller->rooms().session->radio(), *sim);
     EXPECT_TRUE(sent("tnf remove 1"));
     saveProfilesThrough();
     ASSERT_TRUE(runEventsUntil(
         [&] { return sent("slice remove 0") && sent("display pan remove 0x40000000"); }));
     radioConfirmsTheRemovals();
     ASSERT_TRUE(runEventsUntil([&] { return eventLoopEnds == 1; }));
-    EXPECT_EQ(controller->session->radio(), nullptr);
+    EXPECT_EQ(controller->rooms().session->radio(), nullptr);
     EXPECT_TRUE(capture.contains("closeDoroSDR:replyToApplicationShouldTerminate"));
     EXPECT_TRUE(capture.contains("applicationWillTerminate"));
     EXPECT_TRUE(Defaults::standard().boolForKey("prefs_window_visible").has_value());
@@ -135,11 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitBySignal, ::testing::Values(SIGTERM, SIGIN
 TEST_F(Quit, ClosingTheMainWindowLeavesTheRadioCleanAndSavesAsTheQuitMenuDoes) {
     openSession();
     Window& mainWindow = *panadapter(0).velmoraSDRWindow;
-    controller->prefsWindow->show();
+    controller->rooms().prefsWindow->show();
     test::LogCapture capture;
     EXPECT_FALSE(mainWindow.close()) << "the window waits for the quit chain";
     EXPECT_TRUE(mainWindow.isVisible());
-    test::commandBarrier(*controller->session->radio(), *sim);
+    test::commandBarrier(*controller->rooms().session->radio(), *sim);
     EXPECT_TRUE(sent("tnf remove 1"));
     saveProfilesThrough();
     ASSERT_TRUE(runEventsUntil(
@@ -215,13 +216,13 @@ TEST_F(Quit, BeforeTheStartupChainHasLoadedTheProfilesSavesNothingAndWaitsForNoA
 
 TEST_F(Quit, BeforeTheLaunchFinishedEndsAtOnceAndTouchesNothing) {
     openSession();
-    controller->startupComplete = false;
+    controller->state().startupComplete = false;
     controller->quit();
     EXPECT_EQ(eventLoopEnds, 1);
     test::mainQueueBarrier();
     EXPECT_FALSE(sent("tnf remove 1"));
     EXPECT_FALSE(sent("slice remove 0"));
-    EXPECT_NE(controller->session->radio(), nullptr);
+    EXPECT_NE(controller->rooms().session->radio(), nullptr);
 }
 
 }  // namespace

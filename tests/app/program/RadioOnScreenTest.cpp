@@ -78,7 +78,7 @@ protected:
                 bar.split_popup,
                 bar.bandButtons[5],
                 bar.volumeStepper,
-                controller->hud->hudRitButton,
+                controller->rooms().hud->hudRitButton,
                 panadapter(0).panControls->bandwidthSlider};
     }
     bool anySessionControlEnabled() {
@@ -111,7 +111,7 @@ protected:
         ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
             5, "in_use=1 RF_frequency=14.200000 mode=CW audio_level=20 " + ours())));
         ASSERT_TRUE(runEventsUntil([&] {
-            return panadapter(0).panafall && controller->session->slices().size() == 2 &&
+            return panadapter(0).panafall && controller->rooms().session->slices().size() == 2 &&
                    panelA().freqText->doubleValue() > 14;
         }));
     }
@@ -119,7 +119,7 @@ protected:
     // The first window and slice panel A side by side, as the operator sees them.
     void saveMainWindow(const QString& name) {
         PanadapterWindow& window = *panadapter(0).velmoraSDRWindow;
-        QWidget& panel = *controller->prefsWindow->slicePage().panel(0);
+        QWidget& panel = *controller->rooms().prefsWindow->slicePage().panel(0);
         panel.resize(panel.sizeHint().expandedTo(QSize(900, 330)));
         QImage image(QSize(window.width(), window.height() + panel.height()) * 2,
                      QImage::Format_ARGB32_Premultiplied);
@@ -177,11 +177,11 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
     EXPECT_EQ(panelA().volumeText->intValue(), 73);
 
     // Slice 5 is listed but bound to nothing: its changes reach no control and log no error.
-    EXPECT_EQ(controller->session->slices().back()->thisSliceNumber(), 5);
+    EXPECT_EQ(controller->rooms().session->slices().back()->thisSliceNumber(), 5);
     test::LogCapture capture;
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(5, "audio_level=11 RF_frequency=7.000000")));
     ASSERT_TRUE(runEventsUntil([&] {
-        return controller->session->slices().back()->sliceFrequency() ==
+        return controller->rooms().session->slices().back()->sliceFrequency() ==
                std::optional<std::string>("7.000000");
     }));
     test::mainQueueBarrier();
@@ -210,7 +210,7 @@ TEST_F(RadioOnScreen, TheHeartbeatTitlesTheSliceTabsAndTheLightFollowsThePings) 
     launch();
     connectAsGui();
     reportSession();
-    controller->prefsWindow->show();
+    controller->rooms().prefsWindow->show();
     prefsControl<QTabWidget>("prefsTabView").setCurrentIndex(2);
     QTabWidget& slices = prefsControl<QTabWidget>("sliceTabView");
     ASSERT_TRUE(runEventsUntil([&] { return slices.tabText(0) == "Slice A"; }));
@@ -219,28 +219,28 @@ TEST_F(RadioOnScreen, TheHeartbeatTitlesTheSliceTabsAndTheLightFollowsThePings) 
 
     // Slice 0 is active: the light no longer blinks yellow but green with each ping reply.
     ImageButton& light = *mainControls().pollButton;
-    ASSERT_TRUE(runEventsUntil([&] { return light.image() == controller->greenBulb; }));
+    ASSERT_TRUE(runEventsUntil([&] { return light.image() == controller->state().greenBulb; }));
 }
 
 TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKeyOnce) {
     launch();
     connectAsGui();
     reportSession();
-    const std::shared_ptr<Slice> oldSlice = controller->session->slices().front();
+    const std::shared_ptr<Slice> oldSlice = controller->rooms().session->slices().front();
     const std::shared_ptr<Panafall> oldPan = panadapter(0).panafall;
     const std::shared_ptr<Waterfall> oldWaterfall = oldPan->waterfall();
 
-    controller->sessionController->radioClosed();
-    EXPECT_FALSE(controller->session->radio());
-    EXPECT_TRUE(controller->session->slices().empty());
-    EXPECT_TRUE(controller->session->pans().empty());
+    controller->rooms().sessionController->radioClosed();
+    EXPECT_FALSE(controller->rooms().session->radio());
+    EXPECT_TRUE(controller->rooms().session->slices().empty());
+    EXPECT_TRUE(controller->rooms().session->pans().empty());
     EXPECT_FALSE(panadapter(0).panafall);
     EXPECT_FALSE(panadapter(0).waterFallView->myPanafall());
     EXPECT_FALSE(panadapter(0).panAdapterView->myPanafall());
     EXPECT_FALSE(oldWaterfall->delegate()) << "the view lets go of the old waterfall";
     for (const auto& manager :
-         {controller->slicePanelControllers[0]->sliceKVOManager(), panadapter(0).panafallKVOManager,
-          panadapter(0).waterfallKVOManager}) {
+         {controller->rooms().slicePanelControllers[0]->sliceKVOManager(),
+          panadapter(0).panafallKVOManager, panadapter(0).waterfallKVOManager}) {
         ASSERT_TRUE(manager);
         EXPECT_FALSE(manager->registered());
         EXPECT_FALSE(manager->thisObject());
@@ -258,12 +258,12 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     EXPECT_EQ(panadapter(0).panControls->bandText->stringValue(), "")
         << "the controls show no pan, and the old one moves nothing";
     EXPECT_EQ(panadapter(0).waterFallView->colorGain(), 60);
-    EXPECT_TRUE(controller->session->slices().empty());
+    EXPECT_TRUE(controller->rooms().session->slices().empty());
 
     // A new session: each notification and each change is handled once.
     test::LogCapture capture;
     prefsControl<CheckBox>("debug_enabled").setState(true);
-    controller->radioStartupComplete = false;  // as the chooser clears it before an open
+    controller->state().radioStartupComplete = false;  // as the chooser clears it before an open
     connectAsGui();
     reportSession();
     EXPECT_EQ(linesWith(capture, "sliceCreatedNotification:Slice:[0 A] panForSlice:[0x40000000]"),
@@ -306,7 +306,7 @@ TEST_F(RadioOnScreen, FineTuningStepsTheSliceAndCarriesThePanWhenTheSliceLeavesI
     launch();
     connectAsGui();
     reportSession();
-    const std::shared_ptr<Slice> slice = controller->session->slice(0);
+    const std::shared_ptr<Slice> slice = controller->rooms().session->slice(0);
     ASSERT_TRUE(slice);
 
     controller->fineTuneHz(100, slice);
@@ -321,7 +321,7 @@ TEST_F(RadioOnScreen, FineTuningStepsTheSliceAndCarriesThePanWhenTheSliceLeavesI
     EXPECT_TRUE(runEventsUntil([&] { return !panadapter(0).panAdapterView->scrolling(); }));
 
     // In CW a step is a tenth: 10 Hz moves slice 5 by 1 Hz.
-    controller->fineTuneHz(10, controller->session->slice(5));
+    controller->fineTuneHz(10, controller->rooms().session->slice(5));
     EXPECT_TRUE(sim->waitForCommand("slice tune 5 14.200001 autopan=0"));
 
     // A locked slice stays where it is (a setter would store the new frequency at once).
@@ -333,12 +333,13 @@ TEST_F(RadioOnScreen, FineTuningStepsTheSliceAndCarriesThePanWhenTheSliceLeavesI
 
 TEST_F(RadioOnScreen, RemovingOurResourcesAsksTheRadioForEachSliceAndPanadapterInOrder) {
     launch();
-    controller->sessionController->removeOurResourcesFromRadio();  // no radio open: nothing to ask
+    controller->rooms()
+        .sessionController->removeOurResourcesFromRadio();  // no radio open: nothing to ask
     connectAsGui();
     reportSession();
     const std::size_t start = sim->commandTexts().size();
-    controller->sessionController->removeOurResourcesFromRadio();
-    test::commandBarrier(*controller->session->radio(), *sim);
+    controller->rooms().sessionController->removeOurResourcesFromRadio();
+    test::commandBarrier(*controller->rooms().session->radio(), *sim);
     const auto texts = sim->commandTexts();
     std::vector<std::string> removals;
     for (std::size_t i = start; i < texts.size(); ++i) {
@@ -354,10 +355,11 @@ TEST_F(RadioOnScreen, RemovingOurResourcesAsksTheRadioForEachSliceAndPanadapterI
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(5, "in_use=0")));
     ASSERT_TRUE(sim->sendStatus(sim::panStatus(kPan, "removed")));
     ASSERT_TRUE(runEventsUntil([&] {
-        return controller->session->slices().empty() && controller->session->pans().empty();
+        return controller->rooms().session->slices().empty() &&
+               controller->rooms().session->pans().empty();
     }));
     EXPECT_FALSE(panadapter(0).panafall);
-    EXPECT_FALSE(controller->slicePanelControllers[0]->sliceKVOManager()->registered());
+    EXPECT_FALSE(controller->rooms().slicePanelControllers[0]->sliceKVOManager()->registered());
 }
 
 TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOfferedAgain) {
@@ -373,9 +375,10 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     const QPoint middle(panView.width() / 2, panView.height() / 4);
 
     ASSERT_TRUE(sim->closeSession());  // the radio is gone
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState() == 9; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return controller->rooms().session->connectionState() == 9; }));
     advance(std::chrono::seconds(1));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio() == nullptr; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->rooms().session->radio() == nullptr; }));
     EXPECT_EQ(panView.offlineReason(), "Radio Disconnected");
     EXPECT_EQ(waterfall.offlineReason(), "Radio Disconnected");
     // The same last picture with and without the veil. On the pan: the waterfall's rows went
@@ -401,8 +404,8 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     // The first session's start-up flag still stands until another radio is chosen: wait for the
     // new session's own bind.
     ASSERT_TRUE(runEventsUntil([&] {
-        return controller->session->radio() &&
-               controller->session->radio()->radioConnectionState() == kStateConnectedAsGui;
+        return controller->rooms().session->radio() &&
+               controller->rooms().session->radio()->radioConnectionState() == kStateConnectedAsGui;
     })) << "the new session bound as a GUI client";
     reportSession();
     EXPECT_TRUE(panView.offlineReason().isEmpty());
@@ -432,14 +435,14 @@ TEST_F(RadioOnScreen, TheSliceMenusAndTheSplitFollowTheSlicesWhicheverLineComesF
     EXPECT_FALSE(panadapter(1).panControls->bandwidthSlider->isEnabled());
     EXPECT_TRUE(menus.panafallRemoveMenuItem->isEnabled());
     menus.vfoRemoveMenuItem->submenu()->itemWithTag(5)->performAction();
-    test::commandBarrier(*controller->session->radio(), *sim);
+    test::commandBarrier(*controller->rooms().session->radio(), *sim);
     const auto texts = sim->commandTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "slice remove 5"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "slice remove 0"), texts.end());
 
     ASSERT_TRUE(sim->sendStatus(
         sim::sliceStatus(1, "in_use=1 RF_frequency=14.074000 mode=USB active=0 tx=0 " + ours())));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->slices().size() == 3; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->rooms().session->slices().size() == 3; }));
     EXPECT_EQ(tags(menus.activeShortcutsMenu), (std::vector<int>{0, 1, 5}));
     EXPECT_TRUE(menus.shortcutsMenu->itemAtIndex(6)->isEnabled());
 
@@ -485,8 +488,8 @@ TEST_F(RadioOnScreen, TheRadiosSpotsBoxEmptiesTheSpotListAndSubscribesWhenOn) {
     launch();
     connectAsGui();
     const auto spotCount = [&] {
-        std::lock_guard hold(controller->session->radio()->radio_spots_lock()->mutex);
-        return controller->session->radio()->radio_spots()->size();
+        std::lock_guard hold(controller->rooms().session->radio()->radio_spots_lock()->mutex);
+        return controller->rooms().session->radio()->radio_spots()->size();
     };
     const auto addSpot = [&](const char* index) {
         ASSERT_TRUE(sim->sendStatus(

@@ -42,15 +42,16 @@ protected:
         launch();
         connectAsGui();
         ASSERT_TRUE(runEventsUntil([&] {
-            return controller->session->pans().size() == 1 &&
-                   controller->session->slices().size() == 1;
+            return controller->rooms().session->pans().size() == 1 &&
+                   controller->rooms().session->slices().size() == 1;
         }));
     }
     // The radio killed: its sockets go with it, and the program sees its session end.
     void killRadio() {
         radioPort = sim->commandPort();
         sim.reset();
-        ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio() == nullptr; }));
+        ASSERT_TRUE(
+            runEventsUntil([&] { return controller->rooms().session->radio() == nullptr; }));
     }
     // Another simulated radio of the same serial number on 127.0.0.3 (the radio moved, or
     // another host): the name and model given, or the radio's own.
@@ -72,7 +73,7 @@ protected:
         return other;
     }
     bool announceFrom(sim::SimRadio& radio) {
-        return radio.announce({"127.0.0.1", controller->radioFactory->localPort()});
+        return radio.announce({"127.0.0.1", controller->rooms().radioFactory->localPort()});
     }
     std::string statusLine() {
         return panadapter(0).velmoraSDRWindow->frameStatus->text().toStdString();
@@ -83,10 +84,12 @@ protected:
         test::mainQueueBarrier();
     }
     bool backInSession() {
-        return controller->session->radio() &&
-               controller->session->radio()->radioConnectionState() == kStateConnectedAsGui &&
-               controller->radioStartupComplete && controller->session->pans().size() == 1 &&
-               controller->session->slices().size() == 1;
+        return controller->rooms().session->radio() &&
+               controller->rooms().session->radio()->radioConnectionState() ==
+                   kStateConnectedAsGui &&
+               controller->state().radioStartupComplete &&
+               controller->rooms().session->pans().size() == 1 &&
+               controller->rooms().session->slices().size() == 1;
     }
 
     std::uint16_t radioPort = 0;
@@ -148,7 +151,7 @@ TEST_P(LostRadioImpostor, IsShownToTheOperatorAndTheRadioItselfIsReopened) {
     }));
     letOpensRun();
     EXPECT_EQ(impostor->sessionCount(), 0);
-    EXPECT_EQ(controller->session->radio(), nullptr);
+    EXPECT_EQ(controller->rooms().session->radio(), nullptr);
     EXPECT_TRUE(controller->waitingForLostRadio());
     EXPECT_EQ(Defaults::standard().stringForKey("dororadio_radio_name"), "SimRadio");
     EXPECT_FALSE(capture.contains("is back: reconnecting"));
@@ -168,7 +171,7 @@ TEST_P(LostRadioImpostor, IsShownToTheOperatorAndTheRadioItselfIsReopened) {
     ASSERT_TRUE(runEventsUntil(
         [&] { return capture.contains("another host announces serial [" + serial + "] from"); }));
     test::mainQueueBarrier();
-    const auto records = controller->radioFactory->availableRadioInstances();
+    const auto records = controller->rooms().radioFactory->availableRadioInstances();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.front()->ipAddress, "127.0.0.1");
     EXPECT_EQ(records.front()->name, "SimRadio");
@@ -201,7 +204,7 @@ class RadioReturnOnce : public RadioReturn, public ::testing::WithParamInterface
 
 TEST_P(RadioReturnOnce, OpensOneSession) {
     ASSERT_NO_FATAL_FAILURE(openRadio());
-    ASSERT_TRUE(controller->prefsWindow->radioPage().autoConnect());
+    ASSERT_TRUE(controller->rooms().prefsWindow->radioPage().autoConnect());
     test::LogCapture capture;
     ASSERT_NO_FATAL_FAILURE(killRadio());
     advance(6s);
@@ -225,14 +228,16 @@ TEST_P(RadioReturnOnce, OpensOneSession) {
         ASSERT_TRUE(announce(fields));
     }
     ASSERT_TRUE(runEventsUntil([&] {
-        return controller->session->radio() &&
-               controller->session->radio()->radioConnectionState() == kStateConnectedAsGui &&
-               controller->radioStartupComplete;
+        return controller->rooms().session->radio() &&
+               controller->rooms().session->radio()->radioConnectionState() ==
+                   kStateConnectedAsGui &&
+               controller->state().radioStartupComplete;
     }));
     letOpensRun();
     EXPECT_EQ(back->sessionCount(), 1);
     EXPECT_FALSE(capture.contains("closing the unfinished session"));
-    EXPECT_EQ(textOf(controller->session->radio()->radioInstance()->ipAddress), back->address());
+    EXPECT_EQ(textOf(controller->rooms().session->radio()->radioInstance()->ipAddress),
+              back->address());
 }
 
 INSTANTIATE_TEST_SUITE_P(WithinTheStartsAutomaticOpen, RadioReturnOnce,
@@ -262,11 +267,11 @@ TEST_P(RadioReturnCancelled, TheRadiosReturnOpensNothing) {
     startRadio(radioPort);
     ASSERT_TRUE(announce());
     ASSERT_TRUE(runEventsUntil(
-        [&] { return !controller->radioFactory->availableRadioInstances().empty(); }));
+        [&] { return !controller->rooms().radioFactory->availableRadioInstances().empty(); }));
     test::advanceBarrier(DispatchQueue::main(), 2s);
     test::mainQueueBarrier();
     EXPECT_EQ(sim->sessionCount(), 0);
-    EXPECT_EQ(controller->session->radio(), nullptr);
+    EXPECT_EQ(controller->rooms().session->radio(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByTheOperator, RadioReturnCancelled,
@@ -286,13 +291,13 @@ TEST_F(RadioReturn, ARadioTheOperatorClosedIsNotReopened) {
     ASSERT_NO_FATAL_FAILURE(openRadio());
     chooser().selectItemWithTitle("Disconnect");
     chooser().sendAction();
-    ASSERT_EQ(controller->session->radio(), nullptr);
+    ASSERT_EQ(controller->rooms().session->radio(), nullptr);
     EXPECT_FALSE(controller->waitingForLostRadio());
     ASSERT_TRUE(announce());
     test::advanceBarrier(DispatchQueue::main(), 2s);
     test::mainQueueBarrier();
     EXPECT_EQ(sim->sessionCount(), 1);
-    EXPECT_EQ(controller->session->radio(), nullptr);
+    EXPECT_EQ(controller->rooms().session->radio(), nullptr);
 }
 
 // The wait ends: a radio heard after it is not reopened by itself.
@@ -347,7 +352,7 @@ TEST_P(RadioOpenedByItself, OnlyAsItWasChosen) {
     if (GetParam().afterWake) {
         controller->receiveWakeNote();
         advance(1100ms);
-        ASSERT_TRUE(runEventsUntil([&] { return !controller->sleeping; }));
+        ASSERT_TRUE(runEventsUntil([&] { return !controller->state().sleeping; }));
     }
     const std::string change = "SimRadio now announces from 127.0.0.3";
     ASSERT_TRUE(
@@ -359,7 +364,7 @@ TEST_P(RadioOpenedByItself, OnlyAsItWasChosen) {
     }));
     letOpensRun();
     EXPECT_EQ(impostor->sessionCount(), 0);
-    EXPECT_EQ(controller->session->radio(), nullptr);
+    EXPECT_EQ(controller->rooms().session->radio(), nullptr);
 
     startRadio(radioPort);
     ASSERT_TRUE(announce());

@@ -41,7 +41,7 @@ TEST_F(RadioTables, ListTheConnectedRadioAndADoubleClickSwitchesToAnother) {
 
     launch();
     connectAsGui();
-    ASSERT_TRUE(other->announce({"127.0.0.1", controller->radioFactory->localPort()},
+    ASSERT_TRUE(other->announce({"127.0.0.1", controller->rooms().radioFactory->localPort()},
                                 other->discoveryFields()));
     auto& table = prefsControl<TableView>("radioTableView");
     ASSERT_TRUE(runEventsUntil([&] { return table.numberOfRows() == 2; }));
@@ -58,7 +58,7 @@ TEST_F(RadioTables, ListTheConnectedRadioAndADoubleClickSwitchesToAnother) {
     ASSERT_GE(field, 0);
     EXPECT_FALSE(source->objectValue(table, "status", field).canConvert<AttributedText>());
 
-    RadioPrefsPage& page = controller->prefsWindow->radioPage();
+    RadioPrefsPage& page = controller->rooms().prefsWindow->radioPage();
     page.resize(page.minimumSizeHint().expandedTo(QSize(1100, 720)));
     page.layout()->activate();
     test::saveScreenshot(page, QStringLiteral("app_radio_table_connected.png"),
@@ -74,9 +74,9 @@ TEST_F(RadioTables, ListTheConnectedRadioAndADoubleClickSwitchesToAnother) {
     }
     ASSERT_TRUE(other->waitForSessions(1));
     ASSERT_TRUE(runEventsUntil([&] {
-        const auto open = controller->session->record();
+        const auto open = controller->rooms().session->record();
         return open && open->serialNum == options.identity.serial &&
-               controller->session->connectionState() == 4;
+               controller->rooms().session->connectionState() == 4;
     }));
     EXPECT_FALSE(sim->sessionOpen()) << "the first radio's session is closed";
 }
@@ -89,14 +89,14 @@ TEST_F(RadioTables, EditingTheOpenRadiosNameGivesTheListAndTheSessionEditedCopie
     connectAsGui();
     auto& table = prefsControl<TableView>("radioTableView");
     ASSERT_TRUE(runEventsUntil([&] { return rowOf(table, serial) >= 0; }));
-    const auto held = controller->session->radio()->radioInstance();
+    const auto held = controller->rooms().session->radio()->radioInstance();
     const int row = rowOf(table, serial);
     table.dataSource()->setObjectValue(table, QStringLiteral("Tower "), "name", row);
     table.dataSource()->setObjectValue(table, QStringLiteral("W1AW"), "callsign", row);
 
     EXPECT_EQ(held->name, "SimRadio") << "the record the session held is left alone";
     EXPECT_EQ(held->callsign, sim->identity().callsign);
-    const auto session = controller->session->radio()->radioInstance();
+    const auto session = controller->rooms().session->radio()->radioInstance();
     EXPECT_EQ(session->name, "Tower ");
     EXPECT_EQ(session->callsign, "W1AW");
     EXPECT_EQ(table.dataSource()->objectValue(table, "name", row).toString(), "Tower ");
@@ -113,7 +113,7 @@ TEST_F(RadioTables, ADoubleClickOpensThatRadioWhenAnotherSharesItsName) {
 
     launch();
     ASSERT_TRUE(announce());
-    ASSERT_TRUE(twin->announce({"127.0.0.1", controller->radioFactory->localPort()},
+    ASSERT_TRUE(twin->announce({"127.0.0.1", controller->rooms().radioFactory->localPort()},
                                twin->discoveryFields()));
     auto& table = prefsControl<TableView>("radioTableView");
     ASSERT_TRUE(runEventsUntil([&] { return table.numberOfRows() == 2; }));
@@ -128,8 +128,9 @@ TEST_F(RadioTables, ADoubleClickOpensThatRadioWhenAnotherSharesItsName) {
     advance(1s);
     ASSERT_TRUE(runEventsUntil([&] { return chosen.sessionCount() == 1; }));
     ASSERT_TRUE(runEventsUntil([&] {
-        const auto open = controller->session->record();
-        return open && open->serialNum == first && controller->session->connectionState() == 4;
+        const auto open = controller->rooms().session->record();
+        return open && open->serialNum == first &&
+               controller->rooms().session->connectionState() == 4;
     }));
     EXPECT_EQ(other.sessionCount(), 0);
 }

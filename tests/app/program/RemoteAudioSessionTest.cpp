@@ -26,7 +26,8 @@ TEST_F(RemoteAudioSession, SavedRemoteAudioStartsAtTheChainsEndAndItsCheckBoxSto
     Defaults::standard().set("remote_audio", PlistValue(1));
     launch();
     // Saved on: the sound system is joined at launch, ready for the session's start.
-    ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return controller->rooms().remoteAudio->audioSystemReady(); }));
     connectAsGui();
     const std::string create = "stream create type=remote_audio_rx compression=opus";
     ASSERT_TRUE(runEventsUntil([&] { return sent(create) && sent("sub pan all"); }));
@@ -40,30 +41,31 @@ TEST_F(RemoteAudioSession, SavedRemoteAudioStartsAtTheChainsEndAndItsCheckBoxSto
 
     sim->sendStatus("stream 0x04000009 type=remote_audio_rx compression=opus ip=127.0.0.1");
     ASSERT_TRUE(runEventsUntil([&] {
-        const auto& engine = controller->remoteAudio->audioHandler;
+        const auto& engine = controller->rooms().remoteAudio->audioHandler;
         return engine && engine->remoteAudioRxStream();
     }));
     auto& box = prefsControl<CheckBox>("remoteAudioCheckBox");
     box.setState(false);
     emit box.action();
     EXPECT_TRUE(runEventsUntil([&] { return sent("stream remove 0x04000009"); }));
-    EXPECT_EQ(controller->remoteAudio->audioHandler, nullptr);
+    EXPECT_EQ(controller->rooms().remoteAudio->audioHandler, nullptr);
     EXPECT_EQ(Defaults::standard().integerForKey("remote_audio"), 0);
 }
 
 TEST_F(RemoteAudioSession, TheSessionsEndLetsTheEngineGoAndKeepsTheCheckBox) {
     launch();
     connectAsGui();
-    EXPECT_FALSE(controller->remoteAudio->audioSystemStarted())
+    EXPECT_FALSE(controller->rooms().remoteAudio->audioSystemStarted())
         << "not joined without remote audio";
     EXPECT_FALSE(sent("stream create type=remote_audio_rx compression=opus"));  // none stored
     auto& box = prefsControl<CheckBox>("remoteAudioCheckBox");
     box.setState(true);
     emit box.action();
     // The switch joins the sound system; the engine starts once it answers.
-    ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioHandler != nullptr; }));
-    controller->sessionController->radioClosed();
-    EXPECT_EQ(controller->remoteAudio->audioHandler, nullptr);
+    ASSERT_TRUE(
+        runEventsUntil([&] { return controller->rooms().remoteAudio->audioHandler != nullptr; }));
+    controller->rooms().sessionController->radioClosed();
+    EXPECT_EQ(controller->rooms().remoteAudio->audioHandler, nullptr);
     EXPECT_TRUE(box.state());
     EXPECT_TRUE(sim->waitForCommand("remote_audio rx_on 0"));  // sent before the session closed
 }
@@ -75,12 +77,13 @@ TEST_F(RemoteAudioSession, TheVolumeStepperShowsAndChangesTheLevelItStandsFor) {
     Defaults::standard().set("remote_audio", PlistValue(1));
     Defaults::standard().set("remote_audio_volume", PlistValue(60));
     launch();
-    ASSERT_TRUE(runEventsUntil([&] { return controller->remoteAudio->audioSystemReady(); }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return controller->rooms().remoteAudio->audioSystemReady(); }));
     connectAsGui();
     Stepper& stepper = *mainControls().volumeStepper;
     auto& speaker = prefsControl<Slider>("radioSpeakerVolumeSlider");
     ASSERT_TRUE(runEventsUntil([&] {
-        const auto& engine = controller->remoteAudio->audioHandler;
+        const auto& engine = controller->rooms().remoteAudio->audioHandler;
         return engine && stepper.doubleValue() == 60 && speaker.doubleValue() == 60;
     })) << "stepper "
         << stepper.doubleValue();
@@ -90,13 +93,13 @@ TEST_F(RemoteAudioSession, TheVolumeStepperShowsAndChangesTheLevelItStandsFor) {
         return std::lround(speaker.doubleValue()) == 61 &&
                Defaults::standard().integerForKey("remote_audio_volume") == 61;
     }));
-    EXPECT_FLOAT_EQ(controller->remoteAudio->audioHandler->outputVolume(), 0.61f);
+    EXPECT_FLOAT_EQ(controller->rooms().remoteAudio->audioHandler->outputVolume(), 0.61f);
     EXPECT_EQ(stepper.doubleValue(), 61);
 
     speaker.setDoubleValue(35);  // the operator drags the speaker level
     speaker.sendAction();
     EXPECT_TRUE(runEventsUntil([&] { return stepper.doubleValue() == 35; }));
-    EXPECT_FLOAT_EQ(controller->remoteAudio->audioHandler->outputVolume(), 0.35f);
+    EXPECT_FLOAT_EQ(controller->rooms().remoteAudio->audioHandler->outputVolume(), 0.35f);
 
     // Remote audio off: the radio's speaker level, which the radio reports.
     Defaults::standard().set("local_audio_volume", PlistValue(70));

@@ -59,7 +59,7 @@ protected:
         };
         wan = WanServer::create(registrar, wanOptions);
         registrar->server = wan;
-        controller->wanServer = wan;
+        controller->rooms().wanServer = wan;
     }
     void TearDown() override {
         if (wan) {
@@ -115,8 +115,8 @@ TEST_F(RemoteRadio, TheServersListFillsTheChooserAndTheReadyRadioOpensOverTlsWit
     EXPECT_EQ(remoteSim->commandTexts().front(), std::string("wan validate handle=") + kHandle)
         << "the handle goes first, inside TLS";
     EXPECT_TRUE(capture.contains("remoteRadioReady:[Remote] connect..."));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->radioStartupComplete; }));
-    EXPECT_EQ(controller->session->connectionState(), 4);
+    ASSERT_TRUE(runEventsUntil([&] { return controller->state().radioStartupComplete; }));
+    EXPECT_EQ(controller->rooms().session->connectionState(), 4);
     EXPECT_EQ(chooser().title(), "Remote (R)");
     EXPECT_FALSE(prefsControl<ProgressIndicator>("authProgressIndicator").isAnimating());
 
@@ -144,7 +144,7 @@ TEST_F(RemoteRadio, AReadyRadioWithoutAUsablePortIsNotOpened) {
     }));
     EXPECT_TRUE(
         capture.contains("remoteRadioReady:[Far] no public address or TLS port:[127.0.0.2] []"));
-    EXPECT_FALSE(controller->session->radio());
+    EXPECT_FALSE(controller->rooms().session->radio());
 }
 
 }  // namespace

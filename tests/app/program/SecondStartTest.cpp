@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include <filesystem>
+#include <iterator>
 
 namespace vm {
 namespace {
@@ -28,8 +29,8 @@ TEST_F(AppFixture, ASecondStartIsToldAndEndsBeforeMakingAnything) {
     EXPECT_EQ(told, "velmoraSDR is already running. This instance will quit.");
     EXPECT_NE(logText().find("velmoraSDR is already running. This instance will quit\n"),
               std::string::npos);
-    EXPECT_EQ(controller->kbrx_background_queue, nullptr);
-    EXPECT_EQ(controller->panadapters[0], nullptr);
+    EXPECT_EQ(controller->state().kbrx_background_queue, nullptr);
+    EXPECT_EQ(controller->rooms().panadapters[0], nullptr);
 }
 
 // A folder at the socket's path: no other start listens there, and this one cannot. It says
@@ -56,9 +57,10 @@ TEST_F(AppFixture, AFolderAtTheSocketPathIsToldForWhatItIs) {
                              "listen on " +
                              socket.string()),
               std::string::npos);
-    EXPECT_EQ(controller->panadapters[0], nullptr);
+    EXPECT_EQ(controller->rooms().panadapters[0], nullptr);
 }
 
+// The second start leaves no debug log file of its own: the running program logs the link.
 TEST_F(AppFixture, TheProgramStartedAgainWithALinkHandsItOverAndExitsZero) {
     // The program's launch does not look for a newer release (that would leave the machine).
     Defaults::standard().set("check_for_updates", PlistValue(std::int64_t{0}));
@@ -81,6 +83,12 @@ TEST_F(AppFixture, TheProgramStartedAgainWithALinkHandsItOverAndExitsZero) {
     ASSERT_TRUE(runMainUntil([&] { return logOfRun().find("openDoroSDR:") != std::string::npos; }))
         << "gave up waiting for the running program's launch (\"openDoroSDR:\" in its log)";
 
+    const auto logFiles = [&] {
+        std::error_code ec;
+        const auto entries = std::filesystem::directory_iterator(logs, ec);
+        return std::distance(begin(entries), end(entries));
+    };
+    const auto filesBefore = logFiles();
     const ProcessResult second = runProcess(VM_APP_PROGRAM, {"kbrx://tune?freq=7.030&mode=CW"},
                                             Seconds(test::kQtWaitMs / 1000.0));
     EXPECT_FALSE(second.timedOut) << "gave up waiting for the second start to end";
@@ -89,6 +97,7 @@ TEST_F(AppFixture, TheProgramStartedAgainWithALinkHandsItOverAndExitsZero) {
         return logOfRun().find("handleURLEvent:url:[kbrx://tune?freq=7.030&mode=CW]") !=
                std::string::npos;
     })) << "gave up waiting for the running program to log the link handed over";
+    EXPECT_EQ(logFiles(), filesBefore) << "the second start left a debug log file behind";
     running.kill();
     running.waitForFinished();
 }

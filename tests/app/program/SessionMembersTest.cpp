@@ -8,6 +8,7 @@
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
+#include "lookups/PanLookups.h"
 #include "objects/Meter.h"
 #include "platform/ui/CheckBox.h"
 #include "radio/Amplifier.h"
@@ -32,17 +33,23 @@ protected:
         pan->band.store("20");
         pan->center.store(center);
         pan->bandwidth.store(0.2f);
-        controller->sessionController->panafallCreatedNotification({"PanafallCreated", pan, {}});
+        controller->rooms().sessionController->panafallCreatedNotification(
+            {"PanafallCreated", pan, {}});
         return pan;
     }
     void setDebug(bool on) {
         auto& box = prefsControl<CheckBox>("debug_enabled");
         box.setChecked(on);
-        ASSERT_EQ(controller->prefsWindow->radioPage().debugEnabled(), on);
+        ASSERT_EQ(controller->rooms().prefsWindow->radioPage().debugEnabled(), on);
     }
 };
 
 TEST_F(SessionMembers, StreamIdsSlicesAndPanadapterViewsFindTheirPanadapter) {
+    const ClientSession& session = *controller->rooms().session;
+    // The lookups' debug lines follow the Radio tab's debug box, as the program's callers read it.
+    const auto debugOn = [&] {
+        return controller->rooms().prefsWindow->radioPage().debugEnabled();
+    };
     const auto twenty = reported("0x40000000", 14.1f);
     const auto forty = reported("0x40000001", 7.1f);
     const auto fifteen = reported("0x40000005", 21.2f);  // the third: in the third window
@@ -62,8 +69,9 @@ TEST_F(SessionMembers, StreamIdsSlicesAndPanadapterViewsFindTheirPanadapter) {
     };
     for (const auto& c : cases) {
         test::LogCapture capture;
-        EXPECT_EQ(controller->streamIdToPan(c.streamId), c.pan) << c.streamId;
-        EXPECT_EQ(controller->panNameForStreamID(c.streamId), c.band) << c.streamId;
+        const auto pan = streamIdToPan(session, c.streamId, debugOn());
+        EXPECT_EQ(pan, c.pan) << c.streamId;
+        EXPECT_EQ(session.panNameForPan(pan), c.band) << c.streamId;
         if (c.line) {
             EXPECT_TRUE(capture.contains(c.line)) << c.line;
         } else {
@@ -73,7 +81,7 @@ TEST_F(SessionMembers, StreamIdsSlicesAndPanadapterViewsFindTheirPanadapter) {
     setDebug(false);
     {
         test::LogCapture capture;
-        EXPECT_FALSE(controller->streamIdToPan("0x40000009"));
+        EXPECT_FALSE(streamIdToPan(session, "0x40000009", debugOn()));
         EXPECT_FALSE(capture.contains("streamIdToPan")) << "debug lines only with debug on";
     }
 
@@ -86,9 +94,8 @@ TEST_F(SessionMembers, StreamIdsSlicesAndPanadapterViewsFindTheirPanadapter) {
     for (const auto& c : slices) {
         const auto slice = Slice::create(link, 0);
         slice->panForSlice.store(std::string(c.panForSlice));
-        EXPECT_EQ(controller->panForThisSlice(slice), c.pan) << c.panForSlice;
+        EXPECT_EQ(session.panOfSlice(*slice), c.pan) << c.panForSlice;
     }
-    EXPECT_FALSE(controller->panForThisSlice(nullptr));
 
     // The panadapter on screen that shows it: each pan in the first window free when it came,
     // whatever its number; a fifth pan finds no window; another object of a shown stream id finds
@@ -109,21 +116,22 @@ TEST_F(SessionMembers, StreamIdsSlicesAndPanadapterViewsFindTheirPanadapter) {
 // or goes, not a heartbeat later (the tests run without the heartbeat), with no blank at the end.
 TEST_F(SessionMembers, TheHeadsUpTitleFollowsThePanadaptersAsTheyComeAndGo) {
     // The display lies over the first window, where pan 0 is shown.
-    controller->hud->move(panadapter(0).velmoraSDRWindow->frameGeometry().topLeft());
-    const auto title = [&] { return controller->hud->windowTitle().toStdString(); };
+    controller->rooms().hud->move(panadapter(0).velmoraSDRWindow->frameGeometry().topLeft());
+    const auto title = [&] { return controller->rooms().hud->windowTitle().toStdString(); };
     const std::string version = controller->versionTitleString();
     const auto forty = reported("0x40000000", 7.1f);
     EXPECT_EQ(title(), version + " 40M");
-    controller->sessionController->panafallDeletedNotification({"PanafallDeleted", forty, {}});
+    controller->rooms().sessionController->panafallDeletedNotification(
+        {"PanafallDeleted", forty, {}});
     EXPECT_EQ(title(), version) << "no blank left for the missing band";
-    EXPECT_FALSE(controller->session->panUnderHud());
+    EXPECT_FALSE(controller->rooms().session->panUnderHud());
     reported("0x40000000", 14.1f);
     EXPECT_EQ(title(), version + " 20M");
 }
 
 TEST_F(SessionMembers, TheParsersTestLinesReadAsTheAmplifierItsMetersAndTheUsbCable) {
     test::LogCapture capture;
-    const std::shared_ptr<Radio> radio = controller->session->radio();
+    const std::shared_ptr<Radio> radio = controller->rooms().session->radio();
     testParser(radio);
     radio->radioRunQueue()->sync([] {});
     test::mainQueueBarrier();

@@ -44,7 +44,7 @@ protected:
             "filter_lo=100 filter_hi=2900 pan=0x40000000 index_letter=A " +
                 ours())));
         ASSERT_TRUE(runEventsUntil([&] {
-            return panadapter(0).panafall && controller->session->activeSlice() != nullptr;
+            return panadapter(0).panafall && controller->rooms().session->activeSlice() != nullptr;
         })) << logText();
     }
     // The tuning commands the radio received, in order.
@@ -79,8 +79,8 @@ TEST_F(SiblingsOnScreen, ASpotFromTheLoggerShowsOnThePanadapter) {
                                  {"dxde", "W1AW"},
                                  {"timeout_hours", 1.0},
                                  {"comments", "CQ"}}));
-        ASSERT_TRUE(
-            runEventsUntil([&] { return !controller->siblingBridge->localSpots().empty(); }));
+        ASSERT_TRUE(runEventsUntil(
+            [&] { return !controller->rooms().siblingBridge->localSpots().empty(); }));
     }
     QDBusConnection::disconnectFromBus(name);
 
@@ -88,7 +88,7 @@ TEST_F(SiblingsOnScreen, ASpotFromTheLoggerShowsOnThePanadapter) {
     view.resize(900, 300);
     test::saveScreenshot(view, QStringLiteral("siblings_logger_spot_on_panadapter.png"));
     ASSERT_EQ(view.thisBandSpots().size(), 1u);
-    EXPECT_EQ(view.thisBandSpots()[0], controller->siblingBridge->localSpots()[0]);
+    EXPECT_EQ(view.thisBandSpots()[0], controller->rooms().siblingBridge->localSpots()[0]);
 }
 
 TEST_F(SiblingsOnScreen, ALinkSentBeforeTheRadioOpensTunesItOnceOpen) {

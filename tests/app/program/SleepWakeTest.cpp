@@ -23,22 +23,24 @@ TEST_F(SleepWake, SleepClosesTheSessionAndWakeReopensTheSameRadio) {
     connectAsGui();
     test::LogCapture capture;
     controller->receiveSleepNote();
-    EXPECT_TRUE(controller->was_connected);
-    EXPECT_EQ(controller->session->radio(), nullptr);
+    EXPECT_TRUE(controller->state().was_connected);
+    EXPECT_EQ(controller->rooms().session->radio(), nullptr);
     EXPECT_TRUE(capture.contains("receiveSleepNote: Closing DoroSDR"));
     ASSERT_TRUE(runEventsUntil([&] { return !sim->sessionOpen(); })) << "the radio saw the close";
 
     controller->receiveWakeNote();
     advance(500ms);
-    EXPECT_EQ(controller->session->radio(), nullptr) << "nothing opens before the wake settles";
+    EXPECT_EQ(controller->rooms().session->radio(), nullptr)
+        << "nothing opens before the wake settles";
     advance(600ms);
     // The first session's flags still stand: wait for the wake's own steps, one after another.
-    ASSERT_TRUE(runEventsUntil([&] { return !controller->sleeping; })) << "the wake's task ran";
+    ASSERT_TRUE(runEventsUntil([&] { return !controller->state().sleeping; }))
+        << "the wake's task ran";
     ASSERT_TRUE(runEventsUntil([&] { return sim->sessionCount() == 2; }))
         << "the radio saw a second session";
     ASSERT_TRUE(runEventsUntil([&] {
-        return controller->session->radio() &&
-               controller->session->radio()->radioConnectionState() == kStateConnectedAsGui;
+        return controller->rooms().session->radio() &&
+               controller->rooms().session->radio()->radioConnectionState() == kStateConnectedAsGui;
     })) << "the new session bound as a GUI client";
     EXPECT_TRUE(capture.contains("receiveWakeNote: reopen [" + sim->identity().nickname + "]"));
 }
@@ -47,15 +49,15 @@ TEST_F(SleepWake, SleepWithoutARadioOpensNothingAtWake) {
     launch();
     ASSERT_TRUE(announce());
     ASSERT_TRUE(runEventsUntil(
-        [&] { return !controller->radioFactory->availableRadioInstances().empty(); }));
+        [&] { return !controller->rooms().radioFactory->availableRadioInstances().empty(); }));
     controller->receiveSleepNote();
-    EXPECT_FALSE(controller->was_connected);
+    EXPECT_FALSE(controller->state().was_connected);
     controller->receiveWakeNote();
     advance(1100ms);
     // The wake's task may reach the main queue after a barrier queued in the same step.
-    EXPECT_TRUE(runEventsUntil([&] { return !controller->sleeping; }));
+    EXPECT_TRUE(runEventsUntil([&] { return !controller->state().sleeping; }));
     test::mainQueueBarrier();
-    EXPECT_EQ(controller->session->radio(), nullptr);
+    EXPECT_EQ(controller->rooms().session->radio(), nullptr);
 }
 
 TEST_F(SleepWake, TheSystemSleepsOnceTheConnectionHasClosedAndWakesToTheSameRadio) {
@@ -72,8 +74,8 @@ TEST_F(SleepWake, TheSystemSleepsOnceTheConnectionHasClosedAndWakesToTheSameRadi
         test::LogCapture capture;
 
         ASSERT_TRUE(logind.prepareForSleep(true));
-        ASSERT_TRUE(runEventsUntil([&] { return controller->sleeping; }));
-        EXPECT_EQ(controller->session->radio(), nullptr);
+        ASSERT_TRUE(runEventsUntil([&] { return controller->state().sleeping; }));
+        EXPECT_EQ(controller->rooms().session->radio(), nullptr);
         EXPECT_TRUE(capture.contains("receiveSleepNote: Closing DoroSDR"));
         ASSERT_TRUE(logind.ended(0, 5000)) << "the inhibitor goes once the connection has closed";
         EXPECT_TRUE(capture.contains("Radio close"));
@@ -84,15 +86,17 @@ TEST_F(SleepWake, TheSystemSleepsOnceTheConnectionHasClosedAndWakesToTheSameRadi
         ASSERT_TRUE(runEventsUntil(
             [&] { return capture.contains("receiveWakeNote: PrepareForSleep, connected:YES"); }));
         advance(std::chrono::milliseconds(1100));
-        ASSERT_TRUE(runEventsUntil([&] { return !controller->sleeping; })) << "the wake's task ran";
+        ASSERT_TRUE(runEventsUntil([&] { return !controller->state().sleeping; }))
+            << "the wake's task ran";
         ASSERT_TRUE(runEventsUntil([&] {
-            return sim->sessionCount() == 2 && controller->session->radio() &&
-                   controller->session->radio()->radioConnectionState() == kStateConnectedAsGui;
+            return sim->sessionCount() == 2 && controller->rooms().session->radio() &&
+                   controller->rooms().session->radio()->radioConnectionState() ==
+                       kStateConnectedAsGui;
         })) << "the radio opened again and bound as a GUI client";
         ASSERT_TRUE(runEventsUntil([&] { return logind.inhibitions.size() == 2; }))
             << "a new inhibitor for the next sleep";
         EXPECT_FALSE(logind.ended(1, 0));
-        controller->sessionController->radioClosed();
+        controller->rooms().sessionController->radioClosed();
         controller.reset();
     }
     QDBusConnection::disconnectFromBus("logind");

@@ -98,15 +98,15 @@ TEST_F(SliceObservers, FmAndPeakFilterControlsFollowTheSlicesMode) {
 
 TEST_F(SliceObservers, TheMemoryWindowsAntennaPopupsFollowTheSlice) {
     const auto slice = boundSlice(1);
-    for (PopUpButton* popup :
-         {controller->memoryPanel->rxAntPopups[1], controller->memoryPanel->txAntPopups[1]}) {
+    for (PopUpButton* popup : {controller->rooms().memoryPanel->rxAntPopups[1],
+                               controller->rooms().memoryPanel->txAntPopups[1]}) {
         popup->clear();
         popup->addItems({"ANT1", "RX_A"});
     }
     slice->sliceRxAnt.set("rx_a");
     slice->sliceTxAnt.set("ant1");
-    EXPECT_EQ(controller->memoryPanel->rxAntPopups[1]->title(), "RX_A");
-    EXPECT_EQ(controller->memoryPanel->txAntPopups[1]->title(), "ANT1");
+    EXPECT_EQ(controller->rooms().memoryPanel->rxAntPopups[1]->title(), "RX_A");
+    EXPECT_EQ(controller->rooms().memoryPanel->txAntPopups[1]->title(), "ANT1");
 }
 
 TEST_F(SliceObservers, TheVfoFieldsFollowTheActiveAndAlternateSliceAfterTheHandler) {
@@ -125,7 +125,7 @@ TEST_F(SliceObservers, TheVfoFieldsFollowTheActiveAndAlternateSliceAfterTheHandl
     const auto vfo = mainControls();
     vfo.vfo_mode->addItems({"USB", "LSB", "CW"});
     test::mainQueueBarrier();
-    const auto before = controller->tuning->timeOfLastTuning();
+    const auto before = controller->rooms().tuning->timeOfLastTuning();
 
     b->sliceFrequency.set("7.100000");
     EXPECT_DOUBLE_EQ(panel(1).freqText->doubleValue(), 7.1);
@@ -139,7 +139,7 @@ TEST_F(SliceObservers, TheVfoFieldsFollowTheActiveAndAlternateSliceAfterTheHandl
     // Neither active nor alternate: its panel and the tuning time still follow.
     c->sliceFrequency.set("21.000000");
     EXPECT_DOUBLE_EQ(panel(2).freqText->doubleValue(), 21.0);
-    EXPECT_GT(controller->tuning->timeOfLastTuning(), before);
+    EXPECT_GT(controller->rooms().tuning->timeOfLastTuning(), before);
     test::mainQueueBarrier();
     EXPECT_DOUBLE_EQ(vfo.vfo_mhz->doubleValue(), 14.2);
     EXPECT_DOUBLE_EQ(vfo.vfo_alt_mhz->doubleValue(), 7.1);
@@ -156,8 +156,8 @@ TEST_F(SliceObservers, TheVfoFieldsFollowTheActiveAndAlternateSliceAfterTheHandl
 TEST_F(SliceObservers, TheMainVfoShowsTheActiveSliceWhicheverSliceReportsLast) {
     for (const bool activeFirst : {true, false}) {
         SCOPED_TRACE(activeFirst ? "A's line first" : "B's line first");
-        for (const auto& listed : std::vector(controller->session->slices())) {
-            controller->session->removeSlice(listed->thisSliceNumber());
+        for (const auto& listed : std::vector(controller->rooms().session->slices())) {
+            controller->rooms().session->removeSlice(listed->thisSliceNumber());
         }
         const auto vfo = mainControls();
         vfo.vfo_mhz->setDoubleValue(0);
@@ -191,14 +191,14 @@ TEST_F(SliceObservers, TheRitSwitchLightsTheHudOnlyForTheActiveSlice) {
     const auto b = boundSlice(1, [](Slice& s) { s.sliceActive.store(false); });
     b->sliceRitEnabled.set(true);
     EXPECT_TRUE(panel(1).ritButton->state());
-    EXPECT_FALSE(controller->hud->hudRitButton->state());
+    EXPECT_FALSE(controller->rooms().hud->hudRitButton->state());
     a->sliceRitEnabled.set(true);
-    EXPECT_EQ(controller->hud->hudRitButton->image(), controller->blueBulb);
+    EXPECT_EQ(controller->rooms().hud->hudRitButton->image(), controller->state().blueBulb);
     a->sliceXitEnabled.set(true);
-    EXPECT_TRUE(controller->hud->hudXitButton->state());
-    EXPECT_EQ(controller->hud->hudXitButton->image(), controller->orangeBulb);
+    EXPECT_TRUE(controller->rooms().hud->hudXitButton->state());
+    EXPECT_EQ(controller->rooms().hud->hudXitButton->image(), controller->state().orangeBulb);
     a->sliceXitEnabled.set(false);
-    EXPECT_EQ(controller->hud->hudXitButton->image(), controller->greyBulb);
+    EXPECT_EQ(controller->rooms().hud->hudXitButton->image(), controller->state().greyBulb);
 }
 
 }  // namespace

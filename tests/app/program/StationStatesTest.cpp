@@ -67,7 +67,7 @@ protected:
                                    slice == 0 ? "A" : "B", ours()))));
         }
         ASSERT_TRUE(runEventsUntil([&] {
-            return panadapter(0).panafall && controller->session->slices().size() == 2 &&
+            return panadapter(0).panafall && controller->rooms().session->slices().size() == 2 &&
                    mainControls().vfo_alt_mhz->doubleValue() > 0;
         }));
         // A heartbeat titles the window; timers due together reach the main queue in no fixed
@@ -194,14 +194,14 @@ TEST_F(StationStates, AfterDisconnectTheWindowIsTheOneBeforeTheRadioWasChosen) {
 
     ASSERT_TRUE(mainMenus().disconnectMenuItem->isEnabled());
     mainMenus().disconnectMenuItem->trigger();
-    ASSERT_EQ(controller->session->radio(), nullptr);
+    ASSERT_EQ(controller->rooms().session->radio(), nullptr);
     test::mainQueueBarrier();
     EXPECT_EQ(chooser().title(), "") << "the chooser shows a state, not the command chosen";
     EXPECT_EQ(placeholder(), "Choose your radio");
     EXPECT_EQ(title(), "velmoraSDR - Panadapter 1") << "no band in the title";
     EXPECT_EQ(titleBefore, title());
-    EXPECT_FALSE(controller->hud->windowTitle().contains(QStringLiteral("12M")))
-        << controller->hud->windowTitle().toStdString();
+    EXPECT_FALSE(controller->rooms().hud->windowTitle().contains(QStringLiteral("12M")))
+        << controller->rooms().hud->windowTitle().toStdString();
     EXPECT_EQ(litBands(), std::vector<std::string>{}) << "no band lit";
     const auto bar = mainControls();
     EXPECT_EQ(bar.vfo_mhz->text().toStdString(), "") << "no frequency";
@@ -226,9 +226,10 @@ TEST_F(StationStates, ASessionTheRadioEndedSaysWhyUntilTheOperatorActs) {
     launchAtOperatingSize();
     connectAsGui();
     ASSERT_TRUE(sim->closeSession());
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->connectionState() == 9; }));
+    ASSERT_TRUE(
+        runEventsUntil([&] { return controller->rooms().session->connectionState() == 9; }));
     advance(1s);
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->radio() == nullptr; }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->rooms().session->radio() == nullptr; }));
     NotificationCenter::defaultCenter().post(kAvailableRadioListChanged);
     test::mainQueueBarrier();
     EXPECT_EQ(status(), "Radio Disconnected");
@@ -254,16 +255,16 @@ TEST_F(StationStates, AMainWindowWhosePanWasRemovedShowsNoBand) {
     EXPECT_EQ(litBands(), std::vector<std::string>{"40"});
 
     ASSERT_TRUE(sim->sendStatus(sim::panStatus(kPan, "removed")));
-    ASSERT_TRUE(runEventsUntil([&] { return controller->session->pans().empty(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return controller->rooms().session->pans().empty(); }));
     EXPECT_EQ(title(), "velmoraSDR - Panadapter 1");
     EXPECT_EQ(litBands(), std::vector<std::string>{});
     EXPECT_EQ(panValuesShown(), std::vector<std::string>{});
     advance(2s);
     EXPECT_EQ(title(), "velmoraSDR - Panadapter 1") << "and through the heartbeats";
     EXPECT_EQ(litBands(), std::vector<std::string>{});
-    EXPECT_FALSE(controller->hud->windowTitle().contains(QStringLiteral("40M")))
-        << controller->hud->windowTitle().toStdString();
-    ASSERT_TRUE(controller->session->radio()) << "the session goes on";
+    EXPECT_FALSE(controller->rooms().hud->windowTitle().contains(QStringLiteral("40M")))
+        << controller->rooms().hud->windowTitle().toStdString();
+    ASSERT_TRUE(controller->rooms().session->radio()) << "the session goes on";
 }
 
 }  // namespace

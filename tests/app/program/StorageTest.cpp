@@ -68,7 +68,7 @@ TEST_P(LockInAnUnwritableRuntimeFolder, IsToldWithItsCauseAndWhatToDo) {
                         fmt::format(fmt::runtime(GetParam().remedy), runtime.string()) +
                         " and start velmoraSDR again. This instance will quit.");
     EXPECT_NE(logText().find("cannot lock " + lock + ": " + GetParam().cause), std::string::npos);
-    EXPECT_EQ(controller->panadapters[0], nullptr);
+    EXPECT_EQ(controller->rooms().panadapters[0], nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, LockInAnUnwritableRuntimeFolder,

@@ -19,18 +19,20 @@ TEST_F(Teardown, APendingQuitIsAnsweredOnlyWhenQuittingAndNoRadioIsOpen) {
                  {"quitting, no radio", true, false, true}};
     for (const auto& c : cases) {
         int answers = 0;
-        controller->replyToApplicationShouldTerminate = [&](bool yes) { answers += yes ? 1 : 100; };
-        controller->quitting = c.quitting;
+        controller->state().replyToApplicationShouldTerminate = [&](bool yes) {
+            answers += yes ? 1 : 100;
+        };
+        controller->state().quitting = c.quitting;
         if (c.radioOpen) {
             openRadio();
         } else {
-            controller->session->close();
+            controller->rooms().session->close();
         }
         controller->closeDoroSDR();
         test::mainQueueBarrier();
         EXPECT_EQ(answers, c.answered ? 1 : 0) << c.name;
     }
-    controller->quitting = false;
+    controller->state().quitting = false;
 }
 
 }  // namespace

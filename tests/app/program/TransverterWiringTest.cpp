@@ -30,12 +30,12 @@ TEST_F(TransverterWiring, TheSessionsReportsFillTheEditorAndItsEndEmptiesIt) {
     ASSERT_TRUE(items);
     ASSERT_EQ(items->numberOfItems(), 2);
     EXPECT_EQ(items->itemAtIndex(1)->title(), "70cm");
-    EXPECT_EQ(controller->session->xvtrNameForXKey("X1"), "70cm");
+    EXPECT_EQ(controller->rooms().session->xvtrNameForXKey("X1"), "70cm");
 
-    controller->sessionController->radioClosed();
+    controller->rooms().sessionController->radioClosed();
     EXPECT_EQ(tabs.count(), 0);
     EXPECT_EQ(mainMenus().xvtrShortcutsMenu->submenu()->numberOfItems(), 0);
-    EXPECT_EQ(controller->session->xvtrNameForXKey("X1"), "?");
+    EXPECT_EQ(controller->rooms().session->xvtrNameForXKey("X1"), "?");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(VfoMenuOpening, SlicesAAndCWithoutBLeaveOnlyTheSubmenusEnabled) {
 
 TEST_F(VfoMenuOpening, AddSliceTheMarksAndTheCentringItemFollowTheRadio) {
     openRadio();
-    controller->session->radio()->availableSlices.store(1);
+    controller->rooms().session->radio()->availableSlices.store(1);
     // The per-slice items carry the slice number as their tag.
     for (MenuItem* holder : {mainMenus().transmitShortcutsMenu, mainMenus().transmitContextMenu}) {
         auto submenu = std::make_unique<Menu>("transmit");
@@ -50,7 +50,7 @@ TEST_F(VfoMenuOpening, AddSliceTheMarksAndTheCentringItemFollowTheRadio) {
     boundSlice(2, [](Slice& s) { s.sliceTxEnabled.store(true); });
     auto pan = Panafall::create(link, "0x40000000");
     pan->center.store(14.1f);
-    controller->session->setPanUnderHud(pan);
+    controller->rooms().session->setPanUnderHud(pan);
 
     open();
     EXPECT_TRUE(mainMenus().vfoAddMenuItem->isEnabled());
@@ -62,8 +62,8 @@ TEST_F(VfoMenuOpening, AddSliceTheMarksAndTheCentringItemFollowTheRadio) {
     EXPECT_TRUE(enabled(4));
 
     // No slice to spare, and no panadapter under the heads-up display.
-    controller->session->radio()->availableSlices.store(0);
-    controller->session->setPanUnderHud(nullptr);
+    controller->rooms().session->radio()->availableSlices.store(0);
+    controller->rooms().session->setPanUnderHud(nullptr);
     open();
     EXPECT_FALSE(mainMenus().vfoAddMenuItem->isEnabled());
     EXPECT_FALSE(enabled(4));

@@ -10,15 +10,21 @@
 #include "RefusingPort.h"
 #include "Stacking.h"
 #include "app/dorolink/LoginView.h"
+#include "app/windows/CwxWindow.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
+#include "app/windows/MainMenus.h"
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
+#include "app/windows/TnfPanel.h"
 #include "display/views/PanAdapterView.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/MenuItem.h"
 #include "platform/ui/ScreenPlacement.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/WindowMenu.h"
 #include "support/WindowManager.h"
 #include "support/sim/SimLines.h"
 
@@ -161,7 +167,10 @@ protected:
     void saveScreen(const std::string& what) {
         ASSERT_TRUE(QDir().mkpath(QStringLiteral(VM_SCREENSHOT_DIR)));
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        const std::string name = "desk_" + deskName(GetParam()) + "_" + what + ".png";
+        // A scaled run's pictures apart from the others.
+        const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        const std::string name = "desk_" + deskName(GetParam()) + "_" + what +
+                                 (scale > 1 ? "_scale" + std::to_string(int(scale)) : "") + ".png";
         EXPECT_TRUE(screen.save(
             QStringLiteral(VM_SCREENSHOT_DIR "/") + QString::fromStdString(name), "PNG"));
     }
@@ -169,7 +178,7 @@ protected:
     // The launch, with the heads-up display drawn and the main window on the screen.
     void launchWithTheHudOnScreen() {
         ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-        ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(*controller->hud, "the HUD"));
+        ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(*controller->rooms().hud, "the HUD"));
         ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
     }
 
@@ -210,19 +219,15 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
     for (int start = 1; start <= kStarts; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
         ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-        PreferencesWindow& prefs = *controller->prefsWindow;
+        PreferencesWindow& prefs = *controller->rooms().prefsWindow;
         ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the main window"));
-        ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(*controller->hud, "the HUD"));
+        ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(*controller->rooms().hud, "the HUD"));
         // Over the main window, the preferences float above the others.
         ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(prefs, "the preferences"));
         // Both places are the window manager's to confirm: read them once it has.
-        const PanAdapterView& view = *panadapter(0).panAdapterView;
         EXPECT_TRUE(waitUntil(
-            [&] {
-                const QRect viewArea(view.mapToGlobal(QPoint()), view.size());
-                return viewArea.contains(controller->hud->frameGeometry());
-            },
-            "the HUD over the panadapter view, clear of the menus and controls"));
+            [&] { return mainWindow().viewsArea().contains(controller->rooms().hud->frameGeometry()); },
+            "the HUD over the views, clear of the menus and controls"));
         saveScreen("start_" + std::to_string(start));
 
         if (start == kStarts) {
@@ -238,19 +243,16 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
     }
 }
 
-// The heads-up display starts at the top right of the panadapter view wherever the main window
-// ends at start: here its stored frame puts the content against the screen's top, so that the
-// window manager's title bar fits only once the window is moved down after it is first shown.
-TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfThePanadapterWhereTheMainWindowEnds) {
+// The heads-up display starts at the top right of the waterfall wherever the main window ends at
+// start: here its stored frame puts the content against the screen's top, so that the window
+// manager's title bar fits only once the window is moved down after it is first shown.
+TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfTheWaterfallWhereTheMainWindowEnds) {
     Defaults::standard().set("Window Frame velmoraSDR_window",
                              PlistArray{160.0, 0.0, 1100.0, 650.0});
     ASSERT_NO_FATAL_FAILURE(launchWithTheHudOnScreen());
-    HudWindow& hud = *controller->hud;
-    const PanAdapterView& view = *panadapter(0).panAdapterView;
-    const auto startPlace = [&] {
-        const QRect viewArea(view.mapToGlobal(QPoint()), view.size());
-        return viewArea.topRight() + QPoint(-24, 24);
-    };
+    HudWindow& hud = *controller->rooms().hud;
+    const QWidget& waterfall = *panadapter(0).waterFallView;
+    const auto startPlace = [&] { return globalArea(waterfall).topRight() + QPoint(-8, 8); };
     const auto expectAtTheStartPlace = [&](const std::string& what) {
         EXPECT_TRUE(waitUntil(
             [&] { return (hud.frameGeometry().topRight() - startPlace()).manhattanLength() <= 2; },
@@ -258,7 +260,7 @@ TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfThePanadapterWhereTheMainWin
             << "HUD frame's top right " << text(hud.frameGeometry().topRight()) << ", start place "
             << text(startPlace());
     };
-    expectAtTheStartPlace("the HUD at the top right of the panadapter view");
+    expectAtTheStartPlace("the HUD at the top right of the waterfall");
     saveScreen("hud_start_place");
     // The display moves with the main window: at the same place over the view.
     ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(
@@ -272,18 +274,18 @@ TEST_P(WindowsOnTheDesk, TheHudStartsAtTheTopRightOfThePanadapterWhereTheMainWin
 // program's other windows open above it.
 TEST_P(WindowsOnTheDesk, TheHudMovesWithTheMainWindowAndCoversNoMenuOrControl) {
     ASSERT_NO_FATAL_FAILURE(launchWithTheHudOnScreen());
-    HudWindow& hud = *controller->hud;
-    const PanAdapterView& view = *panadapter(0).panAdapterView;
+    HudWindow& hud = *controller->rooms().hud;
     const auto clearOfTheControls = [&] {
         const QRect frame = hud.frameGeometry();
-        return globalArea(view).contains(frame) && mainWindow().frameGeometry().contains(frame) &&
+        return mainWindow().viewsArea().contains(frame) &&
+               mainWindow().frameGeometry().contains(frame) &&
                !globalArea(*mainWindow().menuBar()).intersects(frame) &&
                !globalArea(*mainWindow().controlsBar).intersects(frame);
     };
     ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(mainWindow(), QPoint(360, 190), "the main window"));
     EXPECT_TRUE(waitUntil(clearOfTheControls, "the HUD over the panadapter after the move"))
-        << "HUD " << text(hud.frameGeometry().topLeft()) << ", view "
-        << text(globalArea(view).topLeft());
+        << "HUD " << text(hud.frameGeometry().topLeft()) << ", views "
+        << text(mainWindow().viewsArea().topLeft());
     // And back where the whole display is on the screen, drawn above the main window.
     ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(mainWindow(), QPoint(20, 40), "the main window"));
     EXPECT_TRUE(waitUntil(clearOfTheControls, "the HUD over the panadapter after the move"));
@@ -294,7 +296,7 @@ TEST_P(WindowsOnTheDesk, TheHudMovesWithTheMainWindowAndCoversNoMenuOrControl) {
                                               "the HUD over the menus"));
     EXPECT_TRUE(waitUntil(clearOfTheControls, "the HUD back over the panadapter"));
 
-    MemoryPanel& memories = *controller->memoryPanel;
+    MemoryPanel& memories = *controller->rooms().memoryPanel;
     memories.makeKeyAndOrderFront();
     EXPECT_TRUE(waitUntil([&] { return memories.isVisible() && test::above(memories, hud); },
                           "the memories above the HUD"));
@@ -309,7 +311,7 @@ TEST_P(WindowsOnTheDesk, TheHudMovesWithTheMainWindowAndCoversNoMenuOrControl) {
 TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
     loginView = [] { return std::make_unique<LoginWindowStandIn>(); };
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-    PreferencesWindow& prefs = *controller->prefsWindow;
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
     prefs.makeKeyAndOrderFront();  // Preferences… in the menu
     ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(prefs, "the preferences"));
     ASSERT_TRUE(waitUntil([&] { return prefs.isActiveWindow(); }, "the preferences in front"));
@@ -341,27 +343,59 @@ TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
     prefsControl<CheckBox>("authUseDoroLinkButton").click();
     QWidget* login = expectInFront("authWindow");
     ASSERT_TRUE(login);
-    // Without a window manager nothing but the program places it: not at the screen's corner,
-    // over the main window's menus. (A window manager places it over the preferences.)
-    if (GetParam() == Desk::bare) {
-        EXPECT_FALSE(login->frameGeometry().intersects(globalArea(*mainWindow().menuBar())))
-            << "the login window at " << text(login->frameGeometry().topLeft());
-    }
+    // Over the preferences that opened it, inside the screen (it opened at the screen's bottom
+    // edge under a window manager, at its corner over the main window's menus without one).
+    EXPECT_TRUE(prefs.frameGeometry().contains(login->frameGeometry().center()))
+        << "the login window at " << text(login->frameGeometry().topLeft()) << ", preferences at "
+        << text(prefs.frameGeometry().topLeft());
+    ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(*login, "the login window"));
 }
 
-// Escape and Ctrl+W close the preferences, which have no close button without a window manager.
-TEST_P(WindowsOnTheDesk, EscapeAndCtrlWCloseThePreferences) {
+// Ctrl+W closes each secondary window, and Escape too, as the preferences (which have no close
+// button without a window manager); in the CWX window Escape stays with the keyer's text: a letter
+// typed after it arrives with the window still open.
+TEST_P(WindowsOnTheDesk, EscapeAndCtrlWCloseTheSecondaryWindows) {
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-    PreferencesWindow& prefs = *controller->prefsWindow;
-    for (const char* keys : {"Escape", "ctrl+w"}) {
-        SCOPED_TRACE(keys);
-        prefs.makeKeyAndOrderFront();
-        ASSERT_TRUE(waitUntil([&] { return prefs.isVisible() && prefs.isActiveWindow(); },
-                              "the preferences in front"));
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
+    const auto typeKeys = [&](const QStringList& keys) {
         QProcess tool;
-        tool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+        tool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
         ASSERT_TRUE(waitUntil([&] { return tool.state() == QProcess::NotRunning; }, "xdotool"));
-        EXPECT_TRUE(waitUntil([&] { return !prefs.isVisible(); }, "the preferences closed"));
+    };
+    const auto bringUp = [&](QWidget& window) {
+        if (auto* shown = qobject_cast<Window*>(&window)) {
+            shown->makeKeyAndOrderFront();
+        } else {
+            window.show();
+            window.raise();
+            window.activateWindow();
+        }
+        return waitUntil([&] { return window.isVisible() && window.isActiveWindow(); },
+                         window.objectName().toStdString() + " in front");
+    };
+    prefs.radioPage().setNetworkTestEnabled(true);
+    prefs.makeKeyAndOrderFront();
+    prefsControl<QPushButton>("auth_net_button").click();
+    QWidget* net = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (net = topLevelNamed("netWindow")) != nullptr; },
+                          "the network test window"));
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             net, &prefs, controller->rooms().memoryPanel, controller->rooms().tnfPanel, controller->rooms().cwxWindow}) {
+        for (const char* keys : {"Escape", "ctrl+w"}) {
+            SCOPED_TRACE(window->objectName().toStdString() + " " + keys);
+            ASSERT_TRUE(bringUp(*window));
+            if (window == controller->rooms().cwxWindow && std::string(keys) == "Escape") {
+                TextField& text = *controller->rooms().cwxWindow->cwxTextEditField;
+                text.setFocus();
+                text.setStringValue("");
+                ASSERT_NO_FATAL_FAILURE(typeKeys({QStringLiteral("Escape"), QStringLiteral("e")}));
+                EXPECT_TRUE(waitUntil([&] { return text.stringValue() == "e"; }, "the letter"));
+                EXPECT_TRUE(window->isVisible()) << "Escape closed the keyer's window";
+                continue;
+            }
+            ASSERT_NO_FATAL_FAILURE(typeKeys({QString::fromLatin1(keys)}));
+            EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }, "closed"));
+        }
     }
 }
 
@@ -374,7 +408,7 @@ TEST_P(WindowsOnTheDesk, TheStartAlertIsAboveTheRestoredPreferences) {
     updateCheck.versionFileUrl = "https://127.0.0.1:" + std::to_string(refusing.port()) + "/v.dat";
     bool answered = false;
     Alert::setTestResponder([&](Alert& alert) {
-        PreferencesWindow& prefs = *controller->prefsWindow;
+        PreferencesWindow& prefs = *controller->rooms().prefsWindow;
         EXPECT_EQ(alert.messageText(), "velmoraSDR Cannot reach the server.");
         QWidget* dialog = QApplication::activeModalWidget();
         EXPECT_TRUE(dialog);
@@ -415,7 +449,7 @@ TEST_P(WindowsOnTheDesk, TheStartAlertIsAboveTheRestoredPreferences) {
 // the front (from the Window menu), where no window manager keeps it above.
 TEST_P(WindowsOnTheDesk, TheHudStaysAboveThePanadapterItIsMovedOver) {
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
-    HudWindow& hud = *controller->hud;
+    HudWindow& hud = *controller->rooms().hud;
     ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(hud, "the HUD"));
     const PanAdapterView& view = *panadapter(0).panAdapterView;
     ASSERT_NO_FATAL_FAILURE(moveAsTheOperator(hud, view.mapToGlobal(QPoint(40, 40)), "the HUD"));
@@ -425,8 +459,86 @@ TEST_P(WindowsOnTheDesk, TheHudStaysAboveThePanadapterItIsMovedOver) {
     EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(hud); }, "the HUD above the main window"));
 }
 
-// A second panadapter opens its window cascaded from the first, inside the screen.
-TEST_P(WindowsOnTheDesk, ASecondPanadapterWindowCascadesFromTheFirstInsideTheScreen) {
+// The screen's pixels over `area` (global, device-independent pixels).
+QImage screenPixels(const QRect& area) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of two pictures of one size differ.
+long long differing(const QImage& a, const QImage& b) {
+    long long count = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return count + std::abs(a.width() * a.height() - b.width() * b.height());
+}
+
+// At its own place, in the main window's smallest size (and at a scale of 2, when the run is
+// scaled), the heads-up display covers nothing the panadapter draws: the panadapter's pixels on
+// the screen are the same with the display and without it, with three slices' flags stacked in
+// rows at the top right, their lines and the level labels. Closed with its close button (here the
+// window manager's request, or Ctrl+W where there is none), it comes back from the Window menu, at
+// its own place.
+TEST_P(WindowsOnTheDesk, TheHudAtItsOwnPlaceCoversNothingThePanadapterDraws) {
+    ASSERT_NO_FATAL_FAILURE(launchWithTheHudOnScreen());
+    connectAsGui();
+    reportPan(0);
+    for (int slice = 0; slice < 3; ++slice) {
+        ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
+            slice, "in_use=1 RF_frequency=" + std::to_string(14.17 + 0.004 * slice) +
+                       " mode=USB filter_lo=100 filter_hi=2900 active=" + (slice == 0 ? "1" : "0") +
+                       " index_letter=" + char('A' + slice) + " " + ours())));
+    }
+    ASSERT_TRUE(waitUntil([&] { return controller->rooms().session->slices().size() == 3; }, "slices"));
+    HudWindow& hud = *controller->rooms().hud;
+    const PanAdapterView& view = *panadapter(0).panAdapterView;
+    mainWindow().resize(mainWindow().minimumSize());
+    const auto clear = [&] {
+        return mainWindow().size() == mainWindow().minimumSize() && hud.isVisible() &&
+               !hud.isOccluded() && !hud.frameGeometry().intersects(globalArea(view)) &&
+               mainWindow().frameGeometry().contains(hud.frameGeometry());
+    };
+    EXPECT_TRUE(waitUntil(clear, "the HUD at its own place, clear of the panadapter"))
+        << "HUD frame " << text(hud.frameGeometry().topLeft()) << " "
+        << hud.frameGeometry().height() << " high, panadapter view "
+        << text(globalArea(view).topLeft()) << " " << view.height() << " high";
+    EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(hud); }, "the HUD drawn"));
+    saveScreen("hud_own_place_smallest_window");
+
+    // The panadapter's pixels with the display and without it.
+    const QImage with = screenPixels(globalArea(view));
+    hud.hide();
+    ASSERT_TRUE(waitUntil([&] { return hud.isOccluded(); }, "the HUD hidden"));
+    const auto sameWithout = [&] {
+        return differing(with, screenPixels(globalArea(view))) <= with.width();
+    };
+    EXPECT_TRUE(waitUntil(sameWithout, "the panadapter unchanged without the HUD"))
+        << differing(with, screenPixels(globalArea(view))) << " pixels differ";
+
+    // Closed, and opened again from the Window menu.
+    hud.show();
+    ASSERT_TRUE(waitUntil([&] { return drawnOnScreen(hud); }, "the HUD shown again"));
+    ASSERT_TRUE(hud.close());
+    WindowMenu& windows = *mainMenus().windowMenu;
+    windows.listOpenWindows();
+    MenuItem* entry = windows.itemForWindow(hud);
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->isVisible()) << "no HUD in the Window menu once it is closed";
+    entry->trigger();
+    EXPECT_TRUE(waitUntil(clear, "the HUD back at its own place"));
+    EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(hud); }, "the HUD drawn again"));
+    saveScreen("hud_reopened_from_the_window_menu");
+}
+
+// A second panadapter opens its window inside the screen, over none of the main window's controls
+// where the screen has room for it beside them; this screen has none, and it covers neither the
+// menus nor the band buttons and VFOs (it lay 28 pixels off the first, over them).
+TEST_P(WindowsOnTheDesk, ASecondPanadapterWindowOpensInsideTheScreenClearOfTheMenusAndButtons) {
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
     connectAsGui();
     reportPan(0);
@@ -434,11 +546,13 @@ TEST_P(WindowsOnTheDesk, ASecondPanadapterWindowCascadesFromTheFirstInsideTheScr
     reportPan(1);
     PanadapterWindow& second = *panadapter(1).velmoraSDRWindow;
     ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(second, "the second window"));
-    const QPoint step = second.frameGeometry().topLeft() - mainWindow().frameGeometry().topLeft();
-    EXPECT_GT(step.x(), 0);
-    EXPECT_GT(step.y(), 0);
-    EXPECT_LE(step.x(), 60);
-    EXPECT_LE(step.y(), 60);
+    const auto clear = [&] {
+        const QRect frame = second.frameGeometry();
+        return !frame.intersects(globalArea(*mainWindow().menuBar())) &&
+               !frame.intersects(globalArea(*mainWindow().controlsBar));
+    };
+    EXPECT_TRUE(waitUntil(clear, "the second window clear of the menus and buttons"))
+        << "second window at " << text(second.frameGeometry().topLeft());
     // Both on 20 m, told apart by their titles.
     EXPECT_TRUE(waitUntil([&] { return second.windowTitle().contains("20M"); }, "the band title"));
     EXPECT_EQ(second.windowTitle(), "velmoraSDR 20M - Panadapter 2");

@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,9 @@ protected:
             "in_use=1 RF_frequency=14.074000 mode=USB filter_lo=100 filter_hi=2900 active=1 "
             "tx=1 rxant=ANT1 pan=0x40000000 index_letter=A " +
                 ours())));
-        ASSERT_TRUE(
-            waitUntil([&] { return panadapter(0).panafall && controller->session->activeSlice(); },
-                      "the panadapter and slice 0"));
+        ASSERT_TRUE(waitUntil(
+            [&] { return panadapter(0).panafall && controller->rooms().session->activeSlice(); },
+            "the panadapter and slice 0"));
     }
 
     std::string ours() const { return "client_handle=0x" + sim->identity().handle; }
@@ -117,12 +118,18 @@ protected:
                  "click", button});
     }
 
+    // A pop-up menu shown on the screen: visible is not yet mapped, and a click that comes before
+    // the X server maps it lands on the window under it, closing the menu unchosen.
+    static bool onScreen(QWidget& menu) {
+        return menu.isVisible() && menu.windowHandle() && menu.windowHandle()->isExposed();
+    }
+
     // A menu of the menu bar opened by a click on its title, then its item clicked.
     void choose(Menu& menu, MenuItem& item) {
         ASSERT_NO_FATAL_FAILURE(bringToFront(*menuBar().window()));
         ASSERT_NO_FATAL_FAILURE(
             click(menuBar(), menuBar().actionGeometry(menu.menuAction()).center()));
-        ASSERT_TRUE(waitUntil([&] { return menu.isVisible(); }, "the menu " + menu.title()));
+        ASSERT_TRUE(waitUntil([&] { return onScreen(menu); }, "the menu " + menu.title()));
         ASSERT_NO_FATAL_FAILURE(click(menu, menu.actionGeometry(&item).center()));
         ASSERT_TRUE(waitUntil([&] { return !menu.isVisible(); }, "the menu to close"));
     }
@@ -149,7 +156,7 @@ protected:
 };
 
 TEST_F(WindowsReachable, TheCwxWindowOpensFromItsMenuItemAndTypedTextIsSent) {
-    CwxWindow& cwx = *controller->cwxWindow;
+    CwxWindow& cwx = *controller->rooms().cwxWindow;
     EXPECT_FALSE(cwx.isVisible());
     ASSERT_NO_FATAL_FAILURE(choose(*menus().radioMenu, *menus().cwxMenuItem));
     ASSERT_TRUE(waitUntil([&] { return cwx.isVisible(); }, "the CWX window"));
@@ -167,14 +174,14 @@ TEST_F(WindowsReachable, TheCwxWindowOpensFromItsMenuItemAndTypedTextIsSent) {
     // Its key equivalent opens it from any window of the program, not only the main one.
     cwx.close();
     ASSERT_TRUE(waitUntil([&] { return !cwx.isVisible(); }, "the CWX window to close"));
-    controller->memoryPanel->makeKeyAndOrderFront();
-    ASSERT_NO_FATAL_FAILURE(bringToFront(*controller->memoryPanel));
+    controller->rooms().memoryPanel->makeKeyAndOrderFront();
+    ASSERT_NO_FATAL_FAILURE(bringToFront(*controller->rooms().memoryPanel));
     ASSERT_NO_FATAL_FAILURE(xdotool({"key", "ctrl+shift+k"}));
     EXPECT_TRUE(waitUntil([&] { return cwx.isVisible(); }, "the CWX window from Ctrl+Shift+K"));
 }
 
 TEST_F(WindowsReachable, TheMemoryWindowOpensFromItsMenuItemAddsTheSliceAndRecallsIt) {
-    MemoryPanel& memories = *controller->memoryPanel;
+    MemoryPanel& memories = *controller->rooms().memoryPanel;
     ASSERT_NO_FATAL_FAILURE(choose(*menus().radioMenu, *menus().memoryMenuItem));
     ASSERT_TRUE(waitUntil([&] { return memories.isVisible(); }, "the memory window"));
 
@@ -194,7 +201,8 @@ TEST_F(WindowsReachable, TheMemoryWindowOpensFromItsMenuItemAddsTheSliceAndRecal
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "RF_frequency=7.100000 " + ours())));
     ASSERT_TRUE(waitUntil(
         [&] {
-            return controller->session->activeSlice()->sliceFrequency().value_or("") == "7.100000";
+            return controller->rooms().session->activeSlice()->sliceFrequency().value_or("") ==
+                   "7.100000";
         },
         "slice 0 on 7.1 MHz"));
     const std::size_t before = sim->commandTexts().size();
@@ -208,7 +216,7 @@ TEST_F(WindowsReachable, TheMemoryWindowOpensFromItsMenuItemAddsTheSliceAndRecal
 }
 
 TEST_F(WindowsReachable, TheTnfWindowOpensFromItsMenuItemAndThePanadapterMenuAddsANotch) {
-    TnfPanel& tnf = *controller->tnfPanel;
+    TnfPanel& tnf = *controller->rooms().tnfPanel;
     ASSERT_NO_FATAL_FAILURE(choose(*menus().radioMenu, *menus().tnfMenuItem));
     ASSERT_TRUE(waitUntil([&] { return tnf.isVisible(); }, "the TNF window"));
 
@@ -218,7 +226,7 @@ TEST_F(WindowsReachable, TheTnfWindowOpensFromItsMenuItemAndThePanadapterMenuAdd
     const std::size_t before = sim->commandTexts().size();
     ASSERT_NO_FATAL_FAILURE(click(view, QPoint(view.width() / 4, view.height() / 2), "3"));
     Menu& context = *menus().panContextMenu;
-    ASSERT_TRUE(waitUntil([&] { return context.isVisible(); }, "the panadapter menu"));
+    ASSERT_TRUE(waitUntil([&] { return onScreen(context); }, "the panadapter menu"));
     saveScreen(QStringLiteral("panadapter_menu_on_xvfb.png"));
     ASSERT_NO_FATAL_FAILURE(
         click(context, context.actionGeometry(menus().tnfAddContextMenuItem).center()));
@@ -248,7 +256,7 @@ TEST_F(WindowsReachable, TheWindowMenuListsEveryOpenWindowTheFourPanadaptersApar
     ASSERT_NO_FATAL_FAILURE(bringToFront(*menuBar().window()));
     ASSERT_NO_FATAL_FAILURE(
         click(menuBar(), menuBar().actionGeometry(windows.menuAction()).center()));
-    ASSERT_TRUE(waitUntil([&] { return windows.isVisible(); }, "the Window menu"));
+    ASSERT_TRUE(waitUntil([&] { return onScreen(windows); }, "the Window menu"));
     saveScreen(QStringLiteral("window_menu_on_xvfb.png"));
     std::vector<std::string> listed;
     for (QAction* entry : windows.actions()) {
@@ -283,7 +291,7 @@ protected:
         ASSERT_TRUE(waitUntil(
             [&] {
                 return menus().xvtrShortcutsMenu->isEnabled() &&
-                       controller->session->slice(0)->sliceTxAnt() == "ANT1";
+                       controller->rooms().session->slice(0)->sliceTxAnt() == "ANT1";
             },
             "the transverter in the Slices menu"));
     }
@@ -301,13 +309,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(bringToFront(*menuBar().window()));
         ASSERT_NO_FATAL_FAILURE(
             click(menuBar(), menuBar().actionGeometry(slices.menuAction()).center()));
-        ASSERT_TRUE(waitUntil([&] { return slices.isVisible(); }, "the Slices menu"));
+        ASSERT_TRUE(waitUntil([&] { return onScreen(slices); }, "the Slices menu"));
         ASSERT_NO_FATAL_FAILURE(click(slices, slices.actionGeometry(&transverters).center()));
         Menu& sub = *transverters.submenu();
-        ASSERT_TRUE(waitUntil([&] { return sub.isVisible(); }, "the Transverters menu"));
+        ASSERT_TRUE(waitUntil([&] { return onScreen(sub); }, "the Transverters menu"));
         ASSERT_NO_FATAL_FAILURE(click(sub, sub.actionGeometry(sub.itemAtIndex(0)).center()));
         ASSERT_TRUE(receivedStartingWith("slice set 0 txant=xvtr", from));
-        ASSERT_EQ(controller->session->slice(0)->sliceFrequency(), "144");
+        ASSERT_EQ(controller->rooms().session->slice(0)->sliceFrequency(), "144");
     }
 
     // The slice's commands from the `from`th on, once the tune starting with `tune` has come.
@@ -330,7 +338,7 @@ protected:
 
 TEST_F(TransverterOnScreen, EachWayOffTheTransvertersBandGivesTheSliceItsAntennasBack) {
     // A memory of where the slice is now, for one way back.
-    MemoryPanel& memories = *controller->memoryPanel;
+    MemoryPanel& memories = *controller->rooms().memoryPanel;
     memories.makeKeyAndOrderFront();
     ASSERT_NO_FATAL_FAILURE(bringToFront(memories));
     ASSERT_NO_FATAL_FAILURE(
@@ -343,7 +351,7 @@ TEST_F(TransverterOnScreen, EachWayOffTheTransvertersBandGivesTheSliceItsAntenna
     portField.setStringValue(std::to_string(catPort));
     emit portField.endEditing();
     prefsControl<CheckBox>("catServerCheckBox").click();
-    controller->prefsWindow->hide();
+    controller->rooms().prefsWindow->hide();
 
     // A band button clicked: its band stack's next entry.
     const auto pressBand = [&](const char* band) {

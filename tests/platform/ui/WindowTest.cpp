@@ -1,4 +1,5 @@
 #include "platform/core/Defaults.h"
+#include "platform/ui/ClearPlace.h"
 #include "platform/ui/ScreenPlacement.h"
 #include "platform/ui/Window.h"
 #include "support/QtEvents.h"
@@ -89,6 +90,44 @@ TEST(ScreenFit, TheFrameEndsInsideTheArea) {
     for (const auto& c : cases) {
         EXPECT_EQ(screens::fitted(c.content, frame, area, c.minimum), c.fitted) << c.what;
     }
+}
+
+// A new window beside the last one, inside the area and over none of the main window's controls
+// (its menus and buttons at the top, its pan controls at the bottom), else in the room between
+// them, else where it covers the least of them (here the bottom ones, at the area's corner).
+TEST(ClearPlace, ANewWindowCoversNoControlWhereTheAreaAllows) {
+    const QRect main(0, 0, 940, 520);
+    const std::vector<QRect> controls{{0, 0, 940, 150}, {0, 460, 940, 60}};
+    const QRect room(0, 150, 940, 310);
+    const struct {
+        const char* what;
+        QRect area;
+        QSize size;
+        QPoint at;
+    } cases[] = {
+        {"right of it", {0, 0, 1920, 1080}, {940, 400}, {940, 0}},
+        {"below it", {0, 0, 1400, 1080}, {940, 400}, {0, 520}},
+        {"in the room between the controls", {0, 0, 1000, 600}, {600, 300}, {0, 150}},
+        {"over the least of the controls", {0, 0, 1366, 768}, {1200, 560}, {166, 208}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(screens::clearPlace(c.size, main, room, controls, c.area), c.at) << c.what;
+    }
+}
+
+// A window never placed opens over the middle of the window it is opened from.
+TEST(Window, AWindowNeverPlacedOpensOverTheWindowInFront) {
+    Window opener;
+    opener.setGeometry(40, 60, 500, 400);
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener, test::kQtWaitMs));
+    Window opened;
+    opened.resize(200, 100);
+    opened.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&opened, test::kQtWaitMs));
+    EXPECT_LE((opened.frameGeometry().center() - opener.frameGeometry().center()).manhattanLength(),
+              4);
 }
 
 TEST(Window, ASavedFrameLargerThanTheScreenComesBackInsideIt) {
