@@ -226,7 +226,9 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
         ASSERT_NO_FATAL_FAILURE(expectDrawnInsideTheScreen(prefs, "the preferences"));
         // Both places are the window manager's to confirm: read them once it has.
         EXPECT_TRUE(waitUntil(
-            [&] { return mainWindow().viewsArea().contains(controller->rooms().hud->frameGeometry()); },
+            [&] {
+                return mainWindow().viewsArea().contains(controller->rooms().hud->frameGeometry());
+            },
             "the HUD over the views, clear of the menus and controls"));
         saveScreen("start_" + std::to_string(start));
 
@@ -380,7 +382,8 @@ TEST_P(WindowsOnTheDesk, EscapeAndCtrlWCloseTheSecondaryWindows) {
     ASSERT_TRUE(waitUntil([&] { return (net = topLevelNamed("netWindow")) != nullptr; },
                           "the network test window"));
     for (QWidget* window : std::initializer_list<QWidget*>{
-             net, &prefs, controller->rooms().memoryPanel, controller->rooms().tnfPanel, controller->rooms().cwxWindow}) {
+             net, &prefs, controller->rooms().memoryPanel, controller->rooms().tnfPanel,
+             controller->rooms().cwxWindow}) {
         for (const char* keys : {"Escape", "ctrl+w"}) {
             SCOPED_TRACE(window->objectName().toStdString() + " " + keys);
             ASSERT_TRUE(bringUp(*window));
@@ -494,7 +497,8 @@ TEST_P(WindowsOnTheDesk, TheHudAtItsOwnPlaceCoversNothingThePanadapterDraws) {
                        " mode=USB filter_lo=100 filter_hi=2900 active=" + (slice == 0 ? "1" : "0") +
                        " index_letter=" + char('A' + slice) + " " + ours())));
     }
-    ASSERT_TRUE(waitUntil([&] { return controller->rooms().session->slices().size() == 3; }, "slices"));
+    ASSERT_TRUE(
+        waitUntil([&] { return controller->rooms().session->slices().size() == 3; }, "slices"));
     HudWindow& hud = *controller->rooms().hud;
     const PanAdapterView& view = *panadapter(0).panAdapterView;
     mainWindow().resize(mainWindow().minimumSize());
