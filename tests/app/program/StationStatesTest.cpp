@@ -22,6 +22,7 @@
 
 #include <fmt/format.h>
 
+#include <QPainter>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -110,10 +111,17 @@ protected:
         return off;
     }
 
+    // The window as drawn, without the activity light: it blinks with each heartbeat, with or
+    // without a radio, and a picture can catch it lit.
     QImage picture() {
         operatingSize();
         mainWindow().repaint();
-        return mainWindow().grab().toImage();
+        QImage image = mainWindow().grab().toImage();
+        const QWidget& light = *mainControls().pollButton;
+        // The painter draws in the window's own units, whatever the picture's pixel ratio.
+        QPainter(&image).fillRect(QRect(light.mapTo(&mainWindow(), QPoint()), light.size()),
+                                  Qt::black);
+        return image;
     }
     // Where two pictures of the same size differ; empty where they are the same.
     static QRect differingArea(const QImage& one, const QImage& other) {
@@ -144,7 +152,8 @@ TEST_F(StationStates, NoRadioOnTheNetworkSaysSoAndWhatToCheckUntilOneAnswers) {
     launchAtOperatingSize();
     EXPECT_EQ(placeholder(), "Looking for radios") << "not yet listened long enough";
     advance(3s);
-    EXPECT_EQ(placeholder(), "No radio found");
+    EXPECT_TRUE(runEventsUntil([&] { return placeholder() == "No radio found"; }))
+        << placeholder();
     EXPECT_EQ(status(), "No radio answers on this network");
     EXPECT_EQ(prefsControl<QLabel>("frameStatus1").text().toStdString(), status());
     for (const char* check : {"switched on", "network cable", "firewall", "UDP port", "subnet"}) {
