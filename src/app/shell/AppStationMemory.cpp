@@ -24,7 +24,16 @@ void AppStationMemory::setRfPowerLevel(Number level) {
 }
 
 void AppStationMemory::showBandOfMemory(double presentMHz, double memoryMHz) {
-    if (const std::shared_ptr<Panafall> pan = rooms_.session->panForFrequency(presentMHz)) {
+    // The recalled slice's own pan: the radio may not yet have reported it centred on the new
+    // frequency, so the pan around that frequency is only the way for a slice without one.
+    std::shared_ptr<Panafall> pan;
+    if (const std::shared_ptr<Slice> slice = rooms_.session->activeSlice()) {
+        pan = rooms_.session->panOfSlice(*slice);
+    }
+    if (!pan) {
+        pan = rooms_.session->panForFrequency(presentMHz);
+    }
+    if (pan) {
         pan->setBand(rooms_.session->bandForFrequency(memoryMHz));
     }
 }
