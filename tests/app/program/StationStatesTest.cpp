@@ -152,8 +152,7 @@ TEST_F(StationStates, NoRadioOnTheNetworkSaysSoAndWhatToCheckUntilOneAnswers) {
     launchAtOperatingSize();
     EXPECT_EQ(placeholder(), "Looking for radios") << "not yet listened long enough";
     advance(3s);
-    EXPECT_TRUE(runEventsUntil([&] { return placeholder() == "No radio found"; }))
-        << placeholder();
+    EXPECT_TRUE(runEventsUntil([&] { return placeholder() == "No radio found"; })) << placeholder();
     EXPECT_EQ(status(), "No radio answers on this network");
     EXPECT_EQ(prefsControl<QLabel>("frameStatus1").text().toStdString(), status());
     for (const char* check : {"switched on", "network cable", "firewall", "UDP port", "subnet"}) {
