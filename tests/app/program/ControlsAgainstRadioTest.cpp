@@ -190,6 +190,13 @@ TEST_F(ControlsAgainstRadio, AMemoryRecallSendsTheBandOnlyOfAFrequencyTheRadioTa
         controller->rooms().userMemoryController->setUserMemory();
         settle();
         advance(std::chrono::milliseconds(500));  // the rest of the recall
+        if (!c.sent.empty()) {
+            // The timer's thread posts the rest once it has seen the clock moved on.
+            EXPECT_TRUE(runEventsUntil([&] {
+                const Strings got = receivedSinceMark();
+                return std::find(got.begin(), got.end(), c.sent.front()) != got.end();
+            }));
+        }
         Strings sent = receivedSinceMark();
         std::erase_if(sent, [](const std::string& text) {
             return text.starts_with("transmit set rfpower=") || text.starts_with("slice set 0 ");

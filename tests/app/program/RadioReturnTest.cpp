@@ -332,7 +332,11 @@ TEST_P(RadioOpenedByItself, OnlyAsItWasChosen) {
     if (GetParam().afterWake) {
         ASSERT_NO_FATAL_FAILURE(openRadio());
         controller->receiveSleepNote();
-        ASSERT_TRUE(runEventsUntil([&] { return !sim->sessionOpen(); }));
+        // The program has closed its side too before the radio goes: a radio lost halfway
+        // through the close leaves the close to its time-outs.
+        ASSERT_TRUE(runEventsUntil([&] {
+            return !sim->sessionOpen() && controller->rooms().session->radio() == nullptr;
+        }));
         ASSERT_NO_FATAL_FAILURE(killRadio());
     } else {
         // Chosen in an earlier run: its identity saved.
