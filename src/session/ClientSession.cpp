@@ -129,6 +129,14 @@ void ClientSession::addPan(const std::shared_ptr<Panafall>& pan) {
     events_->announce(&SessionHandlers::panAdded, pan);
 }
 
+void ClientSession::daxStreamAdded(const std::shared_ptr<DAXAudio>& stream) {
+    events_->announce(&SessionHandlers::daxStreamAdded, stream);
+}
+
+void ClientSession::daxStreamRemoved(const std::shared_ptr<DAXAudio>& stream) {
+    events_->announce(&SessionHandlers::daxStreamRemoved, stream);
+}
+
 std::shared_ptr<Panafall> ClientSession::removePan(const std::string& streamId) {
     const auto found = std::find_if(pans_.rbegin(), pans_.rend(), [&](const auto& listed) {
         return listed->streamId() == streamId;

@@ -18,6 +18,7 @@
 
 namespace vm {
 
+class DAXAudio;
 class Panafall;
 class Radio;
 class Slice;
@@ -65,6 +66,10 @@ public:
     // was listed.
     std::shared_ptr<Panafall> removePan(const std::string& streamId);
     void setPanUnderHud(std::shared_ptr<Panafall> pan) { panUnderHud_ = std::move(pan); }
+    // A DAX receive stream of the open radio made, with its channel, or taken away (the session's
+    // DAX stream listing tells them).
+    void daxStreamAdded(const std::shared_ptr<DAXAudio>& stream);
+    void daxStreamRemoved(const std::shared_ptr<DAXAudio>& stream);
 
     // What other threads read of the session (the CAT server's): a copy taken at its last
     // change. Any thread.

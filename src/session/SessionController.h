@@ -25,6 +25,7 @@ namespace vm {
 
 class ClientSession;
 class Panafall;
+class SessionDaxStreams;
 class Slice;
 struct Notification;
 struct RadioInstance;
@@ -94,6 +95,7 @@ private:
     std::weak_ptr<SessionHost> host_;
     Options options_;
     std::vector<NotificationCenter::Token> listening_;
+    std::shared_ptr<SessionDaxStreams> daxStreams_;
     std::optional<std::chrono::system_clock::time_point> connectionStart_;
     // Read on the bind queue too.
     std::atomic<bool> startupsStopped_{false};

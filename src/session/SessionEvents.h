@@ -1,14 +1,16 @@
 #pragma once
 // What a room hears of the session, each on the main queue as the session changes: a radio opened,
 // the session ending and ended, this client's slice added, removed or made active, its panadapter
-// added or removed. A room fills the handlers it needs and keeps the subscription as long as it
-// wants to hear them; dropping the subscription ends them, also from within a handler.
+// added or removed, a DAX receive stream of the open radio made or taken away. A room fills the
+// handlers it needs and keeps the subscription as long as it wants to hear them; dropping the
+// subscription ends them, also from within a handler.
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace vm {
 
+class DAXAudio;
 class Panafall;
 class Radio;
 class Slice;
@@ -28,6 +30,11 @@ struct SessionHandlers {
     std::function<void(const std::shared_ptr<Slice>&)> sliceMadeActive{};
     std::function<void(const std::shared_ptr<Panafall>&)> panAdded{};
     std::function<void(const std::shared_ptr<Panafall>&)> panRemoved{};
+    // A DAX receive stream of the open radio, heard once the radio has told its channel.
+    std::function<void(const std::shared_ptr<DAXAudio>&)> daxStreamAdded{};
+    // A DAX stream of the open radio left the radio's table: the radio took it away, or it was
+    // closed (heard within the close).
+    std::function<void(const std::shared_ptr<DAXAudio>&)> daxStreamRemoved{};
 };
 
 class SessionEvents;

@@ -1,7 +1,8 @@
 // The slices and panadapters the radio reports, listed in the session when they are this
 // client's: a report from another radio's session is logged and left alone, a slice reported
 // again under its number replaces the older one, a panadapter reported again under its stream id
-// the older one. The rooms hear each addition and removal from the session.
+// the older one. The rooms hear each addition and removal from the session, and the open radio's
+// DAX streams made and taken away (SessionDaxStreams).
 #include "session/SessionController.h"
 
 #include "display/Panafall.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "radio/RadioInstance.h"
 #include "session/ClientSession.h"
+#include "session/SessionDaxStreams.h"
 #include "session/SessionHost.h"
 
 namespace vm {
@@ -45,6 +47,7 @@ void SessionController::listenToRadio() {
     for (const auto& [name, handler] : kReports) {
         listening_.push_back(observeOnMain(name, weak_from_this(), handler));
     }
+    daxStreams_ = SessionDaxStreams::create(session_);
 }
 
 void SessionController::stopListening() {
@@ -52,6 +55,7 @@ void SessionController::stopListening() {
         NotificationCenter::defaultCenter().removeObserver(token);
     }
     listening_.clear();
+    daxStreams_.reset();
 }
 
 std::string SessionController::ourRadioName() const {

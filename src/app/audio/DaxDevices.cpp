@@ -36,20 +36,9 @@ std::shared_ptr<DaxDevices> DaxDevices::create(std::shared_ptr<const ClientSessi
         .closing = withRadio(false),
         .sliceAdded = reconcileLater,
         .sliceRemoved = reconcileLater,
+        .daxStreamAdded = whileAlive(devices, &DaxDevices::streamCreated),
+        .daxStreamRemoved = whileAlive(devices, &DaxDevices::streamDeleted),
     });
-    auto& center = NotificationCenter::defaultCenter();
-    const auto onMain = [weak](void (DaxDevices::*handler)(const std::shared_ptr<DAXAudio>&)) {
-        return [weak, handler](const Notification& notification) {
-            const auto self = weak.lock();
-            if (self && notification.object) {
-                (self.get()->*handler)(std::static_pointer_cast<DAXAudio>(notification.object));
-            }
-        };
-    };
-    devices->notifications_ = {
-        center.addObserver("AudioStreamCreated", onMain(&DaxDevices::streamCreated)),
-        center.addObserver("AudioStreamDeleted", onMain(&DaxDevices::streamDeleted)),
-    };
     // A session open before the devices were made.
     devices->setRadio(devices->session_->radio());
     return devices;
@@ -61,9 +50,6 @@ DaxDevices::DaxDevices(std::shared_ptr<const ClientSession> session, ServerMaker
       transmitFeed_(std::make_shared<DaxTransmitFeed>()) {}
 
 DaxDevices::~DaxDevices() {
-    for (const auto token : notifications_) {
-        NotificationCenter::defaultCenter().removeObserver(token);
-    }
     dropAll(false);
     watchSlices({});
     transmitFeed_->setRadio(nullptr);
@@ -237,24 +223,7 @@ void DaxDevices::streamCreated(const std::shared_ptr<DAXAudio>& stream) {
     if (!radio_ || link.get() != static_cast<RadioLink*>(radio_.get())) {
         return;
     }
-    if (stream->daxChannel()) {
-        adopt(stream);
-        return;
-    }
-    // Its channel comes with the stream's first status line.
-    std::weak_ptr<DaxDevices> weak = weak_from_this();
-    std::weak_ptr<DAXAudio> weakStream = stream;
-    unplaced_[stream] = stream->addObserver("daxChannel", [weak, weakStream](const Change&) {
-        DispatchQueue::main()->async([weak, weakStream] {
-            const auto self = weak.lock();
-            const auto placed = weakStream.lock();
-            if (self && placed && self->unplaced_.contains(placed)) {
-                placed->removeObserver(self->unplaced_[placed]);
-                self->unplaced_.erase(placed);
-                self->adopt(placed);
-            }
-        });
-    });
+    adopt(stream);
 }
 
 void DaxDevices::adopt(const std::shared_ptr<DAXAudio>& stream) {
@@ -295,7 +264,7 @@ void DaxDevices::closeChannel(int channel) {
     if (held == channels_.end()) {
         return;
     }
-    // Out of the table first: the removal's own "AudioStreamDeleted" finds nothing of ours.
+    // Out of the table first: the session's word of the removal finds nothing of ours.
     const Channel entry = std::move(held->second);
     channels_.erase(held);
     if (entry.stream && entry.stream == transmitStream_.lock()) {
@@ -309,10 +278,6 @@ void DaxDevices::closeChannel(int channel) {
 }
 
 void DaxDevices::dropAll(bool tellRadio) {
-    for (auto& [stream, token] : unplaced_) {
-        stream->removeObserver(token);
-    }
-    unplaced_.clear();
     std::map<int, Channel> channels = std::exchange(channels_, {});
     if (tellRadio) {
         for (const auto& [channel, entry] : channels) {

@@ -18,7 +18,6 @@
 //
 // Threads: main thread; the server's reports reach it through the main queue.
 #include "platform/audio/SoundServer.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Observable.h"
 #include "session/ClientSession.h"
 
@@ -101,13 +100,10 @@ private:
     std::shared_ptr<SoundServer> server_;
     std::optional<SoundServerStatus> serverStatus_;
     std::map<int, Channel> channels_;
-    // Streams made for us whose channel the radio has not told yet, each watched until it does.
-    std::map<std::shared_ptr<DAXAudio>, Observable::Token> unplaced_;
     std::map<std::shared_ptr<Slice>, std::vector<Observable::Token>> watchedSlices_;
     std::shared_ptr<DaxTransmitFeed> transmitFeed_;
     std::shared_ptr<SoundDevice> sink_;
     std::weak_ptr<DAXAudio> transmitStream_;
-    std::vector<NotificationCenter::Token> notifications_;
     bool reconcileQueued_ = false;
     std::function<void()> changed_;
 };
