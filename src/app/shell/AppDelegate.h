@@ -159,8 +159,6 @@ public:
     // `sleepLock` holds the system's sleep back until the radio's connection has closed.
     void receiveSleepNote(std::shared_ptr<void> sleepLock = nullptr);
     void receiveWakeNote();
-    // True once the login manager's sleep signal is heard.
-    bool watchingSleep() const;
     void handleURLEvent(const std::string& url);
 
     // --- Station control: the radio chooser (src/app/shell/AppDelegateChooser.cpp) ---
@@ -597,9 +595,6 @@ private:
     // The watch for a lost radio ends (the operator's Disconnect, Quit or another choice); `why`
     // is logged when there was one.
     void cancelRadioReturn(const char* why);
-
-public:
-    bool waitingForLostRadio() const { return lostRadio_.has_value(); }
 };
 
 }  // namespace vm

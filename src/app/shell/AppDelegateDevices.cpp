@@ -62,6 +62,4 @@ void AppDelegate::startSleepWatcher() {
         bus);
 }
 
-bool AppDelegate::watchingSleep() const { return sleepWatcher_ && sleepWatcher_->watching(); }
-
 }  // namespace vm

@@ -99,7 +99,7 @@ TEST_F(RadioReturn, ARadioKilledAndStartedAgainIsReopenedOnceItAnnouncesItself) 
     ASSERT_NO_FATAL_FAILURE(openRadio());
     test::LogCapture capture;
     ASSERT_NO_FATAL_FAILURE(killRadio());
-    EXPECT_TRUE(controller->waitingForLostRadio());
+    EXPECT_TRUE(capture.contains("radioLost:[SimRadio] serial:"));
     EXPECT_EQ(panadapter(0).velmoraSDRWindow->frameStatus->text().toStdString(),
               "Radio Disconnected");
 
@@ -114,7 +114,7 @@ TEST_F(RadioReturn, ARadioKilledAndStartedAgainIsReopenedOnceItAnnouncesItself) 
     EXPECT_TRUE(capture.contains("Radio SimRadio is back: reconnecting"));
     EXPECT_TRUE(test::notificationServer().received("Reconnecting",
                                                     "Radio SimRadio is back: reconnecting"));
-    EXPECT_FALSE(controller->waitingForLostRadio());
+    EXPECT_TRUE(capture.contains("radioLost:[SimRadio] reopened"));
 }
 
 // The radio killed, and another host announcing its serial number from another address, under its
@@ -152,7 +152,8 @@ TEST_P(LostRadioImpostor, IsShownToTheOperatorAndTheRadioItselfIsReopened) {
     letOpensRun();
     EXPECT_EQ(impostor->sessionCount(), 0);
     EXPECT_EQ(controller->rooms().session->radio(), nullptr);
-    EXPECT_TRUE(controller->waitingForLostRadio());
+    EXPECT_FALSE(capture.contains("radioLost:[SimRadio] not heard again"));
+    EXPECT_FALSE(capture.contains("radioLost:[SimRadio] no longer waited for"));
     EXPECT_EQ(Defaults::standard().stringForKey("dororadio_radio_name"), "SimRadio");
     EXPECT_FALSE(capture.contains("is back: reconnecting"));
 
@@ -259,10 +260,11 @@ class RadioReturnCancelled : public RadioReturn, public ::testing::WithParamInte
 
 TEST_P(RadioReturnCancelled, TheRadiosReturnOpensNothing) {
     ASSERT_NO_FATAL_FAILURE(openRadio());
+    test::LogCapture capture;
     ASSERT_NO_FATAL_FAILURE(killRadio());
-    ASSERT_TRUE(controller->waitingForLostRadio());
+    ASSERT_TRUE(capture.contains("radioLost:[SimRadio] serial:"));
     GetParam().act(*controller, chooser());
-    EXPECT_FALSE(controller->waitingForLostRadio());
+    EXPECT_TRUE(capture.contains("radioLost:[SimRadio] no longer waited for: "));
 
     startRadio(radioPort);
     ASSERT_TRUE(announce());
@@ -289,10 +291,11 @@ INSTANTIATE_TEST_SUITE_P(ByTheOperator, RadioReturnCancelled,
 // A radio the operator closed is not one the program lost.
 TEST_F(RadioReturn, ARadioTheOperatorClosedIsNotReopened) {
     ASSERT_NO_FATAL_FAILURE(openRadio());
+    test::LogCapture capture;
     chooser().selectItemWithTitle("Disconnect");
     chooser().sendAction();
     ASSERT_EQ(controller->rooms().session->radio(), nullptr);
-    EXPECT_FALSE(controller->waitingForLostRadio());
+    EXPECT_FALSE(capture.contains("radioLost:"));
     ASSERT_TRUE(announce());
     test::advanceBarrier(DispatchQueue::main(), 2s);
     test::mainQueueBarrier();
@@ -305,10 +308,11 @@ TEST_F(RadioReturn, TheWaitEndsAfterItsTimeOut) {
     ASSERT_NO_FATAL_FAILURE(openRadio());
     test::LogCapture capture;
     ASSERT_NO_FATAL_FAILURE(killRadio());
-    ASSERT_TRUE(controller->waitingForLostRadio());
+    ASSERT_TRUE(capture.contains("radioLost:[SimRadio] serial:"));
     DispatchClock::advance(121s);
-    ASSERT_TRUE(runEventsUntil([&] { return !controller->waitingForLostRadio(); }));
-    EXPECT_TRUE(capture.contains("radioLost:[SimRadio] not heard again: no longer waited for"));
+    ASSERT_TRUE(runEventsUntil([&] {
+        return capture.contains("radioLost:[SimRadio] not heard again: no longer waited for");
+    }));
     startRadio(radioPort);
     ASSERT_TRUE(announce());
     test::advanceBarrier(DispatchQueue::main(), 2s);

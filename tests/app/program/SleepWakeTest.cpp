@@ -69,7 +69,8 @@ TEST_F(SleepWake, TheSystemSleepsOnceTheConnectionHasClosedAndWakesToTheSameRadi
         ASSERT_TRUE(logind.serving());
         loginManagerBus = systemBus.address();
         launch();
-        ASSERT_TRUE(runEventsUntil([&] { return controller->watchingSleep(); }));
+        // The program holds a delay inhibitor, and so hears PrepareForSleep, from its start.
+        ASSERT_TRUE(runEventsUntil([&] { return logind.inhibitions.size() == 1; }));
         connectAsGui();
         test::LogCapture capture;
 

@@ -244,9 +244,10 @@ TEST_F(StationStates, ASessionTheRadioEndedSaysWhyUntilTheOperatorActs) {
     EXPECT_EQ(advice(), "Radio Disconnected");
     EXPECT_EQ(panadapter(0).waterFallView->offlineReason().toStdString(), "Radio Disconnected");
 
+    test::LogCapture capture;
     chooser().selectItemWithTitle("Disconnect");
     chooser().sendAction();
-    EXPECT_FALSE(controller->waitingForLostRadio());
+    EXPECT_TRUE(capture.contains("radioLost:[SimRadio] no longer waited for: "));
     EXPECT_EQ(chooser().title(), "");
     EXPECT_EQ(status(), "No Radio Connected: choose your radio");
     EXPECT_EQ(advice().rfind("Choose your radio\n", 0), 0u) << advice();
