@@ -5,6 +5,7 @@
 // before the process ends.
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/PanadapterWindows.h"
 #include "app/shell/QuitRequests.h"
 #include "app/windows/PanadapterWindow.h"
 #include "platform/audio/AudioBackend.h"
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
         vm::Defaults::standard().flush();  // a preference reset ends here
         return start == vm::AppDelegate::Start::instanceCheckFailed ? 1 : 0;
     }
-    controller->makePanadapter(0).velmoraSDRWindow->makeKeyAndOrderFront();
+    controller->rooms()
+        .panadapterWindows->makePanadapter(0)
+        .velmoraSDRWindow->makeKeyAndOrderFront();
     QTimer::singleShot(0, [controller] { controller->applicationDidFinishLaunching(); });
     // SIGTERM, SIGINT (Ctrl+C in the terminal), SIGHUP (the terminal closing) and the end of the
     // desktop session take the Quit menu's way out; once the event loop has ended, these signals

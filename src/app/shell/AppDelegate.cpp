@@ -18,6 +18,7 @@
 #include "app/shell/DoroLinkIdentity.h"
 #include "app/shell/FineTuning.h"
 #include "app/shell/PanadapterViews.h"
+#include "app/shell/PanadapterWindows.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/shell/ReleaseVersion.h"
 #include "app/windows/AudioPrefsPage.h"
@@ -61,6 +62,7 @@ AppDelegate::~AppDelegate() {
         hud->setParent(nullptr);
     }
     // The panadapters' views ask the display controller until they go.
+    panadapterWindows.reset();
     for (auto& panadapter : panadapters) {
         panadapter.reset();
     }
@@ -101,7 +103,11 @@ void AppDelegate::createWindows() {
     // The Audio tab's room answers the master volume, which the tuning controls show.
     remoteAudio = RemoteAudioController::create(prefsWindow->audioPage(), session, soundFilesPath,
                                                 weak_from_this());
-    createPanadapters();
+    // The views' way to the controller, which the panadapters hold from the first on.
+    displayController_ = std::make_unique<AppDisplayController>(rooms(), state());
+    panadapterWindows = PanadapterWindows::create(
+        panadapters, session, prefsWindow->panadapterPage(), *displayController_,
+        {preferenceChoices, std::static_pointer_cast<PanadapterWindowsHost>(shared_from_this())});
     PanadapterWindow* mainWindow = panadapters[0]->velmoraSDRWindow.get();
     window = mainWindow;
     mainControls = mainWindow->controlsBar;

@@ -9,6 +9,7 @@
 #include "app/dorolink/LoginView.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/LocalRadioTableHost.h"
+#include "app/shell/PanadapterWindowsHost.h"
 #include "app/shell/Rooms.h"
 #include "app/shell/ShellState.h"
 #include "app/shell/UpdateCheck.h"
@@ -129,6 +130,7 @@ class AppDelegate : public SessionHost,
                     public RemoteAudioHost,
                     public LocalRadioTableHost,
                     public WindowDelegatesHost,
+                    public PanadapterWindowsHost,
                     public std::enable_shared_from_this<AppDelegate>,
                     private Rooms,
                     private ShellState {
@@ -170,11 +172,6 @@ public:
     bool connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio, const std::string& ip,
                             std::uint16_t port, bool wan);
 
-    // --- The panadapter on screen (src/app/shell/AppDelegateLookups.cpp) ---
-    // The panadapter on screen (its window and views) that shows a panafall of the same stream
-    // id, looked for in pan order; none for an empty id or when no pan shows it.
-    PanadapterController* panViewFromPanafall(const std::shared_ptr<Panafall>& pan) const;
-
     // Tunes a slice by a step in Hz (`fineTuning`'s).
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override;
 
@@ -194,14 +191,9 @@ public:
     // The program's name and version for the window titles.
     std::string versionTitleString() const;
 
-    // Panadapter `pan` (0 to 3), made now if it was not yet, as a window made at start-up stands
-    // by then: its saved frame, the stored settings of its page, the windows' appearance, the
-    // panadapter menu, its controls enabled as its pan is shown, and the window handling's duties.
-    PanadapterController& makePanadapter(int pan);
-
-    // The rooms and windows the controller holds: the one way in for the whole-program tests
-    // (tests/app/program), which reach no room otherwise and may put a stand-in in a room's
-    // place (a DoroLink server, no heartbeat).
+    // The rooms and windows the controller holds: the one way in for `main` (the first window
+    // shown) and the whole-program tests (tests/app/program), which reach no room otherwise and may
+    // put a stand-in in a room's place (a DoroLink server, no heartbeat).
     Rooms& rooms() { return *this; }
     const Rooms& rooms() const { return *this; }
     // The controller's state besides its rooms, which those tests read and set to stage a case.
@@ -216,16 +208,6 @@ private:
     // panels' controls offered for their slices, the antenna pop-ups of a new slice, the slice
     // menu's enabling and marks, the split pop-up and the panadapter menu items.
     void adjustSliceControls();
-
-    // --- Observation wiring: this client's slices and panadapters bound to the controls as the
-    // session lists them and released when it drops them (src/app/shell/AppDelegateKvoWiring.cpp)
-    // The panafall bound, shown or let go by the panadapter controller of its pan index (none for
-    // a pan index of 4 or more).
-    void loadPanafallKVO(const std::shared_ptr<Panafall>& pan);
-    void cancelPanafalKVO(const std::shared_ptr<Panafall>& pan);
-    // Attaches the panafall to its pan's views and shows the pan's window; returns the area that
-    // shows the pan's spectrum (none for a pan index of 4 or more).
-    QWidget* loadPanafallWindow(const std::shared_ptr<Panafall>& pan);
 
     // Refreshes the radio chooser's tool tip (on the main queue).
     void setRadioTooltp();
@@ -344,8 +326,6 @@ private:
     void disconnectMenuSelected();
     // The slice, pan and tuning controls as the session allows (none without a radio).
     void adjustSessionControls();
-    // Each pan's display controls offered while it shows a panafall.
-    void adjustPanafallControls();
     void radioSpotsButtonPressed(bool on);
     void zenithorNFMButtonPressed(bool on);
     void memoryShowCBPressed(bool on);
@@ -487,28 +467,17 @@ private:
                             std::function<void(bool)> done) override;
     void startupChainComplete(const std::shared_ptr<Radio>& radio) override;
     void startupFinished(const std::shared_ptr<Radio>& radio) override;
-    void unlistedPanRemoved(const std::shared_ptr<Panafall>& pan) override { panRemoved(pan); }
+    void unlistedPanRemoved(const std::shared_ptr<Panafall>& pan) override;
     void sessionOpened();
     void sessionClosing();
     void sessionClosed();
     void sliceAdded(const std::shared_ptr<Slice>& slice);
-    void panAdded(const std::shared_ptr<Panafall>& pan);
-    void panRemoved(const std::shared_ptr<Panafall>& pan);
     SessionSubscription sessionEvents_;
 
-    // The window a panafall shows in, and its panadapter: the one that shows it already, else the
-    // first of the four that shows none; none while all four show others.
-    std::optional<int> panadapterIndexFor(const std::shared_ptr<Panafall>& pan) const;
-    PanadapterController* panadapterFor(const std::shared_ptr<Panafall>& pan) const;
-    // The first panadapter, its window and views, and the views' way to the controller.
-    void createPanadapters();
-    // A pan's stored settings in its panadapter: the widest span and the waterfall's share.
-    void restorePanadapter(PanadapterController& panadapter);
-    // The first action of a pan's settings page while the pan has no panadapter makes the
-    // panadapter, which then takes the action.
-    void makePanadapterOnSettingsUse(int pan);
-    // Every pan binding of the session released (their views detached).
-    void releasePanBindings();
+    // The panadapter windows' host (src/app/shell/AppDelegatePanadapters.cpp): what every window
+    // is given, and the titles that name the pans.
+    void panadapterMade(int pan, PanadapterController& made) override;
+    void pansChanged(bool removed) override;
     // The views' way to the controller (the views hold it by reference).
     std::unique_ptr<AppDisplayController> displayController_;
 

@@ -1,6 +1,7 @@
 // Groups of controls brought into line with the slices and panadapters there are: the app
 // controller hands each group to the room that holds its controls.
 #include "app/shell/AppDelegate.h"
+#include "app/shell/PanadapterWindows.h"
 
 #include "app/panels/PanadapterController.h"
 #include "app/panels/SliceMenuActions.h"
@@ -18,16 +19,6 @@
 #include "platform/ui/MenuItem.h"
 
 namespace vm {
-
-namespace {
-
-// What a pan's settings page sets of its panafall.
-std::array<QWidget*, 4> settingsControls(const PanSettingsPage& settings) {
-    return {settings.viewProportion, settings.viewProportionText, settings.maxBandwidthPopup,
-            settings.daxIqPopup};
-}
-
-}  // namespace
 
 void AppDelegate::adjustSliceControls() {
     for (std::size_t i = 0; i < slicePanelControllers.size(); ++i) {
@@ -48,44 +39,11 @@ void AppDelegate::adjustSessionControls() {
     adjustSliceControls();
     sliceMenu->adjustVFOMenu();
     sliceMenu->adjustPanafallMenu();
-    adjustPanafallControls();
+    panadapterWindows->adjustControls();
     tuning->adjustTuningControls(open);
     for (MenuItem* item : {menus->disconnectMenuItem, menus->cwxMenuItem, menus->memoryMenuItem,
                            menus->tnfMenuItem, menus->tnfAddContextMenuItem}) {
         item->setEnabled(open);
-    }
-}
-
-void AppDelegate::adjustPanafallControls() {
-    for (const auto& panadapter : panadapters) {
-        if (!panadapter || !panadapter->panControls) {
-            continue;
-        }
-        const bool shown = panadapter->panafall != nullptr;
-        const PanControls& c = *panadapter->panControls;
-        std::vector<QWidget*> controls{
-            c.bandwidthSlider,    c.bandwidthText,   c.averageSlider,   c.averageText,
-            c.fpsSlider,          c.fpsText,         c.preAmpListPopup, c.minDbmSlider,
-            c.minDbmText,         c.maxDbmSlider,    c.maxDbmText,      c.bandText,
-            c.wnbButton,          c.wnbLevelSlider,  c.wnbLevelText,    c.autoBlackEnabledCheckBox,
-            c.blackLevelSlider,   c.blackLevelText,  c.colorGainSlider, c.colorGainText,
-            c.lineDurationSlider, c.lineDurationText};
-        if (const PanSettingsPage* settings = panadapter->panSettings) {
-            const auto more = settingsControls(*settings);
-            controls.insert(controls.end(), more.begin(), more.end());
-        }
-        for (QWidget* control : controls) {
-            control->setEnabled(shown);
-        }
-    }
-    // A pan whose window is not made yet shows nothing either.
-    for (int pan = 0; pan < kPanadapters; ++pan) {
-        if (!panadapters[std::size_t(pan)]) {
-            for (QWidget* control :
-                 settingsControls(*prefsWindow->panadapterPage().settings(pan))) {
-                control->setEnabled(false);
-            }
-        }
     }
 }
 

@@ -2,6 +2,7 @@
 // panadapter window brought to the front; and the master volume, the remote-audio room's, as the
 // tuning controls' stepper reaches it.
 #include "app/shell/AppDelegate.h"
+#include "app/shell/PanadapterWindows.h"
 
 #include "app/audio/RemoteAudioController.h"
 #include "app/control/DoroControlController.h"
@@ -73,7 +74,7 @@ void AppDelegate::bringUsFront() {
     const std::shared_ptr<Slice> active = session->activeSlice();
     const std::shared_ptr<Panafall> pan =
         active ? session->panForFrequency(lookups::sliceMegahertz(*active)) : nullptr;
-    if (PanadapterController* shown = pan ? panViewFromPanafall(pan) : nullptr) {
+    if (PanadapterController* shown = pan ? panadapterWindows->showing(pan) : nullptr) {
         shown->velmoraSDRWindow->makeKeyAndOrderFront();
     }
 }

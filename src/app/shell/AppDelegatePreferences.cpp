@@ -1,6 +1,7 @@
 // The ranges of the level sliders, the preferences restored into their controls at start-up, and
 // the window appearance.
 #include "app/shell/AppDelegate.h"
+#include "app/shell/PanadapterWindows.h"
 
 #include "app/control/CatServerController.h"
 #include "app/dorolink/DoroLinkAuthWebController.h"
@@ -43,14 +44,7 @@ void AppDelegate::setDbmSliderRanges() {
 // windows and what follows from the restored choices.
 void AppDelegate::restorePreferences() {
     prefsWindow->restore();
-    for (int pan = 0; pan < kPanadapters; ++pan) {
-        if (PanadapterController* panadapter = panadapters[std::size_t(pan)].get()) {
-            restorePanadapter(*panadapter);
-        } else {
-            // The page shows the share before the pan's window is made.
-            prefsWindow->panadapterPage().settings(pan)->showViewProportion();
-        }
-    }
+    panadapterWindows->restoreSettings();
     cwxWindow->cwxLiveCheckBox->setState(prefs::read(prefs::cwxLive));
     for (const auto& panel : slicePanelControllers) {
         panel->restorePreferences();

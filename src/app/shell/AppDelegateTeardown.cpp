@@ -5,6 +5,7 @@
 // the main window says where things stand, with no band in its title or on its buttons. A
 // pending quit is answered once no radio is open.
 #include "app/shell/AppDelegate.h"
+#include "app/shell/PanadapterWindows.h"
 
 #include "app/panels/PanadapterController.h"
 #include "app/windows/PanadapterWindow.h"
@@ -22,16 +23,7 @@ void AppDelegate::registerSessionObservers() {
                                         &AppDelegate::clientListChangedNotification));
 }
 
-void AppDelegate::sessionClosing() {
-    // The first window stays: it holds the radio chooser and tells why the session ended.
-    for (std::size_t pan = 1; pan < panadapters.size(); ++pan) {
-        if (panadapters[pan]) {
-            panadapters[pan]->velmoraSDRWindow->hide();
-        }
-    }
-    releasePanBindings();
-    sessionObservers_.clear();
-}
+void AppDelegate::sessionClosing() { sessionObservers_.clear(); }
 
 void AppDelegate::sessionOpened() {
     registerSessionObservers();

@@ -2,6 +2,7 @@
 // uptime, steppers), the panadapter views' heartbeat, and the minute's presence check and band
 // stack.
 #include "app/shell/AppDelegate.h"
+#include "app/shell/PanadapterWindows.h"
 
 #include "app/control/SiblingBridge.h"
 #include "app/memory/BandStackController.h"
@@ -95,7 +96,7 @@ void AppDelegate::refreshEachSecond() {
     }
     adjustHudTitle();
     sliceMenu->adjustPanafallMenu();
-    adjustPanafallControls();
+    panadapterWindows->adjustControls();
 }
 
 std::string AppDelegate::upTimeString() const {

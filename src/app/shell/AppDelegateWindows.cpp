@@ -29,7 +29,7 @@ namespace vm {
 
 void AppDelegate::startWindowDelegates() {
     WindowDelegates::Windows windows;
-    // The windows made so far; makePanadapter() hands the room the later ones.
+    // The windows made so far; the panadapter windows hand the room the later ones.
     for (std::size_t pan = 0; pan < panadapters.size(); ++pan) {
         if (const auto& panadapter = panadapters[pan]) {
             windows.panWindows[pan] = panadapter->velmoraSDRWindow.get();

@@ -23,6 +23,7 @@ class MainControlsBar;
 class MainMenus;
 class MemoryPanel;
 class PanadapterController;
+class PanadapterWindows;
 class PreferencesWindow;
 class ProfileController;
 class RadioControlsController;
@@ -53,6 +54,8 @@ struct Rooms {
     // panafall, managers and controls. The first is made at start-up, the others when their pan
     // first arrives (none until then).
     std::array<std::shared_ptr<PanadapterController>, kPanadapters> panadapters{};
+    // Their life: made as their pans arrive, the session's pans shown in them and let go.
+    std::shared_ptr<PanadapterWindows> panadapterWindows;
     // The radio's own controls: transmit, ATU, interlock, amplifier, CW, audio levels,
     // equalizers and profiles, bound to the open radio (its 78 keys and its equalizers).
     std::shared_ptr<RadioControlsController> radioControls;

@@ -3,6 +3,7 @@
 // back when the test ends, since start-up points it at the debug log.
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/PanadapterWindows.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePrefsPage.h"
@@ -78,7 +79,9 @@ protected:
     }
     // Pan 0 to 3 of the started controller; a pan's window not made yet is made as the operator
     // would have it made.
-    PanadapterController& panadapter(int pan) const { return controller->makePanadapter(pan); }
+    PanadapterController& panadapter(int pan) const {
+        return controller->rooms().panadapterWindows->makePanadapter(pan);
+    }
 
     // The controls of the first window's controls bar, found by their outlet names.
     MainControlsBarControls mainControls() const {

@@ -100,16 +100,16 @@ TEST_F(SessionMembers, StreamIdsSlicesAndPanadapterViewsFindTheirPanadapter) {
     // The panadapter on screen that shows it: each pan in the first window free when it came,
     // whatever its number; a fifth pan finds no window; another object of a shown stream id finds
     // the pan that shows that stream.
-    EXPECT_EQ(controller->panViewFromPanafall(twenty), &panadapter(0));
-    EXPECT_EQ(controller->panViewFromPanafall(forty), &panadapter(1));
-    EXPECT_EQ(controller->panViewFromPanafall(fifteen), &panadapter(2));
+    EXPECT_EQ(controller->rooms().panadapterWindows->showing(twenty), &panadapter(0));
+    EXPECT_EQ(controller->rooms().panadapterWindows->showing(forty), &panadapter(1));
+    EXPECT_EQ(controller->rooms().panadapterWindows->showing(fifteen), &panadapter(2));
     reported("0x40000002", 3.6f);
     const auto fifth = reported("0x40000003", 1.8f);
-    EXPECT_FALSE(controller->panViewFromPanafall(fifth));
-    EXPECT_EQ(controller->panViewFromPanafall(Panafall::create(link, "0x40000001")),
+    EXPECT_FALSE(controller->rooms().panadapterWindows->showing(fifth));
+    EXPECT_EQ(controller->rooms().panadapterWindows->showing(Panafall::create(link, "0x40000001")),
               &panadapter(1));
-    EXPECT_FALSE(controller->panViewFromPanafall(Panafall::create(link, "")));
-    EXPECT_FALSE(controller->panViewFromPanafall(nullptr));
+    EXPECT_FALSE(controller->rooms().panadapterWindows->showing(Panafall::create(link, "")));
+    EXPECT_FALSE(controller->rooms().panadapterWindows->showing(nullptr));
 }
 
 // The heads-up display names the band of the panadapter under it as soon as a panadapter comes
