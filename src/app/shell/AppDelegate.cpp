@@ -85,50 +85,16 @@ std::string AppDelegate::versionTitleString() const {
     return vm::versionTitleString(shortVersionString(), bundleVersionString());
 }
 
+// The windows and their rooms (Rooms.cpp), and the controller's own actions of the windows: the
+// dark windows choice, the application menu's items, the Help and Window menus.
 void AppDelegate::createWindows() {
-    auto own = [this](auto* widget) {
-        ownedWindows_.emplace_back(widget);
-        return widget;
-    };
-    prefsWindow = own(new PreferencesWindow);
-    // The Radio tab's check boxes come first: the rooms made below read the debug switch and
-    // the windows' appearance from them.
-    preferenceChoices = PreferenceChoices::create(prefsWindow->radioPage(), session);
+    makeWindows({weak_from_this(), weak_from_this(), state(), userNotifications, dataFilesPath});
     QObject::connect(&prefsWindow->radioPage(), &RadioPrefsPage::darkWindowsChanged, prefsWindow,
                      [weak = weak_from_this()](bool) {
                          if (const auto self = weak.lock()) {
                              self->darkWindowsChanged();
                          }
                      });
-    // The Audio tab's room answers the master volume, which the tuning controls show.
-    remoteAudio = RemoteAudioController::create(prefsWindow->audioPage(), session, soundFilesPath,
-                                                weak_from_this());
-    // The views' way to the controller, which the panadapters hold from the first on.
-    displayController_ = std::make_unique<AppDisplayController>(rooms(), state());
-    panadapterWindows = PanadapterWindows::create(
-        panadapters, session, prefsWindow->panadapterPage(), *displayController_,
-        {preferenceChoices, std::static_pointer_cast<PanadapterWindowsHost>(shared_from_this())});
-    PanadapterWindow* mainWindow = panadapters[0]->velmoraSDRWindow.get();
-    window = mainWindow;
-    mainControls = mainWindow->controlsBar;
-    filterPresetController = std::make_shared<FilterPresetController>();
-    hud = own(new HudWindow(mainWindow));
-    cwxWindow = own(new CwxWindow);
-    memoryPanel = own(new MemoryPanel);
-    tnfPanel = own(new TnfPanel);
-    splitWindow = own(new SplitWindow);
-    stackSortWindow = own(new StackSortWindow);
-    stationMemory = std::make_shared<AppStationMemory>(rooms(), state());
-    userMemoryController = UserMemoryController::create(*memoryPanel, dataFilesPath, session,
-                                                        userNotifications_, stationMemory);
-    tnfWindowController = TnfWindowController::create(*tnfPanel, session, stationMemory);
-    bandStackController = std::make_shared<BandStackController>(
-        StackSortController::create(*stackSortWindow, stationMemory), session, dataFilesPath,
-        preferenceChoices, userNotifications_);
-    ownedMenus_ = std::make_unique<MainMenus>(mainWindow->menuBar());
-    menus = ownedMenus_.get();
-    profileController =
-        ProfileController::create(*menus, prefsWindow->profilesPage(), session, preferenceChoices);
     menus->preferencesMenuItem->setAction(
         [this](MenuItem&) { prefsWindow->makeKeyAndOrderFront(); });
     menus->quitMenuItem->setAction([weak = weak_from_this()](MenuItem&) {
@@ -143,35 +109,6 @@ void AppDelegate::createWindows() {
     });
     connectHelpMenu();
     connectWindowItems();
-    sliceMenu = SliceMenuActions::create(*menus, session);
-    radioControls = RadioControlsController::create(
-        RadioControls::of(*prefsWindow, *mainControls, *tnfPanel, *menus), session,
-        {preferenceChoices, preferenceChoices, remoteAudio, sliceMenu, bandStackController,
-         profileController});
-    fineTuning = std::make_shared<FineTuning>(session, preferenceChoices, panadapters);
-    panadapterViews =
-        std::make_shared<PanadapterViews>(session, preferenceChoices, radioControls, panadapters);
-    sliceRequest = std::make_shared<MissingSliceRequest>(session);
-    tuning = TuningController::create(
-        *mainControls, session,
-        {fineTuning, sliceRequest, bandStackController, remoteAudio, sliceMenu}, userNotifications_,
-        splitWindow, hud);
-    QObject::connect(&prefsWindow->audioPage(), &AudioPrefsPage::volumesShown, mainControls,
-                     [weak = std::weak_ptr<TuningController>(tuning)] {
-                         // Once the change has gone through: a slider's value is shown before
-                         // its action sets the level it stands for.
-                         DispatchQueue::main()->async([weak] {
-                             if (const auto room = weak.lock()) {
-                                 room->showVolume();
-                             }
-                         });
-                     });
-    createSlicePanels();
-    for (const auto& panadapter : panadapters) {
-        if (panadapter) {
-            panadapter->panAdapterView->setContextMenu(menus->panContextMenu());
-        }
-    }
 }
 
 void AppDelegate::loadImages() {

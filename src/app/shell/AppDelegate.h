@@ -222,13 +222,9 @@ private:
     void authNetButton_Pressed();
     bool chooseRadio(const std::shared_ptr<RadioInstance>& radio) override;
 
-    // --- Slices and menus (src/app/shell/AppDelegateLookups.cpp, AppDelegateControlSync.cpp) ---
-
-    // --- The slice panels (src/app/shell/AppDelegateSlicePanels.cpp): made with what lies
-    // outside them and follows their slices, and what else follows a change of the active slice
-    // (the muting of the others when the operator asked for it, the links waiting for an active
-    // slice).
-    void createSlicePanels();
+    // --- What follows a change of the active slice (src/app/shell/AppDelegateSlicePanels.cpp):
+    // the muting of the others when the operator asked for it, the links waiting for an active
+    // slice.
     void activeSliceFollowUp();
     // Each panel's FM and peak filter controls follow its slice's mode (disabled without one).
     void adjustModeControls();
@@ -358,15 +354,6 @@ private:
     bool darkWindowsOn() const;
 
     // --- The controller's own state ---
-    Window* window = nullptr;  // the default window: the first panadapter window
-
-    // The tuning knob: its page, its serial port and its tasks.
-    std::shared_ptr<DoroControlController> doroControl;
-    // The request for a missing slice A or B (the tuning controls and the logger's tuning).
-    // The four panadapter views at once: centred, dragged, redrawn, their heartbeat.
-    std::shared_ptr<PanadapterViews> panadapterViews;
-    std::shared_ptr<MissingSliceRequest> sliceRequest;
-
     // The check for a newer release, made at its first use.
     std::unique_ptr<UpdateCheck> updateCheck;
     Date startupTime{};
@@ -374,27 +361,6 @@ private:
     std::string macAddress, my_ip, osVersionString;
     QImage redBulb, red_button, red_button_dark, saveButtonDark, addButtonDark, deleteButtonDark,
         goButtonDark, saveButtonLight, addButtonLight, deleteButtonLight, goButtonLight;
-    SplitWindow* splitWindow = nullptr;
-    // The transverter editor: the Transverters page's tabs and the transverter sub-menu.
-    std::shared_ptr<TransverterEditor> transverters;
-    // The antennas of a slice put back as it leaves a transverter band.
-    std::shared_ptr<TransverterAntennas> transverterAntennas;
-    StackSortWindow* stackSortWindow = nullptr;
-    std::shared_ptr<AppStationMemory> stationMemory;
-    // The filter presets by mode, which the slice panels read.
-    std::shared_ptr<FilterPresetController> filterPresetController;
-    // The CWX window's room: the keyer's text, macros and settings, and the local side tone.
-    std::shared_ptr<CwxController> cwxController;
-    // The Radio preferences' check boxes, each stored when the operator changes it; the debug
-    // switch and the windows' appearance that the rooms read.
-    std::shared_ptr<PreferenceChoices> preferenceChoices;
-    std::shared_ptr<RadioCatStation> catStation;
-    // The meter timer, the heads-up meter and the meter panels of the preferences.
-    std::shared_ptr<MeterDisplays> meterDisplays;
-    // The Radio preferences' table of the radios on the local network.
-    std::shared_ptr<LocalRadioTable> localRadioTable;
-    // The windows' close, move and key events, the Window menu and the chooser's tool tip.
-    std::shared_ptr<WindowDelegates> windowDelegates;
     // Connection
     PanAdapterView* hudOverPanView = nullptr;
     long majorVersion = 0, minorVersion = 0, patchVersion = 0;
@@ -478,8 +444,6 @@ private:
     // is given, and the titles that name the pans.
     void panadapterMade(int pan, PanadapterController& made) override;
     void pansChanged(bool removed) override;
-    // The views' way to the controller (the views hold it by reference).
-    std::unique_ptr<AppDisplayController> displayController_;
 
     // When the program started, on the dispatch clock (the automatic open's 20 s window).
     DispatchClock::time_point startupClock_{};
@@ -493,14 +457,10 @@ private:
     Options options_;
     bool hudHiddenInBackground_ = false;
     std::unique_ptr<SingleInstance> singleInstance_;
-    // The notices to the user, handed to the rooms that tell the user something.
-    std::shared_ptr<UserNotifications> userNotifications_;
     std::unique_ptr<SleepWatcher> sleepWatcher_;
     std::unique_ptr<SerialPortMonitor> serialPortMonitor_;
     std::unique_ptr<VMMegahertzFormatter> megahertzFormatter_;
     std::vector<NotificationCenter::Token> observers_;
-    std::vector<std::unique_ptr<QWidget>> ownedWindows_;
-    std::unique_ptr<MainMenus> ownedMenus_;
     // What the DoroLink login tells the operator: the identity and its warnings.
     std::unique_ptr<DoroLinkIdentity> doroLinkIdentity_;
     // Links of the program's scheme waiting for a radio with an active slice, oldest first.

@@ -39,8 +39,8 @@ void AppDelegate::startDoroLink() {
     doroLinkIdentity_ =
         std::make_unique<DoroLinkIdentity>(prefsWindow->radioPage(), preferenceChoices);
     doroLinkAuthWebController = DoroLinkAuthWebController::create(
-        *doroLinkIdentity_, prefsWindow->radioPage(), *localRadioTable, session,
-        *userNotifications_, std::move(view), std::move(tokens), std::move(options));
+        *doroLinkIdentity_, prefsWindow->radioPage(), *localRadioTable, session, *userNotifications,
+        std::move(view), std::move(tokens), std::move(options));
     doroLinkAuthWebController->startAuthWithDelegate();
     wanServer = doroLinkAuthWebController->wanServer();
     if (window_appearance) {

@@ -92,9 +92,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         });
     }
     reopenWindows();
-    siblingBridge->start();
-    catServer->restoreListening();
-    daxDevices->restore();
+    launched();
     startDoroLink();
     startTimers();
     meterDisplays = MeterDisplays::create(*hud, *prefsWindow, session,

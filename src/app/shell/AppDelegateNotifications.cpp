@@ -17,7 +17,7 @@ namespace vm {
 
 void AppDelegate::showNotificationWithTitle(const std::string& title, const std::string& text,
                                             const QImage& image) {
-    userNotifications_->show(title, text, image);
+    userNotifications->show(title, text, image);
 }
 
 void AppDelegate::tellPreferencesKeptAside() {

@@ -1,7 +1,5 @@
-// The four slice panels as the app controller holds them: each made with the owners of what lies
-// outside it and follows its slice (the tuning room's VFO controls and heads-up switches, the
-// slice menus, the memory window's antenna pop-ups, the session's band names, the debug switch);
-// and what follows a slice the session announces active: with "mute alternate audio" on, the
+// What the app controller does with the four slice panels (made in Rooms.cpp): what follows a
+// slice the session announces active: with "mute alternate audio" on, the
 // other slices are muted (SliceMuting.h), and the links waiting for an active slice are tuned.
 #include "app/shell/AppDelegate.h"
 
@@ -19,15 +17,6 @@
 #include "radio/ClientLimits.h"
 
 namespace vm {
-
-void AppDelegate::createSlicePanels() {
-    for (std::size_t panel = 0; panel < slicePanelControllers.size(); ++panel) {
-        slicePanelControllers[panel] = SlicePanelController::create(
-            int(panel), prefsWindow->slicePage().panel(int(panel)),
-            filterPresetController->presetDictionary, session,
-            {preferenceChoices, session, tuning, sliceMenu, memoryPanel});
-    }
-}
 
 void AppDelegate::activeSliceFollowUp() {
     if (prefsWindow->radioPage().muteAlternateVFO()) {

@@ -95,7 +95,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
 
     // The user's answer to one of the program's notices, where the desktop reports one. The
     // rooms made with the windows tell the user through it.
-    userNotifications_ = std::make_shared<UserNotifications>(
+    userNotifications = std::make_shared<UserNotifications>(
         QDBusConnection::sessionBus(), [](const std::string& reply) {
             log("userNotificationCenter:didActivateNotification:[{}]", reply);
         });
@@ -133,28 +133,8 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     createQueues();
     createSessionController();
     subscribeToSession();
-    doroControl = DoroControlController::create(
-        prefsWindow->knobPage(), kbrx_dorocontrol_queue, session,
-        {preferenceChoices, remoteAudio, mainControls->transmitButton}, weak_from_this());
-    transverters =
-        TransverterEditor::create(prefsWindow->transverterPage(), *menus->xvtrShortcutsMenu,
-                                  session, preferenceChoices, preferenceChoices);
-    transverterAntennas = TransverterAntennas::create(session);
-    daxDevices = DaxDevicesController::create(prefsWindow->audioPage(), session,
-                                              [] { return PipeWireServer::start("velmoraSDR"); });
-    cwxController = CwxController::create(*cwxWindow, kbrx_sidetone_queue, session,
-                                          {preferenceChoices, &prefsWindow->cwPage(),
-                                           std::shared_ptr<const AudioOutputChoice>(remoteAudio)});
-    radioControls->driveSideTone(cwxController);
-    siblingBridge = SiblingBridge::create(
-        DistributedNotificationCenter::defaultCenter(), QDBusConnection::sessionBus(),
-        kbrx_zenithor_queue, session,
-        {preferenceChoices, sliceRequest, tuning, panadapterViews, prefsWindow});
-    siblingBridge->registerDistributedNotifications();
-    fineTuning->tellSiblings(siblingBridge);
-    catStation = std::make_shared<RadioCatStation>(session);
-    catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
-    localRadioTable = LocalRadioTable::create(prefsWindow->radioPage(), session, weak_from_this());
+    makeStationRooms({kbrx_dorocontrol_queue, kbrx_zenithor_queue, kbrx_sidetone_queue,
+                      weak_from_this(), weak_from_this()});
     connectPanDisplayChoices();
 
     if (resetPreferencesAsked()) {

@@ -70,8 +70,8 @@ void AppDelegate::tellSettingsNotSaved() {
         return;  // the start said so already
     }
     const std::string text = "Settings of this session could not be saved: " + cause;
-    if (userNotifications_ &&
-        userNotifications_->showNow("Settings could not be saved", text, kLastNoticeWait)) {
+    if (userNotifications &&
+        userNotifications->showNow("Settings could not be saved", text, kLastNoticeWait)) {
         return;
     }
     log("tellSettingsNotSaved:no desktop notice: told at the next start{}",

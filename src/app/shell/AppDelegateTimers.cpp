@@ -49,7 +49,7 @@ void AppDelegate::startTimers() {
     appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
                                   {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
                                   vmsdr_maintenance_queue, session, radioControls, panadapterViews,
-                                  userNotifications_);
+                                  userNotifications);
     using Tick = AppTimers::Tick;
     const auto step = [](auto owner, auto action) {
         return [weak = std::weak_ptr(owner), action] {

@@ -1,17 +1,48 @@
 #pragma once
-// The rooms and windows of the program that the app controller holds and the shell's adapters and
-// the whole-program tests reach (through `AppDelegate::rooms()`): the windows, the slice panels and
+// The composition root: the rooms and windows of the program, made here in the order they depend on
+// each other and owned here, which the app controller holds and the shell's adapters and the
+// whole-program tests reach (through `AppDelegate::rooms()`): the windows, the slice panels and
 // panadapters, the rooms that act on the radio and the computer, and the session with its life.
-// Main thread only.
+// What a room needs of the controller it is handed as a host interface of its own. Main thread
+// only.
 #include "radio/ClientLimits.h"
 #include "session/ClientSession.h"
 
+#include "platform/core/DispatchQueue.h"
+
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
 
 namespace vm {
 
+class AppDisplayController;
+class AppStationMemory;
 class AppTimers;
+class CwxController;
+class DoroControlController;
+class DoroControlHost;
+class FilterPresetController;
+class LocalRadioTable;
+class LocalRadioTableHost;
+class MeterDisplays;
+class MissingSliceRequest;
+class PanadapterViews;
+class PanadapterWindowsHost;
+class PreferenceChoices;
+class RadioCatStation;
+class RemoteAudioHost;
+class SplitWindow;
+class StackSortWindow;
+class TransverterAntennas;
+class TransverterEditor;
+class UserNotifications;
+class WindowDelegates;
+class Window;
+struct ShellState;
 class BandStackController;
 class CatServerController;
 class CwxWindow;
@@ -40,6 +71,37 @@ class TuningController;
 class UserMemoryController;
 
 struct Rooms {
+    Rooms();
+    ~Rooms();
+    Rooms(const Rooms&) = delete;
+    Rooms& operator=(const Rooms&) = delete;
+
+    // What the rooms made with the windows are handed: the hosts the app controller answers,
+    // the program's state the shell's adapters read, the notices to the user (made before) and
+    // the folder of the data files.
+    struct WindowsAround {
+        std::weak_ptr<RemoteAudioHost> audioHost;
+        std::weak_ptr<PanadapterWindowsHost> panadapterHost;
+        ShellState& state;
+        std::shared_ptr<UserNotifications> notices;
+        std::string dataFilesPath;
+    };
+    // The windows and the rooms that work them, before the event loop runs.
+    void makeWindows(WindowsAround around);
+    // What the rooms of the station made once the controller's queues run are handed.
+    struct StationAround {
+        DispatchQueuePtr knobQueue, siblingQueue, sideToneQueue;
+        std::weak_ptr<DoroControlHost> knobHost;
+        std::weak_ptr<LocalRadioTableHost> radioTableHost;
+    };
+    // The rooms that drive the station from outside the windows: the knob, the transverters, the
+    // DAX devices, the CWX keyer, the sibling applications, the CAT server and the local radio
+    // table.
+    void makeStationRooms(StationAround around);
+    // Once the program has launched: what restores then (the sibling bridge, the CAT server's
+    // listening, the DAX devices).
+    void launched();
+
     // Windows
     PreferencesWindow* prefsWindow = nullptr;
     HudWindow* hud = nullptr;
@@ -100,6 +162,41 @@ struct Rooms {
     // The session's life: opening the radio, its connection states, the slices and panadapters
     // it lists, its start-up chain and its end.
     std::shared_ptr<SessionController> sessionController;
+
+    Window* window = nullptr;  // the default window: the first panadapter window
+    // The tuning knob: its page, its serial port and its tasks.
+    std::shared_ptr<DoroControlController> doroControl;
+    // The four panadapter views at once: centred, dragged, redrawn, their heartbeat.
+    std::shared_ptr<PanadapterViews> panadapterViews;
+    // The request for a missing slice A or B (the tuning controls and the logger's tuning).
+    std::shared_ptr<MissingSliceRequest> sliceRequest;
+    SplitWindow* splitWindow = nullptr;
+    // The transverter editor: the Transverters page's tabs and the transverter sub-menu.
+    std::shared_ptr<TransverterEditor> transverters;
+    // The antennas of a slice put back as it leaves a transverter band.
+    std::shared_ptr<TransverterAntennas> transverterAntennas;
+    StackSortWindow* stackSortWindow = nullptr;
+    std::shared_ptr<AppStationMemory> stationMemory;
+    // The filter presets by mode, which the slice panels read.
+    std::shared_ptr<FilterPresetController> filterPresetController;
+    // The CWX window's room: the keyer's text, macros and settings, and the local side tone.
+    std::shared_ptr<CwxController> cwxController;
+    // The Radio preferences' check boxes, each stored when the operator changes it; the debug
+    // switch and the windows' appearance that the rooms read.
+    std::shared_ptr<PreferenceChoices> preferenceChoices;
+    std::shared_ptr<RadioCatStation> catStation;
+    // The meter timer, the heads-up meter and the meter panels of the preferences.
+    std::shared_ptr<MeterDisplays> meterDisplays;
+    // The Radio preferences' table of the radios on the local network.
+    std::shared_ptr<LocalRadioTable> localRadioTable;
+    // The windows' close, move and key events, the Window menu and the chooser's tool tip.
+    std::shared_ptr<WindowDelegates> windowDelegates;
+    // The views' way to the controller (the views hold it by reference).
+    std::unique_ptr<AppDisplayController> displayController;
+    // The notices to the user, handed to the rooms that tell the user something.
+    std::shared_ptr<UserNotifications> userNotifications;
+    std::vector<std::unique_ptr<QWidget>> ownedWindows;
+    std::unique_ptr<MainMenus> ownedMenus;
 };
 
 }  // namespace vm

@@ -27,6 +27,7 @@ public:
 
 private:
     friend class AppDelegate;
+    friend struct Rooms;
     friend class TuningController;
     friend struct RadioControls;
 

@@ -36,6 +36,7 @@ public:
 
 private:
     friend class AppDelegate;
+    friend struct Rooms;
     friend class ProfileController;
     friend class SliceMenuActions;
     friend struct RadioControls;
