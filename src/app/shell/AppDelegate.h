@@ -423,7 +423,6 @@ private:
     // --- The session's host (src/app/shell/AppDelegateConnection.cpp,
     // AppDelegateStartupChain.cpp) and what the windows do as it changes
     // (AppDelegateTeardown.cpp, AppDelegateKvoWiring.cpp).
-    void createSessionController();
     void subscribeToSession();
     void sessionStateReported(const std::shared_ptr<Radio>& radio, std::uint32_t state) override;
     InUseAnswer askRadioInUse(const std::shared_ptr<Radio>& radio) override;
@@ -462,7 +461,6 @@ private:
     std::unique_ptr<VMMegahertzFormatter> megahertzFormatter_;
     std::vector<NotificationCenter::Token> observers_;
     // What the DoroLink login tells the operator: the identity and its warnings.
-    std::unique_ptr<DoroLinkIdentity> doroLinkIdentity_;
     // Links of the program's scheme waiting for a radio with an active slice, oldest first.
     struct PendingTuneLink {
         std::string url;

@@ -108,8 +108,7 @@ bool AppDelegate::openDoroSDR() {
                              self->radioChanged();
                          }
                      });
-    radioFactory = RadioFactory::create(options_.discoveryPort);
-    localRadioTable->setDiscoveredRadios(radioFactory);
+    startDiscovery(options_.discoveryPort);
     keepRadiosInDiscovery();
     startListeningForRadios();
     log("openDoroSDR:Open");

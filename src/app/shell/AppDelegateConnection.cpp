@@ -8,7 +8,6 @@
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
-#include "attach/RadioObjects.h"
 #include "dorolink/RemoteRadioServer.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
@@ -18,29 +17,6 @@
 #include "session/SessionController.h"
 
 namespace vm {
-
-namespace {
-
-void attachWithLoopbackStreams(Radio& radio) {
-    attachRadioObjects(radio);
-    radio.setStreamInterface("127.0.0.1");
-}
-
-constexpr const char* kProgramName = "velmoraSDR";
-
-}  // namespace
-
-void AppDelegate::createSessionController() {
-    sessionController = SessionController::create(
-        session, std::weak_ptr<SessionHost>(weak_from_this()),
-        {kProgramName,
-         [weak = weak_from_this()] {
-             const auto self = weak.lock();
-             return self && self->debugEnabled();
-         },
-         options_.loopbackStreams ? attachWithLoopbackStreams : attachRadioObjects,
-         kbrx_background_queue});
-}
 
 bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio,
                                      const std::string& ip, std::uint16_t port, bool wan) {

@@ -31,21 +31,7 @@ void AppDelegate::startDoroLink() {
             self->showNotificationWithTitle(title, text);
         }
     };
-    DoroLinkAuthOptions options;
-    options.server.userNotice = notice;
-    auto tokens = std::make_shared<DoroLinkTokens>(SecretServiceStore::connect(), notice);
-    std::unique_ptr<LoginView> view =
-        options_.loginView ? options_.loginView() : makeLoginView(::geteuid(), ::getenv);
-    doroLinkIdentity_ =
-        std::make_unique<DoroLinkIdentity>(prefsWindow->radioPage(), preferenceChoices);
-    doroLinkAuthWebController = DoroLinkAuthWebController::create(
-        *doroLinkIdentity_, prefsWindow->radioPage(), *localRadioTable, session, *userNotifications,
-        std::move(view), std::move(tokens), std::move(options));
-    doroLinkAuthWebController->startAuthWithDelegate();
-    wanServer = doroLinkAuthWebController->wanServer();
-    if (window_appearance) {
-        doroLinkAuthWebController->netTest().netWindow().setPalette(*window_appearance);
-    }
+    makeDoroLinkLogin({notice, options_.loginView, state()});
 
     RadioPrefsPage& page = prefsWindow->radioPage();
     page.showDoroLink();

@@ -95,9 +95,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     launched();
     startDoroLink();
     startTimers();
-    meterDisplays = MeterDisplays::create(*hud, *prefsWindow, session,
-                                          {radioControls, remoteAudio, siblingBridge});
-    meterDisplays->start();
+    makeMeterDisplays();
     startupComplete = true;
 }
 

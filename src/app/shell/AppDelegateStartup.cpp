@@ -93,12 +93,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
         return refusal;
     }
 
-    // The user's answer to one of the program's notices, where the desktop reports one. The
-    // rooms made with the windows tell the user through it.
-    userNotifications = std::make_shared<UserNotifications>(
-        QDBusConnection::sessionBus(), [](const std::string& reply) {
-            log("userNotificationCenter:didActivateNotification:[{}]", reply);
-        });
     createWindows();
 
     prepareControls();
@@ -131,7 +125,13 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     tellStorageProblems();
 
     createQueues();
-    createSessionController();
+    makeSessionController(
+        std::weak_ptr<SessionHost>(weak_from_this()),
+        [weak = weak_from_this()] {
+            const auto self = weak.lock();
+            return self && self->debugEnabled();
+        },
+        options_.loopbackStreams, kbrx_background_queue);
     subscribeToSession();
     makeStationRooms({kbrx_dorocontrol_queue, kbrx_zenithor_queue, kbrx_sidetone_queue,
                       weak_from_this(), weak_from_this()});

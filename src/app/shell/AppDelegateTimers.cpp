@@ -46,34 +46,16 @@ constexpr int kStationTab = 3;
 }  // namespace
 
 void AppDelegate::startTimers() {
-    appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
-                                  {greenBulb, greyBulb, yellowBulb, redBulb}, debugLogFilePath,
-                                  vmsdr_maintenance_queue, session, radioControls, panadapterViews,
-                                  userNotifications);
-    using Tick = AppTimers::Tick;
-    const auto step = [](auto owner, auto action) {
-        return [weak = std::weak_ptr(owner), action] {
+    const auto step = [weak = weak_from_this()](void (AppDelegate::*action)()) {
+        return [weak, action] {
             if (const auto self = weak.lock()) {
-                action(*self);
+                ((*self).*action)();
             }
         };
     };
-    // The logger's spots aged and the logger tuned, the steppers and the slice pop-up, then the
-    // controller's windows.
-    appTimers->onTick(Tick::eachSecond,
-                      step(siblingBridge, [](SiblingBridge& b) { b.heartBeat(); }));
-    appTimers->onTick(Tick::eachSecond, step(tuning, [](TuningController& t) { t.eachSecond(); }));
-    appTimers->onTick(Tick::eachSecond,
-                      step(shared_from_this(), [](AppDelegate& app) { app.refreshEachSecond(); }));
-    appTimers->onTick(
-        Tick::eachSecondWhileFollowing,
-        step(shared_from_this(), [](AppDelegate& app) { app.adjustQuickRecordDisplay(); }));
-    // The siblings' presence, then the controller's status line and band stack.
-    appTimers->onTick(Tick::eachMinute,
-                      step(siblingBridge, [](SiblingBridge& b) { b.checkSiblings(false); }));
-    appTimers->onTick(Tick::eachMinute,
-                      step(shared_from_this(), [](AppDelegate& app) { app.oneMinute(); }));
-    appTimers->start();
+    makeTimers(state(), redBulb,
+               {step(&AppDelegate::refreshEachSecond), step(&AppDelegate::adjustQuickRecordDisplay),
+                step(&AppDelegate::oneMinute)});
 }
 
 void AppDelegate::adjustQuickRecordDisplay() {

@@ -28,23 +28,7 @@
 namespace vm {
 
 void AppDelegate::startWindowDelegates() {
-    WindowDelegates::Windows windows;
-    // The windows made so far; the panadapter windows hand the room the later ones.
-    for (std::size_t pan = 0; pan < panadapters.size(); ++pan) {
-        if (const auto& panadapter = panadapters[pan]) {
-            windows.panWindows[pan] = panadapter->velmoraSDRWindow.get();
-            windows.panViews[pan] = panadapter->panAdapterView;
-        }
-    }
-    windows.prefsWindow = prefsWindow;
-    windows.hud = hud;
-    windows.cwxWindow = cwxWindow;
-    windows.memoryPanel = memoryPanel;
-    windows.tnfPanel = tnfPanel;
-    windows.windowMenu = menus->windowMenu;
-    windows.radioPortNamePopUp = mainControls->radioPortNamePopUp;
-    windowDelegates = WindowDelegates::create(
-        windows, session, {preferenceChoices, localRadioTable}, weak_from_this());
+    makeWindowHandling(weak_from_this());
     // The program ends only through the quit chain, which leaves the radio clean and saves the
     // preferences: closing the main window takes that way, and closing the last window does
     // not end the program by itself.

@@ -10,6 +10,9 @@
 #include "app/control/MissingSliceRequest.h"
 #include "app/control/SiblingBridge.h"
 #include "app/cwx/CwxController.h"
+#include "app/dorolink/DoroLinkAuthWebController.h"
+#include "app/dorolink/LoginViewChoice.h"
+#include "app/dorolink/NetTestController.h"
 #include "app/memory/BandStackController.h"
 #include "app/memory/FilterPresetController.h"
 #include "app/memory/ProfileController.h"
@@ -25,12 +28,16 @@
 #include "app/panels/TuningController.h"
 #include "app/shell/AppDisplayController.h"
 #include "app/shell/AppStationMemory.h"
+#include "app/shell/AppTimers.h"
+#include "app/shell/DoroLinkIdentity.h"
 #include "app/shell/FineTuning.h"
 #include "app/shell/LocalRadioTable.h"
+#include "app/shell/MeterDisplays.h"
 #include "app/shell/PanadapterViews.h"
 #include "app/shell/PanadapterWindows.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/shell/ShellState.h"
+#include "app/shell/WindowDelegates.h"
 #include "app/windows/AudioPrefsPage.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/HudWindow.h"
@@ -39,19 +46,43 @@
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
+#include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SlicePrefsPage.h"
 #include "app/windows/SplitWindow.h"
 #include "app/windows/StackSortWindow.h"
 #include "app/windows/TnfPanel.h"
+#include "attach/RadioObjects.h"
 #include "cat/RadioCatStation.h"
 #include "display/views/PanAdapterView.h"
+#include "dorolink/DoroLinkTokens.h"
+#include "dorolink/RemoteRadioServer.h"
 #include "platform/audio/PipeWireServer.h"
+#include "platform/core/Log.h"
+#include "platform/core/SecretServiceStore.h"
 #include "platform/ui/DistributedNotificationCenter.h"
 #include "platform/ui/UserNotifications.h"
+#include "radio/Radio.h"
+#include "radio/RadioFactory.h"
+#include "session/SessionController.h"
 
 #include <QDBusConnection>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 namespace vm {
+
+namespace {
+
+void attachWithLoopbackStreams(Radio& radio) {
+    attachRadioObjects(radio);
+    radio.setStreamInterface("127.0.0.1");
+}
+
+constexpr const char* kProgramName = "velmoraSDR";
+
+}  // namespace
 
 Rooms::Rooms() = default;
 Rooms::~Rooms() = default;
@@ -61,6 +92,12 @@ void Rooms::makeWindows(WindowsAround around) {
         ownedWindows.emplace_back(widget);
         return widget;
     };
+    // The user's answer to one of the program's notices, where the desktop reports one. The
+    // rooms made with the windows tell the user through it.
+    userNotifications = std::make_shared<UserNotifications>(
+        QDBusConnection::sessionBus(), [](const std::string& reply) {
+            log("userNotificationCenter:didActivateNotification:[{}]", reply);
+        });
     prefsWindow = own(new PreferencesWindow);
     // The Radio tab's check boxes come first: the rooms made below read the debug switch and
     // the windows' appearance from them.
@@ -87,11 +124,11 @@ void Rooms::makeWindows(WindowsAround around) {
     // The station memory's rooms reach the windows above through their adapter.
     stationMemory = std::make_shared<AppStationMemory>(*this, around.state);
     userMemoryController = UserMemoryController::create(*memoryPanel, around.dataFilesPath, session,
-                                                        around.notices, stationMemory);
+                                                        userNotifications, stationMemory);
     tnfWindowController = TnfWindowController::create(*tnfPanel, session, stationMemory);
     bandStackController = std::make_shared<BandStackController>(
         StackSortController::create(*stackSortWindow, stationMemory), session, around.dataFilesPath,
-        preferenceChoices, around.notices);
+        preferenceChoices, userNotifications);
     // The menus hang in the main window's menu bar; the profiles fill their sub-menus.
     ownedMenus = std::make_unique<MainMenus>(mainWindow->menuBar());
     menus = ownedMenus.get();
@@ -111,7 +148,7 @@ void Rooms::makeWindows(WindowsAround around) {
     // volume and the slice menus, all made above.
     tuning = TuningController::create(
         *mainControls, session,
-        {fineTuning, sliceRequest, bandStackController, remoteAudio, sliceMenu}, around.notices,
+        {fineTuning, sliceRequest, bandStackController, remoteAudio, sliceMenu}, userNotifications,
         splitWindow, hud);
     QObject::connect(&prefsWindow->audioPage(), &AudioPrefsPage::volumesShown, mainControls,
                      [weak = std::weak_ptr<TuningController>(tuning)] {
@@ -168,10 +205,95 @@ void Rooms::makeStationRooms(StationAround around) {
         LocalRadioTable::create(prefsWindow->radioPage(), session, around.radioTableHost);
 }
 
+void Rooms::makeSessionController(std::weak_ptr<SessionHost> host, std::function<bool()> debug,
+                                  bool loopbackStreams, DispatchQueuePtr bindQueue) {
+    sessionController = SessionController::create(
+        session, std::move(host),
+        {kProgramName, std::move(debug),
+         loopbackStreams ? attachWithLoopbackStreams : attachRadioObjects, std::move(bindQueue)});
+}
+
+void Rooms::startDiscovery(std::uint16_t port) {
+    radioFactory = RadioFactory::create(port);
+    localRadioTable->setDiscoveredRadios(radioFactory);
+}
+
+void Rooms::makeWindowHandling(std::weak_ptr<WindowDelegatesHost> host) {
+    WindowDelegates::Windows windows;
+    // The windows made so far; the panadapter windows hand the room the later ones.
+    for (std::size_t pan = 0; pan < panadapters.size(); ++pan) {
+        if (const auto& panadapter = panadapters[pan]) {
+            windows.panWindows[pan] = panadapter->velmoraSDRWindow.get();
+            windows.panViews[pan] = panadapter->panAdapterView;
+        }
+    }
+    windows.prefsWindow = prefsWindow;
+    windows.hud = hud;
+    windows.cwxWindow = cwxWindow;
+    windows.memoryPanel = memoryPanel;
+    windows.tnfPanel = tnfPanel;
+    windows.windowMenu = menus->windowMenu;
+    windows.radioPortNamePopUp = mainControls->radioPortNamePopUp;
+    windowDelegates = WindowDelegates::create(
+        windows, session, {preferenceChoices, localRadioTable}, std::move(host));
+}
+
 void Rooms::launched() {
     siblingBridge->start();
     catServer->restoreListening();
     daxDevices->restore();
+}
+
+void Rooms::makeDoroLinkLogin(DoroLinkAround around) {
+    DoroLinkAuthOptions options;
+    options.server.userNotice = around.notice;
+    auto tokens = std::make_shared<DoroLinkTokens>(SecretServiceStore::connect(), around.notice);
+    std::unique_ptr<LoginView> view =
+        around.loginView ? around.loginView() : makeLoginView(::geteuid(), ::getenv);
+    doroLinkIdentity =
+        std::make_unique<DoroLinkIdentity>(prefsWindow->radioPage(), preferenceChoices);
+    doroLinkAuthWebController = DoroLinkAuthWebController::create(
+        *doroLinkIdentity, prefsWindow->radioPage(), *localRadioTable, session, *userNotifications,
+        std::move(view), std::move(tokens), std::move(options));
+    doroLinkAuthWebController->startAuthWithDelegate();
+    wanServer = doroLinkAuthWebController->wanServer();
+    if (around.state.window_appearance) {
+        doroLinkAuthWebController->netTest().netWindow().setPalette(
+            *around.state.window_appearance);
+    }
+}
+
+void Rooms::makeTimers(const ShellState& state, QImage redBulb, ControllerTicks ticks) {
+    appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
+                                  {state.greenBulb, state.greyBulb, state.yellowBulb, redBulb},
+                                  state.debugLogFilePath, state.vmsdr_maintenance_queue, session,
+                                  radioControls, panadapterViews, userNotifications);
+    using Tick = AppTimers::Tick;
+    const auto step = [](auto owner, auto action) {
+        return [weak = std::weak_ptr(owner), action] {
+            if (const auto self = weak.lock()) {
+                action(*self);
+            }
+        };
+    };
+    // The logger's spots aged and the logger tuned, the steppers and the slice pop-up, then the
+    // controller's windows.
+    appTimers->onTick(Tick::eachSecond,
+                      step(siblingBridge, [](SiblingBridge& b) { b.heartBeat(); }));
+    appTimers->onTick(Tick::eachSecond, step(tuning, [](TuningController& t) { t.eachSecond(); }));
+    appTimers->onTick(Tick::eachSecond, std::move(ticks.eachSecond));
+    appTimers->onTick(Tick::eachSecondWhileFollowing, std::move(ticks.eachSecondWhileFollowing));
+    // The siblings' presence, then the controller's status line and band stack.
+    appTimers->onTick(Tick::eachMinute,
+                      step(siblingBridge, [](SiblingBridge& b) { b.checkSiblings(false); }));
+    appTimers->onTick(Tick::eachMinute, std::move(ticks.eachMinute));
+    appTimers->start();
+}
+
+void Rooms::makeMeterDisplays() {
+    meterDisplays = MeterDisplays::create(*hud, *prefsWindow, session,
+                                          {radioControls, remoteAudio, siblingBridge});
+    meterDisplays->start();
 }
 
 }  // namespace vm

@@ -10,7 +10,11 @@
 
 #include "platform/core/DispatchQueue.h"
 
+#include <QImage>
+
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +29,10 @@ class AppTimers;
 class CwxController;
 class DoroControlController;
 class DoroControlHost;
+class DoroLinkIdentity;
+class LoginView;
+class SessionHost;
+class WindowDelegatesHost;
 class FilterPresetController;
 class LocalRadioTable;
 class LocalRadioTableHost;
@@ -77,16 +85,15 @@ struct Rooms {
     Rooms& operator=(const Rooms&) = delete;
 
     // What the rooms made with the windows are handed: the hosts the app controller answers,
-    // the program's state the shell's adapters read, the notices to the user (made before) and
-    // the folder of the data files.
+    // the program's state the shell's adapters read and the folder of the data files.
     struct WindowsAround {
         std::weak_ptr<RemoteAudioHost> audioHost;
         std::weak_ptr<PanadapterWindowsHost> panadapterHost;
         ShellState& state;
-        std::shared_ptr<UserNotifications> notices;
         std::string dataFilesPath;
     };
-    // The windows and the rooms that work them, before the event loop runs.
+    // The notices to the user, the windows and the rooms that work them, before the event loop
+    // runs.
     void makeWindows(WindowsAround around);
     // What the rooms of the station made once the controller's queues run are handed.
     struct StationAround {
@@ -98,9 +105,37 @@ struct Rooms {
     // DAX devices, the CWX keyer, the sibling applications, the CAT server and the local radio
     // table.
     void makeStationRooms(StationAround around);
+    // The session's life, which reports to the app controller (its host): the radio's objects
+    // attached to each new session (its streams bound on 127.0.0.1 with `loopbackStreams`), the
+    // GUI bind run on `bindQueue`.
+    void makeSessionController(std::weak_ptr<SessionHost> host, std::function<bool()> debug,
+                               bool loopbackStreams, DispatchQueuePtr bindQueue);
+    // Discovery on `port`, and the local radio table that lists what it finds.
+    void startDiscovery(std::uint16_t port);
+    // At launch, once the windows stand: their handling (close, move and key events, the Window
+    // menu), which answers to the app controller.
+    void makeWindowHandling(std::weak_ptr<WindowDelegatesHost> host);
     // Once the program has launched: what restores then (the sibling bridge, the CAT server's
     // listening, the DAX devices).
     void launched();
+    // At launch: the DoroLink login on the Radio tab's DoroLink controls and the local radio
+    // table, with the Secret Service for its tokens when one answers; `notice` tells the operator
+    // what its server says, `loginView` makes its login window (none: the web engine's).
+    struct DoroLinkAround {
+        std::function<void(const std::string& title, const std::string& text)> notice;
+        std::function<std::unique_ptr<LoginView>()> loginView;
+        const ShellState& state;
+    };
+    void makeDoroLinkLogin(DoroLinkAround around);
+    // At launch: the periodic timers with the activity light, and the steps of every owner; the
+    // controller's steps come after the rooms' of each period.
+    struct ControllerTicks {
+        std::function<void()> eachSecond, eachSecondWhileFollowing, eachMinute;
+    };
+    void makeTimers(const ShellState& state, QImage redBulb, ControllerTicks ticks);
+    // At launch: the meter timer, the heads-up meter and the meter panels, which read the radio's
+    // controls, the remote audio and the sibling bridge.
+    void makeMeterDisplays();
 
     // Windows
     PreferencesWindow* prefsWindow = nullptr;
@@ -197,6 +232,8 @@ struct Rooms {
     std::shared_ptr<UserNotifications> userNotifications;
     std::vector<std::unique_ptr<QWidget>> ownedWindows;
     std::unique_ptr<MainMenus> ownedMenus;
+    // What the DoroLink login tells the operator: the identity and its warnings.
+    std::unique_ptr<DoroLinkIdentity> doroLinkIdentity;
 };
 
 }  // namespace vm
