@@ -9,11 +9,8 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "dorolink/RemoteRadioServer.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
-#include "platform/ui/PopUpButton.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
 #include "session/SessionController.h"
 
 namespace vm {

@@ -3,20 +3,11 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/PanadapterWindows.h"
 
-#include "app/panels/PanadapterController.h"
 #include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/MemoryPanel.h"
-#include "app/windows/PanControls.h"
-#include "app/windows/PanSettingsPage.h"
-#include "app/windows/PanadapterPrefsPage.h"
-#include "app/windows/PreferencesWindow.h"
-#include "display/Panafall.h"
-#include "lookups/BandNames.h"
-#include "objects/Slice.h"
-#include "platform/ui/MenuItem.h"
 
 namespace vm {
 

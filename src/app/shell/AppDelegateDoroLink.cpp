@@ -4,19 +4,10 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/dorolink/DoroLinkAuthWebController.h"
-#include "app/dorolink/LoginViewChoice.h"
-#include "app/dorolink/NetTestController.h"
 #include "app/dorolink/RemoteRadioTable.h"
-#include "app/shell/DoroLinkIdentity.h"
-#include "app/shell/LocalRadioTable.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
-#include "dorolink/DoroLinkTokens.h"
-#include "platform/core/Log.h"
-#include "platform/core/SecretServiceStore.h"
-#include "platform/ui/UserNotifications.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
 
 #include <unistd.h>
 

@@ -3,21 +3,9 @@
 // (PanadapterWindows). A slice or pan outside those is listed but observed by nothing. The
 // session controller lists them; the controls hear it from the session.
 #include "app/shell/AppDelegate.h"
+#include "app/shell/PanadapterWindows.h"
 
-#include "app/panels/PanadapterController.h"
-#include "app/panels/SliceMenuActions.h"
-#include "app/panels/SlicePanelController.h"
-#include "app/panels/TuningController.h"
-#include "app/windows/MainControlsBar.h"
-#include "app/windows/PanadapterWindow.h"
-#include "display/Panafall.h"
-#include "display/Waterfall.h"
-#include "display/views/PanAdapterView.h"
-#include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
-#include "platform/core/Log.h"
-#include "radio/Radio.h"
-#include "util/VMKVOManager.h"
 
 #include <algorithm>
 #include <functional>

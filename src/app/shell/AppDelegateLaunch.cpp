@@ -2,23 +2,16 @@
 // run, once the event loop runs. Discovery itself is station control (AppDelegateChooser.cpp).
 #include "app/shell/AppDelegate.h"
 
-#include "app/audio/DaxDevicesController.h"
-#include "app/control/CatServerController.h"
 #include "app/control/DoroControlController.h"
-#include "app/control/SiblingBridge.h"
 #include "app/memory/BandStackController.h"
 #include "app/memory/FilterPresetController.h"
 #include "app/memory/UserMemoryController.h"
 #include "app/panels/PanadapterController.h"
-#include "app/shell/AppTimers.h"
 #include "app/shell/HudPlace.h"
-#include "app/shell/MeterDisplays.h"
-#include "app/shell/PanadapterViews.h"
 #include "app/shell/SystemReport.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/KnobPrefsPage.h"
-#include "app/windows/MainControlsBar.h"
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
@@ -28,9 +21,7 @@
 #include "display/views/PanAdapterView.h"
 #include "localaudio/AudioUtilities.h"
 #include "platform/core/Log.h"
-#include "platform/ui/UserNotifications.h"
 #include "prefs/PreferenceValues.h"
-#include "util/SharedFunctions.h"
 
 #include <QGuiApplication>
 #include <QScreen>

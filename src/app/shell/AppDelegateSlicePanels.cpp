@@ -4,17 +4,9 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/control/SliceMuting.h"
-#include "app/memory/FilterPresetController.h"
-#include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
-#include "app/panels/TuningController.h"
-#include "app/shell/PreferenceChoices.h"
-#include "app/windows/MemoryPanel.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
-#include "app/windows/SlicePrefsPage.h"
-#include "objects/Slice.h"
-#include "radio/ClientLimits.h"
 
 namespace vm {
 

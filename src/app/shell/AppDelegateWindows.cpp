@@ -7,21 +7,13 @@
 #include "app/memory/TnfWindowController.h"
 #include "app/memory/UserMemoryController.h"
 #include "app/panels/PanadapterController.h"
-#include "app/shell/LocalRadioTable.h"
-#include "app/shell/PreferenceChoices.h"
 #include "app/shell/WindowDelegates.h"
-#include "app/windows/CwxWindow.h"
-#include "app/windows/HudWindow.h"
-#include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
-#include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
-#include "app/windows/TnfPanel.h"
 #include "dorolink/RemoteRadioServer.h"
 #include "platform/core/Log.h"
-#include "platform/ui/MenuItem.h"
 
 #include <QGuiApplication>
 
