@@ -21,6 +21,8 @@ namespace vm {
 
 namespace {
 
+constexpr int kMostAcceptsPerEvent = 64;
+
 template <class T>
 SocketAddress bytesOf(const T& address) {
     return SocketAddress(reinterpret_cast<const char*>(&address), sizeof address);
@@ -206,8 +208,9 @@ DispatchSourcePtr TcpSocket::makeAcceptSource(int fd) {
         if (!self || !acceptSource) {
             return;
         }
-        const unsigned long pending = acceptSource->data();
-        for (unsigned long i = 0; i < pending; ++i) {
+        // A listening socket does not count its connections: take what waits, up to a bound
+        // that leaves other queues their turn under a flood of connections.
+        for (int i = 0; i < kMostAcceptsPerEvent; ++i) {
             if (!self->doAccept(fd)) {
                 break;
             }
@@ -239,17 +242,15 @@ bool TcpSocket::doAccept(int parentFD) {
     delegateQueue_->async([self = shared_from_this(), weakDelegate = delegate_,
                            delegateQueue = delegateQueue_, childFD, family, peer] {
         auto delegate = weakDelegate.lock();
+        if (delegate && delegate->socketDidAcceptDescriptor(self, childFD, peer)) {
+            return;
+        }
         DispatchQueuePtr childQueue;
         if (delegate) {
             childQueue = delegate->newSocketQueueForConnectionFromAddress(peer, self);
         }
-        TcpSocketPtr accepted = create(weakDelegate, delegateQueue, childQueue);
-        accepted->onQueue([&] { accepted->adoptAcceptedDescriptor(childFD, family); });
-        accepted->socketQueue_->async([accepted] {
-            if (accepted->flags_ & kConnected) {
-                accepted->setupReadAndWriteSources(accepted->connectedFD());
-            }
-        });
+        TcpSocketPtr accepted =
+            socketFromAcceptedFD(childFD, family, weakDelegate, delegateQueue, childQueue);
         if (delegate) {
             delegate->socketDidAcceptNewSocket(self, accepted);
         }
@@ -257,15 +258,28 @@ bool TcpSocket::doAccept(int parentFD) {
     return true;
 }
 
-void TcpSocket::adoptAcceptedDescriptor(int fd, int family) {
+TcpSocketPtr TcpSocket::socketFromAcceptedFD(int fd, int family,
+                                             std::weak_ptr<TcpSocketDelegate> delegate,
+                                             DispatchQueuePtr delegateQueue,
+                                             DispatchQueuePtr socketQueue) {
+    TcpSocketPtr accepted =
+        create(std::move(delegate), std::move(delegateQueue), std::move(socketQueue));
+    // No other thread knows the socket yet: its state is set here, and the task below, queued
+    // after it, publishes it to the socket queue.
     if (family == AF_INET) {
-        socket4FD_ = fd;
+        accepted->socket4FD_ = fd;
     } else if (family == AF_INET6) {
-        socket6FD_ = fd;
+        accepted->socket6FD_ = fd;
     } else {
-        socketUN_ = fd;
+        accepted->socketUN_ = fd;
     }
-    flags_ = kStarted | kConnected;
+    accepted->flags_ = kStarted | kConnected;
+    accepted->socketQueue_->async([accepted] {
+        if (accepted->flags_ & kConnected) {
+            accepted->setupReadAndWriteSources(accepted->connectedFD());
+        }
+    });
+    return accepted;
 }
 
 // Interface descriptions ------------------------------------------------------------------------
