@@ -318,7 +318,7 @@ private:
     DispatchSourcePtr makeAcceptSource(int fd);
     // Marks the socket started once every listening descriptor has its accept source.
     bool startListening(Error* error);
-    bool doAccept(int parentFD);
+    void doAccept(int parentFD);
 
     // State bits of flags_.
     enum : std::uint32_t {

@@ -16,6 +16,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace vm {
 
@@ -64,7 +66,9 @@ int createListenSocket(int family, const SocketAddress& address, Error* error) {
                bindLength(family, address)) != 0) {
         return fail("Error in bind() function");
     }
-    if (::listen(fd, 1024) != 0) {
+    // As many waiting connections as the system allows: a burst of them, or a moment when the
+    // accepting thread is held, does not turn newcomers away for a second of SYN retransmission.
+    if (::listen(fd, SOMAXCONN) != 0) {
         return fail("Error in listen() function");
     }
     return fd;
@@ -208,54 +212,59 @@ DispatchSourcePtr TcpSocket::makeAcceptSource(int fd) {
         if (!self || !acceptSource) {
             return;
         }
-        // A listening socket does not count its connections: take what waits, up to a bound
-        // that leaves other queues their turn under a flood of connections.
-        for (int i = 0; i < kMostAcceptsPerEvent; ++i) {
-            if (!self->doAccept(fd)) {
-                break;
-            }
-        }
+        self->doAccept(fd);
     });
     source->setCancelHandler([fd] { ::close(fd); });
     source->resume();
     return source;
 }
 
-bool TcpSocket::doAccept(int parentFD) {
+void TcpSocket::doAccept(int parentFD) {
     const int family = parentFD == socket4FD_   ? AF_INET
                        : parentFD == socket6FD_ ? AF_INET6
                                                 : AF_UNIX;
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    const int childFD = ::accept4(parentFD, reinterpret_cast<::sockaddr*>(&address), &length,
-                                  SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (childFD == -1) {
-        return false;
+    // A listening socket does not count its connections: take what waits, up to a bound that
+    // leaves other queues their turn, and hand the lot over in one task, so that a flood of
+    // connections costs the delegate queue a task an event rather than one a connection.
+    std::vector<std::pair<int, SocketAddress>> accepted;
+    for (int i = 0; i < kMostAcceptsPerEvent; ++i) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        const int childFD = ::accept4(parentFD, reinterpret_cast<::sockaddr*>(&address), &length,
+                                      SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (childFD == -1) {
+            break;
+        }
+        if (!delegateQueue_) {
+            ::close(childFD);  // no one to hand the connection to
+            continue;
+        }
+        // Sends pass MSG_NOSIGNAL: the connection never raises SIGPIPE.
+        accepted.emplace_back(childFD,
+                              SocketAddress(reinterpret_cast<const char*>(&address),
+                                            std::min<std::size_t>(length, sizeof address)));
     }
-    if (!delegateQueue_) {
-        ::close(childFD);  // no one to hand the connection to
-        return true;
+    if (accepted.empty()) {
+        return;
     }
-    // Sends pass MSG_NOSIGNAL: the connection never raises SIGPIPE.
-    SocketAddress peer(reinterpret_cast<const char*>(&address),
-                       std::min<std::size_t>(length, sizeof address));
     delegateQueue_->async([self = shared_from_this(), weakDelegate = delegate_,
-                           delegateQueue = delegateQueue_, childFD, family, peer] {
-        auto delegate = weakDelegate.lock();
-        if (delegate && delegate->socketDidAcceptDescriptor(self, childFD, peer)) {
-            return;
-        }
-        DispatchQueuePtr childQueue;
-        if (delegate) {
-            childQueue = delegate->newSocketQueueForConnectionFromAddress(peer, self);
-        }
-        TcpSocketPtr accepted =
-            socketFromAcceptedFD(childFD, family, weakDelegate, delegateQueue, childQueue);
-        if (delegate) {
-            delegate->socketDidAcceptNewSocket(self, accepted);
+                           delegateQueue = delegateQueue_, family, accepted = std::move(accepted)] {
+        const auto delegate = weakDelegate.lock();
+        for (const auto& [childFD, peer] : accepted) {
+            if (delegate && delegate->socketDidAcceptDescriptor(self, childFD, peer)) {
+                continue;
+            }
+            DispatchQueuePtr childQueue;
+            if (delegate) {
+                childQueue = delegate->newSocketQueueForConnectionFromAddress(peer, self);
+            }
+            TcpSocketPtr socket =
+                socketFromAcceptedFD(childFD, family, weakDelegate, delegateQueue, childQueue);
+            if (delegate) {
+                delegate->socketDidAcceptNewSocket(self, socket);
+            }
         }
     });
-    return true;
 }
 
 TcpSocketPtr TcpSocket::socketFromAcceptedFD(int fd, int family,

@@ -122,8 +122,9 @@ int CatServer::clientCount() const {
 }
 
 std::size_t CatServer::mostSilent() {
-    // A quarter of the descriptors this process may open, within bounds: enough that a newcomer
-    // among thousands of connections a second has time to say its first line.
+    // A quarter of the descriptors this process may open (the program raises its limit as it
+    // starts, platform/core/DescriptorLimit.h), within bounds: enough that a newcomer among ten
+    // thousand connections a second has most of a second to say its first line.
     rlimit limit{};
     const rlim_t descriptors = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
     return std::clamp<std::size_t>(std::size_t(std::min<rlim_t>(descriptors / 4, kMostSilent)),

@@ -54,7 +54,7 @@ public:
     static constexpr int kMostClients = 64;
     // A program that sent a complete line this recently is in use: its place is never taken.
     static constexpr double kInUse = 60.0;
-    static constexpr std::size_t kMostSilent = 1024;
+    static constexpr std::size_t kMostSilent = 8192;
 
     // How many connections that said nothing yet may wait: a quarter of the descriptors the
     // process may open, between kMostClients and kMostSilent.
