@@ -66,9 +66,9 @@ int createListenSocket(int family, const SocketAddress& address, Error* error) {
                bindLength(family, address)) != 0) {
         return fail("Error in bind() function");
     }
-    // As many waiting connections as the system allows: a burst of them, or a moment when the
-    // accepting thread is held, does not turn newcomers away for a second of SYN retransmission.
-    if (::listen(fd, SOMAXCONN) != 0) {
+    // A longer backlog only lengthens the wait of a connection behind a flood of others, past
+    // the second a client such as hamlib's allows for its first answer.
+    if (::listen(fd, 1024) != 0) {
         return fail("Error in listen() function");
     }
     return fd;
