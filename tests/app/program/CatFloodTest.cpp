@@ -22,6 +22,8 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -50,6 +52,25 @@ void openConnections(std::uint16_t port, bool abandon, const std::atomic<bool>& 
             }
         }
     }
+}
+
+// The last `count` lines of `log` that hold `text`.
+std::string lastLinesWith(const std::string& log, const std::string& text, std::size_t count) {
+    std::deque<std::string> kept;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(text) != std::string::npos) {
+            kept.push_back(line);
+            if (kept.size() > count) {
+                kept.pop_front();
+            }
+        }
+    }
+    std::string out;
+    for (const std::string& line : kept) {
+        out += line + "\n";
+    }
+    return out;
 }
 
 using CatFlood = test::RadioHostFixture;
@@ -112,7 +133,9 @@ TEST_F(CatFlood, TheProgramAnswersThroughAFloodOfCatConnectionsAndEndsOnSigterm)
         const ProcessResult rigctl = runProcess(
             "rigctl", {"-m", "2", "-r", "127.0.0.1:" + std::to_string(port), "f"}, Seconds(60));
         EXPECT_TRUE(rigctl.started) << "rigctl is missing: scripts/deps.sh installs it";
-        EXPECT_EQ(rigctl.exitCode, 0) << when << ": rigctl said " << rigctl.output;
+        EXPECT_EQ(rigctl.exitCode, 0)
+            << when << ": rigctl said " << rigctl.output << "; the CAT server's last lines:\n"
+            << lastLinesWith(run.log(), "CatServer:", 10);
         const std::string& said = rigctl.output;
         EXPECT_TRUE(
             said.size() > 1 && said.back() == '\n' &&
