@@ -66,8 +66,8 @@ int createListenSocket(int family, const SocketAddress& address, Error* error) {
                bindLength(family, address)) != 0) {
         return fail("Error in bind() function");
     }
-    // A longer backlog only lengthens the wait of a connection behind a flood of others, past
-    // the second a client such as hamlib's allows for its first answer.
+    // Under a flood the backlog is full whatever its length: a longer one only makes a newcomer
+    // wait behind more connections (with the system's 4096, up to 1.4 s).
     if (::listen(fd, 1024) != 0) {
         return fail("Error in listen() function");
     }
