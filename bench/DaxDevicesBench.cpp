@@ -21,7 +21,10 @@
 // - BM_ToneSteps/<load>/<stall>: the channel's 1 kHz tone recorded by pw-record at 48 kHz for
 //   VM_DAX_BENCH_SECONDS (600 by default), with the same load, and with stall 1 the server stopped
 //   for 80 ms every minute: phase jumps, silent milliseconds and the 0.25 s windows beyond 200 ppm
-//   after the first 5 s (ToneSteps.h), and the feed's own counters.
+//   after the first 5 s (ToneSteps.h), and where frames went at each stage: the feed's own
+//   counters, the server's stalls as the source's stream saw them (times, and the time its graph
+//   ran on without asking for the source), the periods the server asked for twice in one cycle
+//   and was given again, and the cycles the benchmark's capture stream was not called in.
 // One iteration each: the figures are the counters, not the iteration time.
 #include "audio/AudioSessionSupport.h"
 #include "audio/DAXAudio.h"
@@ -39,8 +42,10 @@
 #include <benchmark/benchmark.h>
 #include <pipewire/pipewire.h>
 #include <sndfile.h>
+#include <spa/node/io.h>
 #include <spa/param/audio/format-utils.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -90,6 +95,8 @@ public:
     }
     std::atomic<Clock::rep> lastMark{0};
     std::atomic<std::uint64_t> frames{0};
+    // Times the graph's position moved on by more than a cycle between two process callbacks.
+    std::atomic<std::uint64_t> cyclesMissed{0};
     // From keep() on, the left channel of what it takes, up to the size given.
     void keep(std::size_t samples) {
         pw_thread_loop_lock(loop_);
@@ -111,8 +118,23 @@ private:
         static const pw_stream_events e = [] {
             pw_stream_events events{};
             events.version = PW_VERSION_STREAM_EVENTS;
+            events.io_changed = [](void* data, std::uint32_t id, void* area, std::uint32_t) {
+                if (id == SPA_IO_Position) {
+                    static_cast<MarkRecorder*>(data)->position_.store(
+                        static_cast<spa_io_position*>(area));
+                }
+            };
             events.process = [](void* data) {
                 auto* self = static_cast<MarkRecorder*>(data);
+                if (const spa_io_position* position = self->position_.load()) {
+                    const std::uint64_t at = position->clock.position;
+                    if (self->lastPosition_ != 0 &&
+                        at > self->lastPosition_ + self->lastDuration_) {
+                        self->cyclesMissed.fetch_add(1);
+                    }
+                    self->lastPosition_ = at;
+                    self->lastDuration_ = position->clock.duration;
+                }
                 pw_buffer* b = pw_stream_dequeue_buffer(self->stream_);
                 if (!b) {
                     return;
@@ -144,6 +166,9 @@ private:
     }
     pw_thread_loop* loop_ = nullptr;
     pw_stream* stream_ = nullptr;
+    std::atomic<spa_io_position*> position_{nullptr};
+    std::uint64_t lastPosition_ = 0;  // the process callback's
+    std::uint64_t lastDuration_ = 0;
     std::vector<float> kept_;
     std::atomic<std::size_t> keptCount_{0};
 };
@@ -373,6 +398,8 @@ void BM_Ft8UnderLoad(benchmark::State& state) {
         state.counters["short_periods"] = double(rig.feed->shortPeriods());
         state.counters["skipped_ms"] = double(rig.feed->framesSkipped()) / 24.0;
         state.counters["skips"] = double(rig.feed->skips());
+        state.counters["server_stalls"] = double(rig.feed->serverStalls());
+        state.counters["periods_given_again"] = double(rig.feed->periodsGivenAgain());
     }
 }
 BENCHMARK(BM_Ft8UnderLoad)
@@ -402,6 +429,10 @@ void BM_ToneSteps(benchmark::State& state) {
         std::filesystem::remove(path);
         const auto shortBefore = rig.feed->shortPeriods();
         const auto skipsBefore = rig.feed->skips();
+        const auto stallsBefore = rig.feed->serverStalls();
+        const auto missedBefore = rig.feed->serverFramesMissed();
+        const auto againBefore = rig.feed->periodsGivenAgain();
+        const auto captureMissedBefore = rig.recorder->cyclesMissed.load();
         rig.recorder->keep(std::size_t((seconds + 5) * 48000));
         const pid_t recorder = test::PrivatePipeWire::startClient(
             {"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000", "--channels", "1",
@@ -415,12 +446,37 @@ void BM_ToneSteps(benchmark::State& state) {
         const auto started = Clock::now();
         auto nextStall = started + 30s;
         double furthest = 0;
+        // Each stage's events as they come, by the time from the recording's start, to set beside
+        // the phase jumps.
+        std::array<std::uint64_t, 5> seen{};
+        const auto events = [&] {
+            return std::array<std::uint64_t, 5>{
+                rig.feed->serverStalls(), rig.feed->periodsGivenAgain(), rig.feed->skips(),
+                rig.feed->shortPeriods(), rig.recorder->cyclesMissed.load()};
+        };
+        seen = events();
         test::waitFor(
             [&] {
                 furthest = std::max(furthest, std::fabs(rig.feed->rate() - 1));
                 if (stall && Clock::now() > nextStall) {
                     rig.server.stall(80ms);
+                    std::fprintf(stderr, "at %.2f s: the server stopped for 80 ms\n",
+                                 std::chrono::duration<double>(Clock::now() - started).count());
                     nextStall += 60s;
+                }
+                if (const auto now = events(); now != seen) {
+                    std::fprintf(
+                        stderr,
+                        "at %.2f s: server stalls +%llu (%.1f ms missed so far), given again "
+                        "+%llu, skips +%llu, short +%llu, capture missed +%llu\n",
+                        std::chrono::duration<double>(Clock::now() - started).count(),
+                        (unsigned long long)(now[0] - seen[0]),
+                        double(rig.feed->serverFramesMissed()) / 24.0,
+                        (unsigned long long)(now[1] - seen[1]),
+                        (unsigned long long)(now[2] - seen[2]),
+                        (unsigned long long)(now[3] - seen[3]),
+                        (unsigned long long)(now[4] - seen[4]));
+                    seen = now;
                 }
                 return size() >= 44 + std::uintmax_t(seconds * 48000 * 4);
             },
@@ -454,6 +510,12 @@ void BM_ToneSteps(benchmark::State& state) {
         state.counters["rate_furthest_ppm"] = furthest * 1e6;
         state.counters["short_periods"] = double(rig.feed->shortPeriods() - shortBefore);
         state.counters["skips"] = double(rig.feed->skips() - skipsBefore);
+        state.counters["server_stalls"] = double(rig.feed->serverStalls() - stallsBefore);
+        state.counters["server_missed_ms"] =
+            double(rig.feed->serverFramesMissed() - missedBefore) / 24.0;
+        state.counters["periods_given_again"] = double(rig.feed->periodsGivenAgain() - againBefore);
+        state.counters["capture_cycles_missed"] =
+            double(rig.recorder->cyclesMissed.load() - captureMissedBefore);
     }
 }
 BENCHMARK(BM_ToneSteps)
