@@ -24,7 +24,10 @@
 //   after the first 5 s (ToneSteps.h), and where frames went at each stage: the feed's own
 //   counters, the server's stalls as the source's stream saw them (times, and the time its graph
 //   ran on without asking for the source), the periods the server asked for twice in one cycle
-//   and was given again, and the cycles the benchmark's capture stream was not called in.
+//   and was given again, and the cycles the benchmark's capture stream was not called in. With
+//   stall 1, each stall's minute on its own: whether every window from 5 s after it is within
+//   200 ppm, whether any goes beyond 1,000 ppm, and its steps (a step split over two neighbouring
+//   milliseconds counted once).
 // One iteration each: the figures are the counters, not the iteration time.
 #include "audio/AudioSessionSupport.h"
 #include "audio/DAXAudio.h"
@@ -51,6 +54,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace vm {
@@ -448,6 +452,8 @@ void BM_ToneSteps(benchmark::State& state) {
         double furthest = 0;
         // Each stage's events as they come, by the time from the recording's start, to set beside
         // the phase jumps.
+        std::optional<Clock::time_point> recording;  // when pw-record's file first had audio
+        std::vector<double> stallsAt;                // by the recording's time
         std::array<std::uint64_t, 5> seen{};
         const auto events = [&] {
             return std::array<std::uint64_t, 5>{
@@ -458,8 +464,13 @@ void BM_ToneSteps(benchmark::State& state) {
         test::waitFor(
             [&] {
                 furthest = std::max(furthest, std::fabs(rig.feed->rate() - 1));
-                if (stall && Clock::now() > nextStall) {
+                if (!recording && size() > 44) {
+                    recording = Clock::now();
+                }
+                if (stall && recording && Clock::now() > nextStall) {
                     rig.server.stall(80ms);
+                    stallsAt.push_back(
+                        std::chrono::duration<double>(Clock::now() - *recording).count());
                     std::fprintf(stderr, "at %.2f s: the server stopped for 80 ms\n",
                                  std::chrono::duration<double>(Clock::now() - started).count());
                     nextStall += 60s;
@@ -497,6 +508,35 @@ void BM_ToneSteps(benchmark::State& state) {
                 std::fprintf(stderr, "%s: phase jump at %.3f s: %+.1f samples\n", what,
                              found->jumpSeconds[j], found->jumpSamples[j]);
             }
+        }
+        if (stall) {
+            int settled = 0, beyond = 0, mostSteps = 0;
+            for (std::size_t k = 0; k < stallsAt.size(); ++k) {
+                const double at = stallsAt[k];
+                const double end = k + 1 < stallsAt.size() ? stallsAt[k + 1] : seconds;
+                double after = 0, worst = 0;
+                for (std::size_t w = 0; w < steps.windowsPpm.size(); ++w) {
+                    const double from = double(w) * 0.25;
+                    if (from >= at - 0.5 && from < end) {
+                        worst = std::max(worst, steps.windowsPpm[w]);
+                    }
+                    if (from >= at + 5 && from < end) {
+                        after = std::max(after, steps.windowsPpm[w]);
+                    }
+                }
+                const int stepsHere = steps.steps(at - 1, end - 1);
+                std::fprintf(stderr,
+                             "stall %zu at %.1f s: worst window %.0f ppm, from 5 s after %.0f ppm, "
+                             "%d steps\n",
+                             k + 1, at, worst, after, stepsHere);
+                settled += after <= 200 ? 1 : 0;
+                beyond += worst > 1000 ? 1 : 0;
+                mostSteps = std::max(mostSteps, stepsHere);
+            }
+            state.counters["stalls"] = double(stallsAt.size());
+            state.counters["stalls_within_200ppm_5s_after"] = settled;
+            state.counters["stalls_beyond_1000ppm"] = beyond;
+            state.counters["most_steps_at_a_stall"] = mostSteps;
         }
         state.counters["capture_phase_jumps"] = direct.phaseJumps;
         state.counters["capture_silent_ms"] = direct.silentMilliseconds;
