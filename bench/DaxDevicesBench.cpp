@@ -28,7 +28,8 @@
 //   stall 1, each stall's minute on its own: whether every window from 5 s after it is within
 //   200 ppm, whether any goes beyond 1,000 ppm, and its steps (a step split over two neighbouring
 //   milliseconds counted once).
-// One iteration each: the figures are the counters, not the iteration time.
+// VM_DAX_BENCH_QUANTUM sets the graph's period the benchmark's capture stream asks for (1024 frames
+// at 48 kHz by default). One iteration each: the figures are the counters, not the iteration time.
 #include "audio/AudioSessionSupport.h"
 #include "audio/DAXAudio.h"
 #include "audio/DaxReceiveFeed.h"
@@ -63,6 +64,16 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// The graph's period the recorder asks for: VM_DAX_BENCH_QUANTUM frames at 48 kHz (1024 by
+// default, the server's own; a decoder that wants little latency asks for 256 or 512).
+const std::string& latency() {
+    static const std::string value = [] {
+        const char* quantum = std::getenv("VM_DAX_BENCH_QUANTUM");
+        return std::string(quantum ? quantum : "1024") + "/48000";
+    }();
+    return value;
+}
+
 // A capture stream linked to the source: the time of each process callback that holds a mark.
 class MarkRecorder {
 public:
@@ -74,7 +85,8 @@ public:
         stream_ = pw_stream_new_simple(
             pw_thread_loop_get_loop(loop_), "bench-recorder",
             pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
-                              PW_KEY_TARGET_OBJECT, target.c_str(), nullptr),
+                              PW_KEY_TARGET_OBJECT, target.c_str(), PW_KEY_NODE_LATENCY,
+                              latency().c_str(), nullptr),
             &events(), this);
         spa_audio_info_raw info{};
         info.format = SPA_AUDIO_FORMAT_F32;
@@ -467,7 +479,9 @@ void BM_ToneSteps(benchmark::State& state) {
                 if (!recording && size() > 44) {
                     recording = Clock::now();
                 }
-                if (stall && recording && Clock::now() > nextStall) {
+                // A stall only where the recording goes on for at least half a minute after it.
+                if (stall && recording && Clock::now() > nextStall &&
+                    Clock::now() < *recording + std::chrono::duration<double>(seconds - 30)) {
                     rig.server.stall(80ms);
                     stallsAt.push_back(
                         std::chrono::duration<double>(Clock::now() - *recording).count());

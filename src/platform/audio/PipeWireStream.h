@@ -11,9 +11,9 @@
 // - the graph ran again without asking for the source (the server stalled, or fell behind and
 //   skipped cycles): the time it passed over (cyclesMissed);
 // - the server asked a second time in the cycle it had already been given (after a stall the
-//   node is woken twice for one cycle, and the graph keeps only the last period it was given): it
-//   gets a copy of the period it was just given, and the feed is not asked (periodGivenAgain).
-//   Asking the feed would take a period the recorders never hear.
+//   callback is called twice for one cycle, and the graph keeps only the last period it was
+//   given): it gets a copy of the period it was just given, and the feed is not asked
+//   (periodGivenAgain). Asking the feed would take a period the recorders never hear.
 #include "platform/audio/SoundServer.h"
 
 #include <spa/utils/hook.h>
