@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace vm {
 
@@ -127,6 +128,8 @@ void PipeWireStream::processSource() {
         lastPosition_ = clock.position;
         lastDuration_ = clock.duration;
     }
+    // What the last call gave; nothing once a call gave nothing (no buffer to fill).
+    const std::uint32_t given = std::exchange(lastFrames_, 0);
     pw_buffer* buffer = pw_stream_dequeue_buffer(stream_);
     if (!buffer) {
         return;
@@ -140,8 +143,9 @@ void PipeWireStream::processSource() {
         }
         const std::size_t samples = std::size_t(frames) * spec_.channels;
         double rate = appliedRate_;
-        if (again && frames == lastFrames_) {
+        if (again && frames == given) {
             std::memcpy(data.data, lastPeriod_.data(), samples * sizeof(float));
+            lastFrames_ = given;
             sourceFeed_->periodGivenAgain();
         } else {
             rate = sourceFeed_->render(static_cast<float*>(data.data), frames);
