@@ -524,7 +524,7 @@ void BM_ToneSteps(benchmark::State& state) {
             }
         }
         if (stall) {
-            int settled = 0, beyond = 0, mostSteps = 0;
+            int settled = 0, beyond = 0, mostSteps = 0, mostAtIt = 0;
             for (std::size_t k = 0; k < stallsAt.size(); ++k) {
                 const double at = stallsAt[k];
                 const double end = k + 1 < stallsAt.size() ? stallsAt[k + 1] : seconds;
@@ -539,10 +539,14 @@ void BM_ToneSteps(benchmark::State& state) {
                     }
                 }
                 const int stepsHere = steps.steps(at - 1, end - 1);
+                // The stall's own, apart from what the machine's load does in the rest of the
+                // minute.
+                const int stepsAtIt = steps.steps(at - 1, at + 2);
                 std::fprintf(stderr,
                              "stall %zu at %.1f s: worst window %.0f ppm, from 5 s after %.0f ppm, "
-                             "%d steps\n",
-                             k + 1, at, worst, after, stepsHere);
+                             "%d steps in its minute, %d within 2 s of it\n",
+                             k + 1, at, worst, after, stepsHere, stepsAtIt);
+                mostAtIt = std::max(mostAtIt, stepsAtIt);
                 settled += after <= 200 ? 1 : 0;
                 beyond += worst > 1000 ? 1 : 0;
                 mostSteps = std::max(mostSteps, stepsHere);
@@ -550,7 +554,8 @@ void BM_ToneSteps(benchmark::State& state) {
             state.counters["stalls"] = double(stallsAt.size());
             state.counters["stalls_within_200ppm_5s_after"] = settled;
             state.counters["stalls_beyond_1000ppm"] = beyond;
-            state.counters["most_steps_at_a_stall"] = mostSteps;
+            state.counters["most_steps_in_a_stalls_minute"] = mostSteps;
+            state.counters["most_steps_within_2s_of_a_stall"] = mostAtIt;
         }
         state.counters["capture_phase_jumps"] = direct.phaseJumps;
         state.counters["capture_silent_ms"] = direct.silentMilliseconds;
