@@ -260,6 +260,8 @@ private:
     void closeUnusedSocket(int usedFD);
     void setupReadAndWriteSources(int fd);
     void closeWithError(std::optional<Error> error);
+    // A connection's orderly end: what was written goes out before the end of stream.
+    void endStream();
     void maybeClose();
     int connectedFD() const;
 

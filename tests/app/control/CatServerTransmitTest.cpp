@@ -113,7 +113,16 @@ TEST_P(CatProgramGoes, WhileTransmittingAndTheTransmitterIsReleased) {
             case Going::isKilled: break;
         }
     }
-    ASSERT_TRUE(rig.sim->waitForCommand(c.sent.back()));
+    ASSERT_TRUE(rig.sim->waitForCommand(c.sent.back())) << [&] {
+        std::string all;
+        for (const auto& t : rig.sim->commandTexts()) {
+            all += t + " | ";
+        }
+        for (const auto& l : log.lines()) {
+            all += "\n" + l;
+        }
+        return all;
+    }();
     auto texts = rig.sim->commandTexts();
     texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(start));
     std::erase_if(texts, [](const std::string& t) {
