@@ -50,6 +50,28 @@ inline std::vector<xcb_window_t> stackingOrder() {
     return order;
 }
 
+// Returns once the X server has handled every request the program sent before.
+inline void roundTrip() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection()) {
+        std::free(xcb_get_input_focus_reply(x11->connection(),
+                                            xcb_get_input_focus(x11->connection()), nullptr));
+    }
+}
+
+// The window the X server gives the keyboard to.
+inline xcb_window_t inputFocus() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        return XCB_NONE;
+    }
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(
+        x11->connection(), xcb_get_input_focus(x11->connection()), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
+    std::free(reply);
+    return focus;
+}
+
 // Where `window` stands in `order`; -1 when it is not there (not mapped, or not managed yet).
 inline long stackingPlace(const std::vector<xcb_window_t>& order, const QWidget& window) {
     const auto at = std::find(order.begin(), order.end(), xcb_window_t(window.winId()));
