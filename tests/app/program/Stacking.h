@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace vm::test {
@@ -99,6 +100,27 @@ inline bool aboveTheOthers(const QWidget& window) {
         }
     }
     return true;
+}
+
+// The program's shown windows above `window`, by object name (else class), for a failure's
+// message; "not stacked" when the window is not in the order.
+inline std::string windowsAbove(const QWidget& window) {
+    const auto order = stackingOrder();
+    const long place = stackingPlace(order, window);
+    if (place < 0) {
+        return "not stacked";
+    }
+    std::string names;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != &window && other->isVisible() && other->testAttribute(Qt::WA_WState_Created) &&
+            stackingPlace(order, *other) > place) {
+            const QString name = other->objectName().isEmpty()
+                                     ? QString::fromLatin1(other->metaObject()->className())
+                                     : other->objectName();
+            names += (names.empty() ? "" : ", ") + name.toStdString();
+        }
+    }
+    return names.empty() ? "none" : names;
 }
 
 }  // namespace vm::test

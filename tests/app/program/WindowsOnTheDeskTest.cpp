@@ -364,7 +364,8 @@ TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
         if (window) {
             EXPECT_TRUE(
                 waitUntil([&] { return window->isVisible() && test::aboveTheOthers(*window); },
-                          std::string(name) + " above the other windows"));
+                          std::string(name) + " above the other windows"))
+                << "above it: " << test::windowsAbove(*window);
             EXPECT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, "active"));
             EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(*window); }, "drawn"));
             saveScreen(std::string(name) + "_over_preferences");
@@ -376,6 +377,18 @@ TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
     prefsControl<QPushButton>("auth_net_button").click();
     QWidget* net = expectInFront("netWindow");
     ASSERT_TRUE(net);
+    // The heads-up display placed again by the program while the network test is in front (here
+    // as the main window's views change size; at start its first exposure may come this late on a
+    // loaded machine): the windows keep their order. The main window came forward with the
+    // display's every move, the preferences with it, over the network test.
+    HudWindow& hud = *controller->rooms().hud;
+    const QPoint hudWas = hud.frameGeometry().topLeft();
+    mainWindow().resize(mainWindow().size() - QSize(40, 0));
+    ASSERT_TRUE(waitUntil([&] { return hud.frameGeometry().topLeft() != hudWas; },
+                          "the heads-up display placed again"));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(test::aboveTheOthers(*net))
+        << "the network test went under " << test::windowsAbove(*net);
     net->close();
 
     prefs.makeKeyAndOrderFront();
