@@ -1,7 +1,7 @@
 #pragma once
 // The stacking order of the X server the tests run on, bottom first: the window manager's
 // _NET_CLIENT_LIST_STACKING where one manages the screen (its frames are the root's children),
-// the root's children otherwise.
+// the root's children otherwise (also after a manager has ended: the list it left is stale).
 #include <QApplication>
 #include <QWidget>
 
@@ -15,6 +15,37 @@
 
 namespace vm::test {
 
+// The windows a property of `window` names (none where it or the window is gone).
+inline std::vector<xcb_window_t> windowsNamed(xcb_connection_t* connection, xcb_window_t window,
+                                              const char* property) {
+    std::vector<xcb_window_t> windows;
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, std::strlen(property), property), nullptr);
+    if (atom && atom->atom != XCB_NONE) {
+        xcb_generic_error_t* error = nullptr;  // a window gone: taken here, not left to Qt
+        xcb_get_property_reply_t* list = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_WINDOW, 0, 4096), &error);
+        if (list && list->type == XCB_ATOM_WINDOW) {
+            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+            windows.assign(ids, ids + xcb_get_property_value_length(list) / 4);
+        }
+        std::free(list);
+        std::free(error);
+    }
+    std::free(atom);
+    return windows;
+}
+
+// True while a window manager runs: the root names its check window, which names itself. A
+// manager that has ended leaves both root properties behind (openbox does, with the windows it
+// still managed as it ended), but its check window is gone.
+inline bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t root) {
+    const auto check = windowsNamed(connection, root, "_NET_SUPPORTING_WM_CHECK");
+    return !check.empty() &&
+           windowsNamed(connection, check.front(), "_NET_SUPPORTING_WM_CHECK") == check;
+}
+
 inline std::vector<xcb_window_t> stackingOrder() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11) {
@@ -22,21 +53,10 @@ inline std::vector<xcb_window_t> stackingOrder() {
     }
     xcb_connection_t* connection = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const char name[] = "_NET_CLIENT_LIST_STACKING";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
     std::vector<xcb_window_t> order;
-    if (atom && atom->atom != XCB_NONE) {
-        xcb_get_property_reply_t* list = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096),
-            nullptr);
-        if (list && list->type == XCB_ATOM_WINDOW) {
-            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
-            order.assign(ids, ids + xcb_get_property_value_length(list) / 4);
-        }
-        std::free(list);
+    if (windowManagerRuns(connection, root)) {
+        order = windowsNamed(connection, root, "_NET_CLIENT_LIST_STACKING");
     }
-    std::free(atom);
     if (!order.empty()) {
         return order;
     }
