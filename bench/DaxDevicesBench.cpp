@@ -21,8 +21,15 @@
 // - BM_ToneSteps/<load>/<stall>: the channel's 1 kHz tone recorded by pw-record at 48 kHz for
 //   VM_DAX_BENCH_SECONDS (600 by default), with the same load, and with stall 1 the server stopped
 //   for 80 ms every minute: phase jumps, silent milliseconds and the 0.25 s windows beyond 200 ppm
-//   after the first 5 s (ToneSteps.h), and the feed's own counters.
-// One iteration each: the figures are the counters, not the iteration time.
+//   after the first 5 s (ToneSteps.h), and where frames went at each stage: the feed's own
+//   counters, the server's stalls as the source's stream saw them (times, and the time its graph
+//   ran on without asking for the source), the periods the server asked for twice in one cycle
+//   and was given again, and the cycles the benchmark's capture stream was not called in. With
+//   stall 1, each stall's minute on its own: whether every window from 5 s after it is within
+//   200 ppm, whether any goes beyond 1,000 ppm, and its steps (a step split over two neighbouring
+//   milliseconds counted once).
+// VM_DAX_BENCH_QUANTUM sets the graph's period the benchmark's capture stream asks for (1024 frames
+// at 48 kHz by default). One iteration each: the figures are the counters, not the iteration time.
 #include "audio/AudioSessionSupport.h"
 #include "audio/DAXAudio.h"
 #include "audio/DaxReceiveFeed.h"
@@ -39,13 +46,16 @@
 #include <benchmark/benchmark.h>
 #include <pipewire/pipewire.h>
 #include <sndfile.h>
+#include <spa/node/io.h>
 #include <spa/param/audio/format-utils.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace vm {
@@ -53,6 +63,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// The graph's period the recorder asks for: VM_DAX_BENCH_QUANTUM frames at 48 kHz (1024 by
+// default, the server's own; a decoder that wants little latency asks for 256 or 512).
+const std::string& latency() {
+    static const std::string value = [] {
+        const char* quantum = std::getenv("VM_DAX_BENCH_QUANTUM");
+        return std::string(quantum ? quantum : "1024") + "/48000";
+    }();
+    return value;
+}
 
 // A capture stream linked to the source: the time of each process callback that holds a mark.
 class MarkRecorder {
@@ -65,7 +85,8 @@ public:
         stream_ = pw_stream_new_simple(
             pw_thread_loop_get_loop(loop_), "bench-recorder",
             pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
-                              PW_KEY_TARGET_OBJECT, target.c_str(), nullptr),
+                              PW_KEY_TARGET_OBJECT, target.c_str(), PW_KEY_NODE_LATENCY,
+                              latency().c_str(), nullptr),
             &events(), this);
         spa_audio_info_raw info{};
         info.format = SPA_AUDIO_FORMAT_F32;
@@ -90,6 +111,8 @@ public:
     }
     std::atomic<Clock::rep> lastMark{0};
     std::atomic<std::uint64_t> frames{0};
+    // Times the graph's position moved on by more than a cycle between two process callbacks.
+    std::atomic<std::uint64_t> cyclesMissed{0};
     // From keep() on, the left channel of what it takes, up to the size given.
     void keep(std::size_t samples) {
         pw_thread_loop_lock(loop_);
@@ -111,8 +134,23 @@ private:
         static const pw_stream_events e = [] {
             pw_stream_events events{};
             events.version = PW_VERSION_STREAM_EVENTS;
+            events.io_changed = [](void* data, std::uint32_t id, void* area, std::uint32_t) {
+                if (id == SPA_IO_Position) {
+                    static_cast<MarkRecorder*>(data)->position_.store(
+                        static_cast<spa_io_position*>(area));
+                }
+            };
             events.process = [](void* data) {
                 auto* self = static_cast<MarkRecorder*>(data);
+                if (const spa_io_position* position = self->position_.load()) {
+                    const std::uint64_t at = position->clock.position;
+                    if (self->lastPosition_ != 0 &&
+                        at > self->lastPosition_ + self->lastDuration_) {
+                        self->cyclesMissed.fetch_add(1);
+                    }
+                    self->lastPosition_ = at;
+                    self->lastDuration_ = position->clock.duration;
+                }
                 pw_buffer* b = pw_stream_dequeue_buffer(self->stream_);
                 if (!b) {
                     return;
@@ -144,6 +182,9 @@ private:
     }
     pw_thread_loop* loop_ = nullptr;
     pw_stream* stream_ = nullptr;
+    std::atomic<spa_io_position*> position_{nullptr};
+    std::uint64_t lastPosition_ = 0;  // the process callback's
+    std::uint64_t lastDuration_ = 0;
     std::vector<float> kept_;
     std::atomic<std::size_t> keptCount_{0};
 };
@@ -373,6 +414,8 @@ void BM_Ft8UnderLoad(benchmark::State& state) {
         state.counters["short_periods"] = double(rig.feed->shortPeriods());
         state.counters["skipped_ms"] = double(rig.feed->framesSkipped()) / 24.0;
         state.counters["skips"] = double(rig.feed->skips());
+        state.counters["server_stalls"] = double(rig.feed->serverStalls());
+        state.counters["periods_given_again"] = double(rig.feed->periodsGivenAgain());
     }
 }
 BENCHMARK(BM_Ft8UnderLoad)
@@ -402,6 +445,10 @@ void BM_ToneSteps(benchmark::State& state) {
         std::filesystem::remove(path);
         const auto shortBefore = rig.feed->shortPeriods();
         const auto skipsBefore = rig.feed->skips();
+        const auto stallsBefore = rig.feed->serverStalls();
+        const auto missedBefore = rig.feed->serverFramesMissed();
+        const auto againBefore = rig.feed->periodsGivenAgain();
+        const auto captureMissedBefore = rig.recorder->cyclesMissed.load();
         rig.recorder->keep(std::size_t((seconds + 5) * 48000));
         const pid_t recorder = test::PrivatePipeWire::startClient(
             {"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000", "--channels", "1",
@@ -415,12 +462,46 @@ void BM_ToneSteps(benchmark::State& state) {
         const auto started = Clock::now();
         auto nextStall = started + 30s;
         double furthest = 0;
+        // Each stage's events as they come, by the time from the recording's start, to set beside
+        // the phase jumps.
+        std::optional<Clock::time_point> recording;  // when pw-record's file first had audio
+        std::vector<double> stallsAt;                // by the recording's time
+        std::array<std::uint64_t, 5> seen{};
+        const auto events = [&] {
+            return std::array<std::uint64_t, 5>{
+                rig.feed->serverStalls(), rig.feed->periodsGivenAgain(), rig.feed->skips(),
+                rig.feed->shortPeriods(), rig.recorder->cyclesMissed.load()};
+        };
+        seen = events();
         test::waitFor(
             [&] {
                 furthest = std::max(furthest, std::fabs(rig.feed->rate() - 1));
-                if (stall && Clock::now() > nextStall) {
+                if (!recording && size() > 44) {
+                    recording = Clock::now();
+                }
+                // A stall only where the recording goes on for at least half a minute after it.
+                if (stall && recording && Clock::now() > nextStall &&
+                    Clock::now() < *recording + std::chrono::duration<double>(seconds - 30)) {
                     rig.server.stall(80ms);
+                    stallsAt.push_back(
+                        std::chrono::duration<double>(Clock::now() - *recording).count());
+                    std::fprintf(stderr, "at %.2f s: the server stopped for 80 ms\n",
+                                 std::chrono::duration<double>(Clock::now() - started).count());
                     nextStall += 60s;
+                }
+                if (const auto now = events(); now != seen) {
+                    std::fprintf(
+                        stderr,
+                        "at %.2f s: server stalls +%llu (%.1f ms missed so far), given again "
+                        "+%llu, skips +%llu, short +%llu, capture missed +%llu\n",
+                        std::chrono::duration<double>(Clock::now() - started).count(),
+                        (unsigned long long)(now[0] - seen[0]),
+                        double(rig.feed->serverFramesMissed()) / 24.0,
+                        (unsigned long long)(now[1] - seen[1]),
+                        (unsigned long long)(now[2] - seen[2]),
+                        (unsigned long long)(now[3] - seen[3]),
+                        (unsigned long long)(now[4] - seen[4]));
+                    seen = now;
                 }
                 return size() >= 44 + std::uintmax_t(seconds * 48000 * 4);
             },
@@ -442,6 +523,40 @@ void BM_ToneSteps(benchmark::State& state) {
                              found->jumpSeconds[j], found->jumpSamples[j]);
             }
         }
+        if (stall) {
+            int settled = 0, beyond = 0, mostSteps = 0, mostAtIt = 0;
+            for (std::size_t k = 0; k < stallsAt.size(); ++k) {
+                const double at = stallsAt[k];
+                const double end = k + 1 < stallsAt.size() ? stallsAt[k + 1] : seconds;
+                double after = 0, worst = 0;
+                for (std::size_t w = 0; w < steps.windowsPpm.size(); ++w) {
+                    const double from = double(w) * 0.25;
+                    if (from >= at - 0.5 && from < end) {
+                        worst = std::max(worst, steps.windowsPpm[w]);
+                    }
+                    if (from >= at + 5 && from < end) {
+                        after = std::max(after, steps.windowsPpm[w]);
+                    }
+                }
+                const int stepsHere = steps.steps(at - 1, end - 1);
+                // The stall's own, apart from what the machine's load does in the rest of the
+                // minute.
+                const int stepsAtIt = steps.steps(at - 1, at + 2);
+                std::fprintf(stderr,
+                             "stall %zu at %.1f s: worst window %.0f ppm, from 5 s after %.0f ppm, "
+                             "%d steps in its minute, %d within 2 s of it\n",
+                             k + 1, at, worst, after, stepsHere, stepsAtIt);
+                mostAtIt = std::max(mostAtIt, stepsAtIt);
+                settled += after <= 200 ? 1 : 0;
+                beyond += worst > 1000 ? 1 : 0;
+                mostSteps = std::max(mostSteps, stepsHere);
+            }
+            state.counters["stalls"] = double(stallsAt.size());
+            state.counters["stalls_within_200ppm_5s_after"] = settled;
+            state.counters["stalls_beyond_1000ppm"] = beyond;
+            state.counters["most_steps_in_a_stalls_minute"] = mostSteps;
+            state.counters["most_steps_within_2s_of_a_stall"] = mostAtIt;
+        }
         state.counters["capture_phase_jumps"] = direct.phaseJumps;
         state.counters["capture_silent_ms"] = direct.silentMilliseconds;
         state.counters["capture_windows_over_200ppm"] = direct.windowsOver200Ppm;
@@ -454,6 +569,12 @@ void BM_ToneSteps(benchmark::State& state) {
         state.counters["rate_furthest_ppm"] = furthest * 1e6;
         state.counters["short_periods"] = double(rig.feed->shortPeriods() - shortBefore);
         state.counters["skips"] = double(rig.feed->skips() - skipsBefore);
+        state.counters["server_stalls"] = double(rig.feed->serverStalls() - stallsBefore);
+        state.counters["server_missed_ms"] =
+            double(rig.feed->serverFramesMissed() - missedBefore) / 24.0;
+        state.counters["periods_given_again"] = double(rig.feed->periodsGivenAgain() - againBefore);
+        state.counters["capture_cycles_missed"] =
+            double(rig.recorder->cyclesMissed.load() - captureMissedBefore);
     }
 }
 BENCHMARK(BM_ToneSteps)

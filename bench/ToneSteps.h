@@ -6,7 +6,10 @@
 //   sample skipped or repeated at 48 kHz moves a 1 kHz tone by 0.13 rad; a clock offset of
 //   1,000 ppm moves it by 0.006 rad a millisecond), and silent milliseconds (a gap);
 // - 0.25 s windows: the frequency from the phase moved over the window, as ppm of the tone's, and
-//   how many are beyond 200 ppm after the first `settleSeconds`.
+//   how many are beyond 200 ppm after the first `settleSeconds`; each window's figure is kept,
+//   from the recording's start.
+// A step shows as one jump, or as two in neighbouring milliseconds when it falls inside one:
+// steps() counts jumps closer than 10 ms as one.
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -23,6 +26,19 @@ struct ToneSteps {
     int windows = 0;
     int windowsOver200Ppm = 0;
     double worstWindowPpm = 0;
+    std::vector<double> windowsPpm;  // every 0.25 s window, from the start
+    // The steps (jumps closer than 10 ms counted once) from `from` to `to` seconds.
+    int steps(double from, double to) const {
+        int count = 0;
+        double last = -1;
+        for (const double at : jumpSeconds) {
+            if (at >= from && at < to && (last < 0 || at - last >= 0.010)) {
+                ++count;
+            }
+            last = at;
+        }
+        return count;
+    }
 };
 
 inline ToneSteps toneSteps(const std::vector<float>& mono, double rate, double hz, double level,
@@ -57,9 +73,13 @@ inline ToneSteps toneSteps(const std::vector<float>& mono, double rate, double h
     }
     const std::size_t window = 250;
     const auto settled = std::size_t(settleSeconds * 1000);
-    for (std::size_t at = settled; at + window < phases.size(); at += window) {
+    for (std::size_t at = 0; at + window < phases.size(); at += window) {
         const double hzOff = (phases[at + window] - phases[at]) / (2 * std::numbers::pi * 0.25);
         const double ppm = std::fabs(hzOff / hz * 1e6);
+        result.windowsPpm.push_back(ppm);
+        if (at < settled) {
+            continue;
+        }
         ++result.windows;
         result.worstWindowPpm = std::max(result.worstWindowPpm, ppm);
         if (ppm > 200) {

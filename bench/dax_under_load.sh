@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
-# The DAX receive path on two cores shared with `stress-ng --cpu 4 --vm 1` (bench_dax_devices'
-# load), the benchmark's own PipeWire server, the simulated radio and pw-record all on them:
-# - FT8 periods at VM_DAX_BENCH_SNR (-16 dB here) decoded without and with the load
-#   (BM_Ft8UnderLoad/0/0 and /1/0): periods decoded, the worst SNR lost, the feed's skips and
-#   short periods;
-# - with a third argument "tone", also the 1 kHz tone recorded for VM_DAX_BENCH_SECONDS (600) with
-#   and without the load (BM_ToneSteps/0/0 and /1/0): phase jumps and 0.25 s windows beyond 200 ppm,
-#   as pw-record and the benchmark's own real-time capture stream saw them.
-# Usage: dax_under_load.sh <build folder> [FT8 periods, default 8] [tone]
+# The DAX receive path with the benchmark's own PipeWire server, the simulated radio and pw-record
+# all pinned to VM_DAX_BENCH_CORES (0,1 by default; on a shared machine give cores of their own,
+# e.g. 6,7), the load average printed before and after each figure:
+# - FT8 periods at VM_DAX_BENCH_SNR (-16 dB here) decoded without and with `stress-ng --cpu 4
+#   --vm 1` on those cores (BM_Ft8UnderLoad/0/0 and /1/0): periods decoded, the worst SNR lost,
+#   the feed's skips and short periods;
+# - with a third argument "tone", also DAX 1's 1 kHz tone recorded for VM_DAX_BENCH_SECONDS (600)
+#   with and without the load (BM_ToneSteps/0/0 and /1/0): phase jumps and 0.25 s windows beyond
+#   200 ppm, as pw-record and the benchmark's own real-time capture stream saw them;
+# - with "stall" in place of "tone", the tone alone (BM_ToneSteps/0/0) and then with the server
+#   stopped for 80 ms every minute (BM_ToneSteps/0/1; 630 s are ten stalls), each stall's minute
+#   on its own; no FT8.
+# Usage: dax_under_load.sh <build folder> [FT8 periods, default 8] [tone|stall]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
 periods="${2:-8}"
+cores="${VM_DAX_BENCH_CORES:-0,1}"
 for tool in taskset stress-ng pw-record jt9 ft8sim unshare; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps.sh installs it)"; exit 1; }
 done
-filter='BM_Ft8UnderLoad/[01]/0/'
-if [ "${3:-}" = tone ]; then
-  filter="($filter|BM_ToneSteps/[01]/0/)"
-fi
+case "${3:-}" in
+  tone) filters=('BM_Ft8UnderLoad/[01]/0/' 'BM_ToneSteps/[01]/0/') ;;
+  stall) filters=('BM_ToneSteps/0/0/' 'BM_ToneSteps/0/1/') ;;
+  *) filters=('BM_Ft8UnderLoad/[01]/0/') ;;
+esac
 cd "$build/bench"
-VM_DAX_BENCH_SNR="${VM_DAX_BENCH_SNR:--16}" VM_DAX_BENCH_PERIODS="$periods" \
-  taskset -c 0,1 "$here/../tests/app/audio/private_pipewire_namespace.sh" \
-  ./bench_dax_devices --benchmark_filter="$filter" 2>&1 | grep -v '^[0-9-]* [0-9:.]* '
+for filter in "${filters[@]}"; do
+  echo "before $filter on cores $cores: $(uptime)"
+  VM_DAX_BENCH_SNR="${VM_DAX_BENCH_SNR:--16}" VM_DAX_BENCH_PERIODS="$periods" \
+    taskset -c "$cores" "$here/../tests/app/audio/private_pipewire_namespace.sh" \
+    ./bench_dax_devices --benchmark_filter="$filter" 2>&1 | grep -v '^[0-9-]* [0-9:.]* '
+  echo "after: $(uptime)"
+done

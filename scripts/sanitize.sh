@@ -3,18 +3,22 @@
 # (clang, halting on the first error) and runs those tests, then runs every libFuzzer target: first
 # on the inputs that once crashed it (tests/fuzz/regressions/<target>/), then for a bounded time
 # (VM_FUZZ_SECONDS, 8 s by default) on a fresh corpus and its seeds, as many targets at once as
-# there are processors.
+# there are processors. With "build" it only builds, with "test" it only runs what was built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+step="${1:-all}"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
-  -DVM_SANITIZE=address,undefined -DVM_BUILD_BENCH=OFF -DVM_WITH_QT=OFF -DVM_FUZZ=ON
-cmake --build build-asan
+if [ "$step" != test ]; then
+  bash scripts/deps.sh
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
+    -DVM_SANITIZE=address,undefined -DVM_BUILD_BENCH=OFF -DVM_WITH_QT=OFF -DVM_FUZZ=ON
+  cmake --build build-asan
+fi
+if [ "$step" = build ]; then exit 0; fi
 ctest --test-dir build-asan --output-on-failure -j "$(($(nproc) + 2))"
 
 fuzz_seconds="${VM_FUZZ_SECONDS:-8}"

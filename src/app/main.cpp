@@ -9,6 +9,7 @@
 #include "app/windows/PanadapterWindow.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/DescriptorLimit.h"
 #include "platform/core/HeapReuse.h"
 #include "platform/ui/Application.h"
 
@@ -20,6 +21,7 @@
 
 int main(int argc, char** argv) {
     vm::keepFreedMemoryForReuse();
+    vm::raiseDescriptorLimit();
     vm::Application application(argc, argv);
     const std::vector<std::string> arguments(argv + 1, argv + argc);  // Qt's own options removed
     auto controller = vm::AppDelegate::create({arguments});

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vm {
@@ -41,6 +42,11 @@ void DaxReceiveFeed::streamReceive(const StreamFrame& frame) {
         return;
     }
     received_.fetch_add(std::uint64_t(frame.numSamples));
+}
+
+void DaxReceiveFeed::cyclesMissed(double seconds) {
+    stalls_.fetch_add(1);
+    missed_.fetch_add(std::uint64_t(std::llround(std::max(seconds, 0.0) * sampleRate_)));
 }
 
 double DaxReceiveFeed::render(float* out, std::uint32_t frames) {

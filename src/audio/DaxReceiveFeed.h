@@ -19,8 +19,13 @@
 // often that the rate could not keep up) is brought back to the target at once, in the period that
 // finds it; the frames skipped are counted and logged by the next packet's thread.
 //
-// Threads: streamReceive on the stream's run queue, render and restarted on the server's threads,
-// the figures from any thread.
+// Where frames go is counted at each stage: packets dropped at a full ring, short periods, frames
+// skipped beyond the headroom (the feed's own); the server's stalls, the time its graph ran on
+// without asking for the source, and the periods it asked for twice and was given again (what the
+// sound server did, as its stream reports it).
+//
+// Threads: streamReceive on the stream's run queue, render, restarted, cyclesMissed and
+// periodGivenAgain on the server's threads, the figures from any thread.
 #include "audio/AudioStreamHandlers.h"
 #include "localaudio/RingBuffer.h"
 #include "platform/audio/FillRateControl.h"
@@ -48,6 +53,8 @@ public:
     void streamReceive(const StreamFrame& frame) override;
     double render(float* out, std::uint32_t frames) override;
     void restarted() override { restart_.store(true); }
+    void cyclesMissed(double seconds) override;
+    void periodGivenAgain() override { givenAgain_.fetch_add(1); }
 
     std::uint32_t sampleRate() const { return sampleRate_; }
     // Frames held now.
@@ -65,6 +72,12 @@ public:
     // Frames skipped because the fill went beyond the headroom, and how many times.
     std::uint64_t framesSkipped() const { return skipped_.load(); }
     std::uint64_t skips() const { return skips_.load(); }
+    // How many times the server's graph ran on without asking for the source, and the source's
+    // frames in the time it passed over.
+    std::uint64_t serverStalls() const { return stalls_.load(); }
+    std::uint64_t serverFramesMissed() const { return missed_.load(); }
+    // Periods the server asked for twice in one cycle and was given again.
+    std::uint64_t periodsGivenAgain() const { return givenAgain_.load(); }
 
 private:
     const std::uint32_t sampleRate_;
@@ -84,6 +97,9 @@ private:
     std::atomic<std::uint64_t> short_{0};
     std::atomic<std::uint64_t> skipped_{0};
     std::atomic<std::uint64_t> skips_{0};
+    std::atomic<std::uint64_t> stalls_{0};
+    std::atomic<std::uint64_t> missed_{0};
+    std::atomic<std::uint64_t> givenAgain_{0};
     std::uint64_t skipsLogged_ = 0;  // the producer's
 };
 

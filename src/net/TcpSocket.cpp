@@ -305,6 +305,22 @@ void TcpSocket::maybeClose() {
     }
 }
 
+// The kernel resets a connection closed with bytes of the peer's still unread, and a reset throws
+// away what was written but not yet sent: the commands written last before a close (an unkey, the
+// transmit source given back) would be lost. So the end of our stream is queued after what was
+// written, and what the peer sent is read and dropped, before the descriptor closes.
+void TcpSocket::endStream() {
+    for (const int fd : {socket4FD_, socket6FD_, socketUN_}) {
+        if (fd == -1) {
+            continue;
+        }
+        ::shutdown(fd, SHUT_WR);
+        char unread[4096];
+        while (::recv(fd, unread, sizeof unread, MSG_DONTWAIT) > 0) {
+        }
+    }
+}
+
 void TcpSocket::closeWithError(std::optional<Error> error) {
     endConnectTimeout();
     endTlsHandshakeTimeout();
@@ -335,6 +351,9 @@ void TcpSocket::closeWithError(std::optional<Error> error) {
             }
         }
     } else {
+        if (!error && (flags_ & kConnected)) {
+            endStream();
+        }
         // The sources' cancel handlers close the descriptors.
         for (DispatchSourcePtr* source :
              {&accept4Source_, &accept6Source_, &acceptUNSource_, &readSource_, &writeSource_}) {

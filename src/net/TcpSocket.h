@@ -50,6 +50,13 @@ public:
                                                     DispatchQueuePtr delegateQueue,
                                                     DispatchQueuePtr socketQueue,
                                                     Error* error = nullptr);
+    // A socket that owns `fd`, a connection accepted over `family` (AF_INET, AF_INET6 or AF_UNIX),
+    // ready to read and write. Nothing waits: the socket is made whole before any other thread
+    // can reach it.
+    static TcpSocketPtr socketFromAcceptedFD(int fd, int family,
+                                             std::weak_ptr<TcpSocketDelegate> delegate,
+                                             DispatchQueuePtr delegateQueue,
+                                             DispatchQueuePtr socketQueue = nullptr);
     ~TcpSocket();
     TcpSocket(const TcpSocket&) = delete;
     TcpSocket& operator=(const TcpSocket&) = delete;
@@ -253,6 +260,8 @@ private:
     void closeUnusedSocket(int usedFD);
     void setupReadAndWriteSources(int fd);
     void closeWithError(std::optional<Error> error);
+    // A connection's orderly end: what was written goes out before the end of stream.
+    void endStream();
     void maybeClose();
     int connectedFD() const;
 
@@ -311,8 +320,7 @@ private:
     DispatchSourcePtr makeAcceptSource(int fd);
     // Marks the socket started once every listening descriptor has its accept source.
     bool startListening(Error* error);
-    bool doAccept(int parentFD);
-    void adoptAcceptedDescriptor(int fd, int family);
+    void doAccept(int parentFD);
 
     // State bits of flags_.
     enum : std::uint32_t {

@@ -16,10 +16,14 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace vm {
 
 namespace {
+
+constexpr int kMostAcceptsPerEvent = 64;
 
 template <class T>
 SocketAddress bytesOf(const T& address) {
@@ -62,6 +66,8 @@ int createListenSocket(int family, const SocketAddress& address, Error* error) {
                bindLength(family, address)) != 0) {
         return fail("Error in bind() function");
     }
+    // Under a flood the backlog is full whatever its length: a longer one only makes a newcomer
+    // wait behind more connections (with the system's 4096, up to 1.4 s).
     if (::listen(fd, 1024) != 0) {
         return fail("Error in listen() function");
     }
@@ -206,66 +212,83 @@ DispatchSourcePtr TcpSocket::makeAcceptSource(int fd) {
         if (!self || !acceptSource) {
             return;
         }
-        const unsigned long pending = acceptSource->data();
-        for (unsigned long i = 0; i < pending; ++i) {
-            if (!self->doAccept(fd)) {
-                break;
-            }
-        }
+        self->doAccept(fd);
     });
     source->setCancelHandler([fd] { ::close(fd); });
     source->resume();
     return source;
 }
 
-bool TcpSocket::doAccept(int parentFD) {
+void TcpSocket::doAccept(int parentFD) {
     const int family = parentFD == socket4FD_   ? AF_INET
                        : parentFD == socket6FD_ ? AF_INET6
                                                 : AF_UNIX;
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    const int childFD = ::accept4(parentFD, reinterpret_cast<::sockaddr*>(&address), &length,
-                                  SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (childFD == -1) {
-        return false;
-    }
-    if (!delegateQueue_) {
-        ::close(childFD);  // no one to hand the connection to
-        return true;
-    }
-    // Sends pass MSG_NOSIGNAL: the connection never raises SIGPIPE.
-    SocketAddress peer(reinterpret_cast<const char*>(&address),
-                       std::min<std::size_t>(length, sizeof address));
-    delegateQueue_->async([self = shared_from_this(), weakDelegate = delegate_,
-                           delegateQueue = delegateQueue_, childFD, family, peer] {
-        auto delegate = weakDelegate.lock();
-        DispatchQueuePtr childQueue;
-        if (delegate) {
-            childQueue = delegate->newSocketQueueForConnectionFromAddress(peer, self);
+    // A listening socket does not count its connections: take what waits, up to a bound that
+    // leaves other queues their turn, and hand the lot over in one task, so that a flood of
+    // connections costs the delegate queue a task an event rather than one a connection.
+    std::vector<std::pair<int, SocketAddress>> accepted;
+    for (int i = 0; i < kMostAcceptsPerEvent; ++i) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        const int childFD = ::accept4(parentFD, reinterpret_cast<::sockaddr*>(&address), &length,
+                                      SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (childFD == -1) {
+            break;
         }
-        TcpSocketPtr accepted = create(weakDelegate, delegateQueue, childQueue);
-        accepted->onQueue([&] { accepted->adoptAcceptedDescriptor(childFD, family); });
-        accepted->socketQueue_->async([accepted] {
-            if (accepted->flags_ & kConnected) {
-                accepted->setupReadAndWriteSources(accepted->connectedFD());
+        if (!delegateQueue_) {
+            ::close(childFD);  // no one to hand the connection to
+            continue;
+        }
+        // Sends pass MSG_NOSIGNAL: the connection never raises SIGPIPE.
+        accepted.emplace_back(childFD,
+                              SocketAddress(reinterpret_cast<const char*>(&address),
+                                            std::min<std::size_t>(length, sizeof address)));
+    }
+    if (accepted.empty()) {
+        return;
+    }
+    delegateQueue_->async([self = shared_from_this(), weakDelegate = delegate_,
+                           delegateQueue = delegateQueue_, family, accepted = std::move(accepted)] {
+        const auto delegate = weakDelegate.lock();
+        for (const auto& [childFD, peer] : accepted) {
+            if (delegate && delegate->socketDidAcceptDescriptor(self, childFD, peer)) {
+                continue;
             }
-        });
-        if (delegate) {
-            delegate->socketDidAcceptNewSocket(self, accepted);
+            DispatchQueuePtr childQueue;
+            if (delegate) {
+                childQueue = delegate->newSocketQueueForConnectionFromAddress(peer, self);
+            }
+            TcpSocketPtr socket =
+                socketFromAcceptedFD(childFD, family, weakDelegate, delegateQueue, childQueue);
+            if (delegate) {
+                delegate->socketDidAcceptNewSocket(self, socket);
+            }
         }
     });
-    return true;
 }
 
-void TcpSocket::adoptAcceptedDescriptor(int fd, int family) {
+TcpSocketPtr TcpSocket::socketFromAcceptedFD(int fd, int family,
+                                             std::weak_ptr<TcpSocketDelegate> delegate,
+                                             DispatchQueuePtr delegateQueue,
+                                             DispatchQueuePtr socketQueue) {
+    TcpSocketPtr accepted =
+        create(std::move(delegate), std::move(delegateQueue), std::move(socketQueue));
+    // No other thread knows the socket yet: its state is set here, and the task below, queued
+    // after it, publishes it to the socket queue.
     if (family == AF_INET) {
-        socket4FD_ = fd;
+        accepted->socket4FD_ = fd;
     } else if (family == AF_INET6) {
-        socket6FD_ = fd;
+        accepted->socket6FD_ = fd;
     } else {
-        socketUN_ = fd;
+        accepted->socketUN_ = fd;
     }
-    flags_ = kStarted | kConnected;
+    accepted->flags_ = kStarted | kConnected;
+    accepted->socketQueue_->async([accepted] {
+        if (accepted->flags_ & kConnected) {
+            accepted->setupReadAndWriteSources(accepted->connectedFD());
+        }
+    });
+    return accepted;
 }
 
 // Interface descriptions ------------------------------------------------------------------------

@@ -31,6 +31,13 @@ public:
     }
     virtual void socketDidAcceptNewSocket(const TcpSocketPtr& /*sock*/,
                                           const TcpSocketPtr& /*newSocket*/) {}
+    // Listening, before any of the above: answer true to take the accepted connection's
+    // descriptor `fd` (connected to `peer`) as it is, and with it the duty to close it; false, as
+    // the default does, and the socket makes a socket of it and reports it as above.
+    virtual bool socketDidAcceptDescriptor(const TcpSocketPtr& /*sock*/, int /*fd*/,
+                                           const SocketAddress& /*peer*/) {
+        return false;
+    }
 
     virtual void socketDidConnectToHost(const TcpSocketPtr& /*sock*/, const std::string& /*host*/,
                                         std::uint16_t /*port*/) {}

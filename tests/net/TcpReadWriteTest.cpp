@@ -4,7 +4,10 @@
 #include "net/TcpSocketError.h"
 #include "platform/core/DispatchClock.h"
 
+#include <sys/ioctl.h>
+
 #include <cmath>
+#include <cstring>
 
 namespace vm::test {
 namespace {
@@ -230,6 +233,34 @@ TEST(TcpReadWrite, DisconnectAfterWritingFinishesQueuedWrites) {
     EXPECT_EQ(pair.delegate->writes, (std::vector<long>{1, 2}));
     EXPECT_FALSE(pair.delegate->disconnects[0].has_value());
     EXPECT_TRUE(pair.delegate->reads.empty());
+}
+
+// The peer talks while we close: what it said and we never read must not make the close a reset,
+// which would throw away what we wrote last and the peer had not yet received.
+TEST(TcpReadWrite, DisconnectAfterWritingEndsTheStreamWhileThePeerTalks) {
+    ConnectedPair pair;
+    sendAll(pair.peer.get(), Bytes(64 * 1024, 's'));
+    ASSERT_TRUE(waitFor([&] {  // all of it sent and acknowledged: waiting on our side, unread
+        int unsent = 0;
+        return ::ioctl(pair.peer.get(), TIOCOUTQ, &unsent) == 0 && unsent == 0;
+    }));
+    std::string written;
+    for (int n = 0; n < 200; ++n) {
+        const std::string command = "c" + std::to_string(n) + "|xmit 0\n";
+        pair.sock->writeData(command, -1, n);
+        written += command;
+    }
+    pair.sock->disconnectAfterWriting();
+    ASSERT_TRUE(waitFor([&] { return !pair.delegate->disconnects.empty(); }));
+    std::string received;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (waitReadable(pair.peer.get()) &&
+           (n = ::recv(pair.peer.get(), buffer, sizeof buffer, 0)) > 0) {
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(n, 0) << "the stream ended with " << std::strerror(errno);
+    EXPECT_EQ(received, written);
 }
 
 TEST(TcpReadWrite, DisconnectReportsOnceAndOnlyWhenStarted) {

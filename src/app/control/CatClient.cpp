@@ -14,7 +14,7 @@
 
 namespace vm {
 
-CatClient::CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
+CatClient::CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival, bool sentLine,
                      std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server)
     : socket_(std::move(socket)),
       peer_(std::move(peer)),
@@ -22,6 +22,7 @@ CatClient::CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
       server_(std::move(server)),
       station_(std::move(station)),
       lastLine_(DispatchClock::now().time_since_epoch().count()),
+      sentLine_(sentLine),
       commands_(station_),
       holder_(commands_.holder()) {}
 

@@ -40,8 +40,9 @@ public:
     static constexpr double kWriteTimeout = 10.0;
     static constexpr double kIdleTimeout = 600.0;
 
-    // `arrival` numbers the server's clients in the order they connected.
-    CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival,
+    // `arrival` numbers the server's clients in the order they connected; `sentLine`: a complete
+    // line already waits on the socket (the client is in use from now on).
+    CatClient(TcpSocketPtr socket, std::string peer, unsigned arrival, bool sentLine,
               std::shared_ptr<CatStation> station, std::weak_ptr<CatServer> server);
 
     // Takes the socket over (its delegate and queue become this client's) and starts reading.

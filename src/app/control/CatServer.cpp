@@ -2,10 +2,17 @@
 
 #include "app/control/CatClient.h"
 #include "app/control/CatServerStatus.h"
+#include "net/PosixError.h"
 #include "net/SocketAddress.h"
 #include "net/TcpSocket.h"
 #include "platform/core/Log.h"
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <tuple>
 #include <utility>
@@ -42,9 +49,26 @@ bool CatServer::start(const std::string& address, std::uint16_t port, Error* err
         return false;
     }
     const std::uint16_t listening = listener->localPort();
+    const auto lobby = TcpLobby::create(mostSilent(), CatClient::kIdleTimeout, queue_,
+                                        [weak = weak_from_this()](TcpLobby::Arrival arrival) {
+                                            if (const auto self = weak.lock()) {
+                                                self->admit(std::move(arrival));
+                                            } else {
+                                                ::close(arrival.fd);
+                                            }
+                                        });
+    if (!lobby) {
+        Error watching = posixError(errno, "Error in epoll_create1() function");
+        listener->disconnect();
+        log("CatServer:start:cannot listen on [{}] port [{}]:{} [{}]", address, port,
+            watching.description, watching.failureReason);
+        setError(error, std::move(watching));
+        return false;
+    }
     {
         std::lock_guard lock(mutex_);
         listener_ = listener;
+        lobby_ = lobby;
     }
     log("CatServer:start:listening on [{}] port [{}]", address, listening);
     return true;
@@ -52,10 +76,12 @@ bool CatServer::start(const std::string& address, std::uint16_t port, Error* err
 
 void CatServer::stop() {
     TcpSocketPtr listener;
+    std::shared_ptr<TcpLobby> lobby;
     std::vector<std::shared_ptr<CatClient>> clients;
     {
         std::lock_guard lock(mutex_);
         listener = std::exchange(listener_, nullptr);
+        lobby = std::exchange(lobby_, nullptr);
         for (const auto& [key, client] : clients_) {
             clients.push_back(client);
         }
@@ -64,6 +90,10 @@ void CatServer::stop() {
         const std::uint16_t port = listener->localPort();
         listener->disconnect();
         log("CatServer:stop:stopped listening on port [{}]", port);
+    }
+    if (lobby) {
+        // Closed on the queue that owns what waits there.
+        queue_->async([lobby] { lobby->closeAll(); });
     }
     for (const auto& client : clients) {
         client->disconnect();
@@ -91,70 +121,91 @@ int CatServer::clientCount() const {
     return static_cast<int>(clients_.size());
 }
 
-// Called on the server's queue just before socketDidAcceptNewSocket, in the same task: the peer is
-// taken from the address here rather than asked of the new socket's queue.
-DispatchQueuePtr CatServer::newSocketQueueForConnectionFromAddress(const SocketAddress& address,
-                                                                   const TcpSocketPtr&) {
-    acceptedPeer_ = sockaddr::hostFromAddress(address).value_or("?") + ":" +
-                    std::to_string(sockaddr::portFromAddress(address));
-    return nullptr;
+std::size_t CatServer::mostSilent() {
+    // A quarter of the descriptors this process may open (the program raises its limit as it
+    // starts, platform/core/DescriptorLimit.h), within bounds: enough that a newcomer among ten
+    // thousand connections a second has most of a second to say its first line.
+    rlimit limit{};
+    const rlim_t descriptors = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+    return std::clamp<std::size_t>(std::size_t(std::min<rlim_t>(descriptors / 4, kMostSilent)),
+                                   kMostClients, kMostSilent);
 }
 
-void CatServer::socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSocketPtr& newSocket) {
-    const std::string peer = std::exchange(acceptedPeer_, "?");
+bool CatServer::socketDidAcceptDescriptor(const TcpSocketPtr& sock, int fd,
+                                          const SocketAddress& peer) {
+    std::shared_ptr<TcpLobby> lobby;
+    {
+        std::lock_guard lock(mutex_);
+        if (sock == listener_) {
+            lobby = lobby_;
+        }
+    }
+    if (!lobby) {
+        ::close(fd);  // accepted as the server stopped
+        return true;
+    }
+    if (lobby->admit(fd, peer)) {
+        ++silentClosed_;
+        if (silentLine_.due()) {
+            log("CatServer:socketDidAcceptDescriptor:{} connections closed that had said nothing "
+                "while {} newer ones waited",
+                std::exchange(silentClosed_, 0), lobby->size());
+        }
+    }
+    return true;
+}
+
+void CatServer::admit(TcpLobby::Arrival arrival) {
+    const std::string peer = sockaddr::hostFromAddress(arrival.peer).value_or("?") + ":" +
+                             std::to_string(sockaddr::portFromAddress(arrival.peer));
+    const int family = sockaddr::familyFromAddress(arrival.peer);
     std::shared_ptr<CatClient> client;
     std::shared_ptr<CatClient> madeRoom;
     bool full = false;
     {
         std::lock_guard lock(mutex_);
-        if (sock == listener_) {
-            if (clients_.size() >= std::size_t(kMostClients)) {
-                madeRoom = takeLongestIdle();
-                full = !madeRoom;
-            }
-            if (!full) {
-                const unsigned arrival = clientNumber_.fetch_add(1) + 1;
-                client = std::make_shared<CatClient>(newSocket, peer, arrival, station_,
-                                                     weak_from_this());
-                clients_.emplace(client.get(), client);
-            }
+        if (!listener_) {
+            ::close(arrival.fd);
+            return;
+        }
+        if (clients_.size() >= std::size_t(kMostClients)) {
+            madeRoom = takeLongestIdle();
+            full = !madeRoom;
+        }
+        if (!full) {
+            const unsigned number = clientNumber_.fetch_add(1) + 1;
+            client = std::make_shared<CatClient>(
+                TcpSocket::socketFromAcceptedFD(arrival.fd, family, weak_from_this(), queue_), peer,
+                number, arrival.sentLine, station_, weak_from_this());
+            clients_.emplace(client.get(), client);
         }
     }
     if (full) {
-        refuse(newSocket, peer);
-        return;
-    }
-    if (!client) {
-        closeSoon(newSocket);
+        refuse(arrival.fd, peer);
         return;
     }
     if (madeRoom) {
         closeSoon(madeRoom->socket());
         if (debug_) {
-            log("CatServer:socketDidAcceptNewSocket:[{}] disconnected: idle the longest, to make "
-                "room for [{}]",
+            log("CatServer:admit:[{}] disconnected: idle the longest, to make room for [{}]",
                 madeRoom->peer(), peer);
         }
     }
     if (debug_) {
-        log("CatServer:socketDidAcceptNewSocket:[{}] connected", peer);
+        log("CatServer:admit:[{}] connected", peer);
     }
     client->start(DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_client-" +
                                         std::to_string(client->arrival())));
     reportClients();
 }
 
-void CatServer::refuse(const TcpSocketPtr& newSocket, const std::string& peer) {
-    closeSoon(newSocket);
+void CatServer::refuse(int fd, const std::string& peer) {
+    ::close(fd);
     ++refused_;
-    const auto now = DispatchClock::now();
-    if (lastRefusalLine_ && now - *lastRefusalLine_ < std::chrono::seconds(1)) {
-        return;
+    if (refusalLine_.due()) {
+        log("CatServer:admit:[{}] refused: all {} places are in use ({} refused)", peer,
+            kMostClients, std::exchange(refused_, 0));
     }
-    log("CatServer:socketDidAcceptNewSocket:[{}] refused: all {} places are in use ({} refused)",
-        peer, kMostClients, refused_);
-    refused_ = 0;
-    lastRefusalLine_ = now;
 }
 
 // Closed on the socket's own queue, without waiting for it: the server's queue accepts the next

@@ -1,12 +1,20 @@
 #pragma once
 // The CAT server's listener: other programs (loggers, digital-mode programs, satellite trackers)
-// connect over TCP and drive the radio in the rigctld network protocol (src/cat). Up to
-// kMostClients programs are served at once, and places go to the programs that use them: one
-// that sent a complete line within kInUse, or that holds the transmitter, keeps its place. When
-// every place is taken, a newcomer takes the place of the program idle the longest among the
-// others (those that never sent a line first, oldest first); when there is none, the newcomer is
-// refused and closed (logged at most once a second). A program idle for CatClient::kIdleTimeout
-// is disconnected in any case, so idle connections never lock the others out.
+// connect over TCP and drive the radio in the rigctld network protocol (src/cat).
+//
+// A connection waits in a lobby of its own (net/TcpLobby.h), as a bare descriptor, until it says
+// something: up to mostSilent() wait there, a newcomer closing the one that has waited the
+// longest, so that connections that never say a word, however fast they come, cost an accept and
+// a close each and take no place from a program that speaks. A program that spoke as it
+// connected is looked at once more before it could be closed, and is never taken for silent.
+//
+// Up to kMostClients programs that spoke are served at once, and places go to the programs that
+// use them: one that sent a complete line within kInUse, or that holds the transmitter, keeps its
+// place. When every place is taken, a newcomer takes the place of the program idle the longest
+// among the others (those that never sent a complete line first, oldest first); when there is
+// none, the newcomer is refused and closed (logged at most once a second). A program idle for
+// CatClient::kIdleTimeout is disconnected in any case, so idle connections never lock the others
+// out.
 // Each program is a CatClient with a queue of its own, so one that floods the server with garbage
 // delays only itself, and nothing of it runs on the main thread. Connections that come and go as
 // fast as a program can open them cost the main thread one count report at a time.
@@ -14,16 +22,20 @@
 // A transmission a program keyed is released when its connection ends, for whatever reason
 // (cat/CatKeyer.h); the server logs it and tells its owner.
 //
-// Threads: start(), stop() and the setters may be called from any thread; accepting runs on the
-// server's queue, each program on its own; the count of programs reaches the owner on the main
-// queue.
+// Threads: start(), stop() and the setters may be called from any thread; accepting and the
+// lobby run on the server's queue, each program on its own; the count of programs reaches the
+// owner on the main queue.
+#include "net/TcpLobby.h"
 #include "net/TcpSocketDelegate.h"
 #include "platform/core/DispatchClock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Error.h"
+#include "platform/core/LogRateLimit.h"
 #include "platform/core/Mutex.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +54,11 @@ public:
     static constexpr int kMostClients = 64;
     // A program that sent a complete line this recently is in use: its place is never taken.
     static constexpr double kInUse = 60.0;
+    static constexpr std::size_t kMostSilent = 8192;
+
+    // How many connections that said nothing yet may wait: a quarter of the descriptors the
+    // process may open, between kMostClients and kMostSilent.
+    static std::size_t mostSilent();
 
     // `clientsChanged` hears the number of connected programs on the main queue after connects
     // and disconnects (once for several that come together); `released` hears, on the main
@@ -62,6 +79,7 @@ public:
     bool isListening() const;
     // The port listened on; 0 while not listening.
     std::uint16_t port() const;
+    // The programs that spoke and hold a place (not the connections waiting in the lobby).
     int clientCount() const;
 
     // Connects and disconnects are logged while this is on (the debug log's detail).
@@ -73,9 +91,9 @@ public:
     void clientEnded(const CatClient& client, const std::string& reason = {},
                      bool released = false);
 
-    DispatchQueuePtr newSocketQueueForConnectionFromAddress(const SocketAddress& address,
-                                                            const TcpSocketPtr& sock) override;
-    void socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSocketPtr& newSocket) override;
+    // A connection accepted: it waits in the lobby until it says something.
+    bool socketDidAcceptDescriptor(const TcpSocketPtr& sock, int fd,
+                                   const SocketAddress& peer) override;
     // A program that left before its client took its socket over.
     void socketDidDisconnect(const TcpSocketPtr& sock, const std::optional<Error>& error) override;
 
@@ -83,12 +101,14 @@ private:
     CatServer(std::shared_ptr<CatStation> station, std::function<void(int)> clientsChanged,
               std::function<void(const std::string&)> released);
     void reportClients();
+    // On the server's queue: a connection that said something takes a place (or is refused).
+    void admit(TcpLobby::Arrival arrival);
     // With the mutex held: takes the client idle the longest out of the table, among those that
     // are not in use and hold no transmitter; none when every one is.
     std::shared_ptr<CatClient> takeLongestIdle();
     // On the server's queue: a newcomer refused for want of a place, logged at most once a
     // second with the count refused since the last line.
-    void refuse(const TcpSocketPtr& newSocket, const std::string& peer);
+    void refuse(int fd, const std::string& peer);
     // Closes the socket once what was written to it has gone; nothing is waited for.
     static void closeSoon(const TcpSocketPtr& socket);
 
@@ -100,14 +120,16 @@ private:
     std::atomic<unsigned> clientNumber_{0};
     // A count report is on its way to the main queue.
     std::atomic<bool> reportQueued_{false};
-    // The server queue's own: the peer of the connection being accepted; newcomers refused since
-    // the last line said so, and when that was.
-    std::string acceptedPeer_ = "?";
+    // The server queue's own: newcomers refused, and silent connections closed for want of room
+    // in the lobby, since the last line said so.
     unsigned refused_ = 0;
-    std::optional<DispatchClock::time_point> lastRefusalLine_;
+    LogRateLimit refusalLine_{std::chrono::seconds(1)};
+    unsigned silentClosed_ = 0;
+    LogRateLimit silentLine_{std::chrono::seconds(1)};
 
     mutable Mutex mutex_;
     TcpSocketPtr listener_;
+    std::shared_ptr<TcpLobby> lobby_;
     std::map<const CatClient*, std::shared_ptr<CatClient>> clients_;
 };
 

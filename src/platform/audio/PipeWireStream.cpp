@@ -3,13 +3,23 @@
 #include "platform/core/Log.h"
 
 #include <pipewire/pipewire.h>
+#include <spa/node/io.h>
 #include <spa/param/audio/format-utils.h>
 #include <spa/param/props.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace vm {
+
+namespace {
+
+// The longest period a source's copy holds: far beyond the largest quantum a server runs.
+constexpr double kLongestPeriodSeconds = 0.5;
+
+}  // namespace
 
 PipeWireStream::PipeWireStream(SoundDeviceSpec spec, std::shared_ptr<SoundSourceFeed> sourceFeed,
                                std::shared_ptr<SoundSinkFeed> sinkFeed)
@@ -40,6 +50,12 @@ void PipeWireStream::make(pw_core* core) {
             static_cast<PipeWireStream*>(data)->stateChanged(state, error);
         };
         events.process = [](void* data) { static_cast<PipeWireStream*>(data)->processSource(); };
+        events.io_changed = [](void* data, std::uint32_t id, void* area, std::uint32_t) {
+            if (id == SPA_IO_Position) {
+                static_cast<PipeWireStream*>(data)->position_.store(
+                    static_cast<spa_io_position*>(area));
+            }
+        };
         return events;
     }();
     static const pw_stream_events sinkEvents = [] {
@@ -61,6 +77,12 @@ void PipeWireStream::make(pw_core* core) {
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
     const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
     appliedRate_ = 1.0f;
+    positioned_ = false;
+    lastFrames_ = 0;
+    if (source) {
+        lastPeriod_.assign(std::size_t(spec_.sampleRate * kLongestPeriodSeconds) * spec_.channels,
+                           0.0f);
+    }
     const auto flags = pw_stream_flags(PW_STREAM_FLAG_MAP_BUFFERS |
                                        (source ? PW_STREAM_FLAG_RT_PROCESS : PW_STREAM_FLAG_NONE));
     const int result = pw_stream_connect(stream_, source ? PW_DIRECTION_OUTPUT : PW_DIRECTION_INPUT,
@@ -77,17 +99,37 @@ void PipeWireStream::destroy() {
     spa_hook_remove(&listener_);
     pw_stream_destroy(stream_);
     stream_ = nullptr;
+    position_.store(nullptr);
 }
 
 void PipeWireStream::stateChanged(int state, const char* error) {
     if (state == PW_STREAM_STATE_ERROR) {
         log("PipeWireStream:error:[{} {}]", spec_.name, error ? error : "");
     } else if (state == PW_STREAM_STATE_STREAMING && sourceFeed_) {
+        // The graph's position moved on while the source was paused: no stall.
+        resumed_.store(true);
         sourceFeed_->restarted();
     }
 }
 
 void PipeWireStream::processSource() {
+    bool again = false;
+    if (resumed_.exchange(false)) {
+        positioned_ = false;
+    }
+    if (const spa_io_position* position = position_.load()) {
+        const spa_io_clock& clock = position->clock;
+        again = positioned_ && clock.position == lastPosition_;
+        if (positioned_ && clock.position > lastPosition_ + lastDuration_ && clock.rate.denom > 0) {
+            sourceFeed_->cyclesMissed(double(clock.position - lastPosition_ - lastDuration_) *
+                                      clock.rate.num / clock.rate.denom);
+        }
+        positioned_ = true;
+        lastPosition_ = clock.position;
+        lastDuration_ = clock.duration;
+    }
+    // What the last call gave; nothing once a call gave nothing (no buffer to fill).
+    const std::uint32_t given = std::exchange(lastFrames_, 0);
     pw_buffer* buffer = pw_stream_dequeue_buffer(stream_);
     if (!buffer) {
         return;
@@ -99,7 +141,20 @@ void PipeWireStream::processSource() {
         if (buffer->requested > 0) {
             frames = std::min<std::uint32_t>(frames, std::uint32_t(buffer->requested));
         }
-        const double rate = sourceFeed_->render(static_cast<float*>(data.data), frames);
+        const std::size_t samples = std::size_t(frames) * spec_.channels;
+        double rate = appliedRate_;
+        if (again && frames == given) {
+            std::memcpy(data.data, lastPeriod_.data(), samples * sizeof(float));
+            lastFrames_ = given;
+            sourceFeed_->periodGivenAgain();
+        } else {
+            rate = sourceFeed_->render(static_cast<float*>(data.data), frames);
+            const bool kept = samples <= lastPeriod_.size();
+            if (kept) {
+                std::memcpy(lastPeriod_.data(), data.data, samples * sizeof(float));
+            }
+            lastFrames_ = kept ? frames : 0;
+        }
         data.chunk->offset = 0;
         data.chunk->stride = std::int32_t(stride);
         data.chunk->size = frames * stride;

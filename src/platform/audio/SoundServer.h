@@ -30,6 +30,12 @@ public:
     virtual double render(float* out, std::uint32_t frames) = 0;
     // The server takes frames again after a pause (nothing recorded the source meanwhile).
     virtual void restarted() = 0;
+    // The server's graph ran on for `seconds` without asking for the source (it stalled, or fell
+    // behind and skipped cycles). Called on the real-time thread before the next render().
+    virtual void cyclesMissed(double seconds) = 0;
+    // The server asked for the period it had just been given once more in the same cycle and got
+    // the same frames again; render() was not called for it. On the real-time thread.
+    virtual void periodGivenAgain() = 0;
 };
 
 class SoundSinkFeed {

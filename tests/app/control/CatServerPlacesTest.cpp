@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -43,6 +44,7 @@ TEST_F(CatServerSession, ProgramsInUseKeepTheirPlacesAndANewcomerIsRefused) {
     const auto asked = Clock::now();
     for (int i = 0; i < 10; ++i) {
         CatTestClient newcomer(port);
+        ASSERT_TRUE(newcomer.send("f\n"));
         EXPECT_TRUE(newcomer.endedByServer()) << i;
     }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - asked);
@@ -126,10 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Crowds, CatPollerInACrowd,
                          [](const auto& param) { return std::string(param.param.name); });
 
 // Two programs open 250 connections a second each for three seconds (the rate a loaded two-core
-// machine affords: a silent place then lasts about a quarter second, time for a newcomer's first
-// line to be read; bench/cat_flood.sh floods the program as fast as it can), one closing each at
-// once, the other leaving each open without a word: a newcomer is answered throughout, the main
-// queue runs, and the radio's keep-alive never stops.
+// machine affords; bench/cat_flood.sh floods the program as fast as it can), one closing each at
+// once, the other leaving each open without a word: none of them takes a place, a newcomer is
+// answered throughout, the main queue runs, and the radio's keep-alive never stops.
 TEST_F(CatServerSession, AFloodOfConnectionsCostsTheOthersNothing) {
     std::atomic<bool> done{false};
     std::atomic<long> opened{0};
@@ -191,6 +192,8 @@ TEST_F(CatServerSession, AFloodOfConnectionsCostsTheOthersNothing) {
     EXPECT_LT(slowest, 20.0);
     EXPECT_LT(longestPingGap.load(), 20.0);
     EXPECT_GT(opened.load(), 500);
+    ASSERT_FALSE(counts.empty());
+    EXPECT_LE(*std::max_element(counts.begin(), counts.end()), 2) << "only newcomers took places";
 }
 
 }  // namespace

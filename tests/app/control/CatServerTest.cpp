@@ -44,7 +44,7 @@ TEST_F(CatServerSession, ServesEachProgramAndLogsItsComingAndGoing) {
     EXPECT_TRUE(client.endedByServer());
     ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0 && counts.back() == 0; }));
     const std::string peer = "[127.0.0.1:";
-    EXPECT_TRUE(log.contains("CatServer:socketDidAcceptNewSocket:" + peer));
+    EXPECT_TRUE(log.contains("CatServer:admit:" + peer));
     EXPECT_TRUE(log.contains("] connected"));
     EXPECT_TRUE(log.contains("CatServer:socketDidDisconnect:" + peer));
     EXPECT_TRUE(log.contains("] disconnected"));
@@ -60,16 +60,16 @@ TEST_F(CatServerSession, ServesEachProgramAndLogsItsComingAndGoing) {
     EXPECT_FALSE(quiet.contains("CatServer:"));
 }
 
-// Programs that connect and say nothing never lock a newcomer out: with every place taken, the
-// program idle the longest is closed to make room, at once and still later.
+// Programs that connected and said part of a line never lock a newcomer out: with every place
+// taken, the program idle the longest is closed to make room, at once and still later.
 TEST_F(CatServerSession, SixtyFourIdleProgramsLeaveRoomForANewcomerAtOnceAndLater) {
     test::LogCapture log;
     std::list<CatTestClient> idle;
     for (int i = 0; i < CatServer::kMostClients; ++i) {
         idle.emplace_back(port);
-        ASSERT_TRUE(idle.back().connected()) << i;
+        ASSERT_TRUE(idle.back().send("f")) << i;
+        ASSERT_TRUE(waitFor([&] { return server->clientCount() == i + 1; })) << i;
     }
-    ASSERT_TRUE(waitFor([&] { return server->clientCount() == CatServer::kMostClients; }));
     ASSERT_GE(CatServer::kMostClients, 64);
 
     const auto answeredWithinTwoSeconds = [&](CatTestClient& newcomer) {
@@ -95,20 +95,23 @@ TEST_F(CatServerSession, SixtyFourIdleProgramsLeaveRoomForANewcomerAtOnceAndLate
 }
 
 // A program that sends no complete line for ten minutes (a byte now and then does not count) is
-// closed, whether or not its place is wanted; one that sends lines keeps its place.
+// closed, whether or not its place is wanted, and so is one that never says a word; one that sends
+// lines keeps its place.
 TEST_F(CatServerSession, AProgramIdleForTenMinutesIsClosed) {
     test::LogCapture log;
     CatTestClient silent(port);
     CatTestClient trickling(port);
     CatTestClient talking(port);
-    ASSERT_TRUE(waitFor([&] { return server->clientCount() == 3; }));
+    ASSERT_TRUE(trickling.send("f"));
+    ASSERT_EQ(talking.ask("f"), "14074000\n");
+    ASSERT_TRUE(waitFor([&] { return server->clientCount() == 2; }));
     const auto step = std::chrono::seconds(int(CatClient::kIdleTimeout) / 4);
     for (int i = 0; i < 3; ++i) {
         passTime(step);
         ASSERT_TRUE(trickling.send("f"));
         EXPECT_EQ(talking.ask("f"), "14074000\n");
     }
-    EXPECT_EQ(server->clientCount(), 3);
+    EXPECT_EQ(server->clientCount(), 2);
     passTime(step + std::chrono::seconds(1));
     EXPECT_TRUE(silent.endedByServer());
     // The read after the trickling program's last byte may be armed after the clock moved on, and
@@ -121,23 +124,33 @@ TEST_F(CatServerSession, AProgramIdleForTenMinutesIsClosed) {
     EXPECT_TRUE(log.contains("] disconnected: no complete line for 600 s"));
 }
 
-// Two hundred at once: each newcomer is served in turn, the earlier ones closed to make room.
-TEST_F(CatServerSession, TwoHundredProgramsAtOnceEachNewcomerTakesTheLongestIdlePlace) {
+// More connections at once than may wait without a word: the oldest silent ones are closed to
+// make room (said at most once a second), and take no place; those still waiting are served as
+// they speak, one that spoke as it connected among them.
+TEST_F(CatServerSession, SilentConnectionsBeyondTheLobbyAreClosedOldestFirstAndTakeNoPlace) {
+    test::LogCapture log;
+    const std::size_t lobby = CatServer::mostSilent();
+    const std::size_t beyond = 10;
+    // The one that speaks leaves the lobby: `beyond` silent ones are one too many each.
+    const std::size_t total = lobby + beyond + 1;
     std::vector<std::unique_ptr<CatTestClient>> clients;
-    for (int i = 0; i < 200; ++i) {
+    for (std::size_t i = 0; i < total; ++i) {
         clients.push_back(std::make_unique<CatTestClient>(port));
         ASSERT_TRUE(clients.back()->connected()) << i;
+        if (i == beyond) {
+            ASSERT_TRUE(clients.back()->send("f\n"));
+        }
     }
-    // The last one connected is served: every earlier one has been taken in by then.
-    EXPECT_EQ(clients.back()->ask("f"), "14074000\n");
-    const int kept = CatServer::kMostClients;
-    for (int i = 200 - kept; i < 200; ++i) {
-        EXPECT_EQ(clients[std::size_t(i)]->ask("f"), "14074000\n") << i;
+    for (std::size_t i = 0; i < beyond; ++i) {
+        EXPECT_TRUE(clients[i]->endedByServer()) << i;
     }
-    for (int i = 0; i < 200 - kept; ++i) {
-        EXPECT_TRUE(clients[std::size_t(i)]->endedByServer()) << i;
+    EXPECT_TRUE(log.contains("connections closed that had said nothing while"));
+    EXPECT_EQ(clients[beyond]->readLines(1), "14074000\n");
+    EXPECT_EQ(server->clientCount(), 1);
+    for (std::size_t i = total - 10; i < total; ++i) {
+        EXPECT_EQ(clients[i]->ask("f"), "14074000\n") << i;
     }
-    EXPECT_EQ(server->clientCount(), kept);
+    EXPECT_EQ(server->clientCount(), 11);
     EXPECT_EQ(rig.commandsSince(start), std::vector<std::string>{});
 
     clients.clear();

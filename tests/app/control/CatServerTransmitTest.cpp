@@ -113,7 +113,16 @@ TEST_P(CatProgramGoes, WhileTransmittingAndTheTransmitterIsReleased) {
             case Going::isKilled: break;
         }
     }
-    ASSERT_TRUE(rig.sim->waitForCommand(c.sent.back()));
+    ASSERT_TRUE(rig.sim->waitForCommand(c.sent.back())) << [&] {
+        std::string all;
+        for (const auto& t : rig.sim->commandTexts()) {
+            all += t + " | ";
+        }
+        for (const auto& l : log.lines()) {
+            all += "\n" + l;
+        }
+        return all;
+    }();
     auto texts = rig.sim->commandTexts();
     texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(start));
     std::erase_if(texts, [](const std::string& t) {
@@ -163,8 +172,11 @@ TEST_F(CatServerSession, AProgramHoldingTheTransmitterKeepsItsPlaceAndItsTransmi
     std::list<CatTestClient> crowd;
     for (int i = 0; i <= CatServer::kMostClients; ++i) {
         crowd.emplace_back(port);
+        ASSERT_TRUE(crowd.back().send("f"));  // part of a line: a place, never in use
+        if (i + 2 <= CatServer::kMostClients) {
+            ASSERT_TRUE(waitFor([&] { return server->clientCount() == i + 2; })) << i;
+        }
     }
-    ASSERT_TRUE(waitFor([&] { return server->clientCount() == CatServer::kMostClients; }));
     EXPECT_TRUE(crowd.front().endedByServer()) << "a newcomer took the place of an idle one";
     passTime(std::chrono::seconds(int(CatClient::kIdleTimeout) + 20));
     EXPECT_EQ(keyer.ask("t"), "1\n");

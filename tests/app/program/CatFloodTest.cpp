@@ -1,12 +1,14 @@
 // The program as a user starts it, with its CAT server on and the simulated radio open on a host
 // of its own, while local programs open connections to the CAT server as fast as they can, one
-// closing each at once and one leaving each open without a word: a newcomer's "f" is answered, the
-// radio's keep-alive goes on, a kbrx link handed over by a second start is acted on, and SIGTERM
-// ends the program. The suite floods for 3 s; VM_FLOOD_FULL=1 (bench/cat_flood.sh) for 60 s, with
-// the figures printed. VM_PROGRAM names another build of the program to run instead.
+// closing each at once and one leaving each open without a word: a newcomer's "f" is answered, and
+// Debian's rigctl's, the radio's keep-alive goes on, a kbrx link handed over by a second start is
+// acted on, and SIGTERM ends the program. The suite floods for 3 s; VM_FLOOD_FULL=1
+// (bench/cat_flood.sh) for 60 s, with the figures printed. VM_PROGRAM names another build of the
+// program to run instead.
 #include "RadioHostFixture.h"
 
 #include "cat/CatTestClient.h"
+#include "platform/core/Process.h"
 #include "support/LoopbackPort.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +52,25 @@ void openConnections(std::uint16_t port, bool abandon, const std::atomic<bool>& 
             }
         }
     }
+}
+
+// The last `count` lines of `log` that hold `text`.
+std::string lastLinesWith(const std::string& log, const std::string& text, std::size_t count) {
+    std::deque<std::string> kept;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(text) != std::string::npos) {
+            kept.push_back(line);
+            if (kept.size() > count) {
+                kept.pop_front();
+            }
+        }
+    }
+    std::string out;
+    for (const std::string& line : kept) {
+        out += line + "\n";
+    }
+    return out;
 }
 
 using CatFlood = test::RadioHostFixture;
@@ -98,6 +121,7 @@ TEST_F(CatFlood, TheProgramAnswersThroughAFloodOfCatConnectionsAndEndsOnSigterm)
     }
     double slowestAnswer = 0;
     double slowestLink = 0;
+    double slowestRigctl = 0;
     int links = 0;
     const auto check = [&](const char* when) {
         const auto asked = Clock::now();
@@ -105,10 +129,24 @@ TEST_F(CatFlood, TheProgramAnswersThroughAFloodOfCatConnectionsAndEndsOnSigterm)
         const auto answer = newcomer.ask("f");
         const double took = secondsSince(asked);
         EXPECT_TRUE(answer) << when << ": the newcomer's f was not answered";
+        // Debian's rigctl as a program meets the server: its opening queries, then "f".
+        const ProcessResult rigctl = runProcess(
+            "rigctl", {"-m", "2", "-r", "127.0.0.1:" + std::to_string(port), "f"}, Seconds(60));
+        EXPECT_TRUE(rigctl.started) << "rigctl is missing: scripts/deps.sh installs it";
+        EXPECT_EQ(rigctl.exitCode, 0)
+            << when << ": rigctl said " << rigctl.output << "; the CAT server's last lines:\n"
+            << lastLinesWith(run.log(), "CatServer:", 10);
+        const std::string& said = rigctl.output;
+        EXPECT_TRUE(
+            said.size() > 1 && said.back() == '\n' &&
+            std::all_of(said.begin(), said.end() - 1, [](char c) { return c >= '0' && c <= '9'; }))
+            << when << ": rigctl's f gave " << said;
         const double link = handOver(run, links++);
         EXPECT_GE(link, 0) << when << ": the link was never acted on";
-        std::cout << when << ": f answered in " << took * 1000 << " ms, link acted on in "
-                  << link * 1000 << " ms\n";
+        std::cout << when << ": f answered in " << took * 1000 << " ms, rigctl's in "
+                  << rigctl.elapsed.count() * 1000 << " ms, link acted on in " << link * 1000
+                  << " ms\n";
+        slowestRigctl = std::max(slowestRigctl, rigctl.elapsed.count());
         // The full flood measures the operator's second; the suite, on a loaded machine, only
         // that nothing was held.
         EXPECT_LT(took, full ? 1.0 : 20.0) << when;
@@ -137,8 +175,9 @@ TEST_F(CatFlood, TheProgramAnswersThroughAFloodOfCatConnectionsAndEndsOnSigterm)
     const double ended = secondsSince(asked);
     EXPECT_LT(ended, full ? 10.0 : 30.0);
     std::cout << "connections " << long(rate) << " a second; slowest f " << slowestAnswer * 1000
-              << " ms, slowest link " << slowestLink * 1000 << " ms, longest between pings "
-              << longestPingGap * 1000 << " ms; ended " << ended * 1000 << " ms after SIGTERM\n";
+              << " ms, slowest rigctl " << slowestRigctl * 1000 << " ms, slowest link "
+              << slowestLink * 1000 << " ms, longest between pings " << longestPingGap * 1000
+              << " ms; ended " << ended * 1000 << " ms after SIGTERM\n";
 }
 
 }  // namespace
