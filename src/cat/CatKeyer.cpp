@@ -54,17 +54,24 @@ void CatKeyer::key(unsigned holder, std::optional<bool> dax) {
     station_.setTransmit(true);
 }
 
+// The unkeys of a program, the release and the session's end take the source to give back before
+// they unkey: the radio's transmit state changes with the unkey, and the give-back that its
+// observer posts to the main queue could otherwise run, on another thread, before the unkey's own
+// command was queued, and the radio would hear its source change while still transmitting.
 void CatKeyer::unkey() {
+    std::optional<bool> before;
     {
         std::lock_guard lock(mutex_);
         holders_.clear();
+        before = std::exchange(sourceBefore_, std::nullopt);
     }
     station_.setTransmit(false);
-    giveSourceBack("CatCommands:setPtt:[0] ");
+    restoreSource(before, "CatCommands:setPtt:[0] ");
 }
 
 bool CatKeyer::release(unsigned holder) {
     const auto radio = station_.radio();
+    std::optional<bool> before;
     {
         std::lock_guard lock(mutex_);
         if (holders_.erase(holder) == 0 || !holders_.empty()) {
@@ -73,9 +80,10 @@ bool CatKeyer::release(unsigned holder) {
         if (!radio || !transmitting(*radio)) {
             return false;
         }
+        before = std::exchange(sourceBefore_, std::nullopt);
     }
     station_.setTransmit(false);
-    giveSourceBack("CatKeyer:release:");
+    restoreSource(before, "CatKeyer:release:");
     return true;
 }
 
@@ -87,16 +95,18 @@ bool CatKeyer::holds(unsigned holder) const {
 bool CatKeyer::sessionEnding() {
     const auto radio = station_.radio();
     bool held = false;
+    std::optional<bool> before;
     {
         std::lock_guard lock(mutex_);
         held = !holders_.empty() && radio && transmitting(*radio);
         holders_.clear();
+        before = std::exchange(sourceBefore_, std::nullopt);
     }
     if (held) {
         station_.setTransmit(false);
         log("CatKeyer:sessionEnding:transmitter released");
     }
-    giveSourceBack("CatKeyer:sessionEnding:");
+    restoreSource(before, "CatKeyer:sessionEnding:");
     unwatch();
     return held;
 }
@@ -162,6 +172,10 @@ void CatKeyer::giveSourceBack(const char* where) {
         std::lock_guard lock(mutex_);
         before = std::exchange(sourceBefore_, std::nullopt);
     }
+    restoreSource(before, where);
+}
+
+void CatKeyer::restoreSource(std::optional<bool> before, const char* where) {
     // Sent even when the radio already reports the source given back: a status sent before the
     // PTT's own change can still be on its way and read as if the source had never changed.
     if (before) {

@@ -62,6 +62,8 @@ private:
     // once the key's own command has gone (on the main queue, while the radio is still unkeyed).
     void transmitStateChanged(const std::shared_ptr<Radio>& radio);
     void giveSourceBack(const char* where);
+    // Sets the source a PTT changed back to `before`, if any.
+    void restoreSource(std::optional<bool> before, const char* where);
 
     CatStation& station_;
     mutable Mutex mutex_;

@@ -19,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -426,6 +427,45 @@ TEST_F(PanAdapterDrawingTest, PointerReadoutFollowsThePointerOrTheSpotUnderIt) {
     view->setMouseOverSpot(nullptr);
     view->setMouseInPanView(false);
     EXPECT_EQ(count(render(), readout, isGray), 0);
+}
+
+// Wherever the pointer is down the view (over the split bar along its bottom, or dragged below
+// it), the readout stays above the frequency scale's labels there: the pixels it changes lie
+// above the labels' ink.
+TEST_F(PanAdapterDrawingTest, PointerReadoutKeepsAboveTheScaleLabels) {
+    deliver(knownFrame());
+    const QImage without = render();
+    // The 14.050 label's ink, right of its grid line at x 250.
+    const QRect label(253, kHeight - 30, 60, 30);
+    int labelTop = kHeight;
+    for (int y = label.top(); y <= label.bottom(); ++y) {
+        for (int x = label.left(); x <= label.right(); ++x) {
+            labelTop = isGray(without.pixelColor(x, y)) ? std::min(labelTop, y) : labelTop;
+        }
+    }
+    ASSERT_LT(labelTop, kHeight) << "no scale label drawn";
+    view->setMouseInPanView(true);
+    for (const double y :
+         {kHeight - 30.0, kHeight - 8.0, kHeight - 1.0, kHeight + 5.0, kHeight + 12.0}) {
+        SCOPED_TRACE("pointer at row " + std::to_string(int(y)));
+        view->setMouseLocation(QPointF(250, y));
+        const QImage with = render();
+        QRect changed;
+        for (int row = 0; row < kHeight; ++row) {
+            for (int x = 0; x < kWidth; ++x) {
+                changed |=
+                    with.pixel(x, row) != without.pixel(x, row) ? QRect(x, row, 1, 1) : QRect();
+            }
+        }
+        ASSERT_FALSE(changed.isEmpty()) << "no readout drawn";
+        EXPECT_LT(changed.bottom(), labelTop) << "the readout reaches row " << changed.bottom()
+                                              << ", the label's ink starts at " << labelTop;
+    }
+    view->setMouseLocation(QPointF(250, kHeight + 5.0));
+    const QImage shown = render();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(VM_SCREENSHOT_DIR)));
+    EXPECT_TRUE(
+        shown.save(QStringLiteral(VM_SCREENSHOT_DIR "/panadapter_readout_over_the_scale.png")));
 }
 
 // Spots: collected within the span's ends, stacked in rows, memories and the radio's own list.

@@ -215,6 +215,18 @@ const RepaintCase kRepaintCases[] = {
          t.move(QPointF(300, 150));
      },
      [](auto& t) { t.move(QPointF(640, 120)); }},
+    {"PointerDownOverTheScale",
+     [](auto& t) {
+         t.enter(QPointF(300, 150));
+         t.move(QPointF(300, 150));
+     },
+     [](auto& t) { t.move(QPointF(250, kViewHeight - 2)); }},
+    {"PointerAlongTheScale",
+     [](auto& t) {
+         t.enter(QPointF(250, kViewHeight - 2));
+         t.move(QPointF(250, kViewHeight - 2));
+     },
+     [](auto& t) { t.move(QPointF(640, kViewHeight - 1)); }},
     {"PointerLeaving",
      [](auto& t) {
          t.enter(QPointF(300, 150));

@@ -19,8 +19,18 @@ namespace {
 
 // A loaded machine gives the manager tens of seconds to take the screen.
 constexpr auto kTakeOverTimeout = std::chrono::seconds(30);
+// A loaded machine gives the manager tens of seconds to answer a request.
+constexpr auto kAnswerTimeout = std::chrono::seconds(30);
 // How long a map of the probe window is given before it is asked for again.
 constexpr int kMapAnswerMs = 200;
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    std::free(reply);
+    return atom;
+}
 
 // A window of the test's own on the server, to learn when the manager manages new windows: the
 // manager names its check window on the root before it answers maps, and a map asked for while
@@ -38,13 +48,7 @@ public:
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
                           &events);
-        const char name[] = "WM_STATE";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
-        if (atom) {
-            wmState_ = atom->atom;
-            std::free(atom);
-        }
+        wmState_ = atomNamed(connection_, "WM_STATE");
     }
     ~Probe() {
         if (window_) {
@@ -83,6 +87,50 @@ private:
 };
 
 }  // namespace
+
+bool WindowManager::caughtUp() const {
+    if (!started()) {
+        return false;
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK,
+                      &events);
+    const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(connection, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+    bool answered = false;
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
+    while (!answered && std::chrono::steady_clock::now() < deadline &&
+           !xcb_connection_has_error(connection)) {
+        pollfd wait{xcb_get_file_descriptor(connection), POLLIN, 0};
+        ::poll(&wait, 1, kMapAnswerMs);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                answered = answered || (change->window == window && change->atom == extents);
+            }
+            std::free(event);
+        }
+    }
+    xcb_destroy_window(connection, window);
+    xcb_disconnect(connection);
+    return answered;
+}
 
 WindowManager::WindowManager() {
     Probe probe;

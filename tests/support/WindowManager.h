@@ -16,6 +16,13 @@ public:
     bool started() const { return pid_ > 0 && failure_.empty(); }
     const std::string& failure() const { return failure_; }
 
+    // Returns true once the manager has handled every request the X server passed it before the
+    // call (a raise, an activation asked for by a program whose requests the server has handled),
+    // false when it does not answer within tens of seconds: it asks the manager for the frame
+    // extents of an unmapped window of the test's own, which the manager answers in the order it
+    // takes its requests.
+    bool caughtUp() const;
+
 private:
     std::string failure_;
     int pid_ = 0;

@@ -2,6 +2,7 @@
 
 #include "dorolink/LoginLinks.h"
 #include "platform/core/Log.h"
+#include "platform/ui/CloseKeys.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@ void LoginUnavailableView::show() {
         layout->addWidget(text, 0, Qt::AlignTop);
         window_->setMinimumWidth(480);
         window_->adjustSize();
+        closeOnKeys(*window_);
     }
     window_->show();
     window_->raise();

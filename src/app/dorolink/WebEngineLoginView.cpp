@@ -3,6 +3,7 @@
 #include "dorolink/LoginLinks.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/CloseKeys.h"
 #include "platform/ui/ScreenPlacement.h"
 
 namespace vm {
@@ -29,6 +30,8 @@ bool WebEngineLoginView::makeWindow() {
         &error, modulePath_.isEmpty() ? QStringList{} : QStringList{modulePath_});
     if (window_) {
         ScreenPlacement::keep(*window_->widget());  // inside the screen, also a small one
+        // Escape is the page's first: the window closes on one the page leaves unhandled.
+        closeOnKeys(*window_->widget(), EscapeCloses::no);
         return true;
     }
     unavailable_ = true;

@@ -9,6 +9,8 @@
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -18,13 +20,52 @@
 namespace vm {
 namespace {
 
-// Pages that ask for a new window are shown in the login window itself.
+// What the page's script says when an Escape has gone through the page unhandled.
+constexpr char kEscapeLeft[] = "velmorasdr:escape-left";
+
+// Watches the Escape key in a world of its own beside the page's scripts: once every handler of
+// the page has had the key (the next turn of the page's event loop), one that none of them took
+// (prevented its default) is reported on the console.
+const char kEscapeWatch[] = R"(
+window.addEventListener('keydown', event => {
+    if (event.key !== 'Escape' || event.ctrlKey || event.altKey || event.shiftKey || event.metaKey) {
+        return;
+    }
+    setTimeout(() => {
+        if (!event.defaultPrevented) {
+            console.info('%1');
+        }
+    });
+});
+)";
+
+// Pages that ask for a new window are shown in the login window itself. An Escape that the page
+// leaves to the window closes the window; a page that takes Escape itself (a dialog of its own)
+// keeps it.
 class LoginPage : public QWebEnginePage {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    LoginPage(QWebEngineProfile* profile, QObject* parent, QWidget& window)
+        : QWebEnginePage(profile, parent), window_(window) {
+        QWebEngineScript watch;
+        watch.setName(QStringLiteral("escape-watch"));
+        watch.setSourceCode(QString::fromUtf8(kEscapeWatch).arg(QLatin1String(kEscapeLeft)));
+        watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        watch.setWorldId(QWebEngineScript::ApplicationWorld);
+        watch.setRunsOnSubFrames(false);
+        scripts().insert(watch);
+    }
 
 protected:
     QWebEnginePage* createWindow(WebWindowType) override { return this; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override {
+        if (message == QLatin1String(kEscapeLeft)) {
+            window_.close();
+        }
+    }
+
+private:
+    QWidget& window_;
 };
 
 class EngineLoginWindow : public WebLoginWindow {
@@ -36,7 +77,7 @@ public:
         profile_ = new QWebEngineProfile(&window_);  // off the record: nothing kept on disk
         view_ = new QWebEngineView(&window_);
         view_->setObjectName(QStringLiteral("authView"));
-        view_->setPage(new LoginPage(profile_, view_));
+        view_->setPage(new LoginPage(profile_, view_, window_));
         auto* layout = new QVBoxLayout(&window_);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view_);

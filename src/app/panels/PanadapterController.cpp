@@ -14,6 +14,7 @@
 #include "platform/core/DebugSwitch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/ui/WindowOrder.h"
 #include "session/PanNames.h"
 #include "util/VMKVOManager.h"
 
@@ -148,7 +149,14 @@ PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<P
             window.openBeside(*next, {}, {});
         }
     }
-    window.makeKeyAndOrderFront();
+    // A window on the screen already (the main window, which shows the chooser until the radio's
+    // pan arrives in it) is not pulled over the window the operator works in, such as the
+    // preferences restored at start: it comes forward when it was hidden or minimised, or when it
+    // (or its heads-up display) is in front, or no window of the program is.
+    const QWidget* front = windows::inFront();
+    if (!window.isVisible() || window.isMinimized() || !front || front == &window) {
+        window.makeKeyAndOrderFront();
+    }
     if (debugEnabled()) {
         log("loadPanafallWindow:panIndex:[{}] streamId:[{}] size:[{}, {}]", pan_, pan->streamId(),
             double(panAdapterView->width()), double(panAdapterView->height()));

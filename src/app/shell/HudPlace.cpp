@@ -158,6 +158,20 @@ void HudPlace::hudMoved() {
     settle_.start();
 }
 
+bool HudPlace::operatorsPlace() const {
+    return !hud_.isOccluded() && !putThere(hud_.frameGeometry().topLeft()) &&
+           frameMargins() == framed_;
+}
+
+bool HudPlace::movedByOperator(const Window& hud) {
+    for (QObject* child : hud.children()) {
+        if (const auto* place = dynamic_cast<const HudPlace*>(child)) {
+            return place->operatorsPlace();
+        }
+    }
+    return true;
+}
+
 QMargins HudPlace::frameMargins() const {
     const QRect frame = hud_.frameGeometry();
     const QRect content = hud_.geometry();

@@ -44,6 +44,11 @@ public:
     // while the window and the view move and change size. The watch is the display's child.
     static void follow(Pan pan, Window& hud, PanAt panAt);
 
+    // True when the exposed display lies where the operator moved it: neither at a place the
+    // program put it nor where the window manager's framing moved it. A display that no place
+    // follows is moved by the operator only.
+    static bool movedByOperator(const Window& hud);
+
     // The top left of the display's frame (of `frameSize`) at its own place in views lying at
     // `view` and `waterfall` on the screen: `inset` in from the waterfall's top right corner,
     // moved up only as far as the waterfall is too low for it, and never above the panadapter.
@@ -59,6 +64,7 @@ private:
     void replace();
     void exposed(bool visible);
     void hudMoved();
+    bool operatorsPlace() const;
     bool putThere(QPoint topLeft) const;
     QMargins frameMargins() const;
     // The two views on the screen: the panadapter's, and both.

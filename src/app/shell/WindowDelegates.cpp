@@ -1,6 +1,7 @@
 #include "app/shell/WindowDelegates.h"
 
 #include "app/dorolink/LocalRadioRows.h"
+#include "app/shell/HudPlace.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "app/windows/PanadapterWindow.h"
 #include "display/Panafall.h"
@@ -264,11 +265,16 @@ void WindowDelegates::windowDidMove(Window& window) {
         return;
     }
     host->adjustHudTitle();
-    // The panadapter under the display takes the keyboard, so that tuning keys reach it.
+    // The panadapter under the display takes the keyboard, so that tuning keys reach it. Its
+    // window comes forward, below the display, when the operator moved the display: the program's
+    // own placing of it (as it follows its window, or is framed at start) leaves the window in
+    // front where it is, such as the preferences restored at start.
     PanAdapterView* view = host->panViewUnderHud();
     auto* under = view ? qobject_cast<Window*>(view->window()) : nullptr;
     if (under && under->isVisible()) {
-        under->orderFront();  // below the display, which floats
+        if (HudPlace::movedByOperator(window)) {
+            under->orderFront();
+        }
         view->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -210,6 +210,10 @@ private:
         QRect area;    // the widget pixels it may touch
     };
     PointerReadout pointerReadout() const;
+    // The frequency scale's labels stand on this line of the view (view coordinates), along its
+    // bottom; the pointer readout keeps above their boxes, with room for its glyphs' edges.
+    static constexpr double kScaleLabelBase = 1;
+    static constexpr double kReadoutInkMargin = 2;
     // The look of a spot's label and tick: 0 under the pointer, 1 a memory (no time), then by
     // age at `now` (seconds since the reference date): 2 under 30 s, 3 under 5 minutes, 4 under
     // 30 minutes, 5 older.

@@ -17,6 +17,7 @@
 #include <QFontMetricsF>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -225,12 +226,15 @@ PanAdapterView::PointerReadout PanAdapterView::pointerReadout() const {
     const QFontMetricsF metrics(lightGrayFontAttrDictionary.font);
     const double textWidth = metrics.horizontalAdvance(readout.text);
     const QPointF pointer = toViewPoint(mouseLocation_);
+    // 12 above the pointer, and never down over the frequency scale's labels along the bottom.
+    const double clearOfTheScale = kScaleLabelBase + metrics.height() + 2 * kReadoutInkMargin;
     readout.at = QPointF(width() < pointer.x() + textWidth ? pointer.x() - textWidth : pointer.x(),
-                         pointer.y() + 12);
+                         std::max(pointer.y() + 12, clearOfTheScale));
     // The text's box with room for the edges of its glyphs.
+    const int margin = int(kReadoutInkMargin);
     readout.area = toWidgetRect(readout.at.x(), readout.at.y(), textWidth, metrics.height())
                        .toAlignedRect()
-                       .adjusted(-2, -2, 2, 2) &
+                       .adjusted(-margin, -margin, margin, margin) &
                    rect();
     return readout;
 }

@@ -65,7 +65,7 @@ void PanAdapterView::drawGrids(QPainter& painter, std::vector<QRectF>& ink) {
         const double x = mhzToPixels(mark.offset);
         addVerticalLine(grid_path, x, 1, h);
         ink.push_back(QRectF(x - 1, 0, 2, h));
-        label(QString::fromStdString(mark.label), x + 3, 1);
+        label(QString::fromStdString(mark.label), x + 3, kScaleLabelBase);
     }
     for (const GridMark& mark :
          levelGridMarks(myPanafall_->minDbm().value_or(0), myPanafall_->maxDbm().value_or(0),

@@ -6,7 +6,9 @@
 #include "platform/ui/Screenshot.h"
 #include "support/LogCapture.h"
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,17 @@ TEST(LoginViewChoice, WhereTheEngineWouldEndTheProgramTheWindowSaysWhy) {
     EXPECT_TRUE(log.contains("DoroLink login unavailable: velmoraSDR runs as root"));
     EXPECT_TRUE(log.contains("DoroLink login unavailable: not loaded:["));
     test::saveScreenshot(*unavailable->window(), "dorolink_login_unavailable.png");
+    // Escape and the platform's close key (Ctrl+W) close it, as they close the other secondary
+    // windows.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        view->show();
+        QWidget& window = *unavailable->window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keySequence(&window, keys);
+        EXPECT_FALSE(window.isVisible());
+    }
 
     // Anywhere else the web engine's window, which starts the engine only when first used.
     EXPECT_TRUE(dynamic_cast<WebEngineLoginView*>(makeLoginView(1000, environmentOf({})).get()));

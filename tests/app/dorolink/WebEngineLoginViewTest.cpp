@@ -7,12 +7,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,6 +74,77 @@ TEST(WebEngineLoginViewTest, LoadedPageReachesTheHookWithItsText) {
     EXPECT_EQ(view.currentUrl(), "data:text/plain,OK");
     view.hide();
 }
+
+// Ctrl+W (the platform's close key) closes the login window, and so does Escape where the page
+// leaves it unhandled; a page that takes Escape itself (here each one moves its address on) keeps
+// it, and the window open.
+struct CloseKeyCase {
+    const char* name;
+    const char* page;
+    QKeySequence::StandardKey closeKey;  // else Escape
+    bool closes;
+};
+
+class LoginWindowKeys : public ::testing::TestWithParam<CloseKeyCase> {};
+
+TEST_P(LoginWindowKeys, CloseTheWindowUnlessThePageTakesThem) {
+    const CloseKeyCase& keys = GetParam();
+    WebEngineLoginView view(QStringLiteral(VM_WEB_LOGIN_MODULE));
+    bool finished = false;
+    view.setPageFinished([&](const std::string&, const std::string&) { finished = true; });
+    view.show();
+    view.load(keys.page);
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 60000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return finished; })) << "the page did not load";
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        window = top->objectName() == "authWindow" ? top : window;
+    }
+    ASSERT_TRUE(window);
+    auto* page = window->findChild<QWidget*>(QStringLiteral("authView"));
+    ASSERT_TRUE(page);
+    page->setFocus();
+    QWidget* target = page->focusProxy() ? page->focusProxy() : page;
+    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow() && target->hasFocus(); }));
+
+    const QKeySequence sequence = keys.closeKey == QKeySequence::UnknownKey
+                                      ? QKeySequence(Qt::Key_Escape)
+                                      : QKeySequence(keys.closeKey);
+    QTest::keySequence(target, sequence);
+    if (keys.closes) {
+        EXPECT_TRUE(waitFor([&] { return !window->isVisible(); })) << "the window stayed open";
+        return;
+    }
+    // A second key after the first: once the page has seen both, the first came back to the
+    // window, if it ever did.
+    QTest::keySequence(target, sequence);
+    EXPECT_TRUE(waitFor([&] { return view.currentUrl().ends_with("#escape-2"); }))
+        << "the page saw no Escape: " << view.currentUrl();
+    EXPECT_TRUE(window->isVisible()) << "the page's Escape closed the window";
+    view.hide();
+}
+
+constexpr char kPlainPage[] = "data:text/html,<p>Sign in</p>";
+constexpr char kEscapePage[] =
+    "data:text/html,<p>Sign in</p><script>let n = 0; document.addEventListener('keydown', e => {"
+    " if (e.key === 'Escape') { e.preventDefault(); location.hash = 'escape-' %2B (%2B%2Bn); }"
+    " });</script>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LoginWindowKeys,
+    ::testing::Values(
+        CloseKeyCase{"CtrlW", kPlainPage, QKeySequence::Close, true},
+        CloseKeyCase{"CtrlWOnAPageThatTakesEscape", kEscapePage, QKeySequence::Close, true},
+        CloseKeyCase{"EscapeThePageLeaves", kPlainPage, QKeySequence::UnknownKey, true},
+        CloseKeyCase{"EscapeThePageTakes", kEscapePage, QKeySequence::UnknownKey, false}),
+    [](const ::testing::TestParamInfo<CloseKeyCase>& each) { return each.param.name; });
 
 }  // namespace
 }  // namespace vm

@@ -195,6 +195,15 @@ protected:
             what + " moved"));
     }
 
+    // Returns once the X server and the window manager (where one runs) have handled every
+    // request the program sent before: what they stack then is what the program asked for.
+    void settle() {
+        test::roundTrip();
+        if (manager_) {
+            ASSERT_TRUE(manager_->caughtUp()) << "the window manager answers no request";
+        }
+    }
+
     // This client's panadapter n (0 to 3) on 20 m, with its waterfall.
     void reportPan(int pan) {
         const std::uint32_t waterfall = 0x42000000 + std::uint32_t(pan);
@@ -243,6 +252,35 @@ TEST_P(WindowsOnTheDesk, PreferencesOpenAtQuitComeBackDrawnAtEveryStart) {
         EXPECT_EQ(Defaults::standard().boolForKey("prefs_window_visible"), true);
         controller.reset();
     }
+}
+
+// Preferences open at quit come back at the next start in front of the main window, with the
+// keyboard, and stay there when the radio's panadapter arrives in the main window moments later,
+// also where the main window does not hold them whole (so that they do not float): the main window
+// brought itself forward over them as its pan arrived.
+TEST_P(WindowsOnTheDesk, PreferencesRestoredAtStartStayInFrontWhenTheRadioConnects) {
+    Defaults::standard().set("prefs_window_visible", PlistValue(true));
+    Defaults::standard().set("Window Frame velmoraSDR_window",
+                             PlistArray{300.0, 100.0, 1000.0, 600.0});
+    ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
+    const auto inFront = [&] {
+        return test::above(prefs, mainWindow()) && test::inputFocus() == prefs.winId();
+    };
+    ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(prefs, "the preferences"));
+    ASSERT_TRUE(waitUntil(inFront, "the preferences in front of the main window"));
+    EXPECT_FALSE(prefs.isFloating()) << "the main window holds the preferences whole";
+
+    connectAsGui();
+    reportPan(0);
+    ASSERT_TRUE(
+        waitUntil([&] { return mainWindow().windowTitle() == "velmoraSDR 20M - Panadapter 1"; },
+                  "the pan in the main window"));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(test::above(prefs, mainWindow())) << "the main window came over the preferences";
+    EXPECT_EQ(test::inputFocus(), prefs.winId()) << "the keyboard left the preferences";
+    EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(prefs); }, "the preferences drawn"));
+    saveScreen("restored_preferences_after_connect");
 }
 
 // The heads-up display starts at the top right of the waterfall wherever the main window ends at
@@ -326,7 +364,8 @@ TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
         if (window) {
             EXPECT_TRUE(
                 waitUntil([&] { return window->isVisible() && test::aboveTheOthers(*window); },
-                          std::string(name) + " above the other windows"));
+                          std::string(name) + " above the other windows"))
+                << "above it: " << test::windowsAbove(*window);
             EXPECT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, "active"));
             EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(*window); }, "drawn"));
             saveScreen(std::string(name) + "_over_preferences");
@@ -338,6 +377,18 @@ TEST_P(WindowsOnTheDesk, WindowsOpenedFromThePreferencesComeUpAboveThem) {
     prefsControl<QPushButton>("auth_net_button").click();
     QWidget* net = expectInFront("netWindow");
     ASSERT_TRUE(net);
+    // The heads-up display placed again by the program while the network test is in front (here
+    // as the main window's views change size; at start its first exposure may come this late on a
+    // loaded machine): the windows keep their order. The main window came forward with the
+    // display's every move, the preferences with it, over the network test.
+    HudWindow& hud = *controller->rooms().hud;
+    const QPoint hudWas = hud.frameGeometry().topLeft();
+    mainWindow().resize(mainWindow().size() - QSize(40, 0));
+    ASSERT_TRUE(waitUntil([&] { return hud.frameGeometry().topLeft() != hudWas; },
+                          "the heads-up display placed again"));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(test::aboveTheOthers(*net))
+        << "the network test went under " << test::windowsAbove(*net);
     net->close();
 
     prefs.makeKeyAndOrderFront();
