@@ -481,9 +481,14 @@ TEST_P(WindowsOnTheDesk, TheStartAlertIsAboveTheRestoredPreferences) {
         QWidget* owner = dialog->parentWidget();
         EXPECT_TRUE(owner == &prefs || owner == &mainWindow()) << "the alert's window";
         if (owner) {
-            const QPoint off = dialog->frameGeometry().center() - owner->frameGeometry().center();
-            EXPECT_TRUE(std::abs(off.x()) <= owner->width() / 6 &&
-                        std::abs(off.y()) <= owner->height() / 6)
+            // The window manager frames and places the alert after it is mapped.
+            const auto centred = [&] {
+                const QPoint off =
+                    dialog->frameGeometry().center() - owner->frameGeometry().center();
+                return std::abs(off.x()) <= owner->width() / 6 &&
+                       std::abs(off.y()) <= owner->height() / 6;
+            };
+            EXPECT_TRUE(waitUntil(centred, "the alert placed"))
                 << "the alert centred on its window: alert "
                 << text(dialog->frameGeometry().topLeft()) << ", its window "
                 << text(owner->frameGeometry().topLeft()) << " " << owner->width() << "x"
