@@ -358,6 +358,13 @@ TEST_P(RadioOpenedByItself, OnlyAsItWasChosen) {
     const auto impostor = startElsewhere();
     ASSERT_TRUE(impostor && announceFrom(*impostor));
     if (GetParam().afterWake) {
+        // The program woke once the other host's announcement is listed: one read later, from
+        // the list of before the sleep, is the radio's own as it was, rightly reopened.
+        ASSERT_TRUE(runEventsUntil([&] {
+            const auto listed = controller->rooms().radioFactory->availableRadioInstances();
+            return std::any_of(listed.begin(), listed.end(),
+                               [](const auto& radio) { return radio->ipAddress == "127.0.0.3"; });
+        }));
         controller->receiveWakeNote();
         advance(1100ms);
         ASSERT_TRUE(runEventsUntil([&] { return !controller->state().sleeping; }));
