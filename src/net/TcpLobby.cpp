@@ -95,7 +95,9 @@ void TcpLobby::readyConnections() {
     do {
         count = ::epoll_wait(watchFD_, events.data(), int(events.size()), 0);
         for (int i = 0; i < count; ++i) {
-            const auto it = waiting_.find(events[std::size_t(i)].data.u64);
+            // A copy: the kernel's epoll_event is packed, its number not aligned for a reference.
+            const std::uint64_t number = events[std::size_t(i)].data.u64;
+            const auto it = waiting_.find(number);
             if (it == waiting_.end()) {
                 continue;
             }
