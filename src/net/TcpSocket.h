@@ -321,6 +321,7 @@ private:
     // Marks the socket started once every listening descriptor has its accept source.
     bool startListening(Error* error);
     void doAccept(int parentFD);
+    void pauseAccepting(int parentFD, int err);
 
     // State bits of flags_.
     enum : std::uint32_t {
@@ -365,6 +366,7 @@ private:
     DispatchSourcePtr accept4Source_;
     DispatchSourcePtr accept6Source_;
     DispatchSourcePtr acceptUNSource_;
+    bool acceptPaused_ = false;  // out of descriptors since the last accept (said once)
     DispatchSourcePtr connectTimer_;
     double connectTimeout_ = -1;  // of the last connect; also bounds a TLS handshake
     DispatchSourcePtr handshakeTimer_;

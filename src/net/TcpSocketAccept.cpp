@@ -5,6 +5,7 @@
 
 #include "net/NetInterface.h"
 #include "net/TcpSocketError.h"
+#include "platform/core/Log.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -24,6 +26,13 @@ namespace vm {
 namespace {
 
 constexpr int kMostAcceptsPerEvent = 64;
+// Out of descriptors, a listening socket stays readable with its connections still queued: the
+// accept source is paused this long and tried again rather than woken at once, over and over.
+constexpr auto kAcceptPauseWhenOutOfDescriptors = std::chrono::milliseconds(100);
+
+bool outOfDescriptors(int err) {
+    return err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM;
+}
 
 template <class T>
 SocketAddress bytesOf(const T& address) {
@@ -233,8 +242,12 @@ void TcpSocket::doAccept(int parentFD) {
         const int childFD = ::accept4(parentFD, reinterpret_cast<::sockaddr*>(&address), &length,
                                       SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (childFD == -1) {
+            if (outOfDescriptors(errno)) {
+                pauseAccepting(parentFD, errno);
+            }
             break;
         }
+        acceptPaused_ = false;
         if (!delegateQueue_) {
             ::close(childFD);  // no one to hand the connection to
             continue;
@@ -263,6 +276,25 @@ void TcpSocket::doAccept(int parentFD) {
             if (delegate) {
                 delegate->socketDidAcceptNewSocket(self, socket);
             }
+        }
+    });
+}
+
+void TcpSocket::pauseAccepting(int parentFD, int err) {
+    DispatchSourcePtr source = parentFD == socket4FD_   ? accept4Source_
+                               : parentFD == socket6FD_ ? accept6Source_
+                                                        : acceptUNSource_;
+    if (!source) {
+        return;
+    }
+    if (!acceptPaused_) {
+        log("accept: {}: connections wait until descriptors are free", std::strerror(err));
+        acceptPaused_ = true;
+    }
+    source->suspend();
+    socketQueue_->after(kAcceptPauseWhenOutOfDescriptors, [weakSource = std::weak_ptr(source)] {
+        if (auto paused = weakSource.lock()) {
+            paused->resume();
         }
     });
 }

@@ -3,7 +3,10 @@
 #include "TcpTestSupport.h"
 
 #include "net/TcpSocketError.h"
+#include "support/LogCapture.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 
@@ -154,6 +157,64 @@ TEST(TcpListen, ConnectionWithoutADelegateQueueIsClosed) {
     Fd peer = plainConnect(port);
     EXPECT_TRUE(peerClosed(peer.get()));
     EXPECT_TRUE(listener.delegate->accepted.empty());
+}
+
+// Takes every descriptor the process may still open, and gives them back when it ends.
+class DescriptorsTaken {
+public:
+    DescriptorsTaken() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            highest = std::max(highest, std::stoi(entry.path().filename().string()));
+        }
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(highest) + 1;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) != -1;) {
+            taken_.emplace_back(fd);
+        }
+    }
+    ~DescriptorsTaken() {
+        taken_.clear();
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<Fd> taken_;
+};
+
+TEST(TcpListen, ConnectionsWaitWhileTheProcessIsOutOfDescriptors) {
+    Listener listener;
+    ASSERT_TRUE(listener.sock->acceptOnInterface("127.0.0.1", 0));
+    const std::uint16_t port = listener.sock->localPort();
+    std::vector<Fd> peers;
+    for (int i = 0; i < 3; ++i) {
+        peers.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    }
+    LogCapture log;
+    const auto saidOutOfDescriptors = [&] {
+        const auto lines = log.lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("accept: Too many open files") != std::string::npos;
+        });
+    };
+    {
+        DescriptorsTaken taken;
+        const SocketAddress address = loopbackAddress(AF_INET, port);
+        for (const Fd& peer : peers) {
+            ASSERT_EQ(::connect(peer.get(), reinterpret_cast<const ::sockaddr*>(address.data()),
+                                static_cast<socklen_t>(address.size())),
+                      0);
+        }
+        ASSERT_TRUE(waitFor([&] { return saidOutOfDescriptors() > 0; }));
+        socketBarrier(*listener.sock);
+        EXPECT_TRUE(listener.delegate->accepted.empty());
+    }
+    // Nothing is lost: once descriptors are free again, the waiting connections are taken.
+    ASSERT_TRUE(waitFor([&] { return listener.delegate->accepted.size() == peers.size(); }));
+    EXPECT_EQ(saidOutOfDescriptors(), 1);
 }
 
 TEST(TcpListen, AccessorsOfDisconnectedAndConnectedSockets) {
