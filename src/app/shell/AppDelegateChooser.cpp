@@ -8,6 +8,7 @@
 #include "app/control/SiblingBridge.h"
 #include "app/memory/ProfileController.h"
 #include "app/panels/TuningController.h"
+#include "app/shell/ChooserTitle.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/windows/MainControlsBar.h"
@@ -31,14 +32,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kRemoteSuffix = " (R)";
 constexpr const char* kDisconnectEntry = "Disconnect";
 // The automatic open is offered only this long after start-up.
 constexpr auto kAutoOpenWindow = 20s;
 constexpr auto kAutoOpenDelay = 500ms;
 constexpr auto kOpenDelay = 1s;
 constexpr auto kRemoteOpenDelay = 5s;
-constexpr auto kCloseDelay = 250ms;
+constexpr auto kRadioChangeCloseDelay = 250ms;
 
 // An entry's look: bold for a radio that is free, italic for one in use elsewhere, centred.
 // `titles` holds the titles listed so far, so that each entry is added in constant time.
@@ -56,11 +56,6 @@ void addRadioEntry(PopUpButton& chooser, std::unordered_set<std::string>& titles
     const int index = chooser.count() - 1;
     chooser.setItemData(index, font, Qt::FontRole);
     chooser.setItemData(index, int(Qt::AlignCenter), Qt::TextAlignmentRole);
-}
-
-bool endsWith(const std::string& textValue, const std::string& suffix) {
-    return textValue.size() >= suffix.size() &&
-           textValue.compare(textValue.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // The last radio of the list with this name.
@@ -184,7 +179,8 @@ void AppDelegate::rebuildRadioChooser() {
         chooser.insertSeparator(chooser.count());
         for (const auto& radio : remote) {
             siblingBridge->tellNewRemoteRadio(*radio);
-            addRadioEntry(chooser, titles, textOf(radio->name) + kRemoteSuffix, *radio);
+            addRadioEntry(chooser, titles, textOf(radio->name) + std::string(kRemoteRadioSuffix),
+                          *radio);
         }
     }
     if (debugEnabled()) {
@@ -235,7 +231,7 @@ void AppDelegate::setPopupFromRadioName(const std::string& name, bool remote) {
         return;
     }
     PopUpButton& chooser = *mainControls->radioPortNamePopUp;
-    chooser.selectItemWithTitle(remote ? name + kRemoteSuffix : name);
+    chooser.selectItemWithTitle(remote ? name + std::string(kRemoteRadioSuffix) : name);
     if (debugEnabled()) {
         log("setPopupFromRadioName:titleOfSelectedItem:[{}]", chooser.title());
     }
@@ -255,8 +251,8 @@ std::shared_ptr<RadioInstance> AppDelegate::getRadioInstanceFromPopup(
         return nullptr;
     }
     std::shared_ptr<RadioInstance> found;
-    if (endsWith(title, kRemoteSuffix)) {
-        const std::string name = title.substr(0, title.size() - std::string(kRemoteSuffix).size());
+    if (title.ends_with(kRemoteRadioSuffix)) {
+        const std::string name = title.substr(0, title.size() - kRemoteRadioSuffix.size());
         found = lastNamed(remote, name);
         if (found) {
             log("getRadioInstanceFromPopup:found pref selected:[{}] instance:[{}]", title,
@@ -344,7 +340,7 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
                 } else {
                     log("radioChanged: Save All Profiles failed");
                 }
-                DispatchQueue::main()->after(kCloseDelay, [weak, radio, title, request] {
+                DispatchQueue::main()->after(kRadioChangeCloseDelay, [weak, radio, title, request] {
                     auto self = weak.lock();
                     if (!self) {
                         return;

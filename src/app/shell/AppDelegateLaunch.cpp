@@ -30,7 +30,7 @@ namespace vm {
 
 namespace {
 
-const std::string kSeparator(73, '-');
+const std::string kLaunchSeparator(73, '-');
 
 // The screens as the window system reports them, read on the main thread.
 std::vector<std::string> screenLines() {
@@ -49,7 +49,7 @@ std::vector<std::string> screenLines() {
 }  // namespace
 
 void AppDelegate::applicationDidFinishLaunching() {
-    logLine(kSeparator);
+    logLine(kLaunchSeparator);
     log("applicationDidFinishLaunching:{} on {}", displayLongVersionString(), my_ip);
     logSystemReport();
     logZombieEnvironment();
@@ -121,7 +121,7 @@ void AppDelegate::showHud() {
 void AppDelegate::logSystemReport() {
     std::vector<std::string> screens = screenLines();
     vmsdr_update_queue->async([screens = std::move(screens)] {
-        std::vector<std::string> lines{kSeparator};
+        std::vector<std::string> lines{kLaunchSeparator};
         auto append = [&lines](const std::vector<std::string>& more) {
             lines.insert(lines.end(), more.begin(), more.end());
         };
@@ -129,13 +129,13 @@ void AppDelegate::logSystemReport() {
         lines.push_back(firewallLine());
         lines.push_back(std::string("User is admin: ") + (hasAdminPrivileges() ? "YES" : "NO"));
         append(screens);
-        lines.push_back(kSeparator);
+        lines.push_back(kLaunchSeparator);
         append(kernelModuleLines());
         for (const auto& line : lines) {
             logLine(line);
         }
         findPorts(nullptr);
-        logLine(kSeparator);
+        logLine(kLaunchSeparator);
     });
 }
 

@@ -34,7 +34,7 @@ namespace vm {
 
 namespace {
 
-const std::string kSeparator(73, '-');
+const std::string kStartupSeparator(73, '-');
 
 // The text field formatter of a frequency in megahertz.
 NumberFormatter megahertzFieldFormatter(const VMMegahertzFormatter& formatter) {
@@ -60,7 +60,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     soundFilesPath = folders.soundFilesPath;
     dataFilesPath = folders.dataFilesPath;
     redirectConsoleLogToDocumentFolder();
-    logLine(kSeparator);
+    logLine(kStartupSeparator);
     logMachineFacts();
 
     Start refusal = Start::run;

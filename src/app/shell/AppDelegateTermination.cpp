@@ -41,7 +41,7 @@ using namespace std::chrono_literals;
 constexpr auto kSafetyReply = 30s;
 constexpr auto kRemovalPoll = 100ms;
 constexpr auto kRemovalLimit = 5s;
-constexpr auto kCloseDelay = 250ms;
+constexpr auto kQuitCloseDelay = 250ms;
 
 }  // namespace
 
@@ -163,7 +163,7 @@ void AppDelegate::pollRemoval(DispatchClock::time_point start) {
 
 void AppDelegate::closeForQuitLater() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    DispatchQueue::main()->after(kCloseDelay, [weak] {
+    DispatchQueue::main()->after(kQuitCloseDelay, [weak] {
         if (const auto self = weak.lock()) {
             self->closeForQuit();
         }

@@ -1,6 +1,7 @@
 #include "app/shell/WindowDelegates.h"
 
 #include "app/dorolink/LocalRadioRows.h"
+#include "app/shell/ChooserTitle.h"
 #include "app/shell/HudPlace.h"
 #include "app/shell/WindowDelegatesHost.h"
 #include "app/windows/PanadapterWindow.h"
@@ -24,8 +25,6 @@
 namespace vm {
 
 namespace {
-
-constexpr std::string_view kRemoteSuffix = " (R)";
 
 std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 
@@ -337,8 +336,8 @@ void WindowDelegates::setRadioTooltp() {
             return;
         }
         std::vector<std::shared_ptr<RadioInstance>> radios;
-        if (title.ends_with(kRemoteSuffix)) {
-            title.resize(title.size() - kRemoteSuffix.size());
+        if (title.ends_with(kRemoteRadioSuffix)) {
+            title.resize(title.size() - kRemoteRadioSuffix.size());
             radios = host->doroLinkRadios();
         } else if (const auto local = self->around_.localRadios.lock()) {
             radios = local->localRadios();

@@ -25,7 +25,7 @@ namespace vm {
 
 namespace {
 
-Alert::TestResponder& responder() {
+Alert::TestResponder& alertResponder() {
     static Alert::TestResponder current;
     return current;
 }
@@ -176,7 +176,7 @@ Alert::~Alert() = default;
 void Alert::setAccessoryView(std::unique_ptr<QWidget> view) { accessory_ = std::move(view); }
 
 Alert::TestResponder Alert::setTestResponder(TestResponder next) {
-    return std::exchange(responder(), std::move(next));
+    return std::exchange(alertResponder(), std::move(next));
 }
 
 namespace {
@@ -293,9 +293,9 @@ int Alert::runModal() {
     dialog->setMinimumWidth(420);
 
     std::function<void()> answer;
-    if (responder()) {
+    if (alertResponder()) {
         answer = [this, buttons] {
-            int index = responder()(*this);
+            int index = alertResponder()(*this);
             if (index < 0 || std::size_t(index) >= buttons.size()) {
                 log("Alert:test answer {} has no button, pressing the first", index);
                 index = 0;

@@ -12,7 +12,7 @@ namespace vm {
 
 namespace {
 
-SavePanel::TestResponder& responder() {
+SavePanel::TestResponder& savePanelResponder() {
     static SavePanel::TestResponder current;
     return current;
 }
@@ -22,7 +22,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 SavePanel::TestResponder SavePanel::setTestResponder(TestResponder next) {
-    return std::exchange(responder(), std::move(next));
+    return std::exchange(savePanelResponder(), std::move(next));
 }
 
 std::optional<std::filesystem::path> SavePanel::runModal() {
@@ -59,9 +59,9 @@ std::optional<std::filesystem::path> SavePanel::runModal() {
     dialog.selectFile(qs(name_));
 
     std::function<void()> answer;
-    if (responder()) {
+    if (savePanelResponder()) {
         answer = [this, &dialog] {
-            if (auto name = responder()(*this)) {
+            if (auto name = savePanelResponder()(*this)) {
                 dialog.selectFile(qs(*name));
                 static_cast<QDialog&>(dialog).accept();  // as the prompt button does
             } else {
