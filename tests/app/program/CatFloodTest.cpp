@@ -10,6 +10,7 @@
 #include "cat/CatTestClient.h"
 #include "platform/core/Process.h"
 #include "support/LoopbackPort.h"
+#include "support/sim/ArrivalCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,18 @@ void openConnections(std::uint16_t port, bool abandon, const std::atomic<bool>& 
     }
 }
 
+// The longest time from `from` to `to` without one of `arrivals`, in seconds.
+double longestGap(const std::vector<sim::ArrivalCapture::Clock::time_point>& arrivals,
+                  sim::ArrivalCapture::Clock::time_point from,
+                  sim::ArrivalCapture::Clock::time_point to) {
+    double longest = 0;
+    for (const auto at : arrivals) {
+        longest = std::max(longest, std::chrono::duration<double>(at - from).count());
+        from = std::max(from, at);
+    }
+    return std::max(longest, std::chrono::duration<double>(to - from).count());
+}
+
 // The last `count` lines of `log` that hold `text`.
 std::string lastLinesWith(const std::string& log, const std::string& text, std::size_t count) {
     std::deque<std::string> kept;
@@ -89,26 +102,13 @@ TEST_F(CatFlood, TheProgramAnswersThroughAFloodOfCatConnectionsAndEndsOnSigterm)
         << run.log();
     const qint64 pid = run.program().processId();
 
-    // The radio's keep-alive: the longest time between two pings it received.
+    // The radio's keep-alive as the radio's host received it, stamped by its kernel: a test
+    // process this busy may read its socket late, a radio on its own machine would not.
+    std::string whyNot;
+    const auto pings = sim::ArrivalCapture::start(*radioNamespace, "|ping\n", &whyNot);
+    ASSERT_TRUE(pings) << whyNot;
+    const auto watchedFrom = sim::ArrivalCapture::Clock::now();
     std::atomic<bool> done{false};
-    std::atomic<double> longestPingGap{0};
-    std::thread pings([&] {
-        const auto count = [&] {
-            const auto texts = sim->commandTexts();
-            return std::count(texts.begin(), texts.end(), "ping");
-        };
-        auto last = count();
-        auto seen = Clock::now();
-        while (!done) {
-            std::this_thread::sleep_for(20ms);
-            if (const auto now = count(); now != last) {
-                longestPingGap = std::max(longestPingGap.load(), secondsSince(seen));
-                last = now;
-                seen = Clock::now();
-            }
-        }
-        longestPingGap = std::max(longestPingGap.load(), secondsSince(seen));
-    });
 
     std::atomic<long> opened{0};
     const auto span = full ? Clock::duration(60s) : Clock::duration(3s);
@@ -165,8 +165,9 @@ TEST_F(CatFlood, TheProgramAnswersThroughAFloodOfCatConnectionsAndEndsOnSigterm)
     }
     const double rate = double(opened.load()) / secondsSince(start);
     check("after the flood");
-    pings.join();
-    EXPECT_LT(longestPingGap.load(), full ? 2.0 : 20.0) << "between the radio's pings";
+    const double longestPingGap =
+        longestGap(pings->arrivals(), watchedFrom, sim::ArrivalCapture::Clock::now());
+    EXPECT_LT(longestPingGap, full ? 2.0 : 20.0) << "between the radio's pings";
     EXPECT_EQ(run.program().state(), QProcess::Running);
 
     const auto asked = Clock::now();

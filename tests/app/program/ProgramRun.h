@@ -24,6 +24,9 @@ public:
     explicit ProgramRun(const std::string& name)
         : home_(std::filesystem::path(std::getenv("HOME")) / ("run-" + name)) {
         EXPECT_NE(proxy_.port(), 0);
+        // A run starts from an empty home: a test repeated in one process (--gtest_repeat) must
+        // not find the log and preferences of the run before, nor wait on what that log says.
+        std::filesystem::remove_all(home_);
         std::filesystem::create_directories(config());
         std::filesystem::create_directories(home_ / "runtime");
         std::filesystem::permissions(home_ / "runtime", std::filesystem::perms::owner_all);
