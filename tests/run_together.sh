@@ -1,0 +1,43 @@
+#!/bin/sh
+# Runs the test programs that play through real-time audio servers side by side, as one CTest test
+# that runs with no other beside it: each has its own namespaces and servers and loads the machine
+# little, while heavier tests beside them made them hear gaps. One after another, they left the
+# processors idle for most of a minute and a half.
+# Arguments: triples of <shards> <program> <wrapper, or ->. A program of n shards runs n times at
+# once, each with its share of the cases (GoogleTest's sharding). Each one's output is printed,
+# whole for those that failed.
+set -u
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+n=0
+while [ $# -ge 3 ]; do
+    shards=$1 program=$2 wrapper=$3
+    shift 3
+    i=0
+    while [ "$i" -lt "$shards" ]; do
+        n=$((n + 1))
+        echo "$(basename "$program"), shard $((i + 1)) of $shards" >"$dir/$n.name"
+        (
+            if [ "$wrapper" = - ]; then set -- "$program"; else set -- "$wrapper" "$program"; fi
+            GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i "$@" >"$dir/$n.out" 2>&1
+            echo $? >"$dir/$n.rc"
+        ) &
+        i=$((i + 1))
+    done
+done
+wait
+status=0
+k=1
+while [ "$k" -le "$n" ]; do
+    rc=$(cat "$dir/$k.rc")
+    if [ "$rc" -eq 0 ]; then
+        echo "== $(cat "$dir/$k.name"): passed"
+        grep -E '^\[ +(OK|SKIPPED) +\]' "$dir/$k.out"
+    else
+        status=1
+        echo "== $(cat "$dir/$k.name"): FAILED (exit $rc)"
+        cat "$dir/$k.out"
+    fi
+    k=$((k + 1))
+done
+exit $status
