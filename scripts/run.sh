@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/configure.sh
-cmake --build build --target velmorasdr
+cmake --build build --target velmorasdr -j "$(nproc)"
 exec build/src/app/velmorasdr "$@"

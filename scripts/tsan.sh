@@ -13,7 +13,7 @@ if [ "$step" != test ]; then
     -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
     -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 \
     -DVM_SANITIZE=thread -DVM_BUILD_BENCH=OFF -DVM_WITH_QT=OFF
-  cmake --build build-tsan --target vm_tsan_tests
+  cmake --build build-tsan --target vm_tsan_tests -j "$(nproc)"
 fi
 if [ "$step" = build ]; then exit 0; fi
 ctest --test-dir build-tsan --output-on-failure -j "$(($(nproc) + 2))" -L tsan
