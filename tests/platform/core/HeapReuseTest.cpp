@@ -1,5 +1,6 @@
 // The allocator's settings for blocks a frame frees and takes again.
 #include "platform/core/HeapReuse.h"
+#include "support/SanitizerBuild.h"
 
 #include <malloc.h>
 
@@ -8,15 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-// A sanitizer brings an allocator of its own, which takes no glibc settings. GCC names the
-// sanitizers by macros, clang by features.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// A sanitizer brings an allocator of its own, which takes no glibc settings.
+#if VM_SANITIZER_BUILD
 #define VM_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-#define VM_OWN_ALLOCATOR 1
-#endif
 #endif
 
 namespace vm {
