@@ -87,13 +87,12 @@ endfunction()
 # vm_test(<name> [SERIAL [SHARDS <n>]] SOURCES ... [DEPS ...] [LABELS ...] [EMULATOR <script>]
 # [COST <s>]): one GoogleTest program, registered with CTest as one test (with VM_TEST_EACH_CASE
 # outside a sanitizer build, each of its cases). Label "tsan" marks the tests that the
-# ThreadSanitizer script runs. SERIAL marks a program that plays through a real-time audio server:
-# with no other test beside it, it runs side by side with the other SERIAL programs in the one test
-# "realtime_audio" (vm_realtime_tests; each case alone with VM_TEST_EACH_CASE), as SHARDS
-# programs each with its share of the cases. EMULATOR runs the program, and each case, through a
-# script (namespaces of the test's own). COST gives the seconds a long program takes (as a loaded machine ran it): CTest starts the
-# costliest first (a fresh build has no times of its own yet), so that none of them starts last and
-# holds up the run's end.
+# ThreadSanitizer script runs. SERIAL runs the program with no other test beside it (programs that
+# play through a real-time audio server); with SHARDS, as n programs side by side, each with its
+# share of the cases (tests/run_together.sh). EMULATOR runs the program, and each case, through a
+# script (namespaces of the test's own). COST gives the seconds a long program takes (as a loaded
+# machine ran it): CTest starts the costliest first (a fresh build has no times of its own yet), so
+# that none of them starts last and holds up the run's end.
 function(vm_test name)
   cmake_parse_arguments(ARG "SERIAL" "EMULATOR;COST;SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -128,19 +127,14 @@ function(vm_test name)
   if(ARG_COST)
     list(APPEND props COST ${ARG_COST})
   endif()
-  if(ARG_SERIAL AND NOT each_case)
-    if(NOT ARG_SHARDS)
-      set(ARG_SHARDS 1)
-    endif()
+  if(ARG_SHARDS AND NOT each_case)
     set(wrapper -)
     if(ARG_EMULATOR)
       set(wrapper ${ARG_EMULATOR})
     endif()
-    set_property(GLOBAL APPEND PROPERTY VM_REALTIME_TESTS ${ARG_SHARDS} $<TARGET_FILE:${name}>
-                                                          ${wrapper})
-    if(NOT "tsan" IN_LIST ARG_LABELS)
-      set_property(GLOBAL PROPERTY VM_REALTIME_NOT_ALL_TSAN TRUE)
-    endif()
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/run_together.sh ${ARG_SHARDS}
+                                  $<TARGET_FILE:${name}> ${wrapper})
+    set_tests_properties(${name} PROPERTIES ${props})
   elseif(NOT each_case)
     if(ARG_EMULATOR)
       add_test(NAME ${name} COMMAND ${ARG_EMULATOR} $<TARGET_FILE:${name}>)
@@ -154,22 +148,6 @@ function(vm_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES ${props})
   endif()
-endfunction()
-
-# vm_realtime_tests(): the test "realtime_audio", which runs every SERIAL program of vm_test side
-# by side (tests/run_together.sh) with no other test beside it; labelled "tsan" when they all are.
-function(vm_realtime_tests)
-  get_property(members GLOBAL PROPERTY VM_REALTIME_TESTS)
-  if(NOT members)
-    return()
-  endif()
-  add_test(NAME realtime_audio COMMAND ${PROJECT_SOURCE_DIR}/tests/run_together.sh ${members})
-  set(props RUN_SERIAL TRUE TIMEOUT 1200)
-  get_property(notAllTsan GLOBAL PROPERTY VM_REALTIME_NOT_ALL_TSAN)
-  if(NOT notAllTsan)
-    list(APPEND props LABELS tsan)
-  endif()
-  set_tests_properties(realtime_audio PROPERTIES ${props})
 endfunction()
 
 # vm_bench(<name> SOURCES ... [DEPS ...])

@@ -1,8 +1,8 @@
 #!/bin/sh
-# Runs the test programs that play through real-time audio servers side by side, as one CTest test
-# that runs with no other beside it: each has its own namespaces and servers and loads the machine
-# little, while heavier tests beside them made them hear gaps. One after another, they left the
-# processors idle for most of a minute and a half.
+# Runs shards of a test program that plays through a real-time audio server side by side, as one
+# CTest test with no other test beside it: each shard has its own namespaces and servers and loads
+# the machine little (heavier tests beside them made them hear gaps), while one after another their
+# cases left the processors idle for most of a minute.
 # Arguments: triples of <shards> <program> <wrapper, or ->. A program of n shards runs n times at
 # once, each with its share of the cases (GoogleTest's sharding). Each one's output is printed,
 # whole for those that failed.
