@@ -167,7 +167,9 @@ TEST_F(DaxTransmitFeedSession, NothingLeavesAfterTheUnkeyWhileTheInterlockCatche
 }
 
 // Blocks played without pause on another thread, keyed and unkeyed again and again: once the
-// unkey has returned (its command not yet queued), no frame more is handed to the stream.
+// unkey has returned (its command not yet queued), no frame more is handed to the stream. Every
+// other round unkeys only once a frame has left, so that unkeys land while blocks are flowing
+// however the two threads are scheduled.
 TEST_F(DaxTransmitFeedSession, NoFrameLeavesOnceTheUnkeyHasReturned) {
     std::atomic<bool> playing{true};
     std::thread player([&] {
@@ -176,17 +178,22 @@ TEST_F(DaxTransmitFeedSession, NoFrameLeavesOnceTheUnkeyHasReturned) {
             play(samples);
         }
     });
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 200 && !HasFailure(); ++round) {
+        const std::uint64_t beforeKey = feed->framesSent();
         session.radio->setTxState(1);
-        std::this_thread::yield();
+        if (round % 2 == 0) {
+            EXPECT_TRUE(waitFor([&] { return feed->framesSent() > beforeKey; }))
+                << "round " << round;
+        } else {
+            std::this_thread::yield();
+        }
         session.radio->setTxState(0);
         const std::uint64_t atUnkey = feed->framesSent();
         std::this_thread::yield();
-        ASSERT_EQ(feed->framesSent(), atUnkey) << "round " << round;
+        EXPECT_EQ(feed->framesSent(), atUnkey) << "round " << round;
     }
     playing = false;
     player.join();
-    EXPECT_GT(feed->framesSent(), 0u);
 }
 
 TEST_F(DaxTransmitFeedSession, OnlyFiniteSamplesWithinFullScaleLeaveTheProgram) {
