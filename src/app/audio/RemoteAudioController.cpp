@@ -43,6 +43,14 @@ RemoteAudioController::~RemoteAudioController() {
     if (const auto backend = backend_.lock()) {
         backend->removeDevicesChangedListener(listener_);
     }
+    if (audioHandler) {
+        stopEngine(*audioHandler);
+    }
+}
+
+void RemoteAudioController::stopEngine(VMRemoteAudioHandler& engine) {
+    engine.stopAudioStream();
+    engine.micAudioOnOff(false);
 }
 
 void RemoteAudioController::connectPage() {
@@ -106,7 +114,7 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
             return;
         }
         if (audioHandler) {
-            audioHandler->stopAudioStream();  // a second switch-on replaces the running engine
+            stopEngine(*audioHandler);  // a second switch-on replaces the running engine
         }
         audioHandler = VMRemoteAudioHandler::create(radio, weak_from_this());
         audioHandler->setVoiceFileApplication(
@@ -138,8 +146,7 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
         radio->setMicSelection(prefs::read(prefs::radioMicSource));
         // The engine goes with the switch: its streams removed from the radio, its devices closed.
         if (const auto engine = std::exchange(audioHandler, nullptr)) {
-            engine->stopAudioStream();
-            engine->micAudioOnOff(false);
+            stopEngine(*engine);
         }
         if (page_) {
             page_->showRadioSpeakerVolume(prefs::read(prefs::localAudioVolume));

@@ -82,6 +82,7 @@ public:
     // microphone chosen ("mac_mic_source", else "PC") and captured, and the stored volume shown
     // and applied 0.1 s later. Off: the radio told, its own microphone chosen ("radio_mic_source",
     // else "MIC"), the engine stopped and let go, the local volume shown. Nothing without a radio.
+    // A switch-on while an engine runs stops that engine before the new one replaces it.
     void turnRemoteAudioOn(bool on);
     bool remoteAudioOn() const override;
     std::optional<MicLevels> remoteMicLevels() const override;
@@ -153,6 +154,10 @@ private:
     const std::shared_ptr<const ClientSession> session_;
     SessionSubscription sessionEvents_;
     void sessionClosing();
+    // Stops the engine's streams, playback and microphone, as it must be before it is let go: its
+    // sound system callbacks each hold it for a moment, and the one that let go of it last would
+    // tear it down on the sound system's thread, from inside that very callback.
+    static void stopEngine(VMRemoteAudioHandler& engine);
     const std::string soundFilesFolder_;
     const std::weak_ptr<RemoteAudioHost> host_;
     const DispatchQueuePtr audio_system_queue_;

@@ -183,6 +183,31 @@ TEST_F(RemoteAudioRoom, CheckBoxSwitchesTheEngineTheStreamsAndTheMicrophoneSourc
         [&] { return !backend->runningStream(kSpeaker, AudioDirection::Output).has_value(); }));
 }
 
+// An engine let go, replaced by a second switch-on or with the room's end, has stopped its
+// microphone and playback first: here the test holds it, as a sound system callback does for a
+// moment, and whoever lets go last does not tear down a running engine.
+TEST_F(RemoteAudioRoom, AnEngineLetGoHasStoppedItsDevices) {
+    startAnswered();
+    clickRemoteAudio(true);
+    answerStreams();
+    const auto capturing = [](const std::shared_ptr<VMRemoteAudioHandler>& engine) {
+        const auto mic = engine->microphone();
+        return mic && mic->audioUnit()->isRunning();
+    };
+    const auto first = room->audioHandler;
+    ASSERT_TRUE(capturing(first));
+    room->turnRemoteAudioOn(true);
+    ASSERT_NE(room->audioHandler, first);
+    EXPECT_FALSE(capturing(first)) << "the replaced engine still captures";
+    EXPECT_FALSE(first->output()->isPlaying()) << "the replaced engine still plays";
+    EXPECT_TRUE(capturing(room->audioHandler));
+
+    const auto second = room->audioHandler;
+    room.reset();
+    EXPECT_FALSE(capturing(second)) << "the engine still captures after the room's end";
+    EXPECT_FALSE(backend->runningStream(kMicrophone, AudioDirection::Input).has_value());
+}
+
 TEST_F(RemoteAudioRoom, StoredMicrophoneSourcesAreSentOnAndOff) {
     Defaults::standard().set("mac_mic_source", PlistValue("PC"));
     Defaults::standard().set("radio_mic_source", PlistValue("BAL"));
