@@ -1,8 +1,9 @@
 #!/bin/sh
-# Runs shards of a test program that plays through a real-time audio server side by side, as one
-# CTest test with no other test beside it: each shard has its own namespaces and servers and loads
-# the machine little (heavier tests beside them made them hear gaps), while one after another their
-# cases left the processors idle for most of a minute.
+# Runs shards of a test program side by side, as one CTest test. For a program that plays through a
+# real-time audio server, with no other test beside it: each shard has its own namespaces and
+# servers and loads the machine little (heavier tests beside them made them hear gaps), while one
+# after another their cases left the processors idle for most of a minute. For a program whose
+# cases compute for long in a sanitizer build: its cases then no longer hold up the run's end.
 # Arguments: triples of <shards> <program> <wrapper, or ->. A program of n shards runs n times at
 # once, each with its share of the cases (GoogleTest's sharding). Each one's output is printed,
 # whole for those that failed.

@@ -56,3 +56,5 @@ QDBusUnixFileDescriptor FakeLogind::Inhibit(const QString& what, const QString& 
 }
 
 }  // namespace vm::test
+
+#include "moc_FakeLogind.cpp"

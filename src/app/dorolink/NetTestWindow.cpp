@@ -150,3 +150,5 @@ void NetTestWindow::setTestRunning(bool running) {
 }
 
 }  // namespace vm
+
+#include "moc_NetTestWindow.cpp"

@@ -260,3 +260,5 @@ void AudioPrefsPage::showEvent(QShowEvent* event) {
 }
 
 }  // namespace vm
+
+#include "moc_AudioPrefsPage.cpp"

@@ -97,3 +97,5 @@ void KnobPrefsPage::setStatus(const std::string& status) {
 void KnobPrefsPage::setLightImage(const QImage& image) { doroControlLightButton->setImage(image); }
 
 }  // namespace vm
+
+#include "moc_KnobPrefsPage.cpp"

@@ -63,3 +63,5 @@ void MetersPrefsPage::clearMeterSlot(int slot) {
 }
 
 }  // namespace vm
+
+#include "moc_MetersPrefsPage.cpp"

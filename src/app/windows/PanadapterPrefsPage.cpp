@@ -84,3 +84,5 @@ bool PanadapterPrefsPage::zenithorNarrowFm() const { return zenithorNFMButton->s
 int PanadapterPrefsPage::selectedTab() const { return panadapterTabView->currentIndex(); }
 
 }  // namespace vm
+
+#include "moc_PanadapterPrefsPage.cpp"

@@ -81,3 +81,5 @@ void ProfilesPrefsPage::setButtonImages(const QImage& save, const QImage& add,
 }
 
 }  // namespace vm
+
+#include "moc_ProfilesPrefsPage.cpp"

@@ -275,3 +275,5 @@ void RadioPrefsPage::setIdentityPicture(const QPixmap& picture) {
 }
 
 }  // namespace vm
+
+#include "moc_RadioPrefsPage.cpp"

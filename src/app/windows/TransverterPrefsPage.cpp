@@ -169,3 +169,5 @@ QWidget* TransverterPrefsPage::transverterView(const TransverterTabFields& field
 }
 
 }  // namespace vm
+
+#include "moc_TransverterPrefsPage.cpp"

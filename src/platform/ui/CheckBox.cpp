@@ -7,3 +7,5 @@ CheckBox::CheckBox(const QString& title, QWidget* parent) : QCheckBox(title, par
 }
 
 }  // namespace vm
+
+#include "moc_CheckBox.cpp"

@@ -88,3 +88,5 @@ void ColorWell::openDialog() {
 }
 
 }  // namespace vm
+
+#include "moc_ColorWell.cpp"

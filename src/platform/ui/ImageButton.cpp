@@ -86,3 +86,5 @@ void ImageButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace vm
+
+#include "moc_ImageButton.cpp"

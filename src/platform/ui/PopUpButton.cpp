@@ -54,3 +54,5 @@ void PopUpButton::showPopup() {
 }
 
 }  // namespace vm
+
+#include "moc_PopUpButton.cpp"

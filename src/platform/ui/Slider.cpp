@@ -62,3 +62,5 @@ void Slider::userMoved(int position) {
 }
 
 }  // namespace vm
+
+#include "moc_Slider.cpp"

@@ -81,3 +81,5 @@ QSize Stepper::sizeHint() const {
 }
 
 }  // namespace vm
+
+#include "moc_Stepper.cpp"

@@ -243,3 +243,5 @@ void TableView::layoutChanged() {
 }
 
 }  // namespace vm
+
+#include "moc_TableView.cpp"

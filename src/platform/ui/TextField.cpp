@@ -110,3 +110,5 @@ void TextField::finishEditing() {
 }
 
 }  // namespace vm
+
+#include "moc_TextField.cpp"

@@ -121,3 +121,5 @@ void UserNotifications::send(const std::string& title, const std::string& text,
 }
 
 }  // namespace vm
+
+#include "moc_UserNotifications.cpp"

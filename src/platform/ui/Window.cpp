@@ -236,3 +236,5 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace vm
+
+#include "moc_Window.cpp"

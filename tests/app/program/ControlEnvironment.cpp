@@ -113,3 +113,5 @@ bool runEventsUntil(const std::function<bool()>& done) {
 }
 
 }  // namespace vm::test
+
+#include "moc_ControlEnvironment.cpp"
