@@ -170,9 +170,18 @@ bool JackServer::waitForClientToLeave(const std::string& client, std::chrono::se
     };
     const auto end = std::chrono::steady_clock::now() + limit;
     bool gone = false;
-    while (!(gone = !present())) {
+    while (true) {
+        // The count is read before the server is asked: a client that leaves in between then
+        // changes it, and the wait below returns at once instead of at the limit.
+        int seen = 0;
+        {
+            std::lock_guard lock(left.mutex);
+            seen = left.count;
+        }
+        if ((gone = !present())) {
+            break;
+        }
         std::unique_lock lock(left.mutex);
-        const int seen = left.count;
         if (!left.changed.wait_until(lock, end, [&] { return left.count != seen; })) {
             gone = !present();
             break;
