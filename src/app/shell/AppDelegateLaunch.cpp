@@ -1,6 +1,7 @@
 // Launch completion: the machine report, the preferences, discovery and the windows of the last
 // run, once the event loop runs. Discovery itself is station control (AppDelegateChooser.cpp).
 #include "app/shell/AppDelegate.h"
+#include "app/shell/LogSeparator.h"
 
 #include "app/control/DoroControlController.h"
 #include "app/memory/BandStackController.h"
@@ -30,8 +31,6 @@ namespace vm {
 
 namespace {
 
-const std::string kLaunchSeparator(73, '-');
-
 // The screens as the window system reports them, read on the main thread.
 std::vector<std::string> screenLines() {
     std::vector<std::string> lines;
@@ -49,7 +48,7 @@ std::vector<std::string> screenLines() {
 }  // namespace
 
 void AppDelegate::applicationDidFinishLaunching() {
-    logLine(kLaunchSeparator);
+    logLine(kLogSeparator);
     log("applicationDidFinishLaunching:{} on {}", displayLongVersionString(), my_ip);
     logSystemReport();
     logZombieEnvironment();
@@ -121,7 +120,7 @@ void AppDelegate::showHud() {
 void AppDelegate::logSystemReport() {
     std::vector<std::string> screens = screenLines();
     vmsdr_update_queue->async([screens = std::move(screens)] {
-        std::vector<std::string> lines{kLaunchSeparator};
+        std::vector<std::string> lines{kLogSeparator};
         auto append = [&lines](const std::vector<std::string>& more) {
             lines.insert(lines.end(), more.begin(), more.end());
         };
@@ -129,13 +128,13 @@ void AppDelegate::logSystemReport() {
         lines.push_back(firewallLine());
         lines.push_back(std::string("User is admin: ") + (hasAdminPrivileges() ? "YES" : "NO"));
         append(screens);
-        lines.push_back(kLaunchSeparator);
+        lines.push_back(kLogSeparator);
         append(kernelModuleLines());
         for (const auto& line : lines) {
             logLine(line);
         }
         findPorts(nullptr);
-        logLine(kLaunchSeparator);
+        logLine(kLogSeparator);
     });
 }
 

@@ -2,6 +2,7 @@
 // debug log, machine facts, single instance, windows and controls, observers, queues, the
 // preference reset, and the listeners for serial ports, URLs, audio devices and sleep.
 #include "app/shell/AppDelegate.h"
+#include "app/shell/LogSeparator.h"
 
 #include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
@@ -34,8 +35,6 @@ namespace vm {
 
 namespace {
 
-const std::string kStartupSeparator(73, '-');
-
 // The text field formatter of a frequency in megahertz.
 NumberFormatter megahertzFieldFormatter(const VMMegahertzFormatter& formatter) {
     return NumberFormatter{[&formatter](double mhz) { return formatter.stringForObjectValue(mhz); },
@@ -60,7 +59,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     soundFilesPath = folders.soundFilesPath;
     dataFilesPath = folders.dataFilesPath;
     redirectConsoleLogToDocumentFolder();
-    logLine(kStartupSeparator);
+    logLine(kLogSeparator);
     logMachineFacts();
 
     Start refusal = Start::run;
