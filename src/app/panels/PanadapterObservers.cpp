@@ -5,10 +5,12 @@
 #include "app/panels/PanadapterController.h"
 #include "app/windows/PanControls.h"
 #include "app/windows/PanSettingsPage.h"
+#include "app/windows/PanTabTitles.h"
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
 #include "display/views/WaterFallView.h"
 #include "platform/core/Log.h"
+#include "session/PanNames.h"
 
 #include <fmt/format.h>
 
