@@ -88,7 +88,7 @@ endfunction()
 # [COST <s>]): one GoogleTest program, registered with CTest as one test (with VM_TEST_EACH_CASE
 # outside a sanitizer build, each of its cases). Label "tsan" marks the tests that the
 # ThreadSanitizer script runs. SERIAL runs the program with no other test beside it (programs that
-# play through a real-time audio server). SHARDS runs it as n programs side by side, each with its
+# play through a real-time audio server), labelled "realtime" (when registered whole). SHARDS runs it as n programs side by side, each with its
 # share of the cases (tests/run_together.sh): for a program whose cases wait (SERIAL ones) or whose
 # cases compute long enough in a sanitizer build to hold up the run's end. EMULATOR runs the
 # program, and each case, through a script (namespaces of the test's own). COST gives the seconds a
@@ -143,7 +143,11 @@ function(vm_test name)
       add_test(NAME ${name} COMMAND ${name})
     endif()
     set_tests_properties(${name} PROPERTIES ${props})
-  else()
+  endif()
+  if(ARG_SERIAL AND NOT each_case)
+    set_property(TEST ${name} APPEND PROPERTY LABELS realtime)
+  endif()
+  if(each_case)
     # Every parameterised case is named, so its name alone is the test's name (no printed
     # parameter).
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
@@ -151,10 +155,15 @@ function(vm_test name)
   endif()
 endfunction()
 
-# vm_bench(<name> SOURCES ... [DEPS ...])
+# vm_bench(<name> SOURCES ... [DEPS ...]): a benchmark, built by the target `vm_benches` and not by
+# `all` (scripts/test.sh builds them beside the tests).
 function(vm_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  if(NOT TARGET vm_benches)
+    add_custom_target(vm_benches)
+  endif()
+  add_dependencies(vm_benches ${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   vm_warnings(${name})
   vm_module_links()

@@ -8,6 +8,7 @@
 #include "audio/DaxReceiveFeed.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "support/SanitizerBuild.h"
 #include "support/sim/SimAudio.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,15 @@ constexpr std::uint32_t kDaxPeriod = 512;  // frames the server takes a period a
 
 // Counts exact in a float, and far more than any step.
 constexpr std::uint32_t kCountModulo = 1u << 22;
+
+// The simulations below drive the feed from one thread, for half an hour of audio: a minute of
+// computing under ThreadSanitizer, which has no race to find in them.
+#define VM_SKIP_ONE_THREAD_SIMULATION_UNDER_TSAN()                             \
+    do {                                                                       \
+        if (VM_THREAD_SANITIZER_BUILD) {                                       \
+            GTEST_SKIP() << "one thread: nothing for ThreadSanitizer to find"; \
+        }                                                                      \
+    } while (false)
 
 // `frames` stereo frames whose samples count on from `first` (left and right the same), modulo
 // kCountModulo.
@@ -50,6 +60,7 @@ class DaxFill : public ::testing::TestWithParam<DriftCase> {};
 // minutes within a packet and a millisecond of it, at the radio's rate, with no gap and no dropped
 // packet.
 TEST_P(DaxFill, TheRateControlHoldsTheFillWhileTheClocksDrift) {
+    VM_SKIP_ONE_THREAD_SIMULATION_UNDER_TSAN();
     DaxReceiveFeed feed(kDaxRate);
     feed.restarted();
     const double packetSeconds = kDaxPacket / (kDaxRate * (1 + GetParam().ppm * 1e-6));
@@ -112,6 +123,7 @@ class DaxStep : public ::testing::TestWithParam<StepCase> {};
 // wound up by it: in the end the fill is back at the target and the rate at the radio's. Only a
 // stall longer than the headroom skips, once, and says so in the log.
 TEST_P(DaxStep, AStepInTheFillIsAbsorbedByTheRate) {
+    VM_SKIP_ONE_THREAD_SIMULATION_UNDER_TSAN();
     const StepCase& step = GetParam();
     std::vector<std::string> logged;
     const LogSink previous = setLogSink([&](std::string_view line) {

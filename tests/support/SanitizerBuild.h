@@ -13,3 +13,16 @@
 #ifndef VM_SANITIZER_BUILD
 #define VM_SANITIZER_BUILD 0
 #endif
+
+// VM_THREAD_SANITIZER_BUILD is 1 in a build with ThreadSanitizer, which finds races between
+// threads and nothing in code that one thread runs.
+#if defined(__SANITIZE_THREAD__)
+#define VM_THREAD_SANITIZER_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VM_THREAD_SANITIZER_BUILD 1
+#endif
+#endif
+#ifndef VM_THREAD_SANITIZER_BUILD
+#define VM_THREAD_SANITIZER_BUILD 0
+#endif
