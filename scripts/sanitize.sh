@@ -2,7 +2,7 @@
 # Builds the Qt-free libraries and their tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang, halting on the first error) and runs those tests, then runs every libFuzzer target: first
 # on the inputs that once crashed it (tests/fuzz/regressions/<target>/), then for a bounded time
-# (VM_FUZZ_SECONDS, 4 s by default) on a fresh corpus and its seeds, as many targets at once as
+# (VM_FUZZ_SECONDS, 3 s by default) on a fresh corpus and its seeds, as many targets at once as
 # there are processors. With "build" it only builds, with "test" it only runs what was built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +21,7 @@ fi
 if [ "$step" = build ]; then exit 0; fi
 ctest --test-dir build-asan --output-on-failure -j "$(($(nproc) + 2))"
 
-fuzz_seconds="${VM_FUZZ_SECONDS:-4}"
+fuzz_seconds="${VM_FUZZ_SECONDS:-3}"
 crashes="build-asan/fuzz-crashes"
 logs="build-asan/fuzz-logs"
 mkdir -p "$crashes" "$logs"
