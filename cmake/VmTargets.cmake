@@ -88,12 +88,13 @@ endfunction()
 # [COST <s>]): one GoogleTest program, registered with CTest as one test (with VM_TEST_EACH_CASE
 # outside a sanitizer build, each of its cases). Label "tsan" marks the tests that the
 # ThreadSanitizer script runs. SERIAL runs the program with no other test beside it (programs that
-# play through a real-time audio server), labelled "realtime" (when registered whole). SHARDS runs it as n programs side by side, each with its
-# share of the cases (tests/run_together.sh): for a program whose cases wait (SERIAL ones) or whose
-# cases compute long enough in a sanitizer build to hold up the run's end. EMULATOR runs the
-# program, and each case, through a script (namespaces of the test's own). COST gives the seconds a
-# long program takes (as a loaded machine ran it): CTest starts the costliest first (a fresh build
-# has no times of its own yet), so that none of them starts last and holds up the run's end.
+# play through a real-time audio server), labelled "realtime" (when registered whole). SHARDS runs
+# it as n programs side by side, each with its share of the cases (tests/run_together.sh): for a
+# program whose cases wait (SERIAL ones) or whose cases compute long enough in a sanitizer build to
+# hold up the run's end. EMULATOR runs the program, and each case, through a script (namespaces of
+# the test's own). COST gives the seconds a long program takes (as a loaded machine ran it): CTest
+# starts the costliest first (a fresh build has no times of its own yet), so that none of them
+# starts last and holds up the run's end.
 function(vm_test name)
   cmake_parse_arguments(ARG "SERIAL" "EMULATOR;COST;SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
