@@ -40,6 +40,7 @@
 #include "support/pipewire/PrivatePipeWire.h"
 #include "support/sim/SimDax.h"
 
+#include "DaxRig.h"
 #include "Percentile.h"
 #include "ToneSteps.h"
 
@@ -62,187 +63,9 @@ namespace vm {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-// The graph's period the recorder asks for: VM_DAX_BENCH_QUANTUM frames at 48 kHz (1024 by
-// default, the server's own; a decoder that wants little latency asks for 256 or 512).
-const std::string& latency() {
-    static const std::string value = [] {
-        const char* quantum = std::getenv("VM_DAX_BENCH_QUANTUM");
-        return std::string(quantum ? quantum : "1024") + "/48000";
-    }();
-    return value;
-}
-
-// A capture stream linked to the source: the time of each process callback that holds a mark.
-class MarkRecorder {
-public:
-    explicit MarkRecorder(const std::string& target) {
-        pw_init(nullptr, nullptr);
-        loop_ = pw_thread_loop_new("bench-recorder", nullptr);
-        pw_thread_loop_lock(loop_);
-        pw_thread_loop_start(loop_);
-        stream_ = pw_stream_new_simple(
-            pw_thread_loop_get_loop(loop_), "bench-recorder",
-            pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
-                              PW_KEY_TARGET_OBJECT, target.c_str(), PW_KEY_NODE_LATENCY,
-                              latency().c_str(), nullptr),
-            &events(), this);
-        spa_audio_info_raw info{};
-        info.format = SPA_AUDIO_FORMAT_F32;
-        info.rate = 48000;
-        info.channels = 2;
-        std::uint8_t buffer[1024];
-        spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
-        const spa_pod* params[] = {
-            spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
-        pw_stream_connect(stream_, PW_DIRECTION_INPUT, PW_ID_ANY,
-                          pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
-                                          PW_STREAM_FLAG_RT_PROCESS),
-                          params, 1);
-        pw_thread_loop_unlock(loop_);
-    }
-    ~MarkRecorder() {
-        pw_thread_loop_lock(loop_);
-        pw_stream_destroy(stream_);
-        pw_thread_loop_unlock(loop_);
-        pw_thread_loop_stop(loop_);
-        pw_thread_loop_destroy(loop_);
-    }
-    std::atomic<Clock::rep> lastMark{0};
-    std::atomic<std::uint64_t> frames{0};
-    // Times the graph's position moved on by more than a cycle between two process callbacks.
-    std::atomic<std::uint64_t> cyclesMissed{0};
-    // From keep() on, the left channel of what it takes, up to the size given.
-    void keep(std::size_t samples) {
-        pw_thread_loop_lock(loop_);
-        kept_.assign(samples, 0.0f);
-        keptCount_.store(0);
-        pw_thread_loop_unlock(loop_);
-    }
-    std::vector<float> kept() {
-        pw_thread_loop_lock(loop_);
-        std::vector<float> taken(kept_.begin(), kept_.begin() + std::ptrdiff_t(keptCount_.load()));
-        kept_.clear();
-        keptCount_.store(0);
-        pw_thread_loop_unlock(loop_);
-        return taken;
-    }
-
-private:
-    static const pw_stream_events& events() {
-        static const pw_stream_events e = [] {
-            pw_stream_events events{};
-            events.version = PW_VERSION_STREAM_EVENTS;
-            events.io_changed = [](void* data, std::uint32_t id, void* area, std::uint32_t) {
-                if (id == SPA_IO_Position) {
-                    static_cast<MarkRecorder*>(data)->position_.store(
-                        static_cast<spa_io_position*>(area));
-                }
-            };
-            events.process = [](void* data) {
-                auto* self = static_cast<MarkRecorder*>(data);
-                if (const spa_io_position* position = self->position_.load()) {
-                    const std::uint64_t at = position->clock.position;
-                    if (self->lastPosition_ != 0 &&
-                        at > self->lastPosition_ + self->lastDuration_) {
-                        self->cyclesMissed.fetch_add(1);
-                    }
-                    self->lastPosition_ = at;
-                    self->lastDuration_ = position->clock.duration;
-                }
-                pw_buffer* b = pw_stream_dequeue_buffer(self->stream_);
-                if (!b) {
-                    return;
-                }
-                const spa_data& d = b->buffer->datas[0];
-                if (d.data && d.chunk) {
-                    const auto* samples = reinterpret_cast<const float*>(
-                        static_cast<const char*>(d.data) + d.chunk->offset);
-                    const std::uint32_t count = d.chunk->size / 4;
-                    bool marked = false;
-                    for (std::uint32_t i = 0; i < count && !marked; ++i) {
-                        marked = samples[i] > 0.7f;
-                    }
-                    if (marked) {
-                        self->lastMark.store(Clock::now().time_since_epoch().count());
-                    }
-                    std::size_t at = self->keptCount_.load();
-                    for (std::uint32_t i = 0; i + 1 < count && at < self->kept_.size(); i += 2) {
-                        self->kept_[at++] = samples[i];
-                    }
-                    self->keptCount_.store(at);
-                    self->frames.fetch_add(count / 2);
-                }
-                pw_stream_queue_buffer(self->stream_, b);
-            };
-            return events;
-        }();
-        return e;
-    }
-    pw_thread_loop* loop_ = nullptr;
-    pw_stream* stream_ = nullptr;
-    std::atomic<spa_io_position*> position_{nullptr};
-    std::uint64_t lastPosition_ = 0;  // the process callback's
-    std::uint64_t lastDuration_ = 0;
-    std::vector<float> kept_;
-    std::atomic<std::size_t> keptCount_{0};
-};
-
-// The radio session, its DAX channel 1 and the source, on the benchmark's own server.
-struct DaxRig {
-    test::PrivatePipeWire server{std::filesystem::path(std::getenv("HOME")) / "pipewire"};
-    std::unique_ptr<test::AudioSession> session;
-    std::shared_ptr<DAXAudio> stream;
-    std::shared_ptr<DaxReceiveFeed> feed = std::make_shared<DaxReceiveFeed>(DAXAudio::kSampleRate);
-    std::shared_ptr<PipeWireServer> client;
-    std::shared_ptr<SoundDevice> source;
-    std::unique_ptr<MarkRecorder> recorder;
-    std::string error;
-
-    bool start() {
-        if (!server.start()) {
-            error = server.error();
-            return false;
-        }
-        session = std::make_unique<test::AudioSession>(true);
-        session->sim->answerDaxCommands();
-        const auto token = NotificationCenter::defaultCenter().addObserver(
-            "AudioStreamCreated", [this](const Notification& n) {
-                stream = std::static_pointer_cast<DAXAudio>(n.object);
-            });
-        DAXAudio::create(session->radio, 1);
-        const bool made = test::waitFor([&] { return stream && stream->daxChannel(); });
-        NotificationCenter::defaultCenter().removeObserver(token);
-        if (!made) {
-            error = "the DAX stream was not made";
-            return false;
-        }
-        stream->setDelegate(std::weak_ptr<DaxAudioStreamHandler>(feed));
-        client = PipeWireServer::start("velmoraSDR bench");
-        source = client->publishSource(
-            {"velmorasdr_dax_rx_1", "velmoraSDR DAX 1", DAXAudio::kSampleRate, 2, 1}, feed);
-        if (!test::PrivatePipeWire::waitUntil([] {
-                return test::PrivatePipeWire::run({"pw-link", "-o"})
-                           .text.find("velmorasdr_dax_rx_1:capture_FL") != std::string::npos;
-            })) {
-            error = "the source got no ports";
-            return false;
-        }
-        recorder = std::make_unique<MarkRecorder>("velmorasdr_dax_rx_1");
-        if (!test::waitFor([&] { return recorder->frames.load() > 48000; }, 20s)) {
-            error = "the recorder took nothing";
-            return false;
-        }
-        return true;
-    }
-    // Drains the main queue (the streams' statistics land there) for `time`.
-    static void pass(Clock::duration time) {
-        const auto until = Clock::now() + time;
-        test::waitFor([&] { return Clock::now() >= until; },
-                      std::chrono::duration_cast<std::chrono::milliseconds>(time) + 1s);
-    }
-};
+using bench::Clock;
+using bench::DaxRig;
+using bench::readSamples;
 
 void BM_MarkLatency(benchmark::State& state) {
     for (auto _ : state) {
@@ -323,19 +146,6 @@ pid_t startLoad(const std::filesystem::path& folder) {
     return test::PrivatePipeWire::startClient(
         {"stress-ng", "--cpu", "4", "--vm", "1", "--vm-bytes", "256M", "--quiet"},
         (folder / "stress.log").string());
-}
-
-// Up to `samples` of a sound file's first channel (the recordings here are mono).
-std::vector<float> readSamples(const std::filesystem::path& path, std::size_t samples) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    std::vector<float> read(samples);
-    if (!file) {
-        return {};
-    }
-    read.resize(std::size_t(sf_readf_float(file, read.data(), sf_count_t(read.size()))));
-    sf_close(file);
-    return read;
 }
 
 void BM_Ft8UnderLoad(benchmark::State& state) {
@@ -443,12 +253,7 @@ void BM_ToneSteps(benchmark::State& state) {
         DaxRig::pass(2s);
         const auto path = folder / "tone.wav";
         std::filesystem::remove(path);
-        const auto shortBefore = rig.feed->shortPeriods();
-        const auto skipsBefore = rig.feed->skips();
-        const auto stallsBefore = rig.feed->serverStalls();
-        const auto missedBefore = rig.feed->serverFramesMissed();
-        const auto againBefore = rig.feed->periodsGivenAgain();
-        const auto captureMissedBefore = rig.recorder->cyclesMissed.load();
+        const auto before = bench::FeedCounters::of(rig);
         rig.recorder->keep(std::size_t((seconds + 5) * 48000));
         const pid_t recorder = test::PrivatePipeWire::startClient(
             {"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000", "--channels", "1",
@@ -567,14 +372,7 @@ void BM_ToneSteps(benchmark::State& state) {
         state.counters["windows_over_200ppm"] = steps.windowsOver200Ppm;
         state.counters["worst_window_ppm"] = steps.worstWindowPpm;
         state.counters["rate_furthest_ppm"] = furthest * 1e6;
-        state.counters["short_periods"] = double(rig.feed->shortPeriods() - shortBefore);
-        state.counters["skips"] = double(rig.feed->skips() - skipsBefore);
-        state.counters["server_stalls"] = double(rig.feed->serverStalls() - stallsBefore);
-        state.counters["server_missed_ms"] =
-            double(rig.feed->serverFramesMissed() - missedBefore) / 24.0;
-        state.counters["periods_given_again"] = double(rig.feed->periodsGivenAgain() - againBefore);
-        state.counters["capture_cycles_missed"] =
-            double(rig.recorder->cyclesMissed.load() - captureMissedBefore);
+        bench::FeedCounters::of(rig).since(before).report(state.counters);
     }
 }
 BENCHMARK(BM_ToneSteps)

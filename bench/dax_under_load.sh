@@ -11,7 +11,10 @@
 # - with "stall" in place of "tone", the tone alone (BM_ToneSteps/0/0) and then with the server
 #   stopped for 80 ms every minute (BM_ToneSteps/0/1; 630 s are ten stalls), each stall's minute
 #   on its own; no FT8.
-# Usage: dax_under_load.sh <build folder> [FT8 periods, default 8] [tone|stall]
+# - with "psk31" in its place, the benchmark's PSK31 passes read back by its own receiver, and then
+#   VM_DAX_BENCH_PASSES of them (5) received by fldigi from DAX 1 (BM_Psk31Fldigi): each pass's
+#   characters sent and decoded, its errors, fldigi's text and the feed's counters; no FT8.
+# Usage: dax_under_load.sh <build folder> [FT8 periods, default 8] [tone|stall|psk31]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
@@ -20,9 +23,15 @@ cores="${VM_DAX_BENCH_CORES:-0,1}"
 for tool in taskset stress-ng pw-record jt9 ft8sim unshare; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps.sh installs it)"; exit 1; }
 done
+if [ "${3:-}" = psk31 ]; then
+  for tool in fldigi Xvfb parec; do
+    command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+  done
+fi
 case "${3:-}" in
   tone) filters=('BM_Ft8UnderLoad/[01]/0/' 'BM_ToneSteps/[01]/0/') ;;
   stall) filters=('BM_ToneSteps/0/0/' 'BM_ToneSteps/0/1/') ;;
+  psk31) filters=('BM_Psk31SelfDecode' 'BM_Psk31Fldigi') ;;
   *) filters=('BM_Ft8UnderLoad/[01]/0/') ;;
 esac
 cd "$build/bench"

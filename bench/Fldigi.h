@@ -1,0 +1,50 @@
+#pragma once
+// The digital-mode program fldigi (Debian's package) as a receiver of the benchmark's: run on an X
+// server of its own, its configuration written into a folder of the benchmark's home before it
+// starts (so no first-run wizard: PulseAudio capture from the given source, its XML-RPC and ARQ
+// servers on ports free in the benchmark's network namespace, message queue keys of its own), and
+// driven over XML-RPC with plain HTTP POSTs on a socket.
+#include "support/XvfbServer.h"
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vm::bench {
+
+class Fldigi {
+public:
+    // Starts it and waits (up to 60 s) until its XML-RPC server answers; failure() says why not.
+    Fldigi(const std::filesystem::path& folder, const std::string& source);
+    ~Fldigi();
+    Fldigi(const Fldigi&) = delete;
+    Fldigi& operator=(const Fldigi&) = delete;
+
+    const std::string& failure() const { return failure_; }
+
+    // An XML-RPC parameter, already typed: "<string>BPSK31</string>", "<int>1500</int>" ...
+    static std::string text(const std::string& value);
+    static std::string number(int value);
+    static std::string boolean(bool value);
+
+    // The method's answer (the value inside <param>, its type tags stripped); none on a fault or
+    // when the program does not answer within 10 s.
+    std::optional<std::string> call(const std::string& method,
+                                    const std::vector<std::string>& params = {});
+    // What its receive pane holds.
+    std::optional<std::string> received();
+
+private:
+    std::optional<std::string> post(const std::string& body);
+
+    std::filesystem::path folder_;
+    test::XvfbServer display_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+    std::string failure_;
+};
+
+}  // namespace vm::bench

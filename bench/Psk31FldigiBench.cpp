@@ -1,0 +1,176 @@
+// PSK31 from the radio's DAX channel 1 as a digital-mode program receives it, on the benchmark's
+// own PipeWire server (DaxRig.h):
+//
+// - BM_Psk31SelfDecode: the benchmark's BPSK31 passes (Psk31.h) read back by its own simplest
+//   receiver, character for character, at two carriers; it fails (skips with an error) otherwise.
+// - BM_Psk31Fldigi: VM_DAX_BENCH_PASSES passes (5 by default) of a known text, each played once by
+//   the radio as DAX 1's audio, received by fldigi (Debian's) capturing "velmorasdr_dax_rx_1"
+//   through the PulseAudio server (Fldigi.h) in BPSK31 on the pass's carrier with its squelch off;
+//   what its receive pane shows is read over XML-RPC. Per pass: characters sent and decoded, the
+//   errors (edit distance from the text), the same for a parec recording of the source taken at
+//   the same time and read by the benchmark's own receiver (what reached the device), and the
+//   feed's counters over the pass as BM_ToneSteps reports them.
+#include "support/sim/SimDax.h"
+
+#include "DaxRig.h"
+#include "Fldigi.h"
+#include "Psk31.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace vm {
+namespace {
+
+using namespace std::chrono_literals;
+using bench::Clock;
+using bench::DaxRig;
+
+// Callsigns, digits and punctuation.
+constexpr std::string_view kText =
+    "CQ DE W1VEL/P K7ABC: RST 599, QTH FN42 14.070 MHZ? 73 DE VE3XYZ.";
+constexpr double kCarrierHz = 1500;
+// About the level of the FT8 periods the other benchmarks play.
+constexpr double kAmplitude = 0.3;
+constexpr double kIdleSeconds = 1.5;
+
+// A text with its control characters written out, for a report on one line.
+std::string shown(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        out += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+    }
+    return out;
+}
+
+void BM_Psk31SelfDecode(benchmark::State& state) {
+    std::string all;
+    for (int c = 32; c < 127; ++c) {
+        all += char(c);
+    }
+    for (auto _ : state) {
+        std::size_t errors = 0;
+        for (const double carrier : {1000.0, kCarrierHz}) {
+            for (const std::string_view text : {kText, std::string_view(all)}) {
+                const auto pass =
+                    bench::psk31Pass(text, carrier, sim::SimDax::kRate, kAmplitude, kIdleSeconds);
+                // Behind some silence, as a recording finds it.
+                std::vector<float> heard(1000, 0.0f);
+                heard.insert(heard.end(), pass.begin(), pass.end());
+                const auto decoded = bench::psk31Decode(heard, carrier, sim::SimDax::kRate);
+                errors += bench::editDistance(text, decoded);
+                if (decoded != text) {
+                    std::fprintf(stderr, "at %.0f Hz: \"%s\"\n", carrier, shown(decoded).c_str());
+                }
+            }
+        }
+        state.counters["errors"] = double(errors);
+        if (errors != 0) {
+            state.SkipWithError("the receiver did not read the passes back");
+        }
+    }
+}
+BENCHMARK(BM_Psk31SelfDecode)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Psk31Fldigi(benchmark::State& state) {
+    const char* passesText = std::getenv("VM_DAX_BENCH_PASSES");
+    const int passes = passesText ? std::atoi(passesText) : 5;
+    const auto folder = std::filesystem::path(std::getenv("HOME")) / "psk31";
+    std::filesystem::create_directories(folder);
+    const auto pass =
+        bench::psk31Pass(kText, kCarrierHz, sim::SimDax::kRate, kAmplitude, kIdleSeconds);
+    const auto passLength =
+        std::chrono::milliseconds(std::lround(double(pass.size()) / sim::SimDax::kRate * 1000));
+    for (auto _ : state) {
+        DaxRig rig;
+        if (!rig.start()) {
+            state.SkipWithError(rig.error.c_str());
+            return;
+        }
+        bench::Fldigi fldigi(folder / "fldigi", "velmorasdr_dax_rx_1");
+        if (!fldigi.failure().empty()) {
+            state.SkipWithError(fldigi.failure().c_str());
+            return;
+        }
+        fldigi.call("modem.set_by_name", {bench::Fldigi::text("BPSK31")});
+        fldigi.call("modem.set_carrier", {bench::Fldigi::number(int(kCarrierHz))});
+        fldigi.call("main.set_squelch", {bench::Fldigi::boolean(false)});
+        const auto mode = fldigi.call("modem.get_name");
+        const auto carrier = fldigi.call("modem.get_carrier");
+        const auto squelch = fldigi.call("main.get_squelch");
+        std::fprintf(stderr, "fldigi %s: mode %s, carrier %s Hz, squelch %s\n",
+                     fldigi.call("fldigi.version").value_or("?").c_str(),
+                     mode.value_or("?").c_str(), carrier.value_or("?").c_str(),
+                     squelch.value_or("?").c_str());
+        if (mode != "BPSK31" || carrier != std::to_string(int(kCarrierHz))) {
+            state.SkipWithError("fldigi did not take BPSK31 on the pass's carrier");
+            return;
+        }
+        DaxRig::pass(3s);
+        int clean = 0, inARow = 0, mostInARow = 0;
+        std::size_t errors = 0, recordingErrors = 0, decodedTotal = 0;
+        const auto before = bench::FeedCounters::of(rig);
+        for (int p = 1; p <= passes; ++p) {
+            const auto path = folder / ("pass" + std::to_string(p) + ".wav");
+            std::filesystem::remove(path);
+            const auto passBefore = bench::FeedCounters::of(rig);
+            fldigi.call("text.clear_rx");
+            const pid_t recorder = test::PrivatePipeWire::startClient(
+                {"parec", "--device=velmorasdr_dax_rx_1", "--rate=24000", "--channels=1",
+                 "--format=float32le", "--file-format=wav", path.string()},
+                (folder / "parec.log").string());
+            test::waitFor(
+                [&] {
+                    std::error_code ignored;
+                    return std::filesystem::file_size(path, ignored) > 44 + 24000 && !ignored;
+                },
+                20s);
+            rig.session->sim->playDax(1, pass);
+            // The pass, the way through the server and the program's own decoding delay.
+            DaxRig::pass(passLength + 3s);
+            const std::string decoded = fldigi.received().value_or("");
+            test::PrivatePipeWire::interrupt(recorder);
+            const std::string recorded =
+                bench::psk31Decode(bench::readSamples(path, std::size_t(sim::SimDax::kRate * 120)),
+                                   kCarrierHz, sim::SimDax::kRate);
+            const std::size_t passErrors = bench::editDistance(kText, decoded);
+            const std::size_t passRecordingErrors = bench::editDistance(kText, recorded);
+            errors += passErrors;
+            recordingErrors += passRecordingErrors;
+            decodedTotal += decoded.size();
+            clean += passErrors == 0 ? 1 : 0;
+            inARow = passErrors == 0 ? inARow + 1 : 0;
+            mostInARow = std::max(mostInARow, inARow);
+            const auto feed = bench::FeedCounters::of(rig).since(passBefore);
+            std::fprintf(stderr,
+                         "pass %d: sent %zu, decoded %zu, errors %zu; the recording's errors %zu; "
+                         "skips +%llu, short periods +%llu, server stalls +%llu (%.1f ms missed), "
+                         "given again +%llu, capture missed +%llu\n  fldigi: \"%s\"\n",
+                         p, kText.size(), decoded.size(), passErrors, passRecordingErrors,
+                         (unsigned long long)feed.skips, (unsigned long long)feed.shortPeriods,
+                         (unsigned long long)feed.serverStalls,
+                         double(feed.serverFramesMissed) / 24,
+                         (unsigned long long)feed.periodsGivenAgain,
+                         (unsigned long long)feed.captureCyclesMissed, shown(decoded).c_str());
+            if (passRecordingErrors != 0) {
+                std::fprintf(stderr, "  recording: \"%s\"\n", shown(recorded).c_str());
+            }
+        }
+        state.counters["passes"] = passes;
+        state.counters["passes_without_error"] = clean;
+        state.counters["most_in_a_row_without_error"] = mostInARow;
+        state.counters["chars_sent"] = double(kText.size() * std::size_t(passes));
+        state.counters["chars_decoded"] = double(decodedTotal);
+        state.counters["errors"] = double(errors);
+        state.counters["recording_errors"] = double(recordingErrors);
+        bench::FeedCounters::of(rig).since(before).report(state.counters);
+    }
+}
+BENCHMARK(BM_Psk31Fldigi)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vm
