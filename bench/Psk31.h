@@ -4,8 +4,8 @@
 // amplitude shaped by a half cosine through zero across each reversal (a steady carrier where
 // there is none), on a carrier at a fixed audio frequency.
 //
-// - psk31Pass: a pass of a text framed by idle (reversals) at `rate` samples a second, faded in and
-//   out over a symbol.
+// - psk31Pass: a pass of a text framed by idle (reversals) at `rate` samples a second, ended by
+//   half a second of steady carrier, faded in and out over a symbol.
 // - psk31Decode: the simplest receiver, for checking the pass and a recording of it: the phase at
 //   each symbol's end against the last one's, on the symbol timing that shows the clearest
 //   reversals and steady symbols.
@@ -60,6 +60,9 @@ inline std::vector<float> psk31Pass(std::string_view text, double carrierHz, dou
         bits += "00";
     }
     bits += std::string(std::size_t(std::lround(idleSeconds * kPsk31Baud)), '0');
+    // Then steady carrier, as a transmitter ends an over: a receiver that goes on decoding after
+    // the carrier has gone finds no character in what it took last.
+    bits += std::string(16, '1');
     const auto symbol = std::size_t(std::lround(rate / kPsk31Baud));
     std::vector<float> out;
     out.reserve((bits.size() + 2) * symbol);

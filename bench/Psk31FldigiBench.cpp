@@ -2,13 +2,14 @@
 // own PipeWire server (DaxRig.h):
 //
 // - BM_Psk31SelfDecode: the benchmark's BPSK31 passes (Psk31.h) read back by its own simplest
-//   receiver, character for character, at two carriers; it fails (skips with an error) otherwise.
+//   receiver, character for character, between the channel's tone, at the passes' rate and the
+//   recording's; it fails (skips with an error) otherwise.
 // - BM_Psk31Fldigi: VM_DAX_BENCH_PASSES passes (5 by default) of a known text, each played once by
 //   the radio as DAX 1's audio, received by fldigi (Debian's) capturing "velmorasdr_dax_rx_1"
 //   through the PulseAudio server (Fldigi.h) in BPSK31 on the pass's carrier with its squelch off;
 //   what its receive pane shows is read over XML-RPC. Per pass: characters sent and decoded, the
 //   errors (edit distance from the text), the same for a parec recording of the source taken at
-//   the same time and read by the benchmark's own receiver (what reached the device), and the
+//   the same time and rate and read by the benchmark's own receiver (what reached the device), the
 //   feed's counters over the pass as BM_ToneSteps reports them.
 #include "support/sim/SimDax.h"
 
@@ -18,9 +19,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <string>
 
 namespace vm {
@@ -37,6 +40,9 @@ constexpr double kCarrierHz = 1500;
 // About the level of the FT8 periods the other benchmarks play.
 constexpr double kAmplitude = 0.3;
 constexpr double kIdleSeconds = 1.5;
+// The recording beside fldigi is taken at the rate fldigi's BPSK31 receiver asks the server for,
+// so that it comes through the same conversion.
+constexpr int kRecordingRate = 8000;
 
 // A text with its control characters written out, for a report on one line.
 std::string shown(const std::string& text) {
@@ -47,6 +53,16 @@ std::string shown(const std::string& text) {
     return out;
 }
 
+// A second of DAX channel 1's tone.
+std::vector<float> tone(double rate) {
+    std::vector<float> samples(static_cast<std::size_t>(rate));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = float(sim::SimDax::kAmplitude *
+                           std::sin(2 * std::numbers::pi * 1000 * double(i) / rate));
+    }
+    return samples;
+}
+
 void BM_Psk31SelfDecode(benchmark::State& state) {
     std::string all;
     for (int c = 32; c < 127; ++c) {
@@ -54,17 +70,22 @@ void BM_Psk31SelfDecode(benchmark::State& state) {
     }
     for (auto _ : state) {
         std::size_t errors = 0;
-        for (const double carrier : {1000.0, kCarrierHz}) {
+        // The carrier and rate of the passes and of the recording beside fldigi, and another.
+        for (const auto& [carrier, rate] : {std::pair{kCarrierHz, double(sim::SimDax::kRate)},
+                                            {kCarrierHz, double(kRecordingRate)},
+                                            {700.0, double(sim::SimDax::kRate)}}) {
             for (const std::string_view text : {kText, std::string_view(all)}) {
-                const auto pass =
-                    bench::psk31Pass(text, carrier, sim::SimDax::kRate, kAmplitude, kIdleSeconds);
-                // Behind some silence, as a recording finds it.
-                std::vector<float> heard(1000, 0.0f);
+                // Between the channel's 1 kHz tone, as a recording finds it.
+                std::vector<float> heard = tone(rate);
+                const auto pass = bench::psk31Pass(text, carrier, rate, kAmplitude, kIdleSeconds);
                 heard.insert(heard.end(), pass.begin(), pass.end());
-                const auto decoded = bench::psk31Decode(heard, carrier, sim::SimDax::kRate);
+                const auto after = tone(rate);
+                heard.insert(heard.end(), after.begin(), after.end());
+                const auto decoded = bench::psk31Decode(heard, carrier, rate);
                 errors += bench::editDistance(text, decoded);
                 if (decoded != text) {
-                    std::fprintf(stderr, "at %.0f Hz: \"%s\"\n", carrier, shown(decoded).c_str());
+                    std::fprintf(stderr, "at %.0f Hz, %.0f a second: \"%s\"\n", carrier, rate,
+                                 shown(decoded).c_str());
                 }
             }
         }
@@ -120,13 +141,15 @@ void BM_Psk31Fldigi(benchmark::State& state) {
             const auto passBefore = bench::FeedCounters::of(rig);
             fldigi.call("text.clear_rx");
             const pid_t recorder = test::PrivatePipeWire::startClient(
-                {"parec", "--device=velmorasdr_dax_rx_1", "--rate=24000", "--channels=1",
-                 "--format=float32le", "--file-format=wav", path.string()},
+                {"parec", "--device=velmorasdr_dax_rx_1",
+                 "--rate=" + std::to_string(kRecordingRate), "--channels=1", "--format=float32le",
+                 "--file-format=wav", path.string()},
                 (folder / "parec.log").string());
             test::waitFor(
                 [&] {
                     std::error_code ignored;
-                    return std::filesystem::file_size(path, ignored) > 44 + 24000 && !ignored;
+                    return std::filesystem::file_size(path, ignored) > 44 + 4 * kRecordingRate &&
+                           !ignored;
                 },
                 20s);
             rig.session->sim->playDax(1, pass);
@@ -135,8 +158,8 @@ void BM_Psk31Fldigi(benchmark::State& state) {
             const std::string decoded = fldigi.received().value_or("");
             test::PrivatePipeWire::interrupt(recorder);
             const std::string recorded =
-                bench::psk31Decode(bench::readSamples(path, std::size_t(sim::SimDax::kRate * 120)),
-                                   kCarrierHz, sim::SimDax::kRate);
+                bench::psk31Decode(bench::readSamples(path, std::size_t(kRecordingRate * 120)),
+                                   kCarrierHz, kRecordingRate);
             const std::size_t passErrors = bench::editDistance(kText, decoded);
             const std::size_t passRecordingErrors = bench::editDistance(kText, recorded);
             errors += passErrors;
@@ -149,15 +172,15 @@ void BM_Psk31Fldigi(benchmark::State& state) {
             std::fprintf(stderr,
                          "pass %d: sent %zu, decoded %zu, errors %zu; the recording's errors %zu; "
                          "skips +%llu, short periods +%llu, server stalls +%llu (%.1f ms missed), "
-                         "given again +%llu, capture missed +%llu\n  fldigi: \"%s\"\n",
+                         "given again +%llu, capture missed +%llu\npass %d fldigi: \"%s\"\n",
                          p, kText.size(), decoded.size(), passErrors, passRecordingErrors,
                          (unsigned long long)feed.skips, (unsigned long long)feed.shortPeriods,
                          (unsigned long long)feed.serverStalls,
                          double(feed.serverFramesMissed) / 24,
                          (unsigned long long)feed.periodsGivenAgain,
-                         (unsigned long long)feed.captureCyclesMissed, shown(decoded).c_str());
+                         (unsigned long long)feed.captureCyclesMissed, p, shown(decoded).c_str());
             if (passRecordingErrors != 0) {
-                std::fprintf(stderr, "  recording: \"%s\"\n", shown(recorded).c_str());
+                std::fprintf(stderr, "pass %d recording: \"%s\"\n", p, shown(recorded).c_str());
             }
         }
         state.counters["passes"] = passes;
