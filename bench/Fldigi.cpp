@@ -177,6 +177,8 @@ std::string Fldigi::text(const std::string& value) {
 
 std::string Fldigi::number(int value) { return "<int>" + std::to_string(value) + "</int>"; }
 
+std::string Fldigi::real(double value) { return "<double>" + std::to_string(value) + "</double>"; }
+
 std::string Fldigi::boolean(bool value) {
     return std::string("<boolean>") + (value ? "1" : "0") + "</boolean>";
 }

@@ -25,9 +25,11 @@ public:
 
     const std::string& failure() const { return failure_; }
 
-    // An XML-RPC parameter, already typed: "<string>BPSK31</string>", "<int>1500</int>" ...
+    // An XML-RPC parameter, already typed: "<string>BPSK31</string>", "<int>1500</int>",
+    // "<double>10</double>" ...
     static std::string text(const std::string& value);
     static std::string number(int value);
+    static std::string real(double value);
     static std::string boolean(bool value);
 
     // The method's answer (the value inside <param>, its type tags stripped); none on a fault or

@@ -6,7 +6,7 @@
 //   recording's; it fails (skips with an error) otherwise.
 // - BM_Psk31Fldigi: VM_DAX_BENCH_PASSES passes (5 by default) of a known text, each played once by
 //   the radio as DAX 1's audio, received by fldigi (Debian's) capturing "velmorasdr_dax_rx_1"
-//   through the PulseAudio server (Fldigi.h) in BPSK31 on the pass's carrier with its squelch off;
+//   through the PulseAudio server (Fldigi.h) in BPSK31 on the pass's carrier with its squelch low;
 //   what its receive pane shows is read over XML-RPC. Per pass: characters sent and decoded, the
 //   errors (edit distance from the text), the same for a parec recording of the source taken at
 //   the same time and rate and read by the benchmark's own receiver (what reached the device), the
@@ -40,6 +40,7 @@ constexpr double kCarrierHz = 1500;
 // About the level of the FT8 periods the other benchmarks play.
 constexpr double kAmplitude = 0.3;
 constexpr double kIdleSeconds = 1.5;
+constexpr double kSquelchLevel = 10;  // of the receiver's 0-100 signal quality
 // The recording beside fldigi is taken at the rate fldigi's BPSK31 receiver asks the server for,
 // so that it comes through the same conversion.
 constexpr int kRecordingRate = 8000;
@@ -119,16 +120,21 @@ void BM_Psk31Fldigi(benchmark::State& state) {
         }
         fldigi.call("modem.set_by_name", {bench::Fldigi::text("BPSK31")});
         fldigi.call("modem.set_carrier", {bench::Fldigi::number(int(kCarrierHz))});
-        fldigi.call("main.set_squelch", {bench::Fldigi::boolean(false)});
+        // Squelch on at a low level: the receiver prints nothing while the channel carries only
+        // its tone, and opens within the pass's second and a half of idle.
+        fldigi.call("main.set_squelch", {bench::Fldigi::boolean(true)});
+        fldigi.call("main.set_squelch_level", {bench::Fldigi::real(kSquelchLevel)});
         const auto mode = fldigi.call("modem.get_name");
         const auto carrier = fldigi.call("modem.get_carrier");
         const auto squelch = fldigi.call("main.get_squelch");
-        std::fprintf(stderr, "fldigi %s: mode %s, carrier %s Hz, squelch %s\n",
+        const auto squelchLevel = fldigi.call("main.get_squelch_level");
+        std::fprintf(stderr, "fldigi %s: mode %s, carrier %s Hz, squelch %s at %s\n",
                      fldigi.call("fldigi.version").value_or("?").c_str(),
                      mode.value_or("?").c_str(), carrier.value_or("?").c_str(),
-                     squelch.value_or("?").c_str());
-        if (mode != "BPSK31" || carrier != std::to_string(int(kCarrierHz))) {
-            state.SkipWithError("fldigi did not take BPSK31 on the pass's carrier");
+                     squelch.value_or("?").c_str(), squelchLevel.value_or("?").c_str());
+        if (mode != "BPSK31" || carrier != std::to_string(int(kCarrierHz)) || squelch != "1" ||
+            std::atof(squelchLevel.value_or("0").c_str()) != kSquelchLevel) {
+            state.SkipWithError("fldigi did not take BPSK31 on the pass's carrier, squelch low");
             return;
         }
         DaxRig::pass(3s);
