@@ -19,14 +19,16 @@
 //   excursion (ppm), and where samples went: the radio's packets the stream counted lost, packets
 //   dropped at the full ring, short periods, and the audio the feed skipped (and how many times).
 // - BM_ToneSteps/<load>/<stall>: the channel's 1 kHz tone recorded by pw-record at 48 kHz for
-//   VM_DAX_BENCH_SECONDS (600 by default), with the same load, and with stall 1 the server stopped
-//   for 80 ms every minute: phase jumps, silent milliseconds and the 0.25 s windows beyond 200 ppm
+//   VM_DAX_BENCH_SECONDS (600 by default), with the same load; with stall 1, ten runs of 45 s
+//   instead, each from a fresh server and program, with the server stopped for 80 ms once, 15 s
+//   into its recording: phase jumps, silent milliseconds and the 0.25 s windows beyond 200 ppm
 //   after the first 5 s (ToneSteps.h), and where frames went at each stage: the feed's own
 //   counters, the server's stalls as the source's stream saw them (times, and the time its graph
 //   ran on without asking for the source), the periods the server asked for twice in one cycle
-//   and was given again, and the cycles the benchmark's capture stream was not called in. With
-//   stall 1, each stall's minute on its own: whether every window from 5 s after it is within
-//   200 ppm, whether any goes beyond 1,000 ppm, and its steps (a step split over two neighbouring
+//   and was given again, the cycles the benchmark's capture stream was not called in, and the
+//   same tone figures for what the source gave the server (SourceTap.h; source_*). With
+//   stall 1, each stall on its own: whether every window from 5 s after it is within 200 ppm,
+//   whether any goes beyond 1,000 ppm, and its steps (a step split over two neighbouring
 //   milliseconds counted once).
 // VM_DAX_BENCH_QUANTUM sets the graph's period the benchmark's capture stream asks for (1024 frames
 // at 48 kHz by default). One iteration each: the figures are the counters, not the iteration time.
@@ -42,6 +44,7 @@
 
 #include "DaxRig.h"
 #include "Percentile.h"
+#include "SourceTap.h"
 #include "ToneSteps.h"
 
 #include <benchmark/benchmark.h>
@@ -65,7 +68,20 @@ namespace {
 using namespace std::chrono_literals;
 using bench::Clock;
 using bench::DaxRig;
+using bench::latency;
 using bench::readSamples;
+
+// pw-record started at real-time priority. It writes what it takes from its main thread, and at
+// normal priority that thread is now and then late by more than the stream's buffers hold, even on
+// a quiet machine, and the recorder loses a whole cycle the source gave: pw-record lost one where
+// parec and the capture stream below, recording the same source at the same time, lost none, and
+// lost them as often from a plain tone source of another process. A recording program keeps up
+// with its device; so does this one.
+pid_t startRecorder(const std::vector<std::string>& arguments, const std::string& log) {
+    std::vector<std::string> command{"chrt", "-f", "10", "pw-record"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return test::PrivatePipeWire::startClient(command, log);
+}
 
 void BM_MarkLatency(benchmark::State& state) {
     for (auto _ : state) {
@@ -180,10 +196,10 @@ void BM_Ft8UnderLoad(benchmark::State& state) {
             std::filesystem::remove(path);
             rig.session->sim->playDax(1,
                                       std::vector<float>(std::size_t(DAXAudio::kSampleRate * 5)));
-            const pid_t recorder = test::PrivatePipeWire::startClient(
-                {"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "12000", "--channels",
-                 "1", "--format", "s16", path.string()},
-                (folder / "recorder.log").string());
+            const pid_t recorder =
+                startRecorder({"--target", "velmorasdr_dax_rx_1", "--rate", "12000", "--channels",
+                               "1", "--format", "s16", path.string()},
+                              (folder / "recorder.log").string());
             const auto size = [&] {
                 std::error_code ignored;
                 const auto bytes = std::filesystem::file_size(path, ignored);
@@ -240,139 +256,194 @@ void BM_ToneSteps(benchmark::State& state) {
     const bool load = state.range(0) != 0;
     const bool stall = state.range(1) != 0;
     const char* secondsText = std::getenv("VM_DAX_BENCH_SECONDS");
-    const double seconds = secondsText ? std::atof(secondsText) : 600;
+    // A stall is met alone: each of the runs starts from a fresh server and program.
+    const int runs = stall ? 10 : 1;
+    const double seconds = stall ? 45 : secondsText ? std::atof(secondsText) : 600;
     const auto folder = std::filesystem::path(std::getenv("HOME")) / "tone";
     std::filesystem::create_directories(folder);
+    // The runs' figures: summed, or the furthest of them.
+    const auto add = [&](const std::string& name, double value) {
+        state.counters[name] = state.counters[name].value + value;
+    };
+    const auto most = [&](const std::string& name, double value) {
+        state.counters[name] = std::max(state.counters[name].value, value);
+    };
     for (auto _ : state) {
-        DaxRig rig;
-        if (!rig.start()) {
-            state.SkipWithError(rig.error.c_str());
-            return;
-        }
-        const pid_t stress = load ? startLoad(folder) : -1;
-        DaxRig::pass(2s);
-        const auto path = folder / "tone.wav";
-        std::filesystem::remove(path);
-        const auto before = bench::FeedCounters::of(rig);
-        rig.recorder->keep(std::size_t((seconds + 5) * 48000));
-        const pid_t recorder = test::PrivatePipeWire::startClient(
-            {"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000", "--channels", "1",
-             "--format", "f32", path.string()},
-            (folder / "recorder.log").string());
-        const auto size = [&] {
-            std::error_code ignored;
-            const auto bytes = std::filesystem::file_size(path, ignored);
-            return ignored ? std::uintmax_t(0) : bytes;
-        };
-        const auto started = Clock::now();
-        auto nextStall = started + 30s;
-        double furthest = 0;
-        // Each stage's events as they come, by the time from the recording's start, to set beside
-        // the phase jumps.
-        std::optional<Clock::time_point> recording;  // when pw-record's file first had audio
-        std::vector<double> stallsAt;                // by the recording's time
-        std::array<std::uint64_t, 5> seen{};
-        const auto events = [&] {
-            return std::array<std::uint64_t, 5>{
-                rig.feed->serverStalls(), rig.feed->periodsGivenAgain(), rig.feed->skips(),
-                rig.feed->shortPeriods(), rig.recorder->cyclesMissed.load()};
-        };
-        seen = events();
-        test::waitFor(
-            [&] {
-                furthest = std::max(furthest, std::fabs(rig.feed->rate() - 1));
-                if (!recording && size() > 44) {
-                    recording = Clock::now();
+        for (int run = 0; run < runs; ++run) {
+            if (runs > 1) {
+                std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
+            }
+            DaxRig rig(seconds + 10);
+            if (!rig.start()) {
+                state.SkipWithError(rig.error.c_str());
+                return;
+            }
+            const pid_t stress = load ? startLoad(folder) : -1;
+            DaxRig::pass(2s);
+            const auto path = folder / "tone.wav";
+            std::filesystem::remove(path);
+            const auto shortBefore = rig.feed->shortPeriods();
+            const auto skipsBefore = rig.feed->skips();
+            const auto stallsBefore = rig.feed->serverStalls();
+            const auto missedBefore = rig.feed->serverFramesMissed();
+            const auto againBefore = rig.feed->periodsGivenAgain();
+            const auto captureMissedBefore = rig.recorder->cyclesMissed.load();
+            rig.recorder->keep(std::size_t((seconds + 5) * 48000));
+            rig.tap->keep();
+            const pid_t recorder =
+                startRecorder({"--target", "velmorasdr_dax_rx_1", "--rate", "48000", "--channels",
+                               "1", "--format", "f32", path.string()},
+                              (folder / "recorder.log").string());
+            const auto size = [&] {
+                std::error_code ignored;
+                const auto bytes = std::filesystem::file_size(path, ignored);
+                return ignored ? std::uintmax_t(0) : bytes;
+            };
+            const auto started = Clock::now();
+            auto nextStall = started + 15s;
+            double furthest = 0;
+            // Each stage's events as they come, by the time from the recording's start, to set
+            // beside the phase jumps.
+            std::optional<Clock::time_point> recording;  // when pw-record's file first had audio
+            std::vector<double> stallsAt;                // by the recording's time
+            std::vector<double> rateAfter;  // each stall's: the rate furthest from 1 from 5 s after
+            std::array<std::uint64_t, 5> seen{};
+            const auto events = [&] {
+                return std::array<std::uint64_t, 5>{
+                    rig.feed->serverStalls(), rig.feed->periodsGivenAgain(), rig.feed->skips(),
+                    rig.feed->shortPeriods(), rig.recorder->cyclesMissed.load()};
+            };
+            seen = events();
+            test::waitFor(
+                [&] {
+                    furthest = std::max(furthest, std::fabs(rig.feed->rate() - 1));
+                    if (!recording && size() > 44) {
+                        recording = Clock::now();
+                    }
+                    if (recording && !stallsAt.empty() &&
+                        Clock::now() >
+                            *recording + std::chrono::duration<double>(stallsAt.back() + 5)) {
+                        rateAfter.back() =
+                            std::max(rateAfter.back(), std::fabs(rig.feed->rate() - 1));
+                    }
+                    // A stall only where the recording goes on for at least 25 s after it.
+                    if (stall && recording && Clock::now() > nextStall &&
+                        Clock::now() < *recording + std::chrono::duration<double>(seconds - 25)) {
+                        rig.server.stall(80ms);
+                        stallsAt.push_back(
+                            std::chrono::duration<double>(Clock::now() - *recording).count());
+                        rateAfter.push_back(0);
+                        std::fprintf(stderr, "at %.2f s: the server stopped for 80 ms\n",
+                                     std::chrono::duration<double>(Clock::now() - started).count());
+                        nextStall += 60s;
+                    }
+                    if (const auto now = events(); now != seen) {
+                        std::fprintf(
+                            stderr,
+                            "at %.2f s: server stalls +%llu (%.1f ms missed so far), given again "
+                            "+%llu, skips +%llu, short +%llu, capture missed +%llu\n",
+                            std::chrono::duration<double>(Clock::now() - started).count(),
+                            (unsigned long long)(now[0] - seen[0]),
+                            double(rig.feed->serverFramesMissed()) / 24.0,
+                            (unsigned long long)(now[1] - seen[1]),
+                            (unsigned long long)(now[2] - seen[2]),
+                            (unsigned long long)(now[3] - seen[3]),
+                            (unsigned long long)(now[4] - seen[4]));
+                        seen = now;
+                    }
+                    return size() >= 44 + std::uintmax_t(seconds * 48000 * 4);
+                },
+                std::chrono::seconds(std::lround(seconds * 2 + 60)));
+            test::PrivatePipeWire::interrupt(recorder);
+            if (stress > 0) {
+                test::PrivatePipeWire::interrupt(stress);
+            }
+            const auto samples = readSamples(path, std::size_t(seconds * 48000));
+            std::filesystem::remove(path);
+            const auto steps = bench::toneSteps(samples, 48000, 1000, sim::SimDax::kAmplitude, 5);
+            // The same tone as the benchmark's own real-time capture stream took it in this
+            // process: what both show is the source's; what only pw-record shows is the recorder's.
+            const auto direct =
+                bench::toneSteps(rig.recorder->kept(), 48000, 1000, sim::SimDax::kAmplitude, 5);
+            // And as the source gave it, at its own rate (the resampler's rate is not in it): a
+            // jump here is the program's own.
+            const auto given = bench::toneSteps(rig.tap->kept(), DAXAudio::kSampleRate, 1000,
+                                                sim::SimDax::kAmplitude, 5);
+            for (const auto& [what, found] :
+                 {std::pair{"pw-record", &steps}, {"capture", &direct}, {"source", &given}}) {
+                for (std::size_t j = 0; j < found->jumpSeconds.size(); ++j) {
+                    std::fprintf(stderr, "%s: phase jump at %.3f s: %+.1f samples\n", what,
+                                 found->jumpSeconds[j], found->jumpSamples[j]);
                 }
-                // A stall only where the recording goes on for at least half a minute after it.
-                if (stall && recording && Clock::now() > nextStall &&
-                    Clock::now() < *recording + std::chrono::duration<double>(seconds - 30)) {
-                    rig.server.stall(80ms);
-                    stallsAt.push_back(
-                        std::chrono::duration<double>(Clock::now() - *recording).count());
-                    std::fprintf(stderr, "at %.2f s: the server stopped for 80 ms\n",
-                                 std::chrono::duration<double>(Clock::now() - started).count());
-                    nextStall += 60s;
-                }
-                if (const auto now = events(); now != seen) {
+            }
+            // Each stall as `found` shows it (to the next stall or the end), the counters' names
+            // begun with `prefix`. The source's samples do not hold the rate it gave the resampler:
+            // its windows are judged with that rate added (the furthest it went after the stall,
+            // and in the whole run).
+            const auto judgeStalls = [&](const bench::ToneSteps& found, const char* what,
+                                         const std::string& prefix, bool addRate) {
+                int settled = 0, beyond = 0, mostSteps = 0, mostAtIt = 0;
+                for (std::size_t k = 0; k < stallsAt.size(); ++k) {
+                    const double at = stallsAt[k];
+                    const double end = k + 1 < stallsAt.size() ? stallsAt[k + 1] : seconds;
+                    double after = 0, worst = 0;
+                    for (std::size_t w = 0; w < found.windowsPpm.size(); ++w) {
+                        const double from = double(w) * 0.25;
+                        if (from >= at - 0.5 && from < end) {
+                            worst = std::max(worst, found.windowsPpm[w]);
+                        }
+                        if (from >= at + 5 && from < end) {
+                            after = std::max(after, found.windowsPpm[w]);
+                        }
+                    }
+                    if (addRate) {
+                        after += rateAfter[k] * 1e6;
+                        worst += furthest * 1e6;
+                    }
+                    const int stepsHere = found.steps(at - 1, end - 1);
+                    // The stall's own, apart from what the machine's load does in the rest of the
+                    // minute.
+                    const int stepsAtIt = found.steps(at - 1, at + 2);
                     std::fprintf(
                         stderr,
-                        "at %.2f s: server stalls +%llu (%.1f ms missed so far), given again "
-                        "+%llu, skips +%llu, short +%llu, capture missed +%llu\n",
-                        std::chrono::duration<double>(Clock::now() - started).count(),
-                        (unsigned long long)(now[0] - seen[0]),
-                        double(rig.feed->serverFramesMissed()) / 24.0,
-                        (unsigned long long)(now[1] - seen[1]),
-                        (unsigned long long)(now[2] - seen[2]),
-                        (unsigned long long)(now[3] - seen[3]),
-                        (unsigned long long)(now[4] - seen[4]));
-                    seen = now;
+                        "%s, stall %zu at %.1f s: worst window %.0f ppm, from 5 s after %.0f "
+                        "ppm, %d steps in its minute, %d within 2 s of it\n",
+                        what, k + 1, at, worst, after, stepsHere, stepsAtIt);
+                    mostAtIt = std::max(mostAtIt, stepsAtIt);
+                    settled += after <= 200 ? 1 : 0;
+                    beyond += worst > 1000 ? 1 : 0;
+                    mostSteps = std::max(mostSteps, stepsHere);
                 }
-                return size() >= 44 + std::uintmax_t(seconds * 48000 * 4);
-            },
-            std::chrono::seconds(std::lround(seconds * 2 + 60)));
-        test::PrivatePipeWire::interrupt(recorder);
-        if (stress > 0) {
-            test::PrivatePipeWire::interrupt(stress);
-        }
-        const auto samples = readSamples(path, std::size_t(seconds * 48000));
-        std::filesystem::remove(path);
-        const auto steps = bench::toneSteps(samples, 48000, 1000, sim::SimDax::kAmplitude, 5);
-        // The same tone as the benchmark's own real-time capture stream took it in this process:
-        // what both show is the source's; what only pw-record shows is the recorder's.
-        const auto direct =
-            bench::toneSteps(rig.recorder->kept(), 48000, 1000, sim::SimDax::kAmplitude, 5);
-        for (const auto& [what, found] : {std::pair{"pw-record", &steps}, {"capture", &direct}}) {
-            for (std::size_t j = 0; j < found->jumpSeconds.size(); ++j) {
-                std::fprintf(stderr, "%s: phase jump at %.3f s: %+.1f samples\n", what,
-                             found->jumpSeconds[j], found->jumpSamples[j]);
+                add(prefix + "stalls_within_200ppm_5s_after", settled);
+                add(prefix + "stalls_beyond_1000ppm", beyond);
+                most(prefix + "most_steps_in_a_stalls_minute", mostSteps);
+                most(prefix + "most_steps_within_2s_of_a_stall", mostAtIt);
+            };
+            if (stall) {
+                add("stalls", double(stallsAt.size()));
+                judgeStalls(steps, "pw-record", "", false);
+                judgeStalls(given, "source", "source_", true);
             }
+            add("source_phase_jumps", given.phaseJumps);
+            add("source_windows_over_200ppm", given.windowsOver200Ppm);
+            add("capture_phase_jumps", direct.phaseJumps);
+            add("capture_silent_ms", direct.silentMilliseconds);
+            add("capture_windows_over_200ppm", direct.windowsOver200Ppm);
+            add("seconds_recorded", double(samples.size()) / 48000);
+            add("phase_jumps", steps.phaseJumps);
+            add("silent_ms", steps.silentMilliseconds);
+            add("windows", steps.windows);
+            add("windows_over_200ppm", steps.windowsOver200Ppm);
+            most("worst_window_ppm", steps.worstWindowPpm);
+            most("rate_furthest_ppm", furthest * 1e6);
+            add("short_periods", double(rig.feed->shortPeriods() - shortBefore));
+            add("skips", double(rig.feed->skips() - skipsBefore));
+            add("server_stalls", double(rig.feed->serverStalls() - stallsBefore));
+            add("server_missed_ms", double(rig.feed->serverFramesMissed() - missedBefore) / 24.0);
+            add("periods_given_again", double(rig.feed->periodsGivenAgain() - againBefore));
+            add("capture_cycles_missed",
+                double(rig.recorder->cyclesMissed.load() - captureMissedBefore));
         }
-        if (stall) {
-            int settled = 0, beyond = 0, mostSteps = 0, mostAtIt = 0;
-            for (std::size_t k = 0; k < stallsAt.size(); ++k) {
-                const double at = stallsAt[k];
-                const double end = k + 1 < stallsAt.size() ? stallsAt[k + 1] : seconds;
-                double after = 0, worst = 0;
-                for (std::size_t w = 0; w < steps.windowsPpm.size(); ++w) {
-                    const double from = double(w) * 0.25;
-                    if (from >= at - 0.5 && from < end) {
-                        worst = std::max(worst, steps.windowsPpm[w]);
-                    }
-                    if (from >= at + 5 && from < end) {
-                        after = std::max(after, steps.windowsPpm[w]);
-                    }
-                }
-                const int stepsHere = steps.steps(at - 1, end - 1);
-                // The stall's own, apart from what the machine's load does in the rest of the
-                // minute.
-                const int stepsAtIt = steps.steps(at - 1, at + 2);
-                std::fprintf(stderr,
-                             "stall %zu at %.1f s: worst window %.0f ppm, from 5 s after %.0f ppm, "
-                             "%d steps in its minute, %d within 2 s of it\n",
-                             k + 1, at, worst, after, stepsHere, stepsAtIt);
-                mostAtIt = std::max(mostAtIt, stepsAtIt);
-                settled += after <= 200 ? 1 : 0;
-                beyond += worst > 1000 ? 1 : 0;
-                mostSteps = std::max(mostSteps, stepsHere);
-            }
-            state.counters["stalls"] = double(stallsAt.size());
-            state.counters["stalls_within_200ppm_5s_after"] = settled;
-            state.counters["stalls_beyond_1000ppm"] = beyond;
-            state.counters["most_steps_in_a_stalls_minute"] = mostSteps;
-            state.counters["most_steps_within_2s_of_a_stall"] = mostAtIt;
-        }
-        state.counters["capture_phase_jumps"] = direct.phaseJumps;
-        state.counters["capture_silent_ms"] = direct.silentMilliseconds;
-        state.counters["capture_windows_over_200ppm"] = direct.windowsOver200Ppm;
-        state.counters["seconds_recorded"] = double(samples.size()) / 48000;
-        state.counters["phase_jumps"] = steps.phaseJumps;
-        state.counters["silent_ms"] = steps.silentMilliseconds;
-        state.counters["windows"] = steps.windows;
-        state.counters["windows_over_200ppm"] = steps.windowsOver200Ppm;
-        state.counters["worst_window_ppm"] = steps.worstWindowPpm;
-        state.counters["rate_furthest_ppm"] = furthest * 1e6;
-        bench::FeedCounters::of(rig).since(before).report(state.counters);
     }
 }
 BENCHMARK(BM_ToneSteps)

@@ -10,8 +10,12 @@
 #include "platform/core/NotificationCenter.h"
 #include "support/pipewire/PrivatePipeWire.h"
 
+#include "SourceTap.h"
+
 #include <benchmark/benchmark.h>
 #include <pipewire/pipewire.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sndfile.h>
 #include <spa/node/io.h>
 #include <spa/param/audio/format-utils.h>
@@ -107,6 +111,16 @@ private:
             };
             events.process = [](void* data) {
                 auto* self = static_cast<MarkRecorder*>(data);
+                // Only the process's first server connection has its data thread made real-time:
+                // this one, the program's, does not.
+                if (!self->realTime_) {
+                    sched_param priority{};
+                    priority.sched_priority = 88;
+                    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) != 0) {
+                        std::fprintf(stderr, "the capture stream runs at normal priority\n");
+                    }
+                    self->realTime_ = true;
+                }
                 if (const spa_io_position* position = self->position_.load()) {
                     const std::uint64_t at = position->clock.position;
                     if (self->lastPosition_ != 0 &&
@@ -148,6 +162,7 @@ private:
     pw_thread_loop* loop_ = nullptr;
     pw_stream* stream_ = nullptr;
     std::atomic<spa_io_position*> position_{nullptr};
+    bool realTime_ = false;           // the process callback's
     std::uint64_t lastPosition_ = 0;  // the process callback's
     std::uint64_t lastDuration_ = 0;
     std::vector<float> kept_;
@@ -156,10 +171,15 @@ private:
 
 // The radio session, its DAX channel 1 and the source, on the benchmark's own server.
 struct DaxRig {
+    // With `tapSeconds`, room to keep that long of what the source gives the server.
+    explicit DaxRig(double tapSeconds = 0)
+        : tap(std::make_shared<bench::SourceTap>(
+              feed, std::size_t(tapSeconds * DAXAudio::kSampleRate), DaxReceiveFeed::kChannels)) {}
     test::PrivatePipeWire server{std::filesystem::path(std::getenv("HOME")) / "pipewire"};
     std::unique_ptr<test::AudioSession> session;
     std::shared_ptr<DAXAudio> stream;
     std::shared_ptr<DaxReceiveFeed> feed = std::make_shared<DaxReceiveFeed>(DAXAudio::kSampleRate);
+    std::shared_ptr<bench::SourceTap> tap;
     std::shared_ptr<PipeWireServer> client;
     std::shared_ptr<SoundDevice> source;
     std::unique_ptr<MarkRecorder> recorder;
@@ -186,7 +206,7 @@ struct DaxRig {
         stream->setDelegate(std::weak_ptr<DaxAudioStreamHandler>(feed));
         client = PipeWireServer::start("velmoraSDR bench");
         source = client->publishSource(
-            {"velmorasdr_dax_rx_1", "velmoraSDR DAX 1", DAXAudio::kSampleRate, 2, 1}, feed);
+            {"velmorasdr_dax_rx_1", "velmoraSDR DAX 1", DAXAudio::kSampleRate, 2, 1}, tap);
         if (!test::PrivatePipeWire::waitUntil([] {
                 return test::PrivatePipeWire::run({"pw-link", "-o"})
                            .text.find("velmorasdr_dax_rx_1:capture_FL") != std::string::npos;
@@ -208,6 +228,7 @@ struct DaxRig {
                       std::chrono::duration_cast<std::chrono::milliseconds>(time) + 1s);
     }
 };
+
 // Where the feed's frames went, as the feed and the benchmark's capture stream count them; the
 // difference of two, and the counters BM_ToneSteps and BM_Psk31Fldigi report.
 struct FeedCounters {

@@ -8,9 +8,8 @@
 # - with a third argument "tone", also DAX 1's 1 kHz tone recorded for VM_DAX_BENCH_SECONDS (600)
 #   with and without the load (BM_ToneSteps/0/0 and /1/0): phase jumps and 0.25 s windows beyond
 #   200 ppm, as pw-record and the benchmark's own real-time capture stream saw them;
-# - with "stall" in place of "tone", the tone alone (BM_ToneSteps/0/0) and then with the server
-#   stopped for 80 ms every minute (BM_ToneSteps/0/1; 630 s are ten stalls), each stall's minute
-#   on its own; no FT8.
+# - with "stall" in place of "tone", the tone alone (BM_ToneSteps/0/0) and then ten runs of 45 s,
+#   each with the server stopped for 80 ms once (BM_ToneSteps/0/1), each stall on its own; no FT8.
 # - with "psk31" in its place, the benchmark's PSK31 passes read back by its own receiver, and then
 #   VM_DAX_BENCH_PASSES of them (5) received by fldigi from DAX 1 (BM_Psk31Fldigi): each pass's
 #   characters sent and decoded, its errors, fldigi's text and the feed's counters; no FT8.

@@ -170,21 +170,26 @@ function(vm_bench name)
   vm_module_links()
 endfunction()
 
-# vm_fuzz(<name> SOURCES ... [DEPS ...]): a libFuzzer target, built only when VM_FUZZ is ON
-# (clang), with the build's sanitizers. scripts/sanitize.sh runs every one of them for a while,
-# with the seed inputs in tests/fuzz/corpus/<name>/ when that folder exists.
-function(vm_fuzz name)
+# vm_fuzz(<program> TARGETS <name>... SOURCES ... [DEPS ...]): libFuzzer targets, built only when
+# VM_FUZZ is ON (clang), with the build's sanitizers: one program holding every harness, and beside
+# it a link to it under each target's name, by which the program picks the harness it runs.
+# scripts/sanitize.sh runs every target for a while, with the seed inputs in
+# tests/fuzz/corpus/<name>/ when that folder exists.
+function(vm_fuzz program)
   if(NOT VM_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  vm_warnings(${name})
+  cmake_parse_arguments(ARG "" "" "TARGETS;SOURCES;DEPS" ${ARGN})
+  add_executable(${program} ${ARG_SOURCES})
+  target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${program} PRIVATE ${ARG_DEPS})
+  target_compile_options(${program} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+  vm_warnings(${program})
   vm_module_links()
+  foreach(name IN LISTS ARG_TARGETS)
+    file(CREATE_LINK ${program} ${CMAKE_CURRENT_BINARY_DIR}/${name} SYMBOLIC)
+  endforeach()
 endfunction()
 
 # vm_link_closure(<target> <out-var>): every library that <target> links, directly or through the

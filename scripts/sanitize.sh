@@ -54,6 +54,8 @@ fuzz() {
   echo "$name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" || echo done)"
 }
 
+# Every target is a link to the one fuzz program, which runs the harness of the name it is started
+# under.
 running=0
 failed=0
 for target in build-asan/tests/fuzz/fuzz_*; do

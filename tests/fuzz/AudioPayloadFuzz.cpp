@@ -1,11 +1,11 @@
 // Arbitrary bytes as a datagram of an audio stream: the VITA-49 decoding, then the receive path of
 // an Opus stream (packet counting, the payload handed on, and the Opus decoder the remote audio
 // plays through) and of a DAX stream (packet counting, the samples turned to host order and read).
+#include "FuzzHarnesses.h"
 #include "audio/AudioStreamHandlers.h"
 #include "audio/DAXAudio.h"
 #include "audio/OpusAudio.h"
 #include "audio/OpusCodecDecoder.h"
-#include "platform/core/Log.h"
 #include "radio/VITA.h"
 
 #include <cstddef>
@@ -13,9 +13,8 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
-
-using namespace vm;
+namespace vm::fuzz {
+namespace audiopayload {
 
 struct Decoding : OpusStreamHandler {
     std::shared_ptr<OpusCodecDecoder> decoder = std::make_shared<OpusCodecDecoder>(24000, 2);
@@ -51,15 +50,15 @@ struct Setup {
     std::shared_ptr<DAXAudio> dax = DAXAudio::create();
 
     Setup() {
-        setLogSink([](std::string_view) {});
         opus->setDelegate(decoding);
         dax->setDelegate(reading);
     }
 };
 
-}  // namespace
+}  // namespace audiopayload
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int audioPayload(const std::uint8_t* data, std::size_t size) {
+    using audiopayload::Setup;
     // Never destroyed: the streams' timers would need the dispatch threads, gone at exit.
     static Setup& setup = *new Setup;
     const VITA packet(std::make_shared<Bytes>(reinterpret_cast<const char*>(data), size));
@@ -70,3 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setup.dax->runQueue()->sync([] {});
     return 0;
 }
+
+}  // namespace vm::fuzz

@@ -8,12 +8,11 @@
 // nothing may reach the radio that the checks should have stopped: a frequency out of the radio's
 // range, a mode the slice does not offer, a filter wider than the widest passband, a level beyond
 // 100.
-#include "FewerFuzzerChecks.h"
+#include "FuzzHarnesses.h"
 #include "cat/CatCommands.h"
 #include "cat/CatStation.h"
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scanner.h"
 #include "radio/Radio.h"
 #include "support/RecordingLink.h"
@@ -27,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace vm::fuzz {
+namespace catlines {
 
-using namespace vm;
 using test::RecordingLink;
 
 class FuzzStation : public CatStation {
@@ -110,18 +109,16 @@ bool allowed(const std::string& command) {
 
 constexpr std::size_t kRecorderWindow = 1 << 16;
 
-}  // namespace
+}  // namespace catlines
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int catLines(const std::uint8_t* data, std::size_t size) {
+    using namespace catlines;
     // The window holds far more than one input it takes can send (a line has two bytes at the
     // least and sends three commands at the most), so each input's commands are all still there
     // when it is checked.
     static const auto link = std::make_shared<RecordingLink>(kRecorderWindow);
-    static const auto station = [] {
-        setLogSink([](std::string_view) {});
-        return std::make_shared<FuzzStation>(Radio::createDetached(nullptr, {}, "fuzz", 0, nullptr),
-                                             link);
-    }();
+    static const auto station =
+        std::make_shared<FuzzStation>(Radio::createDetached(nullptr, {}, "fuzz", 0, nullptr), link);
     if (size == 0) {
         return 0;
     }
@@ -156,3 +153,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace vm::fuzz

@@ -2,18 +2,17 @@
 // first byte picks the firmware layout (even: older than 3.3, odd: 3.3), the rest is the VITA
 // payload, in a buffer of exactly that size. The views read every bin they are given, so a frame
 // or tile that points past its datagram shows up at once.
+#include "FuzzHarnesses.h"
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
-#include "platform/core/Log.h"
 #include "radio/VITA.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-namespace {
-
-using namespace vm;
+namespace vm::fuzz {
+namespace displaystream {
 
 struct ReadingViews : PanafallData, WaterfallData {
     void fftFrame(const PanafallFFTFrame& frame) override {
@@ -29,12 +28,11 @@ struct ReadingViews : PanafallData, WaterfallData {
     unsigned sum = 0;
 };
 
-struct Setup {
-    std::shared_ptr<ReadingViews> views = std::make_shared<ReadingViews>();
-    Setup() {
-        setLogSink([](std::string_view) {});
-    }
-};
+// The views every input is shown to, never destroyed: the dispatch threads go first at exit.
+const std::shared_ptr<ReadingViews>& views() {
+    static const auto& shown = *new std::shared_ptr<ReadingViews>(std::make_shared<ReadingViews>());
+    return shown;
+}
 
 VITA packetOf(const std::uint8_t* data, std::size_t size) {
     VITA packet;
@@ -46,21 +44,25 @@ VITA packetOf(const std::uint8_t* data, std::size_t size) {
     return packet;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Setup& setup = *new Setup;  // never destroyed: the dispatch threads go first at exit
+// The packet handed to a new display of that kind, which shows it to the views.
+template <typename Display>
+int intake(const std::uint8_t* data, std::size_t size, const char* streamId) {
     const VITA packet = packetOf(data, size);
-#ifdef VM_FUZZ_TILES
-    const auto waterfall = Waterfall::create(nullptr, "0x42000000");
-    waterfall->setDelegate(setup.views);
-    waterfall->streamHandler(packet);
-    waterfall->runQueue()->sync([] {});
-#else
-    const auto pan = Panafall::create(nullptr, "0x40000000");
-    pan->setDelegate(setup.views);
-    pan->streamHandler(packet);
-    pan->runQueue()->sync([] {});
-#endif
+    const auto display = Display::create(nullptr, streamId);
+    display->setDelegate(views());
+    display->streamHandler(packet);
+    display->runQueue()->sync([] {});
     return 0;
 }
+
+}  // namespace displaystream
+
+int fftIntake(const std::uint8_t* data, std::size_t size) {
+    return displaystream::intake<Panafall>(data, size, "0x40000000");
+}
+
+int tileIntake(const std::uint8_t* data, std::size_t size) {
+    return displaystream::intake<Waterfall>(data, size, "0x42000000");
+}
+
+}  // namespace vm::fuzz

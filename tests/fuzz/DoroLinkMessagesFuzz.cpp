@@ -1,21 +1,16 @@
 // Arbitrary bytes as the DoroLink server's stream, in two reads: cut into messages, each read as
 // key=value words and as a radio list.
+#include "FuzzHarnesses.h"
 #include "dorolink/WanLineBuffer.h"
 #include "dorolink/WanMessagePairs.h"
 #include "dorolink/WanRadioList.h"
-#include "platform/core/Log.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        vm::setLogSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+int vm::fuzz::doroLinkMessages(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;
     }

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a keyed archive (colours, band edges and band stacks in the preferences and
 // files): the checks before libplist, the archive's structure and the decoding of every built-in
 // kind and two record classes. What decodes must archive again into bytes that decode the same.
+#include "FuzzHarnesses.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 
@@ -10,7 +11,7 @@
 #include <set>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int vm::fuzz::keyedArchive(const std::uint8_t* data, std::size_t size) {
     static const std::set<std::string> allowed = {
         "Number", "String", "Data", "Date", "Array", "Dictionary", "BandStack", "FrequencyAndMode"};
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -1,15 +1,16 @@
 // Arbitrary bytes from the tuning knob's serial line: the first byte sets the size of the reads
 // the line is cut into (1 to 256 bytes), and every read goes through the knob's receive buffer.
 // Every event must be one the protocol has, and the buffer must never hold a whole buffer's worth.
+#include "FuzzHarnesses.h"
 #include "app/control/KnobProtocol.h"
-#include "platform/core/Log.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-namespace {
+namespace vm::fuzz {
+namespace knobbytes {
 
 bool validEvent(const vm::knob::KnobEvent& event) {
     using Kind = vm::knob::KnobEvent::Kind;
@@ -24,14 +25,9 @@ bool validEvent(const vm::knob::KnobEvent& event) {
     return false;
 }
 
-}  // namespace
+}  // namespace knobbytes
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        vm::setLogSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+int knobBytes(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;
     }
@@ -43,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view read = bytes.substr(0, readSize);
         bytes.remove_prefix(read.size());
         for (const auto& event : reader.receive(read)) {
-            if (!validEvent(event)) {
+            if (!knobbytes::validEvent(event)) {
                 std::abort();
             }
         }
@@ -53,3 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace vm::fuzz

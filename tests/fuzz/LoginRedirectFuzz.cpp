@@ -1,6 +1,7 @@
 // Arbitrary text as the address of the login provider's redirect page (the first line is the
 // state the login page was opened with): tokens come back only with that state and a non-empty
 // identity token, and the address logged never keeps its fragment.
+#include "FuzzHarnesses.h"
 #include "dorolink/LoginLinks.h"
 
 #include <cstddef>
@@ -8,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int vm::fuzz::loginRedirect(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const auto newline = input.find('\n');
     const std::string state = newline == std::string::npos ? "" : input.substr(0, newline);

@@ -3,6 +3,7 @@
 // only commands of the radio's own shapes, whatever its values hold: "slice tune 0 <MHz>" with a
 // plain number, "slice set 0 <key>=<value>" with one value of one word, "filt 0 <Hz> <Hz>". A value
 // that would carry keys of its own into a command is refused (and logged on one line).
+#include "FuzzHarnesses.h"
 #include "app/memory/UserMemoryFile.h"
 #include "app/memory/UserMemorySlice.h"
 #include "objects/Slice.h"
@@ -18,7 +19,8 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace vm::fuzz {
+namespace memoryfile {
 
 // The most memories of one input that are recalled: the reading is the same for every one.
 constexpr std::size_t kRecalled = 8;
@@ -56,9 +58,11 @@ bool recallCommand(std::string_view command) {
            all(w[3], integerChar);
 }
 
-}  // namespace
+}  // namespace memoryfile
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int memories(const std::uint8_t* data, std::size_t size) {
+    using memoryfile::kRecalled;
+    using memoryfile::recallCommand;
     static const bool quiet = [] {
         vm::setLogSink([](std::string_view line) {
             if (line.find_first_of("\n\r") != std::string_view::npos) {
@@ -95,3 +99,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace vm::fuzz

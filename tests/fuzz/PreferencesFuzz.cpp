@@ -1,7 +1,7 @@
 // Arbitrary bytes as a preferences file: the checks before libplist, the reading entry by entry
 // that the defaults do at start, and our writer. Whatever reads must write back into bytes that
 // read again as the same values, so a saved file is never one the next start refuses.
-#include "platform/core/Log.h"
+#include "FuzzHarnesses.h"
 #include "platform/core/PlistValue.h"
 
 #include <cstddef>
@@ -10,12 +10,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        vm::setLogSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+int vm::fuzz::preferences(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> unreadable;
     const auto values = vm::plist::parseDictionary(bytes, &unreadable);

@@ -12,11 +12,11 @@
 // check re-runs and scans the heap after each new input, and both cost far more than the parsing;
 // the address sanitizer's quarantine makes each session's memory fresh pages. So this target turns
 // the first two off (leaks are still checked when the run ends, and by the sanitizer tests) and
-// keeps a smaller quarantine: it then runs several times as many inputs a second.
-#include "FewerFuzzerChecks.h"
+// keeps a smaller quarantine (its entry in FuzzProgram.cpp): it then runs several times as many
+// inputs a second.
+#include "FuzzHarnesses.h"
 #include "attach/RadioObjects.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/Log.h"
 #include "radio/Radio.h"
 
 #include <cstddef>
@@ -24,14 +24,7 @@
 #include <string_view>
 #include <vector>
 
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        vm::setLogSink([](std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+int vm::fuzz::radioLines(const std::uint8_t* data, std::size_t size) {
     auto radio = vm::Radio::createDetached(nullptr, {}, "fuzz", 2, vm::attachRadioObjects);
     radio->parseRadioStream("H2DE0B1A5");  // lines from this handle are this client's own
     std::string_view bytes(reinterpret_cast<const char*>(data), size);

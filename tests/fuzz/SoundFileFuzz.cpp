@@ -2,9 +2,9 @@
 // FFmpeg's MP4 and ADTS readers, underneath): opening, reading every frame through the converter
 // to the client format, and the waveform summary the plots draw. The bytes live in a memory file
 // reached through /proc, so no input touches the disk.
+#include "FuzzHarnesses.h"
 #include "localaudio/AudioFile.h"
 #include "localaudio/AudioUtilities.h"
-#include "platform/core/Log.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,9 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-using namespace vm;
+namespace vm::fuzz {
+namespace soundfile {
 
 constexpr std::uint32_t kPiece = 4096;
 // At most this many pieces are read: a header may promise any length.
@@ -42,11 +41,10 @@ void readSome(AudioFile& file) {
     AudioUtilities::freeBufferList(list);
 }
 
-}  // namespace
+}  // namespace soundfile
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int soundFiles(const std::uint8_t* data, std::size_t size) {
     static const int fd = [] {
-        setLogSink([](std::string_view) {});
         AudioUtilities::setShouldExitOnCheckResultFail(false);
         return ::memfd_create("fuzz-sound-file", MFD_CLOEXEC);
     }();
@@ -55,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     if (const auto file = AudioFile::audioFileWithURL(path)) {
-        readSome(*file);
+        soundfile::readSome(*file);
         file->getWaveformDataWithNumberOfPoints(64);
     }
     return 0;
 }
+
+}  // namespace vm::fuzz

@@ -2,8 +2,8 @@
 // path of two stream managers (a V3 radio's and an older one's) with handlers and meters under
 // the stream ids and meter numbers that a fuzzed header finds easily. Handlers read every payload
 // byte they are given, so a payload that runs past its datagram shows up at once.
+#include "FuzzHarnesses.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/Log.h"
 #include "radio/Radio.h"
 #include "radio/VITA.h"
 #include "radio/VitaManager.h"
@@ -18,9 +18,8 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
-
-using namespace vm;
+namespace vm::fuzz {
+namespace vitarouting {
 
 struct ReadingHandler : VitaStreamHandler, VitaManagerMeterUpdate {
     void streamHandler(const VITA& packet) override {
@@ -39,7 +38,6 @@ struct Setup {
     std::shared_ptr<VitaManager> v3 = VitaManager::create("127.0.0.1");
 
     Setup() {
-        setLogSink([](std::string_view) {});
         auto record = std::make_shared<RadioInstance>();
         record->wanRadio = true;
         record->publicIp = "127.0.0.1";
@@ -63,9 +61,10 @@ struct Setup {
     }
 };
 
-}  // namespace
+}  // namespace vitarouting
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int vitaRouting(const std::uint8_t* data, std::size_t size) {
+    using vitarouting::Setup;
     // Never destroyed: closing sockets at exit would need the dispatch threads, which are gone.
     static Setup& setup = *new Setup;
     const Bytes bytes(reinterpret_cast<const char*>(data), size);
@@ -82,3 +81,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DispatchQueue::drainMain();  // the meter values
     return 0;
 }
+
+}  // namespace vm::fuzz
