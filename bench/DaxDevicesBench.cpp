@@ -68,7 +68,6 @@ namespace {
 using namespace std::chrono_literals;
 using bench::Clock;
 using bench::DaxRig;
-using bench::latency;
 using bench::readSamples;
 
 // pw-record started at real-time priority. It writes what it takes from its main thread, and at

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace vm::bench {
@@ -150,14 +151,18 @@ Fldigi::Fldigi(const std::filesystem::path& folder, const std::string& source)
                                                std::to_string(key + 2)},
                                               (folder_ / "fldigi.log").string());
     if (pid_ <= 0) {
-        failure_ = "missing fldigi";
+        failure_ = "fldigi cannot be started";
         return;
     }
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!call("fldigi.version")) {
-        if (std::chrono::steady_clock::now() > deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
-            failure_ = "fldigi's XML-RPC server did not answer within 60 s (see " +
-                       (folder_ / "fldigi.log").string() + ")";
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            failure_ = "fldigi ended before its XML-RPC server answered: " + logTail();
+            return;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            failure_ = "fldigi's XML-RPC server did not answer within 60 s: " + logTail();
             return;
         }
         std::this_thread::sleep_for(200ms);
@@ -169,6 +174,12 @@ Fldigi::~Fldigi() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+}
+
+std::string Fldigi::logTail() const {
+    std::ifstream file(folder_ / "fldigi.log");
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return log.size() > 400 ? log.substr(log.size() - 400) : log;
 }
 
 std::string Fldigi::text(const std::string& value) {

@@ -41,6 +41,8 @@ public:
 
 private:
     std::optional<std::string> post(const std::string& body);
+    // The end of what the program printed, for a failure.
+    std::string logTail() const;
 
     std::filesystem::path folder_;
     test::XvfbServer display_;
