@@ -228,6 +228,19 @@ std::optional<std::string> Fldigi::call(const std::string& method,
     return unescaped(value);
 }
 
+bool Fldigi::settle(const std::string& setter, const std::string& param, const std::string& getter,
+                    const std::function<bool(const std::string&)>& holds) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        call(setter, {param});
+        std::this_thread::sleep_for(300ms);
+        if (const auto value = call(getter); value && holds(*value)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<std::string> Fldigi::received() {
     const auto length = call("text.get_rx_length");
     if (!length) {

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ public:
     // when the program does not answer within 10 s.
     std::optional<std::string> call(const std::string& method,
                                     const std::vector<std::string>& params = {});
+    // Calls `setter` with `param` until `getter` answers what `holds` accepts (the program applies
+    // some settings on its own thread a while later, and a new mode brings its own squelch level);
+    // false when it does not within 10 s.
+    bool settle(const std::string& setter, const std::string& param, const std::string& getter,
+                const std::function<bool(const std::string&)>& holds);
     // What its receive pane holds.
     std::optional<std::string> received();
 

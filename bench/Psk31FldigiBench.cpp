@@ -103,8 +103,13 @@ void BM_Psk31Fldigi(benchmark::State& state) {
     const int passes = passesText ? std::atoi(passesText) : 5;
     const auto folder = std::filesystem::path(std::getenv("HOME")) / "psk31";
     std::filesystem::create_directories(folder);
-    const auto pass =
+    // Between silence, half a second before and two after, as a transmission between quiet on a
+    // band: the receiver's squelch closes before the channel's tone comes back.
+    std::vector<float> pass(std::size_t(sim::SimDax::kRate / 2), 0.0f);
+    const auto signal =
         bench::psk31Pass(kText, kCarrierHz, sim::SimDax::kRate, kAmplitude, kIdleSeconds);
+    pass.insert(pass.end(), signal.begin(), signal.end());
+    pass.resize(pass.size() + std::size_t(sim::SimDax::kRate * 2), 0.0f);
     const auto passLength =
         std::chrono::milliseconds(std::lround(double(pass.size()) / sim::SimDax::kRate * 1000));
     for (auto _ : state) {
@@ -118,12 +123,23 @@ void BM_Psk31Fldigi(benchmark::State& state) {
             state.SkipWithError(fldigi.failure().c_str());
             return;
         }
-        fldigi.call("modem.set_by_name", {bench::Fldigi::text("BPSK31")});
-        fldigi.call("modem.set_carrier", {bench::Fldigi::number(int(kCarrierHz))});
+        const auto is = [](const std::string& wanted) {
+            return [wanted](const std::string& value) { return value == wanted; };
+        };
+        const auto squelchLow = [](const std::string& value) {
+            return std::atof(value.c_str()) == kSquelchLevel;
+        };
         // Squelch on at a low level: the receiver prints nothing while the channel carries only
         // its tone, and opens within the pass's second and a half of idle.
-        fldigi.call("main.set_squelch", {bench::Fldigi::boolean(true)});
-        fldigi.call("main.set_squelch_level", {bench::Fldigi::real(kSquelchLevel)});
+        fldigi.settle("modem.set_by_name", bench::Fldigi::text("BPSK31"), "modem.get_name",
+                      is("BPSK31"));
+        fldigi.settle("modem.set_carrier", bench::Fldigi::number(int(kCarrierHz)),
+                      "modem.get_carrier", is(std::to_string(int(kCarrierHz))));
+        fldigi.settle("main.set_squelch", bench::Fldigi::boolean(true), "main.get_squelch",
+                      is("1"));
+        fldigi.settle("main.set_squelch_level", bench::Fldigi::real(kSquelchLevel),
+                      "main.get_squelch_level", squelchLow);
+        DaxRig::pass(1s);
         const auto mode = fldigi.call("modem.get_name");
         const auto carrier = fldigi.call("modem.get_carrier");
         const auto squelch = fldigi.call("main.get_squelch");
@@ -133,7 +149,7 @@ void BM_Psk31Fldigi(benchmark::State& state) {
                      mode.value_or("?").c_str(), carrier.value_or("?").c_str(),
                      squelch.value_or("?").c_str(), squelchLevel.value_or("?").c_str());
         if (mode != "BPSK31" || carrier != std::to_string(int(kCarrierHz)) || squelch != "1" ||
-            std::atof(squelchLevel.value_or("0").c_str()) != kSquelchLevel) {
+            !squelchLow(squelchLevel.value_or("0"))) {
             state.SkipWithError("fldigi did not take BPSK31 on the pass's carrier, squelch low");
             return;
         }
