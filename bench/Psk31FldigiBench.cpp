@@ -6,11 +6,11 @@
 //   recording's; it fails (skips with an error) otherwise.
 // - BM_Psk31Fldigi: VM_DAX_BENCH_PASSES passes (5 by default) of a known text, each played once by
 //   the radio as DAX 1's audio, received by fldigi (Debian's) capturing "velmorasdr_dax_rx_1"
-//   through the PulseAudio server (Fldigi.h) in BPSK31 on the pass's carrier with its squelch low;
-//   what its receive pane shows is read over XML-RPC. Per pass: characters sent and decoded, the
-//   errors (edit distance from the text), the same for a parec recording of the source taken at
-//   the same time and rate and read by the benchmark's own receiver (what reached the device), the
-//   feed's counters over the pass as BM_ToneSteps reports them.
+//   through the PulseAudio server (Fldigi.h) in BPSK31 on the pass's carrier with its squelch low
+//   and no AFC; what its receive pane shows is read over XML-RPC. Per pass: characters sent and
+//   decoded, the errors (edit distance from the text), the same for a parec recording of the source
+//   taken at the same time and rate and read by the benchmark's own receiver (what reached the
+//   device), the feed's counters over the pass as BM_ToneSteps reports them.
 #include "support/sim/SimDax.h"
 
 #include "DaxRig.h"
@@ -137,6 +137,9 @@ void BM_Psk31Fldigi(benchmark::State& state) {
                       "modem.get_carrier", is(std::to_string(int(kCarrierHz))));
         fldigi.settle("main.set_squelch", bench::Fldigi::boolean(true), "main.get_squelch",
                       is("1"));
+        // The carrier is where the receiver is set: no frequency tracking to pull in first.
+        const bool afcOff =
+            fldigi.settle("main.set_afc", bench::Fldigi::boolean(false), "main.get_afc", is("0"));
         fldigi.settle("main.set_squelch_level", bench::Fldigi::real(kSquelchLevel),
                       "main.get_squelch_level", squelchLow);
         DaxRig::pass(1s);
@@ -144,13 +147,15 @@ void BM_Psk31Fldigi(benchmark::State& state) {
         const auto carrier = fldigi.call("modem.get_carrier");
         const auto squelch = fldigi.call("main.get_squelch");
         const auto squelchLevel = fldigi.call("main.get_squelch_level");
-        std::fprintf(stderr, "fldigi %s: mode %s, carrier %s Hz, squelch %s at %s\n",
+        std::fprintf(stderr, "fldigi %s: mode %s, carrier %s Hz, squelch %s at %s, AFC %s\n",
                      fldigi.call("fldigi.version").value_or("?").c_str(),
                      mode.value_or("?").c_str(), carrier.value_or("?").c_str(),
-                     squelch.value_or("?").c_str(), squelchLevel.value_or("?").c_str());
+                     squelch.value_or("?").c_str(), squelchLevel.value_or("?").c_str(),
+                     afcOff ? "off" : "on");
         if (mode != "BPSK31" || carrier != std::to_string(int(kCarrierHz)) || squelch != "1" ||
-            !squelchLow(squelchLevel.value_or("0"))) {
-            state.SkipWithError("fldigi did not take BPSK31 on the pass's carrier, squelch low");
+            !squelchLow(squelchLevel.value_or("0")) || !afcOff) {
+            state.SkipWithError(
+                "fldigi did not take BPSK31 on the pass's carrier, squelch low, AFC off");
             return;
         }
         DaxRig::pass(3s);
