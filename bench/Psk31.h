@@ -9,7 +9,8 @@
 // - psk31Decode: the simplest receiver, for checking the pass and a recording of it: the phase at
 //   each symbol's end against the last one's, on the symbol timing that shows the clearest
 //   reversals and steady symbols.
-// - editDistance: the characters inserted, removed or changed between two texts.
+// - editDistance: the characters inserted, removed or changed between two texts, or only inside
+//   the first as it stands in the second.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -162,10 +163,12 @@ inline std::string psk31Decode(const std::vector<float>& samples, double carrier
     return text;
 }
 
-inline std::size_t editDistance(std::string_view a, std::string_view b) {
+// With `within`, characters of `b` before and after the best match of `a` cost nothing: the
+// errors inside a text, apart from what a receiver printed around it.
+inline std::size_t editDistance(std::string_view a, std::string_view b, bool within = false) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
+        row[j] = within ? 0 : j;
     }
     for (std::size_t i = 1; i <= a.size(); ++i) {
         std::size_t diagonal = row[0];
@@ -176,7 +179,7 @@ inline std::size_t editDistance(std::string_view a, std::string_view b) {
             diagonal = above;
         }
     }
-    return row[b.size()];
+    return within ? *std::min_element(row.begin(), row.end()) : row[b.size()];
 }
 
 }  // namespace vm::bench

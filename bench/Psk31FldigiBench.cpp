@@ -8,7 +8,8 @@
 //   the radio as DAX 1's audio, received by fldigi (Debian's) capturing "velmorasdr_dax_rx_1"
 //   through the PulseAudio server (Fldigi.h) in BPSK31 on the pass's carrier with its squelch low
 //   and no AFC; what its receive pane shows is read over XML-RPC. Per pass: characters sent and
-//   decoded, the errors (edit distance from the text), the same for a parec recording of the source
+//   decoded, the errors (edit distance from the text; and inside it, apart from characters printed
+//   before or after it), the same for a parec recording of the source
 //   taken at the same time and rate and read by the benchmark's own receiver (what reached the
 //   device), the feed's counters over the pass as BM_ToneSteps reports them.
 #include "support/sim/SimDax.h"
@@ -90,6 +91,11 @@ void BM_Psk31SelfDecode(benchmark::State& state) {
                 }
             }
         }
+        // Characters printed around the text are not inside it; one lost inside it is.
+        std::string cut(kText);
+        cut.erase(20, 1);
+        errors += bench::editDistance(kText, "e" + std::string(kText) + " ", true);
+        errors += bench::editDistance(kText, "e" + cut + " ", true) != 1;
         state.counters["errors"] = double(errors);
         if (errors != 0) {
             state.SkipWithError("the receiver did not read the passes back");
@@ -160,7 +166,7 @@ void BM_Psk31Fldigi(benchmark::State& state) {
         }
         DaxRig::pass(3s);
         int clean = 0, inARow = 0, mostInARow = 0;
-        std::size_t errors = 0, recordingErrors = 0, decodedTotal = 0;
+        std::size_t errors = 0, errorsWithin = 0, recordingErrors = 0, decodedTotal = 0;
         const auto before = bench::FeedCounters::of(rig);
         for (int p = 1; p <= passes; ++p) {
             const auto path = folder / ("pass" + std::to_string(p) + ".wav");
@@ -188,24 +194,27 @@ void BM_Psk31Fldigi(benchmark::State& state) {
                 bench::psk31Decode(bench::readSamples(path, std::size_t(kRecordingRate * 120)),
                                    kCarrierHz, kRecordingRate);
             const std::size_t passErrors = bench::editDistance(kText, decoded);
+            const std::size_t passErrorsWithin = bench::editDistance(kText, decoded, true);
             const std::size_t passRecordingErrors = bench::editDistance(kText, recorded);
             errors += passErrors;
+            errorsWithin += passErrorsWithin;
             recordingErrors += passRecordingErrors;
             decodedTotal += decoded.size();
             clean += passErrors == 0 ? 1 : 0;
             inARow = passErrors == 0 ? inARow + 1 : 0;
             mostInARow = std::max(mostInARow, inARow);
             const auto feed = bench::FeedCounters::of(rig).since(passBefore);
-            std::fprintf(stderr,
-                         "pass %d: sent %zu, decoded %zu, errors %zu; the recording's errors %zu; "
-                         "skips +%llu, short periods +%llu, server stalls +%llu (%.1f ms missed), "
-                         "given again +%llu, capture missed +%llu\npass %d fldigi: \"%s\"\n",
-                         p, kText.size(), decoded.size(), passErrors, passRecordingErrors,
-                         (unsigned long long)feed.skips, (unsigned long long)feed.shortPeriods,
-                         (unsigned long long)feed.serverStalls,
-                         double(feed.serverFramesMissed) / 24,
-                         (unsigned long long)feed.periodsGivenAgain,
-                         (unsigned long long)feed.captureCyclesMissed, p, shown(decoded).c_str());
+            std::fprintf(
+                stderr,
+                "pass %d: sent %zu, decoded %zu, errors %zu (%zu inside the text); the recording's "
+                "errors %zu; "
+                "skips +%llu, short periods +%llu, server stalls +%llu (%.1f ms missed), "
+                "given again +%llu, capture missed +%llu\npass %d fldigi: \"%s\"\n",
+                p, kText.size(), decoded.size(), passErrors, passErrorsWithin, passRecordingErrors,
+                (unsigned long long)feed.skips, (unsigned long long)feed.shortPeriods,
+                (unsigned long long)feed.serverStalls, double(feed.serverFramesMissed) / 24,
+                (unsigned long long)feed.periodsGivenAgain,
+                (unsigned long long)feed.captureCyclesMissed, p, shown(decoded).c_str());
             if (passRecordingErrors != 0) {
                 std::fprintf(stderr, "pass %d recording: \"%s\"\n", p, shown(recorded).c_str());
             }
@@ -216,6 +225,7 @@ void BM_Psk31Fldigi(benchmark::State& state) {
         state.counters["chars_sent"] = double(kText.size() * std::size_t(passes));
         state.counters["chars_decoded"] = double(decodedTotal);
         state.counters["errors"] = double(errors);
+        state.counters["errors_within_text"] = double(errorsWithin);
         state.counters["recording_errors"] = double(recordingErrors);
         bench::FeedCounters::of(rig).since(before).report(state.counters);
     }
