@@ -9,9 +9,9 @@
 //   through the PulseAudio server (Fldigi.h) in BPSK31 on the pass's carrier with its squelch low
 //   and no AFC; what its receive pane shows is read over XML-RPC. Per pass: characters sent and
 //   decoded, the errors (edit distance from the text; and inside it, apart from characters printed
-//   before or after it), the same for a parec recording of the source
-//   taken at the same time and rate and read by the benchmark's own receiver (what reached the
-//   device), the feed's counters over the pass as BM_ToneSteps reports them.
+//   before or after it), the same for a parec recording of the source taken at the same time and
+//   rate and read by the benchmark's own receiver (what reached the device), and the feed's
+//   counters over the pass as BM_ToneSteps reports them.
 #include "support/sim/SimDax.h"
 
 #include "DaxRig.h"
