@@ -270,19 +270,22 @@ TEST_F(CatCommandsSession, TheDescriptionIsRigctldsFullForm) {
         keys.push_back(line->substr(0, line->find('=')));
     }
     // As rigctld -m 1 answers after "\chk_vfo".
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "vfo_ops", "ptt_type", "targetable_vfo", "has_set_vfo", "has_get_vfo",
-                        "has_set_freq", "has_get_freq", "has_set_conf", "has_get_conf",
-                        "has_power2mW", "has_mW2power", "timeout", "rig_model", "rigctld_version",
-                        "agc_levels", "ctcss_list", "dcs_list", "done"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{
+                  "vfo_ops", "ptt_type", "targetable_vfo", "has_set_vfo", "has_get_vfo",
+                  "has_set_freq", "has_get_freq", "has_set_conf", "has_get_conf", "has_power2mW",
+                  "has_mW2power", "timeout", "rig_model", "rigctld_version", "done"}));
     EXPECT_EQ(
         std::vector<std::string>(vfoOps - 8, vfoOps),
         (std::vector<std::string>{"0 ", "0 ", "0x0", "0x0", "0x70001008", "0x1008", "0x0", "0x0"}))
         << "preamplifiers, attenuators, functions, levels read and set, parameters";
-    EXPECT_EQ(std::vector<std::string>(vfoOps + 11, vfoOps + 17),
+    EXPECT_EQ(std::vector<std::string>(vfoOps + 11, vfoOps + 14),
               (std::vector<std::string>{"timeout=0", "rig_model=2",
-                                        "rigctld_version=velmoraSDR " + bundleVersionString(),
-                                        "agc_levels=", "ctcss_list=", "dcs_list="}));
+                                        "rigctld_version=velmoraSDR " + bundleVersionString()}));
+    // The client library takes a record without a value for a malformed one, and says so.
+    for (auto line = vfoOps; line != lines.end(); ++line) {
+        EXPECT_FALSE(line->ends_with("=")) << *line;
+    }
     EXPECT_EQ(lines[1], "2") << "the rig model";
 }
 
