@@ -3,14 +3,12 @@
 #include "app/control/CatServer.h"
 #include "cat/CatKeyer.h"
 #include "cat/CatStation.h"
-#include "net/PosixError.h"
 #include "net/TcpSocket.h"
 #include "net/TcpSocketError.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -64,7 +62,6 @@ void CatClient::socketDidDisconnect(const TcpSocketPtr&, const std::optional<Err
     waiting_.clear();
     const bool idle = idleOut_ || (error && error->domain == kTcpSocketErrorDomain &&
                                    error->code == long(TcpSocketErrorCode::ReadTimeout));
-    const bool vanished = error && error->domain == kPosixErrorDomain && error->code == ETIMEDOUT;
     // A goodbye leaves the radio as it is; any other end releases the transmission, as a PTT
     // line is released when its cable is pulled.
     std::optional<CatServer::Transmitter> left;
@@ -76,11 +73,9 @@ void CatClient::socketDidDisconnect(const TcpSocketPtr&, const std::optional<Err
         left = CatServer::Transmitter::released;
     }
     if (const auto server = server_.lock()) {
-        server->clientEnded(*this,
-                            idle       ? fmt::format(": no complete line for {} s", kIdleTimeout)
-                            : vanished ? std::string(": its host stopped answering")
-                                       : std::string(),
-                            left);
+        server->clientEnded(
+            *this, idle ? fmt::format(": no complete line for {} s", kIdleTimeout) : std::string(),
+            left);
     }
 }
 
