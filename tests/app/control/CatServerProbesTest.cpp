@@ -5,6 +5,7 @@
 // word of warning about its description. The program's host is a network namespace of the test's
 // own, a veth pair away (the test program runs in a namespace of its own,
 // tests/audio/private_jack_namespace.sh); the probes come every second.
+// VM_CAT_PROBES_AS_SHIPPED=1 (bench/cat_vanished_host.sh) probes as the program does.
 #include "CatServerSession.h"
 
 #include "cat/CatTestClient.h"
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace vm {
@@ -61,7 +65,10 @@ TEST_P(CatProgramOnAnotherHost, KeepsItsTransmissionWhileItsHostAnswers) {
     if (!host) {
         GTEST_SKIP() << "no host of its own for the program here: " << why;
     }
-    constexpr TcpKeepAlive kProbes{.idle = 1, .interval = 1, .count = 2};
+    // VM_CAT_PROBES_AS_SHIPPED=1 (bench/cat_vanished_host.sh): the program's own probes.
+    const TcpKeepAlive kProbes = std::getenv("VM_CAT_PROBES_AS_SHIPPED")
+                                     ? TcpKeepAlive{}
+                                     : TcpKeepAlive{.idle = 1, .interval = 1, .count = 2};
     std::vector<std::string> releasedHere;
     const auto probing = CatServer::create(
         rig.station, {},
@@ -86,8 +93,12 @@ TEST_P(CatProgramOnAnotherHost, KeepsItsTransmissionWhileItsHostAnswers) {
 
     if (GetParam().vanishes) {
         ASSERT_TRUE(host->cut(&why)) << why;
+        const auto cut = std::chrono::steady_clock::now();
         // Given up after the probes' limit; waited for with room for a loaded machine.
-        ASSERT_TRUE(waitFor([&] { return !releasedHere.empty(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(waitFor([&] { return !releasedHere.empty(); }, std::chrono::seconds(90)));
+        std::cout << "released "
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count()
+                  << " s after the link went (probes given up after " << kProbes.limit() << " s)\n";
         EXPECT_EQ(rig.commandsSince(start), (std::vector<std::string>{"xmit 1", "xmit 0"}));
         EXPECT_TRUE(log.contains("went while transmitting: transmitter released"));
     } else {
