@@ -85,7 +85,8 @@ SessionHost::InUseAnswer AppDelegate::askRadioInUse(const std::shared_ptr<Radio>
 
 bool AppDelegate::tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio) {
     const auto instance = radio ? radio->radioInstance() : nullptr;
-    if (!instance || instance->wanRadio.value_or(false) || !radioFactory) {
+    if (!instance || instance->wanRadio.value_or(false) || !radioFactory || quitRequested_ ||
+        sleeping) {
         return false;
     }
     const auto ports = radioFactory->announcedPorts(RadioIdentity::of(*instance));
