@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vm {
 namespace {
 
@@ -124,7 +126,12 @@ TEST_P(CatSplitPairings, PutTheUplinkOnTheTransmittingSliceOrAreRefused) {
     for (const auto& [line, answer] : GetParam().exchange) {
         EXPECT_EQ(ask(line), answer) << line;
     }
-    EXPECT_EQ(sent(), GetParam().sent);
+    // Each slice sends from a queue of its own: what the two send is compared in any order.
+    auto got = sent();
+    auto expected = GetParam().sent;
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
 }
 
 const SplitCase kSplitPairings[] = {
