@@ -145,6 +145,11 @@ std::size_t SimDax::transmitPackets(uint32_t streamId) const {
     return found == transmitPackets_.end() ? 0 : found->second;
 }
 
+void SimDax::setSliceChannel(int slice, int channel) {
+    std::lock_guard lock(mutex_);
+    sliceChannels_[slice] = channel;
+}
+
 void SimDax::setClockOffsetPpm(double ppm) {
     std::lock_guard lock(mutex_);
     ppm_ = ppm;

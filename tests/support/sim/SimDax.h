@@ -63,6 +63,8 @@ public:
     std::size_t transmitPackets(uint32_t streamId) const;
     // The radio's clock runs this many parts per million fast (negative: slow) from now on.
     void setClockOffsetPpm(double ppm);
+    // The slice is on that DAX channel, as the radio's saved state has it (no command set it).
+    void setSliceChannel(int slice, int channel);
     // The channel's stream (if it is there) sends `mono` (at kRate, on both sides) from its next
     // packet on, once, and then its tone again (a period of a digital mode, say).
     void playAudio(int channel, std::vector<float> mono);

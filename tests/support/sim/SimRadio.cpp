@@ -399,6 +399,13 @@ void SimRadio::setDaxClockOffsetPpm(double ppm) {
     }
 }
 
+void SimRadio::setDaxSliceChannel(int slice, int channel) {
+    std::lock_guard lock(mutex_);
+    if (dax_) {
+        dax_->setSliceChannel(slice, channel);
+    }
+}
+
 void SimRadio::playDax(int channel, std::vector<float> mono) {
     std::lock_guard lock(mutex_);
     if (dax_) {

@@ -94,6 +94,8 @@ public:
     void answerDaxCommands();
     // The radio's clock for its DAX audio runs this many parts per million fast (negative: slow).
     void setDaxClockOffsetPpm(double ppm);
+    // SimDax::setSliceChannel.
+    void setDaxSliceChannel(int slice, int channel);
     // SimDax::playAudio.
     void playDax(int channel, std::vector<float> mono);
     // The client's DAX transmit audio of a stream (interleaved stereo), and its packets' count.

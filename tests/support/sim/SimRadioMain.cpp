@@ -3,18 +3,23 @@
 // and DAX streams (a DAX channel's stream sends its tone), announces itself by discovery to a
 // loopback port once per interval, and prints every command and datagram it receives until
 // interrupted. With --slice it gives each client that binds as a GUI client a panadapter and slice
-// A at that frequency, as a radio does from its saved state; --pans gives it more panadapters (up
-// to four, each with its waterfall), and --fps streams a noisy spectrum with a few carriers and a
-// waterfall line to each of them that many times a second, as wide and as tall as the client last
-// set the panadapter ("xpixels", "ypixels"); --transverter gives it the radio's transverter too,
-// from that RF frequency up with a 28 MHz IF (as "xvtr 0" lines tell a client). With --audio-bursts
-// it answers the remote-audio stream requests and sends receive audio in real time, a 10 ms Opus
-// packet every 10 ms, each up to the given milliseconds late: a quiet 440 Hz tone (-43 dBFS) with a
-// 10 ms burst of 1 kHz at -9 dBFS every 300 ms, printing "burst <n> <monotonic ns>" as each burst
-// leaves (for a benchmark at the other end). A radio sends on its own clock whatever its host
-// computer does, so the sender asks for real-time scheduling: without it, a busy machine delays
-// packets by tens of milliseconds, far past the jitter asked for. Where it is refused, a line on
-// standard error says so and it sends anyway.
+// A at that frequency, as a radio does from its saved state; --slice-b gives it slice B too (on
+// the first panadapter, neither active nor transmitting), --dax puts slice A on that DAX channel
+// (the client then opens the channel's stream, which carries its DAX transmit audio), --pans gives
+// it more panadapters (up to four, each with its waterfall), and --fps streams a noisy spectrum
+// with a few carriers and a waterfall line to each of them that many times a second, as wide and
+// as tall as the client last set the panadapter ("xpixels", "ypixels"); --transverter gives it the
+// radio's transverter too, from that RF frequency up with a 28 MHz IF (as "xvtr 0" lines tell a
+// client). As a radio does, it reports by status a slice's new frequency ("slice tune"), and which
+// slice transmits or is active once a client moves either ("slice set <n> tx=1", "active=1"): the
+// others are then reported without it. With --audio-bursts it answers the remote-audio stream
+// requests and sends receive audio in real time, a 10 ms Opus packet every 10 ms, each up to the
+// given milliseconds late: a quiet 440 Hz tone (-43 dBFS) with a 10 ms burst of 1 kHz at -9 dBFS
+// every 300 ms, printing "burst <n> <monotonic ns>" as each burst leaves (for a benchmark at the
+// other end). A radio sends on its own clock whatever its host computer does, so the sender asks
+// for real-time scheduling: without it, a busy machine delays packets by tens of milliseconds, far
+// past the jitter asked for. Where it is refused, a line on standard error says so and it sends
+// anyway.
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
@@ -48,7 +53,8 @@ void usage() {
         "usage: simradio [--address A] [--port N] [--udp-port N]\n"
         "                [--discovery-address A] [--discovery-port N] [--interval SECONDS]\n"
         "                [--serial S] [--nickname N] [--model M] [--version V] [--callsign C]\n"
-        "                [--slice MHZ [--pans N] [--fps F] [--transverter MHZ]]\n"
+        "                [--slice MHZ [--slice-b MHZ] [--dax CHANNEL] [--pans N] [--fps F]\n"
+        "                 [--transverter MHZ]]\n"
         "                [--audio-bursts JITTER_MS]\n"
         "Every address must be IPv4 loopback (127.0.0.0/8), unless simradio runs in a network\n"
         "namespace of its own (see SimSocket.h). Defaults: address 127.0.0.1, any free ports,\n"
@@ -83,11 +89,23 @@ constexpr std::uint32_t kFirstWaterfall = vm::sim::kFirstStationWaterfall;
 constexpr double kSpanMhz = 0.2;
 
 // The panadapters with their waterfalls, and slice A on the first, that a client finds on binding,
-// centred on `mhz`.
+// centred on `mhz`; slice B on `sliceBMhz` when it is not empty, slice A on DAX channel `dax` when
+// it is not 0.
 void giveStation(vm::sim::SimRadio& radio, const std::string& mhz, int pans,
-                 const std::string& transverterMhz) {
+                 const std::string& transverterMhz, const std::string& sliceBMhz, int dax) {
     for (const std::string& line : vm::sim::stationStatus(radio.identity().handle, mhz, pans)) {
         radio.sendStatus(line);
+    }
+    if (!sliceBMhz.empty()) {
+        radio.sendStatus(vm::sim::sliceStatus(
+            1, "in_use=1 RF_frequency=" + sliceBMhz +
+                   " mode=USB mode_list=LSB,USB,CW,AM,FM,DIGU,DIGL,RTTY filter_lo=100 "
+                   "filter_hi=2900 active=0 tx=0 audio_level=50 rxant=ANT1 txant=ANT1 pan=" +
+                   vm::sim::streamIdText(kFirstPan) + " index_letter=B client_handle=0x" +
+                   radio.identity().handle));
+    }
+    if (dax > 0) {
+        radio.sendStatus(vm::sim::sliceStatus(0, "dax=" + std::to_string(dax)));
     }
     if (!transverterMhz.empty()) {
         radio.sendStatus(vm::sim::transverterStatus(0, "XVTR", transverterMhz, "28.000000"));
@@ -176,6 +194,37 @@ void answerRemoval(vm::sim::SimRadio& radio, const std::string& command) {
     }
 }
 
+// What the radio reports of a slice command it took: a slice's new frequency, or the one slice of
+// `slices` (0 ..) that now transmits or is active.
+std::vector<std::string> sliceConfirmation(const std::string& command, int slices) {
+    int slice = -1;
+    double mhz = 0;
+    char end = 0;
+    if (std::sscanf(command.c_str(), "slice tune %d %lf%c", &slice, &mhz, &end) == 2 &&
+        slice >= 0 && slice < slices && mhz > 0) {
+        char frequency[32];
+        std::snprintf(frequency, sizeof frequency, "RF_frequency=%.6f", mhz);
+        return {vm::sim::sliceStatus(slice, frequency)};
+    }
+    int at = 0;
+    if (std::sscanf(command.c_str(), "slice set %d %n", &slice, &at) != 1 || slice < 0 ||
+        slice >= slices || at == 0) {
+        return {};
+    }
+    const std::string pairs = " " + command.substr(std::size_t(at)) + " ";
+    std::vector<std::string> lines;
+    for (const char* key : {"tx", "active"}) {
+        if (pairs.find(std::string(" ") + key + "=1 ") == std::string::npos) {
+            continue;
+        }
+        for (int other = 0; other < slices; ++other) {
+            lines.push_back(
+                vm::sim::sliceStatus(other, std::string(key) + (other == slice ? "=1" : "=0")));
+        }
+    }
+    return lines;
+}
+
 // Text as it is when printable, else its length and first bytes in hexadecimal.
 std::string printable(const std::string& bytes) {
     bool text = true;
@@ -244,6 +293,8 @@ int main(int argc, char** argv) {
     unsigned interval = 1;
     std::string sliceMegahertz;
     std::string transverterMegahertz;
+    std::string sliceBMegahertz;
+    int dax = 0;
     int pans = 1;
     double fps = 0;
     int burstJitterMs = -1;
@@ -276,6 +327,11 @@ int main(int argc, char** argv) {
             options.identity.callsign = value;
         } else if (option == "--slice" && ok) {
             ok = parseMegahertz(value, sliceMegahertz);
+        } else if (option == "--slice-b" && ok) {
+            ok = parseMegahertz(value, sliceBMegahertz);
+        } else if (option == "--dax" && ok) {
+            dax = std::atoi(value);
+            ok = dax >= 1 && dax <= 8;
         } else if (option == "--transverter" && ok) {
             ok = parseMegahertz(value, transverterMegahertz);
         } else if (option == "--pans" && ok) {
@@ -295,7 +351,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if ((pans > 1 || fps > 0 || !transverterMegahertz.empty()) && sliceMegahertz.empty()) {
+    if ((pans > 1 || fps > 0 || !transverterMegahertz.empty() || !sliceBMegahertz.empty() ||
+         dax > 0) &&
+        sliceMegahertz.empty()) {
         usage();
         return 2;
     }
@@ -314,17 +372,24 @@ int main(int argc, char** argv) {
     radio->scriptStartupReplies();
     radio->answerObjectCommands();
     radio->answerDaxCommands();
+    if (dax > 0) {
+        radio->setDaxSliceChannel(0, dax);
+    }
     std::atomic<int> boundSessions{0};
     PanSizes panSizes;
     std::atomic<bool> streaming{false};
     vm::sim::SimRadio* const sim = radio.get();
-    radio->setCommandObserver([&boundSessions, &panSizes, &streaming, sim,
-                               burstJitterMs](const vm::sim::SimCommand& command) {
+    const int slices = sliceMegahertz.empty() ? 0 : sliceBMegahertz.empty() ? 1 : 2;
+    radio->setCommandObserver([&boundSessions, &panSizes, &streaming, sim, burstJitterMs,
+                               slices](const vm::sim::SimCommand& command) {
         if (command.text.starts_with("client gui")) {
             ++boundSessions;
         }
         panSizes.read(command.text);
         answerRemoval(*sim, command.text);
+        for (const std::string& line : sliceConfirmation(command.text, slices)) {
+            sim->sendStatus(line);
+        }
         if (burstJitterMs >= 0 && command.text.starts_with("stream create type=remote_audio_")) {
             const bool rx = command.text.starts_with("stream create type=remote_audio_rx");
             char status[96];
@@ -370,7 +435,7 @@ int main(int argc, char** argv) {
     while (!gStop) {
         if (!sliceMegahertz.empty() && stationsGiven < boundSessions) {
             stationsGiven = boundSessions;
-            giveStation(*radio, sliceMegahertz, pans, transverterMegahertz);
+            giveStation(*radio, sliceMegahertz, pans, transverterMegahertz, sliceBMegahertz, dax);
             if (fps > 0 && !streamer.joinable()) {
                 streamer = std::thread(stream, std::ref(*radio), std::cref(panSizes), pans, fps,
                                        std::strtod(sliceMegahertz.c_str(), nullptr),
