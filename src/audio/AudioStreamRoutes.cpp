@@ -241,12 +241,12 @@ void makeDaxStream(Radio& radio, const std::string& key) {
 }  // namespace
 
 void attachAudioStreams(Radio& radio) {
-    radio.routeStatus(kStatusStream, parseStreamToken);
-    radio.routeStatus(kStatusOpusStream, parseOpusStreamToken);
-    radio.routeStatus(kStatusAudioStream, parseAudioStreamToken);
-    radio.routeStatus(kStatusTxAudioStream, parseTxAudioStreamToken);
-    radio.routeStatus(kStatusMicAudioStream, parseMicAudioStreamToken);
-    radio.routeStatus(kStatusDaxIQ, parseDaxIQToken);
+    radio.lines().routeStatus(kStatusStream, parseStreamToken);
+    radio.lines().routeStatus(kStatusOpusStream, parseOpusStreamToken);
+    radio.lines().routeStatus(kStatusAudioStream, parseAudioStreamToken);
+    radio.lines().routeStatus(kStatusTxAudioStream, parseTxAudioStreamToken);
+    radio.lines().routeStatus(kStatusMicAudioStream, parseMicAudioStreamToken);
+    radio.lines().routeStatus(kStatusDaxIQ, parseDaxIQToken);
     radio.makeDaxStreamsWith(makeDaxStream);
 }
 

@@ -31,7 +31,8 @@ namespace {
 // The session as it is now, when its radio is bound as the GUI client; none otherwise.
 std::shared_ptr<const ClientSession::Snapshot> bound(const ClientSession& session) {
     auto now = session.snapshot();
-    const bool up = now->radio && now->radio->radioConnectionState() == kStateConnectedAsGui;
+    const bool up =
+        now->radio && now->radio->connection().radioConnectionState() == kStateConnectedAsGui;
     return up ? now : nullptr;
 }
 

@@ -207,7 +207,7 @@ void makePanafallPair(Radio& radio, const std::string& panafallId, const std::st
 }  // namespace
 
 void attachDisplays(Radio& radio) {
-    radio.routeStatus(kStatusDisplay, parseDisplayToken);
+    radio.lines().routeStatus(kStatusDisplay, parseDisplayToken);
     radio.makePanafallPairsWith(makePanafallPair);
 }
 

@@ -20,24 +20,6 @@ TextList rxAntennasForModel(const Text& model) {
     return {"ANT1", "ANT2", "RX_A", "XVTR"};
 }
 
-// What the caller of close() keeps until the connection is closed: the closing socket holds it as
-// its user data and reports its disconnect to it.
-class HeldUntilDisconnect : public TcpSocketDelegate {
-public:
-    explicit HeldUntilDisconnect(std::shared_ptr<void> held) : held_(std::move(held)) {}
-    void socketDidDisconnect(const TcpSocketPtr& sock, const std::optional<Error>&) override {
-        if (sock) {
-            // The descriptor itself is closed by a task the disconnect left on the socket's
-            // queue; a question asked there is answered after it.
-            [[maybe_unused]] const bool closed = sock->isDisconnected();
-        }
-        held_.reset();
-    }
-
-private:
-    std::shared_ptr<void> held_;
-};
-
 }  // namespace
 
 Radio::Radio(Private, std::shared_ptr<RadioInstance> record, std::weak_ptr<RadioDelegate> owner,
@@ -48,8 +30,7 @@ Radio::Radio(Private, std::shared_ptr<RadioInstance> record, std::weak_ptr<Radio
     radioInstance.store(std::move(record));
     apiProgramName.store(std::move(programName));
     delegate.store(std::move(owner));
-    connectionState_.store(kStateConnecting);
-    routeRadioWideStatus();
+    connection_.storeConnectionState(kStateConnecting);
 }
 
 void Radio::editRecord(const RadioRecordEdit& edit) {
@@ -83,11 +64,7 @@ std::shared_ptr<Radio> Radio::create(std::shared_ptr<RadioInstance> record, cons
         record->name.value_or(""), record->wanRadio.value_or(false) ? 1 : 0, ip, port, programName);
     auto radio = createDetached(std::move(record), std::move(owner), std::move(programName),
                                 logLevel, attach);
-    return radio->startConnecting(ip, port) ? radio : nullptr;
-}
-
-void Radio::routeStatus(StatusType type, StatusParser parser) {
-    statusRoutes_[static_cast<std::size_t>(type)].parser = parser;
+    return radio->connection().startConnecting(ip, port) ? radio : nullptr;
 }
 
 void Radio::whenClosing(ClosingStep step) { closingSteps_.push_back(step); }
@@ -106,50 +83,18 @@ std::string Radio::radioNameForLog() const {
     return instance && instance->name ? *instance->name : std::string();
 }
 
-void Radio::setConnectionState(std::uint32_t state) {
-    connectionState_.store(state);
-    tellDelegate();
-}
-
-// The closure reads the state when it runs, so two quick changes may both report the later one.
-void Radio::tellDelegate() {
-    DispatchQueue::main()->async([self = shared_from_this()] {
-        if (const auto owner = self->delegate().lock()) {
-            owner->radioConnectionStateChange(self, self->radioConnectionState());
-        }
-    });
-}
-
-bool Radio::isSessionSocket(const TcpSocketPtr& sock) const {
-    std::lock_guard lock(socketMutex_);
-    return sock && sock == radioSocket_;
-}
-
 void Radio::close(std::shared_ptr<void> keepUntilDisconnected) {
     log("Radio close");
     radioRunQueue()->sync([this, &keepUntilDisconnected] {
-        stopPingTimer();
+        keepAlive_.stopPingTimer();
         for (const ClosingStep step : closingSteps_) {
             step(*this);
         }
         slices()->with([](auto& slots) { slots.fill(nullptr); });
-        TcpSocketPtr sock;
-        {
-            std::lock_guard lock(socketMutex_);
-            sock = std::move(radioSocket_);
-        }
-        if (sock) {
-            std::shared_ptr<TcpSocketDelegate> closing;
-            if (keepUntilDisconnected) {
-                closing = std::make_shared<HeldUntilDisconnect>(std::move(keepUntilDisconnected));
-                sock->setUserData(closing);  // a socket already closed lets it go with itself
-            }
-            sock->setDelegate(closing);
-            sock->disconnectAfterWriting();
-        }
-        connectionState_.store(kStateDisconnected);
+        connection_.disconnect(std::move(keepUntilDisconnected));
+        connection_.storeConnectionState(kStateDisconnected);
     });
-    tellDelegate();
+    connection_.tellDelegate();
     if (const auto manager = vitaManager()) {
         manager->stopVitaPingTimer();
     }

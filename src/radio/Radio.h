@@ -20,14 +20,14 @@
 // The radio's objects (slices, meters, the CW keyer and the later ones) live in their own
 // libraries: they send through RadioLink, and their attach step, given to create(), routes their
 // status lines and stream tables here before the first line is read.
-#include "net/TcpSocket.h"
-#include "net/TcpSocketDelegate.h"
-#include "platform/core/Mutex.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/Scanner.h"
+#include "radio/RadioConnection.h"
 #include "radio/RadioDelegate.h"
+#include "radio/RadioKeepAlive.h"
+#include "radio/RadioLines.h"
 #include "radio/RadioLink.h"
 #include "radio/RadioState.h"
+#include "radio/RadioStatus.h"
 #include "radio/Setting.h"
 #include "radio/StatusTokens.h"
 #include "radio/VitaStreamTables.h"
@@ -44,31 +44,11 @@
 
 namespace vm {
 
-// Connection states, as the delegate hears them. The Radio itself never sets 3 and 5.
-enum ConnectionState : std::uint32_t {
-    kStateDisconnected = 0,
-    kStateConnecting = 1,
-    kStateConnected = 2,
-    kStateSecured = 3,
-    kStateConnectedAsGui = 4,
-    kStateDisconnecting = 5,
-    kStateConnectFailed = 6,
-    kStateTimedOut = 7,
-    kStateTooManyGuiClients = 8,
-    kStateDisconnectedByPeer = 9,
-};
-
 class Radio : public RadioState,
               public RadioLink,
-              public TcpSocketDelegate,
               public RadioDelegate,
               public std::enable_shared_from_this<Radio> {
 public:
-    // A line longer than this (a radio that never sends a line feed) ends the session as an error.
-    static constexpr std::size_t kMaxLineLength = 1024 * 1024;
-    static constexpr double kConnectTimeout = 30.0;
-    static constexpr double kPingWarning = 5.0;
-    static constexpr double kPingTimeout = 30.0;
     // The reply code that a profile command's reply callback is given when the command could not
     // be sent (no open connection): its "result" reads -1, which no radio code reads as.
     static constexpr int kProfileNotSent = -1;
@@ -96,7 +76,6 @@ public:
                                                  Attach attach = nullptr);
     ~Radio() override;
 
-    std::uint32_t radioConnectionState() const { return connectionState_.load(); }
     // Ends the session: stops the keep-alive, empties the slice slots, lets the socket finish its
     // writes and disconnect without reporting back, and tells the delegate state 0. The teardown
     // runs on `radioRunQueue`, after any line being parsed. `keepUntilDisconnected` is held until
@@ -104,12 +83,9 @@ public:
     // system's sleep waits on it this way.
     void close(std::shared_ptr<void> keepUntilDisconnected = nullptr);
 
-    // --- What objects register in their attach step, before the session reads a line.
-    // A status parser takes the scanner just after the type word and its blank.
-    using StatusParser = void (*)(Radio& radio, Scanner& scan, bool selfStatus);
+    // --- What objects register in their attach step, before the session reads a line (their
+    // status routes are the line dispatch's, RadioLines::routeStatus).
     using ClosingStep = void (*)(Radio& radio);
-    // Status lines of `type` go to `parser` (one parser per type; a later one replaces it).
-    void routeStatus(StatusType type, StatusParser parser);
     // Runs on the session's queue in close(), before the slice slots are emptied.
     void whenClosing(ClosingStep step);
     // The stream router's tables, where the objects file the owners of streams by number; handed
@@ -125,11 +101,6 @@ public:
     // set by the audio streams' attach step. Without it such a reply files nothing.
     using DaxStreamMaker = void (*)(Radio& radio, const std::string& streamId);
     void makeDaxStreamsWith(DaxStreamMaker maker) { daxStreamMaker_ = maker; }
-
-    // --- Keep-alive.
-    void startPingTimer();
-    void stopPingTimer();
-    void pingTimerFired();
 
     // --- Command channel. Each command takes the next process-wide sequence number and goes out
     // as "c<seq>|<command>\n". A command containing CR, LF or NUL is refused (logged, nothing sent,
@@ -179,43 +150,6 @@ public:
         DispatchQueue::main()->async([self = shared_from_this(), &property,
                                       value = std::move(value)] { property.set(value); });
     }
-
-    // --- Line dispatch (on `radioRunQueue`).
-    // The text of one received read: empty for bytes that are not UTF-8; leading NULs skipped;
-    // up to, not including, the first line feed.
-    static std::string lineFromData(std::string_view data);
-    void parseRadioStream(const std::string& line);
-    void parseResponseType(const std::string& line);
-    void parseStatusType(const std::string& line);
-    void parseHandleType(const std::string& line);
-    void parseVersionType(const std::string& line);
-    void parseMessageType(const std::string& line);
-    // Hands a status text to the status dispatch as if the radio had sent it.
-    void testStatusMessage(const std::string& text);
-
-    // --- Radio-wide status (RadioStatus*.cpp), on `radioRunQueue`. Keys map to properties through
-    // the status tables of RadioStatusTables.h.
-    void parseRadioToken(Scanner& scan, bool selfStatus);
-    void parseOscillatorToken(Scanner& scan);
-    void parseSpotActionToken(Scanner& scan);
-    void parseTransmitToken(Scanner& scan, bool selfStatus);
-    void parseTransmitBand(const std::string& line);
-    void parseInterlockToken(Scanner& scan, bool selfStatus);
-    void parseInterlockBand(const std::string& line);
-    void parseAtuToken(Scanner& scan, bool selfStatus);
-    void parseAmplifierStatusToken(Scanner& scan, bool selfStatus);
-    void parseProfileToken(Scanner& scan, bool selfStatus);
-    void parseWanToken(Scanner& scan, bool selfStatus);
-
-    // --- The radio's small records (RadioStatusClient.cpp, RadioStatusXvtrTnf.cpp,
-    // RadioStatusUsbMemory.cpp), on `radioRunQueue`; their keys are the rows of the record tables
-    // of RadioRecordTables.h.
-    void parseClientToken(Scanner& scan);
-    void parseXvtrToken(Scanner& scan);
-    // Lines of this client only.
-    void parseTnfToken(Scanner& scan, bool selfStatus);
-    void parseUsbCableStatusToken(Scanner& scan);
-    void parseMemoryStatusToken(Scanner& scan);
 
     // --- Notch filters and transverters (RadioXvtrTnfCommands.cpp): commands sent at once on the
     // calling thread; the records change when the radio's status comes back.
@@ -377,7 +311,6 @@ public:
     // The address the stream socket binds (every interface when none). Set it in the attach step:
     // the start-up reads it.
     void setStreamInterface(std::optional<std::string> address);
-    void pingResponseCallback(const std::string& response);
     void infoResponseCallback(const std::string& response);
     void versionResponseCallback(const std::string& response);
     void antListResponseCallback(const std::string& response);
@@ -433,15 +366,15 @@ public:
     // The first known GUI client with the same, non-empty handle.
     std::shared_ptr<Client> findGuiClientByClientHandle(const Client& client) const;
 
-    // --- Socket callbacks (on `radioRunQueue`).
-    void socketDidConnectToHost(const TcpSocketPtr& sock, const std::string& host,
-                                std::uint16_t port) override;
-    bool socketDidReceiveTrust(const TcpSocketPtr& sock, const TlsTrust& trust,
-                               TlsTrustCompletionHandler completionHandler) override;
-    void socketDidSecure(const TcpSocketPtr& sock) override;
-    void socketDidReadData(const TcpSocketPtr& sock, std::string_view data, long tag) override;
-    void socketDidDisconnect(const TcpSocketPtr& sock, const std::optional<Error>& error) override;
-    void socketDidAcceptNewSocket(const TcpSocketPtr& sock, const TcpSocketPtr& newSocket) override;
+    // The record's name, for log lines; empty without one.
+    std::string radioNameForLog() const;
+
+    // --- The session's facets.
+    RadioConnection& connection() { return connection_; }
+    const RadioConnection& connection() const { return connection_; }
+    RadioKeepAlive& keepAlive() { return keepAlive_; }
+    RadioLines& lines() { return lines_; }
+    RadioStatus& status() { return status_; }
 
 private:
     struct Private {};
@@ -451,36 +384,13 @@ public:
           std::string programName, int logLevel);
 
 private:
-    // How a status type is handled: its parser, and for the types whose band lines go elsewhere,
-    // the text that marks such a line and the parser that takes the whole line. A type without a
-    // parser is logged and dropped like an unknown type.
-    using BandParser = void (Radio::*)(const std::string& line);
-    struct StatusRoute {
-        StatusParser parser = nullptr;
-        const char* bandMarker = nullptr;
-        BandParser bandParser = nullptr;
-    };
-    // The session's own routes: the radio-wide status types.
-    void routeRadioWideStatus();
-    void logUnrecognizedStatus(const std::string& type, const std::string& line) const;
-
-    bool startConnecting(const std::string& ip, std::uint16_t port);
-    // The connection is up (secured, for a DoroLink radio): state 2, the start-up, the first read.
-    void startSession(const TcpSocketPtr& sock);
     std::optional<std::uint32_t> send(const std::string& command,
                                       const std::weak_ptr<RadioDelegate>* notify,
                                       ResponseCallback notifySel);
-    void queueLineRead(const TcpSocketPtr& sock);
-    bool isSessionSocket(const TcpSocketPtr& sock) const;
-    void setConnectionState(std::uint32_t state);
-    void tellDelegate();
-    std::string radioNameForLog() const;
     // Queues a command with its reply callback on `radioRunQueue`; nothing is sent once the
     // Radio has gone. With `answerWhenNotSent`, it goes out as a profile command.
     void queueCommand(std::string command, ResponseCallback callback,
                       bool answerWhenNotSent = false);
-    // Whether the command connection is open or still connecting.
-    bool commandConnectionOpen() const;
     // Sends a profile command with its reply callback; a command that cannot be sent is logged
     // and answered at once, to the same callback, with the code kProfileNotSent.
     void sendProfileCommand(const std::string& command, ResponseCallback callback);
@@ -491,8 +401,7 @@ private:
     void postProfileResult(const std::string& response, const char* notification,
                            const char* callbackName);
 
-    // Set before the first line is read (the constructor and the attach step), then only read.
-    std::array<StatusRoute, kStatusTypeCount + 1> statusRoutes_{};
+    // Set before the first line is read (the attach step), then only read.
     std::vector<ClosingStep> closingSteps_;
     const std::shared_ptr<VitaStreamTables> streamTables_ = std::make_shared<VitaStreamTables>();
     PanafallPairMaker panafallPairMaker_ = nullptr;
@@ -501,11 +410,10 @@ private:
     std::optional<std::string> streamInterface_;
     DaxStreamMaker daxStreamMaker_ = nullptr;
 
-    std::atomic<std::uint32_t> connectionState_{kStateDisconnected};
-    mutable Mutex socketMutex_;
-    TcpSocketPtr radioSocket_;  // this session's command connection; cleared by close()
-    // Base of the keep-alive's elapsed time until the first ping reply: when the timer started.
-    DispatchClock::time_point pingBase_{};
+    RadioConnection connection_{*this};
+    RadioKeepAlive keepAlive_{*this};
+    RadioLines lines_{*this};
+    RadioStatus status_{*this};
 };
 
 }  // namespace vm

@@ -24,12 +24,12 @@ std::shared_ptr<Slice> Radio::sliceAt(int number) const {
 
 void Radio::cmdNewAudioStream(int daxChannel) {
     commandToRadio(fmt::format("stream create dax={}", daxChannel),
-                   &Radio::audioStreamCreateCallback);
+                   replyTo<&Radio::audioStreamCreateCallback>(*this));
 }
 
 void Radio::cmdNewAudioStreamV3(int daxChannel) {
     commandToRadio(fmt::format("stream create type=dax_rx dax_channel={}", daxChannel),
-                   &Radio::audioStreamCreateCallback);
+                   replyTo<&Radio::audioStreamCreateCallback>(*this));
 }
 
 // A stream that the radio already took away ("in_use=0", announced then) is not announced or

@@ -10,39 +10,40 @@ namespace vm {
 void Radio::cmdBind(const std::string& clientId) {
     const std::string command = "client bind client_id=" + commandField(clientId);
     log("cmdBind:cmd:[{}]", command);
-    commandToRadio(command, &Radio::radioBindCallback);
+    commandToRadio(command, replyTo<&Radio::radioBindCallback>(*this));
 }
 
 void Radio::cmdSetRadioName(const std::string& name) {
     const std::string command = "radio name " + commandField(name);
     log("cmdSetRadioName:cmd:[{}]", command);
-    commandToRadio(command, &Radio::radioNameCallback);
+    commandToRadio(command, replyTo<&Radio::radioNameCallback>(*this));
 }
 
 void Radio::cmdSetStationName(const std::string& name) {
     const std::string command = "client station " + commandField(name);
     log("cmdSetStationName:cmd:[{}]", command);
-    commandToRadio(command, &Radio::stationNameCallback);
+    commandToRadio(command, replyTo<&Radio::stationNameCallback>(*this));
 }
 
 void Radio::cmdSetRadioCallSign(const std::string& callsign) {
     const std::string command = "radio callsign " + commandField(callsign);
     log("cmdSetRadioCallSign:cmd:[{}]", command);
-    commandToRadio(command, &Radio::radioCallSignCallback);
+    commandToRadio(command, replyTo<&Radio::radioCallSignCallback>(*this));
 }
 
 void Radio::cmdNewRemoteAudioRxStream(const std::string& compression) {
     commandToRadio("stream create type=remote_audio_rx compression=" + commandField(compression),
-                   &Radio::newRemoteAudioStreamCallback);
+                   replyTo<&Radio::newRemoteAudioStreamCallback>(*this));
 }
 
 void Radio::cmdNewRemoteAudioTxStream() {
-    commandToRadio("stream create type=remote_audio_tx", &Radio::newRemoteAudioStreamCallback);
+    commandToRadio("stream create type=remote_audio_tx",
+                   replyTo<&Radio::newRemoteAudioStreamCallback>(*this));
 }
 
 void Radio::cmdRemoveRemoteAudioStream(const std::string& streamId) {
     commandToRadio("stream remove " + commandField(streamId),
-                   &Radio::removeRemoteAudioStreamCallback);
+                   replyTo<&Radio::removeRemoteAudioStreamCallback>(*this));
 }
 
 }  // namespace vm

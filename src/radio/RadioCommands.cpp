@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <mutex>
 #include <utility>
 
@@ -46,11 +45,7 @@ std::optional<std::uint32_t> Radio::send(const std::string& command,
             escapedForLog(command));
         return std::nullopt;
     }
-    TcpSocketPtr sock;
-    {
-        std::lock_guard lock(socketMutex_);
-        sock = radioSocket_;
-    }
+    const TcpSocketPtr sock = connection_.socket();
     std::lock_guard lock(seqMutex);
     const std::uint32_t seq = nextSeqNum++;
     std::string line = fmt::format("c{}{}|{}\n", "", seq, command);
@@ -84,28 +79,6 @@ std::optional<std::uint32_t> Radio::commandToRadio(const std::string& command,
     return send(command, nullptr, notifySel);
 }
 
-// "R<seq>|<code>|<data>": the receiver registered under <seq> gets the whole line once; a reply
-// nobody waits for is dropped without a log.
-void Radio::parseResponseType(const std::string& line) {
-    const std::string_view rest = std::string_view(line).substr(1);
-    const std::string key(rest.substr(0, rest.find('|')));
-    std::optional<std::weak_ptr<RadioDelegate>> receiver;
-    notifyList()->with([&](auto& table) {
-        if (const auto found = table.find(key); found != table.end()) {
-            receiver = std::move(found->second);
-            table.erase(found);
-        }
-    });
-    if (!receiver) {
-        return;
-    }
-    std::uint32_t seq = 0;
-    std::from_chars(key.data(), key.data() + key.size(), seq);
-    if (const auto target = receiver->lock()) {
-        target->radioCommandResponse(seq, line);
-    }
-}
-
 void Radio::radioCommandResponse(std::uint32_t seqNum, const std::string& response) {
     const std::string key = std::to_string(seqNum);
     ResponseCallback callback = nullptr;
@@ -116,7 +89,7 @@ void Radio::radioCommandResponse(std::uint32_t seqNum, const std::string& respon
         }
     });
     if (callback) {
-        (this->*callback)(response);
+        callback(response);
         return;
     }
     log("Radio:radioCommandResponse: selector NULL - seqNum = {}  key = {}", seqNum, key);

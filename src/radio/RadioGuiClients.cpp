@@ -16,7 +16,7 @@ void Radio::connectAsGui(const std::optional<std::string>& clientId) {
         if (self->debugLogLevel() >= 2) {
             log("connectAsGui:cmd:[{}]", command);
         }
-        self->commandToRadio(command, &Radio::isGuiCallback);
+        self->commandToRadio(command, replyTo<&Radio::isGuiCallback>(*self));
     });
 }
 
@@ -26,14 +26,14 @@ void Radio::setIsGui(Number value) {
         return;
     }
     isGui.set(value);
-    queueCommand("client gui", &Radio::isGuiCallback);
+    queueCommand("client gui", replyTo<&Radio::isGuiCallback>(*this));
 }
 
 void Radio::disconnectClientByHandle(const std::optional<std::string>& clientHandle) {
     const std::string command =
         clientHandle ? "client disconnect " + commandField(*clientHandle) : "client disconnect";
     log("Radio:disconnectClientByHandle:cmd:[{}]", command);
-    commandToRadio(command, &Radio::disconnectChangeCallback);
+    commandToRadio(command, replyTo<&Radio::disconnectChangeCallback>(*this));
 }
 
 // An empty handle matches nothing, not even another empty handle.

@@ -49,7 +49,7 @@ void Radio::cmdSetAmplifier(bool operate) {
     const std::string command =
         fmt::format("amplifier set {} operate={}", commandField(handle), operate ? 1 : 0);
     log("cmdSetAmplifier:[{}]", command);
-    commandToRadio(command, &Radio::ampSetCallback);
+    commandToRadio(command, replyTo<&Radio::ampSetCallback>(*this));
 }
 
 }  // namespace vm

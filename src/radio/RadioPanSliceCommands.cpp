@@ -28,7 +28,7 @@ bool Radio::cmdNewPanafall(double width, double height) {
     }
     commandToRadio(fmt::format("display panafall create x={} y={}", commandPixels(width),
                                commandPixels(height)),
-                   &Radio::panafallCreateCallback);
+                   replyTo<&Radio::panafallCreateCallback>(*this));
     return true;
 }
 

@@ -35,43 +35,34 @@ void Radio::queueCommand(std::string command, ResponseCallback callback, bool an
         });
 }
 
-bool Radio::commandConnectionOpen() const {
-    TcpSocketPtr sock;
-    {
-        std::lock_guard lock(socketMutex_);
-        sock = radioSocket_;
-    }
-    return sock && !sock->isDisconnected();
-}
-
 // Whoever waits for a profile's answer (the start-up chain waits for each load) hears it also when
 // the command never leaves: without an open connection, or refused by the command channel, the
 // reply callback gets a failed answer at once.
 void Radio::sendProfileCommand(const std::string& command, ResponseCallback callback) {
-    if (commandConnectionOpen() && commandToRadio(command, callback)) {
+    if (connection_.commandConnectionOpen() && commandToRadio(command, callback)) {
         return;
     }
     log("Radio:sendProfileCommand:not sent:[{}]", command);
-    (this->*callback)(fmt::format("R|{}|", kProfileNotSent));
+    callback(fmt::format("R|{}|", kProfileNotSent));
 }
 
 // The setters store and announce on the calling thread, every time (the same name loads again).
 void Radio::setCurrentGlobalProfile(const std::string& name) {
     currentGlobalProfile.set(name);
     queueCommand("profile global load " + quotedCommandField(name),
-                 &Radio::globalProfileLoadCallback, true);
+                 replyTo<&Radio::globalProfileLoadCallback>(*this), true);
 }
 
 void Radio::setCurrentTxProfile(const std::string& name) {
     currentTxProfile.set(name);
     queueCommand("profile transmit load " + quotedCommandField(name),
-                 &Radio::transmitProfileLoadCallback, true);
+                 replyTo<&Radio::transmitProfileLoadCallback>(*this), true);
 }
 
 void Radio::setCurrentMicProfile(const std::string& name) {
     currentMicProfile.set(name);
-    queueCommand("profile mic load " + quotedCommandField(name), &Radio::micProfileLoadCallback,
-                 true);
+    queueCommand("profile mic load " + quotedCommandField(name),
+                 replyTo<&Radio::micProfileLoadCallback>(*this), true);
 }
 
 // Created or updated is decided by the list as it stands when the command leaves, before the
@@ -91,28 +82,28 @@ void Radio::deleteProfile(const std::string& kind, const std::string& name, cons
 }
 
 void Radio::cmdSaveGlobalProfile(const std::string& name) {
-    saveProfile("global", "save", name, &Radio::globalProfileSaveCallback, globalProfiles(),
-                "GlobalProfileCreated", "GlobalProfileUpdated");
+    saveProfile("global", "save", name, replyTo<&Radio::globalProfileSaveCallback>(*this),
+                globalProfiles(), "GlobalProfileCreated", "GlobalProfileUpdated");
 }
 
 void Radio::cmdNewTxProfile(const std::string& name) {
-    saveProfile("transmit", "create", name, &Radio::transmitProfileSaveCallback, txProfiles(),
-                "TxProfileCreated", "TxProfileUpdated");
+    saveProfile("transmit", "create", name, replyTo<&Radio::transmitProfileSaveCallback>(*this),
+                txProfiles(), "TxProfileCreated", "TxProfileUpdated");
 }
 
 void Radio::cmdSaveTxProfile(const std::string& name) {
-    saveProfile("transmit", "save", name, &Radio::transmitProfileSaveCallback, txProfiles(),
-                "TxProfileCreated", "TxProfileUpdated");
+    saveProfile("transmit", "save", name, replyTo<&Radio::transmitProfileSaveCallback>(*this),
+                txProfiles(), "TxProfileCreated", "TxProfileUpdated");
 }
 
 // The radio's word for creating a microphone profile is "created".
 void Radio::cmdNewMicProfile(const std::string& name) {
-    saveProfile("mic", "created", name, &Radio::micProfileSaveCallback, micProfiles(),
-                "MicProfileCreated", "MicProfileUpdated");
+    saveProfile("mic", "created", name, replyTo<&Radio::micProfileSaveCallback>(*this),
+                micProfiles(), "MicProfileCreated", "MicProfileUpdated");
 }
 
 void Radio::cmdSaveMicProfile(const std::string& name) {
-    saveProfile("mic", "save", name, &Radio::micProfileSaveCallback, micProfiles(),
+    saveProfile("mic", "save", name, replyTo<&Radio::micProfileSaveCallback>(*this), micProfiles(),
                 "MicProfileCreated", "MicProfileUpdated");
 }
 

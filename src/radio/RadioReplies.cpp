@@ -108,7 +108,7 @@ void Radio::micListResponseCallback(const std::string& response) {
 void Radio::isGuiCallback(const std::string& response) {
     const Reply reply = splitReply(response);
     if (reply.code == "0") {
-        connectionState_.store(kStateConnectedAsGui);
+        connection_.storeConnectionState(kStateConnectedAsGui);
         const auto instance = radioInstance();
         if (instance && instance->supportsV3_API) {
             const std::string clientId = reply.data.substr(0, reply.data.find_first_of(" \n"));
@@ -120,9 +120,9 @@ void Radio::isGuiCallback(const std::string& response) {
         }
     } else {
         log("isGuiCallback:[{}]", reply.code);
-        connectionState_.store(kStateTooManyGuiClients);
+        connection_.storeConnectionState(kStateTooManyGuiClients);
     }
-    tellDelegate();
+    connection_.tellDelegate();
 }
 
 void Radio::radioBindCallback(const std::string& response) {

@@ -30,17 +30,17 @@ void Radio::initializeRadio() {
         const auto manager = vitaManager();
         commandToRadio(fmt::format("client udpport {}", manager ? manager->vitaPort() : 0));
     }
-    startPingTimer();
-    commandToRadio("ping", &Radio::pingResponseCallback);
+    keepAlive_.startPingTimer();
+    commandToRadio("ping", replyTo<&RadioKeepAlive::pingResponseCallback>(keepAlive_));
     commandToRadio("client program " + commandField(apiProgramName()));
     commandToRadio("keepalive enable");
     for (const char* object : kSubscriptions) {
         subscribe(object);
     }
-    commandToRadio("info", &Radio::infoResponseCallback);
-    commandToRadio("version", &Radio::versionResponseCallback);
-    commandToRadio("ant list", &Radio::antListResponseCallback);
-    commandToRadio("mic list", &Radio::micListResponseCallback);
+    commandToRadio("info", replyTo<&Radio::infoResponseCallback>(*this));
+    commandToRadio("version", replyTo<&Radio::versionResponseCallback>(*this));
+    commandToRadio("ant list", replyTo<&Radio::antListResponseCallback>(*this));
+    commandToRadio("mic list", replyTo<&Radio::micListResponseCallback>(*this));
     for (const char* question : {"eq rx info", "eq tx info", "profile global info",
                                  "profile tx info", "profile mic info"}) {
         commandToRadio(question);
@@ -76,7 +76,7 @@ void Radio::wanSetForwardedPorts(bool isPortForwardOn, std::int32_t tcpPort, std
         isPortForwardOn
             ? fmt::format("wan set public_tls_port={} public_udp_port={}", tcpPort, udpPort)
             : std::string("wan set public_tls_port=-1 public_udp_port=-1");
-    commandToRadio(command, &Radio::wanSetPortsResponseCallback);
+    commandToRadio(command, replyTo<&Radio::wanSetPortsResponseCallback>(*this));
 }
 
 std::string Radio::clientIdPrefsKey() const {
@@ -95,7 +95,7 @@ void Radio::cmdWanValidateByHandle(const Text& handle) {
         return;
     }
     log("Radio:cmdWanValidateByHandle");
-    commandToRadio("wan validate handle=" + *handle, &Radio::wanValidateCallback);
+    commandToRadio("wan validate handle=" + *handle, replyTo<&Radio::wanValidateCallback>(*this));
 }
 
 void Radio::registerRemoteUdp(const std::string& clientHandle) {

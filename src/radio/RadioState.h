@@ -265,7 +265,8 @@ public:
     Observed<TextList> txProfiles{this, "txProfiles"};
     Observed<TextList> micProfiles{this, "micProfiles"};
 
-protected:
+private:
+    friend class RadioLines;  // the handle line sets it
     Observed<Text> clientHandle_{this, "clientHandle"};
 };
 

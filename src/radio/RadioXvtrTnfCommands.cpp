@@ -33,16 +33,18 @@ void Radio::saveTNF(const TNF& tnf) {
     commandToRadio(fmt::format("tnf set {} permanent={}", tnf.tnf_id, tnf.permanent));
 }
 
-void Radio::cmdCreateXvtr() { commandToRadio("xvtr create", &Radio::xvtrChangeCallback); }
+void Radio::cmdCreateXvtr() {
+    commandToRadio("xvtr create", replyTo<&Radio::xvtrChangeCallback>(*this));
+}
 
 void Radio::cmdRemoveXvtr(const std::string& key) {
-    commandToRadio("xvtr remove " + commandField(key), &Radio::xvtrChangeCallback);
+    commandToRadio("xvtr remove " + commandField(key), replyTo<&Radio::xvtrChangeCallback>(*this));
 }
 
 void Radio::cmdSetXvtr(const std::string& key, const std::string& param, const std::string& value) {
     commandToRadio(fmt::format("xvtr set {} {} {}", commandField(key), commandField(param),
                                commandField(value)),
-                   &Radio::xvtrChangeCallback);
+                   replyTo<&Radio::xvtrChangeCallback>(*this));
 }
 
 // Keys compare by their integer value: "03" finds the record keyed "3", and a key without leading

@@ -398,7 +398,7 @@ protected:
         auto record = std::make_shared<RadioInstance>();
         record->supportsV3_API = true;
         radio = Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects);
-        radio->parseRadioStream("H12345678");
+        radio->lines().parseRadioStream("H12345678");
         for (const char* name : {"com.velmorasoftware.doro.remote_audio_stream_created",
                                  "com.velmorasoftware.doro.opus_stream_created",
                                  "AudioStreamCreated", "AudioStreamDeleted"}) {
@@ -412,7 +412,7 @@ protected:
         }
     }
     void line(const std::string& text) {
-        radio->radioRunQueue()->sync([&] { radio->parseRadioStream(text); });
+        radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream(text); });
         test::mainQueueBarrier();
     }
     template <class T>

@@ -32,11 +32,11 @@ protected:
         auto instance = std::make_shared<RadioInstance>();
         instance->supportsMultiDoro = multiClient;
         radio = Radio::createDetached(instance, {}, "velmoraSDR", 2, attachRadioObjects);
-        radio->parseRadioStream("H" + kHandle);
+        radio->lines().parseRadioStream("H" + kHandle);
     }
     void SetUp() override { start(true); }
     void status(const std::string& text) {
-        radio->parseRadioStream(sim::statusLine(kHandle, text));
+        radio->lines().parseRadioStream(sim::statusLine(kHandle, text));
     }
     std::shared_ptr<Panafall> pan(const std::string& id) {
         return radio->panafalls()->with([&](const auto& all) {

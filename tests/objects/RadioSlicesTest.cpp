@@ -24,10 +24,10 @@ class SliceRouting : public ::testing::Test {
 protected:
     void SetUp() override {
         radio = test::detachedRadio();
-        radio->parseRadioStream("H2DE0B1A5");
+        radio->lines().parseRadioStream("H2DE0B1A5");
     }
     void status(const std::string& text) {
-        radio->parseRadioStream(sim::statusLine("2DE0B1A5", text));
+        radio->lines().parseRadioStream(sim::statusLine("2DE0B1A5", text));
     }
     std::shared_ptr<Slice> slot(std::size_t n) {
         return radio->slices()->with([&](const auto& slots) { return slots[n]; });

@@ -37,7 +37,7 @@ protected:
     }
     // Parses the line on the session's queue and lets the main queue run what it queued.
     void apply(const std::string& line) {
-        radio->radioRunQueue()->sync([&] { radio->parseRadioStream(line); });
+        radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream(line); });
         test::mainQueueBarrier();
     }
     auto clients() const { return test::contents(radio->guiClients()); }
@@ -191,7 +191,7 @@ TEST_F(RadioRecords, TransverterLookups) {
 }
 
 TEST_F(RadioRecords, ANotchFilterIsOneRecordUpdatedByItsLines) {
-    radio->radioRunQueue()->sync([&] { radio->parseRadioStream("H2DE0B1A5"); });
+    radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream("H2DE0B1A5"); });
     NotificationRecorder notes({"com.velmorasoftware.doro.tnf_created"});
     apply("S99|tnf 4 freq=14.1 depth=2 width=0.0001 permanent=1");  // another client's
     EXPECT_TRUE(tnfs().empty());

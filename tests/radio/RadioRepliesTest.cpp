@@ -130,7 +130,7 @@ TEST(RadioReplies, GuiBindingSetsTheStateAndSavesTheClientIdOfV3Radios) {
         const auto recorder = std::make_shared<test::StateRecorder>();
         const auto radio = detachedRadio(c.edit, recorder);
         radio->isGuiCallback(c.reply);
-        EXPECT_EQ(radio->radioConnectionState(), c.state);
+        EXPECT_EQ(radio->connection().radioConnectionState(), c.state);
         ASSERT_TRUE(test::waitFor([&] { return !recorder->states.empty(); }));
         EXPECT_EQ(recorder->states, std::vector<std::uint32_t>{c.state});
         EXPECT_EQ(Defaults::standard().stringForKey(key), c.saved);

@@ -148,7 +148,7 @@ TEST_F(RadioStartup, GuiBindingWithTheSavedIdReachesStateFourAndSavesTheNewId) {
     EXPECT_EQ(radio->isGui(), 1);
     ASSERT_TRUE(waitFor([&] { return delegate->saw(kStateConnectedAsGui); }));
     EXPECT_TRUE(sim->waitForCommand("client gui OLD-ID"));
-    EXPECT_EQ(radio->radioConnectionState(), kStateConnectedAsGui);
+    EXPECT_EQ(radio->connection().radioConnectionState(), kStateConnectedAsGui);
     EXPECT_EQ(Defaults::standard().stringForKey(key), sim->identity().clientId);
     EXPECT_EQ(delegate->states,
               (std::vector<std::uint32_t>{kStateConnected, kStateConnectedAsGui}));

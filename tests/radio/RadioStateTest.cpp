@@ -42,7 +42,7 @@ TEST(RadioState, EveryPropertyIsObservableByName) {
 
 TEST(RadioState, NewSessionStartsWithItsTablesAndCollections) {
     const auto radio = radioOfModel();
-    EXPECT_EQ(radio->radioConnectionState(), kStateConnecting);
+    EXPECT_EQ(radio->connection().radioConnectionState(), kStateConnecting);
     EXPECT_EQ(radio->tunePowerLevel(), 10);
     EXPECT_EQ(radio->syncActiveSlice(), 1);
     EXPECT_EQ(radio->rfPowerLevel(), std::nullopt);
