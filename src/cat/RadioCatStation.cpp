@@ -64,19 +64,19 @@ std::shared_ptr<Slice> RadioCatStation::activeSlice() const {
 
 void RadioCatStation::setTransmit(bool on) {
     if (const auto radio = this->radio()) {
-        radio->setTxState(on ? 1 : 0);
+        radio->transmitSettings().setTxState(on ? 1 : 0);
     }
 }
 
 void RadioCatStation::setRfPower(int percent) {
     if (const auto radio = this->radio()) {
-        radio->setRfPowerLevel(percent);
+        radio->transmitSettings().setRfPowerLevel(percent);
     }
 }
 
 void RadioCatStation::setTransmitFromDax(bool dax) {
     if (const auto radio = this->radio()) {
-        radio->setTxDaxEnabled(dax ? 1 : 0);
+        radio->transmitSettings().setTxDaxEnabled(dax ? 1 : 0);
     }
 }
 

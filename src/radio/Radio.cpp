@@ -1,4 +1,4 @@
-// Creation, connection states, the delegate and the end of a session.
+// Creation, the session's record, the slice slots the objects ask for, and the end of a session.
 #include "radio/Radio.h"
 
 #include "platform/core/Log.h"
@@ -69,13 +69,19 @@ std::shared_ptr<Radio> Radio::create(std::shared_ptr<RadioInstance> record, cons
 
 void Radio::whenClosing(ClosingStep step) { closingSteps_.push_back(step); }
 
-void Radio::makePanafallPairsWith(PanafallPairMaker maker) { panafallPairMaker_ = maker; }
-
 Radio::~Radio() {
     if (const DispatchSourcePtr timer = pingTimer()) {
         timer->cancel();
     }
     log("Radio:dealloc completed");
+}
+
+std::shared_ptr<Slice> Radio::sliceAt(int number) const {
+    if (number < 0 || number >= static_cast<int>(kSliceSlots)) {
+        return nullptr;
+    }
+    return slices()->with(
+        [&](const auto& slots) { return slots[static_cast<std::size_t>(number)]; });
 }
 
 std::string Radio::radioNameForLog() const {

@@ -105,4 +105,13 @@ void Radio::radioCommandResponse(std::uint32_t seqNum, const std::string& respon
     });
 }
 
+void Radio::queueCommand(std::string command, ResponseCallback callback) {
+    radioRunQueue()->async(
+        [weak = weak_from_this(), command = std::move(command), callback = std::move(callback)] {
+            if (const auto self = weak.lock()) {
+                self->commandToRadio(command, callback);
+            }
+        });
+}
+
 }  // namespace vm

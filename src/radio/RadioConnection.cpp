@@ -141,13 +141,13 @@ void RadioConnection::socketDidSecure(const TcpSocketPtr& sock) {
     }
     log("Radio:socketDidSecure:{}", static_cast<const void*>(sock.get()));
     const auto instance = radio_.radioInstance();
-    radio_.cmdWanValidateByHandle(instance ? instance->wanHandle : Text{});
+    radio_.startup().cmdWanValidateByHandle(instance ? instance->wanHandle : Text{});
     startSession(sock);
 }
 
 void RadioConnection::startSession(const TcpSocketPtr& sock) {
     connectionState_.store(kStateConnected);
-    radio_.initializeRadio();
+    radio_.startup().initializeRadio();
     queueLineRead(sock);
     tellDelegate();
 }

@@ -161,7 +161,7 @@ void RadioLines::parseHandleType(const std::string& line) {
     // A DoroLink radio learns where to send its streams from the UDP registration.
     if (const auto instance = radio_.radioInstance();
         instance && instance->wanRadio.value_or(false)) {
-        radio_.registerRemoteUdp(withPrefix);
+        radio_.streams().registerRemoteUdp(withPrefix);
     }
 }
 

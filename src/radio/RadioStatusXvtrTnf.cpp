@@ -62,7 +62,7 @@ void RadioStatus::parseXvtrToken(Scanner& scan) {
     xvtr->key = recordIdentifier(scan);
     xvtrRecordTable().read(*xvtr, scan);
     DispatchQueue::main()->async([self = radio_.shared_from_this(), xvtr] {
-        const std::shared_ptr<Xvtr> known = self->xvtrForKey(xvtr->key.value_or(""));
+        const std::shared_ptr<Xvtr> known = self->xvtrTnf().xvtrForKey(xvtr->key.value_or(""));
         self->xvtrs()->with([&](auto& list) {
             std::erase(list, known);
             if (xvtr->in_use.value_or(0) != 0) {

@@ -1,6 +1,7 @@
 // Creating, changing and removing tracking notch filters and transverters on the radio, and finding
 // a transverter by key or by frequency. The records change only when the radio's status comes
 // back. Commands are sent at once on the calling thread.
+#include "radio/RadioXvtrTnfCommands.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
 #include "radio/CommandText.h"
@@ -15,43 +16,47 @@
 namespace vm {
 
 // Frequencies and widths go out with six significant digits, in exponent form below 0.0001.
-void Radio::createTNF(double frequency) {
-    commandToRadio(fmt::format("tnf create freq={:g}", frequency));
+void RadioXvtrTnfCommands::createTNF(double frequency) {
+    radio_.commandToRadio(fmt::format("tnf create freq={:g}", frequency));
 }
 
-void Radio::removeTNF(std::int32_t tnfId) { commandToRadio(fmt::format("tnf remove {}", tnfId)); }
+void RadioXvtrTnfCommands::removeTNF(std::int32_t tnfId) {
+    radio_.commandToRadio(fmt::format("tnf remove {}", tnfId));
+}
 
 // A width outside 5 Hz to 6 kHz is left out; the other three settings still go.
-void Radio::saveTNF(const TNF& tnf) {
-    commandToRadio(fmt::format("tnf set {} freq={:g}", tnf.tnf_id, tnf.frequency));
-    commandToRadio(fmt::format("tnf set {} depth={}", tnf.tnf_id, tnf.depth));
+void RadioXvtrTnfCommands::saveTNF(const TNF& tnf) {
+    radio_.commandToRadio(fmt::format("tnf set {} freq={:g}", tnf.tnf_id, tnf.frequency));
+    radio_.commandToRadio(fmt::format("tnf set {} depth={}", tnf.tnf_id, tnf.depth));
     if (tnf.width > kTnfMaxWidth || tnf.width < kTnfMinWidth) {
         log("saveTNF:width:[{:f}] out of limits", tnf.width);
     } else {
-        commandToRadio(fmt::format("tnf set {} width={:g}", tnf.tnf_id, tnf.width));
+        radio_.commandToRadio(fmt::format("tnf set {} width={:g}", tnf.tnf_id, tnf.width));
     }
-    commandToRadio(fmt::format("tnf set {} permanent={}", tnf.tnf_id, tnf.permanent));
+    radio_.commandToRadio(fmt::format("tnf set {} permanent={}", tnf.tnf_id, tnf.permanent));
 }
 
-void Radio::cmdCreateXvtr() {
-    commandToRadio("xvtr create", replyTo<&Radio::xvtrChangeCallback>(*this));
+void RadioXvtrTnfCommands::cmdCreateXvtr() {
+    radio_.commandToRadio("xvtr create", replyTo<&RadioXvtrTnfCommands::xvtrChangeCallback>(*this));
 }
 
-void Radio::cmdRemoveXvtr(const std::string& key) {
-    commandToRadio("xvtr remove " + commandField(key), replyTo<&Radio::xvtrChangeCallback>(*this));
+void RadioXvtrTnfCommands::cmdRemoveXvtr(const std::string& key) {
+    radio_.commandToRadio("xvtr remove " + commandField(key),
+                          replyTo<&RadioXvtrTnfCommands::xvtrChangeCallback>(*this));
 }
 
-void Radio::cmdSetXvtr(const std::string& key, const std::string& param, const std::string& value) {
-    commandToRadio(fmt::format("xvtr set {} {} {}", commandField(key), commandField(param),
-                               commandField(value)),
-                   replyTo<&Radio::xvtrChangeCallback>(*this));
+void RadioXvtrTnfCommands::cmdSetXvtr(const std::string& key, const std::string& param,
+                                      const std::string& value) {
+    radio_.commandToRadio(fmt::format("xvtr set {} {} {}", commandField(key), commandField(param),
+                                      commandField(value)),
+                          replyTo<&RadioXvtrTnfCommands::xvtrChangeCallback>(*this));
 }
 
 // Keys compare by their integer value: "03" finds the record keyed "3", and a key without leading
 // digits the one keyed "0".
-std::shared_ptr<Xvtr> Radio::xvtrForKey(const std::string& key) const {
+std::shared_ptr<Xvtr> RadioXvtrTnfCommands::xvtrForKey(const std::string& key) const {
     const int wanted = textIntValue(key);
-    return xvtrs()->with([&](const auto& list) -> std::shared_ptr<Xvtr> {
+    return radio_.xvtrs()->with([&](const auto& list) -> std::shared_ptr<Xvtr> {
         for (const auto& xvtr : list) {
             if (textIntValue(xvtr->key.value_or("")) == wanted) {
                 return xvtr;
@@ -63,8 +68,8 @@ std::shared_ptr<Xvtr> Radio::xvtrForKey(const std::string& key) const {
 
 // The transverter whose RF frequency is nearest (the earlier one on a tie), whatever its IF range
 // or validity; none without transverters.
-std::shared_ptr<Xvtr> Radio::xvtrForFrequency(double frequency) const {
-    return xvtrs()->with([&](const auto& list) {
+std::shared_ptr<Xvtr> RadioXvtrTnfCommands::xvtrForFrequency(double frequency) const {
+    return radio_.xvtrs()->with([&](const auto& list) {
         std::shared_ptr<Xvtr> nearest;
         double best = 100000.0;
         for (const auto& xvtr : list) {
@@ -76,6 +81,12 @@ std::shared_ptr<Xvtr> Radio::xvtrForFrequency(double frequency) const {
         }
         return nearest;
     });
+}
+
+void RadioXvtrTnfCommands::xvtrChangeCallback(const std::string& response) {
+    if (radio_.debugLogLevel() >= 2) {
+        log("Radio:xvtrChangeCallback:cmdResponse:[{}]", response);
+    }
 }
 
 }  // namespace vm

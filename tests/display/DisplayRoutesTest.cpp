@@ -81,8 +81,8 @@ TEST_F(DisplayRoutes, APanAndItsWaterfallArePairedAndAnnouncedOnce) {
     EXPECT_TRUE(capture.contains("parseDisplayToken:new waterfall stream:0x42000000"));
 
     // The stream router finds both by number.
-    EXPECT_EQ(radio->streamTables().panafalls.find(kPan), created);
-    EXPECT_EQ(radio->streamTables().waterfalls.find(kWaterfall), paired);
+    EXPECT_EQ(radio->streams().streamTables().panafalls.find(kPan), created);
+    EXPECT_EQ(radio->streams().streamTables().waterfalls.find(kWaterfall), paired);
 }
 
 // The radio does not promise the order of the two first lines: a waterfall heard before the pan
@@ -150,7 +150,7 @@ TEST_F(DisplayRoutes, IdsAreComparedAsNumbers) {
     EXPECT_EQ(radio->panafalls()->with([](const auto& all) { return all.size(); }), 1u);
     EXPECT_EQ(created->waterfall(), waterfall("0x4200000B"));
     EXPECT_FLOAT_EQ(created->center().value_or(0), 7.1f);
-    EXPECT_EQ(radio->streamTables().panafalls.find(0x4000000A), created);
+    EXPECT_EQ(radio->streams().streamTables().panafalls.find(0x4000000A), created);
     EXPECT_EQ(notes.names(), std::vector<std::string>{"PanafallCreated"});
 }
 
@@ -164,11 +164,11 @@ TEST_F(DisplayRoutes, AnIdThatIsNotWholeNamesNoStream) {
           "display pan 0x40000000x "}) {
         status(line + kOurs);
     }
-    radio->panafallCreateCallback("R12|0|0x4000000G,0x42000000");
+    radio->panSlices().panafallCreateCallback("R12|0|0x4000000G,0x42000000");
     test::mainQueueBarrier();
     EXPECT_EQ(radio->panafalls()->with([](const auto& all) { return all.size(); }), 0u);
     EXPECT_EQ(radio->waterfalls()->with([](const auto& all) { return all.size(); }), 0u);
-    EXPECT_FALSE(radio->streamTables().panafalls.find(0x04000000));
+    EXPECT_FALSE(radio->streams().streamTables().panafalls.find(0x04000000));
     EXPECT_TRUE(notes.seen().empty());
     const auto lines = capture.lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -199,8 +199,8 @@ TEST_F(DisplayRoutes, ARemovedPanTakesItsWaterfallAlong) {
     EXPECT_FALSE(pan("0x40000000"));
     EXPECT_FALSE(waterfall("0x42000000"));
     EXPECT_FALSE(removed->delegate());
-    EXPECT_FALSE(radio->streamTables().panafalls.find(kPan));
-    EXPECT_FALSE(radio->streamTables().waterfalls.find(kWaterfall));
+    EXPECT_FALSE(radio->streams().streamTables().panafalls.find(kPan));
+    EXPECT_FALSE(radio->streams().streamTables().waterfalls.find(kWaterfall));
     EXPECT_EQ(capture.lines(),
               (std::vector<std::string>{
                   "parseDisplayToken:removing pan stream:0x40000000 client:0x11111111",
@@ -217,7 +217,7 @@ TEST_F(DisplayRoutes, ARemovedPanTakesItsWaterfallAlong) {
 
 TEST_F(DisplayRoutes, TheCreateReplyMakesAnAnnouncedPair) {
     LogCapture capture;
-    radio->panafallCreateCallback("R12|0|0x40000000,42000000");
+    radio->panSlices().panafallCreateCallback("R12|0|0x40000000,42000000");
     test::mainQueueBarrier();
     const auto created = pan("0x40000000");
     ASSERT_TRUE(created);
@@ -230,9 +230,9 @@ TEST_F(DisplayRoutes, TheCreateReplyMakesAnAnnouncedPair) {
                                                 "panafallCreateCallback:adding wat 0x42000000"}));
 
     // The same ids again keep both and announce again; errors and bad data create nothing.
-    radio->panafallCreateCallback("R13|0|0x40000000,0x42000000");
-    radio->panafallCreateCallback("R14|50000016|");
-    radio->panafallCreateCallback("R15|0|0x40000001");
+    radio->panSlices().panafallCreateCallback("R13|0|0x40000000,0x42000000");
+    radio->panSlices().panafallCreateCallback("R14|50000016|");
+    radio->panSlices().panafallCreateCallback("R15|0|0x40000001");
     test::mainQueueBarrier();
     EXPECT_EQ(pan("0x40000000"), created);
     EXPECT_EQ(notes.seen().size(), 2u);
@@ -243,7 +243,7 @@ TEST_F(DisplayRoutes, TheCreateReplyMakesAnAnnouncedPair) {
 // The reply's pan is described by the radio's first line for it, whichever comes first; a pan
 // the lines described before the reply came is the reply's pan, and keeps what they said.
 TEST_F(DisplayRoutes, TheCreateReplysPanIsDescribedByTheRadiosLines) {
-    radio->panafallCreateCallback("R12|0|0x40000000,0x42000000");
+    radio->panSlices().panafallCreateCallback("R12|0|0x40000000,0x42000000");
     test::mainQueueBarrier();
     const auto replied = pan("0x40000000");
     ASSERT_TRUE(replied);
@@ -257,7 +257,7 @@ TEST_F(DisplayRoutes, TheCreateReplysPanIsDescribedByTheRadiosLines) {
     status(sim::waterfallStatus(0x42000001, "line_duration=100"));
     const auto described = pan("0x40000001");
     ASSERT_TRUE(described && waterfall("0x42000001"));
-    radio->panafallCreateCallback("R13|0|0x40000001,0x42000001");
+    radio->panSlices().panafallCreateCallback("R13|0|0x40000001,0x42000001");
     test::mainQueueBarrier();
     EXPECT_EQ(pan("0x40000001"), described);
     EXPECT_EQ(described->waterfall(), waterfall("0x42000001"));

@@ -273,7 +273,7 @@ TEST(RadioStreamIds, AnyWrittenFormBecomesTheCanonicalKey) {
         {"123456789", "0xFFFFFFFF"}, {"ffffffff", "0xFFFFFFFF"},
     };
     for (const auto& [text, key] : cases) {
-        EXPECT_EQ(Radio::reformatStreamId(text), key) << text;
+        EXPECT_EQ(RadioStreams::reformatStreamId(text), key) << text;
     }
 }
 
@@ -285,10 +285,10 @@ TEST(RadioStreamIds, AWrittenIdBecomesTheCanonicalKeyAndOtherTextNone) {
         {"", std::nullopt},           {"0x", std::nullopt},         {"123456789", std::nullopt},
     };
     for (const auto& [text, key] : cases) {
-        EXPECT_EQ(Radio::wholeStreamId(text), key) << text;
+        EXPECT_EQ(RadioStreams::wholeStreamId(text), key) << text;
     }
-    EXPECT_EQ(Radio::intFromHexString("#0x40000000"), 0x40000000u);
-    EXPECT_EQ(Radio::hexStringFormatFromInt(0x2a), "0x0000002A");
+    EXPECT_EQ(RadioStreams::intFromHexString("#0x40000000"), 0x40000000u);
+    EXPECT_EQ(RadioStreams::hexStringFormatFromInt(0x2a), "0x0000002A");
 }
 
 }  // namespace

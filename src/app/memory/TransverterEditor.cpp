@@ -195,7 +195,7 @@ void TransverterEditor::tabViewDidSelectTabViewItem(int index) {
         return;
     }
     const std::string key = page_->transverterTabIdentifier(index);
-    const std::shared_ptr<Xvtr> xvtr = open->xvtrForKey(key);
+    const std::shared_ptr<Xvtr> xvtr = open->xvtrTnf().xvtrForKey(key);
     if (!xvtr) {
         return;
     }
@@ -212,7 +212,7 @@ std::shared_ptr<Xvtr> TransverterEditor::selectedTransverter() const {
         return nullptr;
     }
     const int index = page_->selectedTransverterTab();
-    return index < 0 ? nullptr : open->xvtrForKey(page_->transverterTabIdentifier(index));
+    return index < 0 ? nullptr : open->xvtrTnf().xvtrForKey(page_->transverterTabIdentifier(index));
 }
 
 void TransverterEditor::storeLocally(const std::shared_ptr<Xvtr>& old,

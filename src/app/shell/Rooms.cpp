@@ -77,7 +77,7 @@ namespace {
 
 void attachWithLoopbackStreams(Radio& radio) {
     attachRadioObjects(radio);
-    radio.setStreamInterface("127.0.0.1");
+    radio.streams().setStreamInterface("127.0.0.1");
 }
 
 constexpr const char* kProgramName = "velmoraSDR";

@@ -64,11 +64,11 @@ public:
     void setRemoteAudioVolume(double volume) override { remoteVolume = volume; }
     std::optional<double> radioSpeakerVolume() const override { return speaker; }
     void setRadioSpeakerVolume(int volume) override {
-        slices_.radio->setMasterSpeakerAfGain(volume);
+        slices_.radio->interlockAtu().setMasterSpeakerAfGain(volume);
     }
     std::optional<double> radioHeadsetVolume() const override { return headset; }
     void setRadioHeadsetVolume(int volume) override {
-        slices_.radio->setMasterHeadsetAfGain(volume);
+        slices_.radio->interlockAtu().setMasterHeadsetAfGain(volume);
     }
 
     std::vector<int> needed;

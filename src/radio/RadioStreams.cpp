@@ -1,0 +1,49 @@
+// The stream manager of the session: started with the session, registered by a DoroLink radio's
+// handle, and the way out for the audio streams' packets.
+#include "radio/RadioStreams.h"
+
+#include "platform/core/Log.h"
+#include "radio/Radio.h"
+#include "radio/VitaManager.h"
+
+#include <utility>
+
+namespace vm {
+
+void RadioStreams::setStreamInterface(std::optional<std::string> address) {
+    streamInterface_ = std::move(address);
+}
+
+// The manager is in place at once (the handle line that follows may need it); observers hear of
+// it on the main queue.
+void RadioStreams::startUdp() {
+    auto manager = VitaManager::create(streamInterface_);
+    manager->setStreamTables(streamTables_);
+    radio_.vitaManager.store(manager);
+    if (!manager->handleRadio(radio_.shared_from_this())) {
+        log("Radio:StartUDP:failed to start vitaManager:handleRadio for {}",
+            radio_.radioNameForLog());
+        radio_.vitaManager.store(nullptr);
+    } else {
+        log("Radio:StartUDP:vitaManager started for {}", radio_.radioNameForLog());
+        if (manager->wanRadio()) {
+            manager->startVitaPingTimer();
+        }
+    }
+    DispatchQueue::main()->async(
+        [self = radio_.shared_from_this()] { self->vitaManager.announce(); });
+}
+
+void RadioStreams::registerRemoteUdp(const std::string& clientHandle) {
+    if (const auto manager = radio_.vitaManager()) {
+        manager->registerRemoteUdp(clientHandle);
+    }
+}
+
+void RadioStreams::txStreamPacket(const Bytes& packet) {
+    if (const auto manager = radio_.vitaManager()) {
+        manager->txStreamPacket(packet);
+    }
+}
+
+}  // namespace vm
