@@ -22,8 +22,19 @@ TextList rxAntennasForModel(const Text& model) {
 
 }  // namespace
 
+// The connection's steps: a remote session validates its handle before anything else goes out;
+// the start-up follows; every line read goes to the dispatch.
 Radio::Radio(Private, std::shared_ptr<RadioInstance> record, std::weak_ptr<RadioDelegate> owner,
-             std::string programName, int logLevel) {
+             std::string programName, int logLevel)
+    : connection_(
+          *this, self_,
+          {.secured =
+               [this] {
+                   const auto instance = radioInstance();
+                   startup_.cmdWanValidateByHandle(instance ? instance->wanHandle : Text{});
+               },
+           .started = [this] { startup_.initializeRadio(); },
+           .lineRead = [this](const std::string& line) { lines_.parseRadioStream(line); }}) {
     // The queue, the word tables, the filter table and the collections are built with RadioState.
     debugLogLevel.store(logLevel);
     rxAntennaPorts.store(rxAntennasForModel(record ? record->model : Text{}));
@@ -47,6 +58,7 @@ std::shared_ptr<Radio> Radio::createDetached(std::shared_ptr<RadioInstance> reco
     }
     auto radio = std::make_shared<Radio>(Private{}, std::move(record), std::move(owner),
                                          std::move(programName), logLevel);
+    radio->self_ = radio;
     if (attach) {
         attach(*radio);
     }
@@ -82,11 +94,6 @@ std::shared_ptr<Slice> Radio::sliceAt(int number) const {
     }
     return slices()->with(
         [&](const auto& slots) { return slots[static_cast<std::size_t>(number)]; });
-}
-
-std::string Radio::radioNameForLog() const {
-    const auto instance = radioInstance();
-    return instance && instance->name ? *instance->name : std::string();
 }
 
 void Radio::close(std::shared_ptr<void> keepUntilDisconnected) {

@@ -1,8 +1,10 @@
 #pragma once
 // The session with one radio: who it is (the radio's record, the program's name, the log level,
-// the delegate, the session's queue), its observable state (RadioState), the numbered commands
-// and the routing of their replies, and its facets, each an object of its own:
+// the delegate, the session's queue), its observable state (RadioState), and its facets, each an
+// object of its own:
 //
+//     commands()      the numbered commands, the routing of their replies, and the writers of
+//                     the state (RadioCommandChannel)
 //     connection()    the TCP command connection and the connection state (RadioConnection)
 //     keepAlive()     the once-a-second ping (RadioKeepAlive)
 //     lines()         the dispatch of every received line, the status routes (RadioLines)
@@ -18,7 +20,11 @@
 //                     the setters of the transmit, interlock/mixer/ATU and radio-wide settings
 //
 // The app controller creates it, keeps it as its open radio and calls close() when the session
-// ends. A facet lives as long as its Radio (RadioFacet.h says how a room keeps one).
+// ends. The Radio makes its facets and hands each what it reads: the state, the facets it works
+// with, and the Radio itself weakly (what a facet leaves waiting on a queue holds the Radio, so a
+// released session does nothing more). A facet lives as long as its Radio; a room that keeps one
+// keeps it through the Radio's own pointer: std::shared_ptr<RadioProfileCommands>(radio,
+// &radio->profiles()), or its weak form.
 //
 // Threads: socket callbacks, line parsing, keep-alive ticks and reply callbacks run on
 // `radioRunQueue`; commands may be sent from any thread; the delegate hears of state changes on
@@ -28,6 +34,7 @@
 // libraries: they send through RadioLink, and their attach step, given to create(), routes their
 // status lines and stream tables here before the first line is read.
 #include "radio/RadioClientCommands.h"
+#include "radio/RadioCommandChannel.h"
 #include "radio/RadioConnection.h"
 #include "radio/RadioDelegate.h"
 #include "radio/RadioInterlockAtuCommands.h"
@@ -43,7 +50,6 @@
 #include "radio/RadioTransmitSettings.h"
 #include "radio/RadioWideSettings.h"
 #include "radio/RadioXvtrTnfCommands.h"
-#include "radio/Setting.h"
 
 #include <cstdint>
 #include <memory>
@@ -53,10 +59,7 @@
 
 namespace vm {
 
-class Radio : public RadioState,
-              public RadioLink,
-              public RadioDelegate,
-              public std::enable_shared_from_this<Radio> {
+class Radio : public RadioState, public RadioLink, public std::enable_shared_from_this<Radio> {
 public:
     // What the session's objects add to it before it reads its first line: their status routes
     // (RadioLines::routeStatus), stream tables (RadioStreams::streamTables) and closing steps.
@@ -95,53 +98,14 @@ public:
     // The session's record replaced by an edited copy: whoever holds the old one, on any queue,
     // keeps reading it unchanged. Nothing happens without a record.
     void editRecord(const RadioRecordEdit& edit);
-    // The record's name, for log lines; empty without one.
-    std::string radioNameForLog() const;
     int logLevel() const override { return debugLogLevel(); }
 
-    // --- Command channel (RadioCommands.cpp). Each command takes the next process-wide sequence
-    // number and goes out as "c<seq>|<command>\n". A command containing CR, LF or NUL is refused
-    // (logged, nothing sent, no number taken); the registering forms then answer nothing.
-    void commandToRadio(const std::string& command) override;
+    // --- What the session's objects ask of it (RadioLink); its facets do the work.
+    void commandToRadio(const std::string& command) override { commands_.commandToRadio(command); }
     std::optional<std::uint32_t> commandToRadio(const std::string& command,
-                                                std::weak_ptr<RadioDelegate> notify) override;
-    // The reply goes to `notifySel`, one of the facets' reply callbacks (replyTo).
-    std::optional<std::uint32_t> commandToRadio(const std::string& command,
-                                                ResponseCallback notifySel);
-    // Queues the command with its reply callback on `radioRunQueue`; nothing is sent once the
-    // Radio has gone.
-    void queueCommand(std::string command, ResponseCallback callback);
-    // The Radio as reply receiver: calls the callback registered for the sequence number.
-    void radioCommandResponse(std::uint32_t seqNum, const std::string& response) override;
-
-    // --- Writers of the state.
-    // A command setter's work: store and announce on the calling thread, then queue the command
-    // on `radioRunQueue`. The queued step holds the Radio weakly: a released Radio sends nothing.
-    template <class T>
-    void setAndSend(Observed<T>& property, T value, std::string command) {
-        property.set(std::move(value));
-        radioRunQueue()->async([weak = weak_from_this(), command = std::move(command)] {
-            if (const auto self = weak.lock()) {
-                self->commandToRadio(command);
-            }
-        });
+                                                std::weak_ptr<RadioDelegate> notify) override {
+        return commands_.commandToRadio(command, std::move(notify));
     }
-    // A setting of RadioSettings.h, as its named setter sets it: its value stored and its command
-    // (Setting.h) queued as above.
-    template <class T>
-    void set(const Setting<RadioState, T>& setting, T value) {
-        std::string command = std::string(setting.command) + commandValue(setting.form, value);
-        setAndSend(this->*setting.property, std::move(value), std::move(command));
-    }
-    // A value that came from the radio: stored and announced on the main queue, never sent back.
-    template <class T>
-    void storeOnMain(Observed<T>& property, T value) {
-        DispatchQueue::main()->async([self = shared_from_this(), &property,
-                                      value = std::move(value)] { property.set(value); });
-    }
-
-    // --- What the session's audio stream objects ask of it (RadioLink); the streams' facet
-    // does the work.
     void txStreamPacket(const Bytes& packet) override { streams_.txStreamPacket(packet); }
     std::shared_ptr<Slice> sliceAt(int number) const override;
     void cmdNewAudioStream(int daxChannel) override { streams_.cmdNewAudioStream(daxChannel); }
@@ -151,6 +115,7 @@ public:
     }
 
     // --- The session's facets.
+    RadioCommandChannel& commands() { return commands_; }
     RadioConnection& connection() { return connection_; }
     const RadioConnection& connection() const { return connection_; }
     RadioKeepAlive& keepAlive() { return keepAlive_; }
@@ -176,26 +141,25 @@ public:
           std::string programName, int logLevel);
 
 private:
-    std::optional<std::uint32_t> send(const std::string& command,
-                                      const std::weak_ptr<RadioDelegate>* notify,
-                                      ResponseCallback notifySel);
-
+    // The Radio itself, weakly, as its facets hold it: set once it exists, before the attach step.
+    std::weak_ptr<Radio> self_;
     // Set before the first line is read (the attach step), then only read.
     std::vector<ClosingStep> closingSteps_;
 
-    RadioConnection connection_{*this};
-    RadioKeepAlive keepAlive_{*this};
-    RadioLines lines_{*this};
+    RadioConnection connection_;
+    RadioCommandChannel commands_{*this, connection_, self_};
+    RadioKeepAlive keepAlive_{*this, commands_, connection_, self_};
+    RadioStreams streams_{*this, commands_, self_};
+    RadioStartup startup_{*this, commands_, keepAlive_, streams_};
     RadioStatus status_{*this};
-    RadioStreams streams_{*this};
-    RadioStartup startup_{*this};
-    RadioProfileCommands profiles_{*this};
-    RadioClientCommands clients_{*this};
-    RadioPanSliceCommands panSlices_{*this};
-    RadioXvtrTnfCommands xvtrTnf_{*this};
-    RadioTransmitSettings transmitSettings_{*this};
-    RadioInterlockAtuCommands interlockAtu_{*this};
-    RadioWideSettings wideSettings_{*this};
+    RadioLines lines_{*this, *this, commands_, status_, streams_, self_};
+    RadioProfileCommands profiles_{*this, commands_, connection_, self_};
+    RadioClientCommands clients_{*this, commands_, connection_, self_};
+    RadioPanSliceCommands panSlices_{*this, *this, commands_};
+    RadioXvtrTnfCommands xvtrTnf_{*this, commands_};
+    RadioTransmitSettings transmitSettings_{*this, commands_};
+    RadioInterlockAtuCommands interlockAtu_{*this, commands_};
+    RadioWideSettings wideSettings_{*this, commands_};
 };
 
 }  // namespace vm

@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/CommandText.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
 #include "radio/RadioStreams.h"
 #include "radio/ReplyLine.h"
 
@@ -13,20 +13,20 @@
 namespace vm {
 
 void RadioStreams::cmdNewAudioStream(int daxChannel) {
-    radio_.commandToRadio(fmt::format("stream create dax={}", daxChannel),
-                          replyTo<&RadioStreams::audioStreamCreateCallback>(*this));
+    commands_.commandToRadio(fmt::format("stream create dax={}", daxChannel),
+                             replyTo<&RadioStreams::audioStreamCreateCallback>(*this));
 }
 
 void RadioStreams::cmdNewAudioStreamV3(int daxChannel) {
-    radio_.commandToRadio(fmt::format("stream create type=dax_rx dax_channel={}", daxChannel),
-                          replyTo<&RadioStreams::audioStreamCreateCallback>(*this));
+    commands_.commandToRadio(fmt::format("stream create type=dax_rx dax_channel={}", daxChannel),
+                             replyTo<&RadioStreams::audioStreamCreateCallback>(*this));
 }
 
 // A stream that the radio already took away ("in_use=0", announced then) is not announced or
 // removed a second time: only the entry that still holds this very stream is removed.
 void RadioStreams::cmdRemoveAudioStreamHandler(const std::shared_ptr<DAXAudio>& stream) {
     std::string streamId;
-    radio_.daxAudioStreamToStreamHandler()->with([&](auto& byId) {
+    state_.daxAudioStreamToStreamHandler()->with([&](auto& byId) {
         for (auto it = byId.begin(); it != byId.end(); ++it) {
             if (it->second == stream) {
                 streamId = it->first;
@@ -40,7 +40,7 @@ void RadioStreams::cmdRemoveAudioStreamHandler(const std::shared_ptr<DAXAudio>& 
     }
     streamTables_->daxAudioStreamToStreamHandler.erase(intFromHexString(streamId));
     NotificationCenter::defaultCenter().post("AudioStreamDeleted", stream);
-    radio_.commandToRadio("stream remove " + streamId);
+    commands_.commandToRadio("stream remove " + streamId);
 }
 
 // The reply to a DAX stream request carries the new stream's id; the audio streams' attach step
@@ -55,23 +55,25 @@ void RadioStreams::audioStreamCreateCallback(const std::string& response) {
         log("audioStreamCreateCallback:not a stream id:[{}]", reply.data);
         return;
     }
-    daxStreamMaker_(radio_, *id);
+    if (const auto radio = session_.lock()) {
+        daxStreamMaker_(*radio, *id);
+    }
 }
 
 void RadioStreams::cmdNewRemoteAudioRxStream(const std::string& compression) {
-    radio_.commandToRadio(
+    commands_.commandToRadio(
         "stream create type=remote_audio_rx compression=" + commandField(compression),
         replyTo<&RadioStreams::newRemoteAudioStreamCallback>(*this));
 }
 
 void RadioStreams::cmdNewRemoteAudioTxStream() {
-    radio_.commandToRadio("stream create type=remote_audio_tx",
-                          replyTo<&RadioStreams::newRemoteAudioStreamCallback>(*this));
+    commands_.commandToRadio("stream create type=remote_audio_tx",
+                             replyTo<&RadioStreams::newRemoteAudioStreamCallback>(*this));
 }
 
 void RadioStreams::cmdRemoveRemoteAudioStream(const std::string& streamId) {
-    radio_.commandToRadio("stream remove " + commandField(streamId),
-                          replyTo<&RadioStreams::removeRemoteAudioStreamCallback>(*this));
+    commands_.commandToRadio("stream remove " + commandField(streamId),
+                             replyTo<&RadioStreams::removeRemoteAudioStreamCallback>(*this));
 }
 
 void RadioStreams::newRemoteAudioStreamCallback(const std::string& response) {

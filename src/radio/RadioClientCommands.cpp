@@ -5,7 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "radio/CommandText.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
 #include "radio/ReplyLine.h"
 
 namespace vm {
@@ -13,25 +13,25 @@ namespace vm {
 void RadioClientCommands::cmdBind(const std::string& clientId) {
     const std::string command = "client bind client_id=" + commandField(clientId);
     log("cmdBind:cmd:[{}]", command);
-    radio_.commandToRadio(command, replyTo<&RadioClientCommands::radioBindCallback>(*this));
+    commands_.commandToRadio(command, replyTo<&RadioClientCommands::radioBindCallback>(*this));
 }
 
 void RadioClientCommands::cmdSetRadioName(const std::string& name) {
     const std::string command = "radio name " + commandField(name);
     log("cmdSetRadioName:cmd:[{}]", command);
-    radio_.commandToRadio(command, replyTo<&RadioClientCommands::radioNameCallback>(*this));
+    commands_.commandToRadio(command, replyTo<&RadioClientCommands::radioNameCallback>(*this));
 }
 
 void RadioClientCommands::cmdSetStationName(const std::string& name) {
     const std::string command = "client station " + commandField(name);
     log("cmdSetStationName:cmd:[{}]", command);
-    radio_.commandToRadio(command, replyTo<&RadioClientCommands::stationNameCallback>(*this));
+    commands_.commandToRadio(command, replyTo<&RadioClientCommands::stationNameCallback>(*this));
 }
 
 void RadioClientCommands::cmdSetRadioCallSign(const std::string& callsign) {
     const std::string command = "radio callsign " + commandField(callsign);
     log("cmdSetRadioCallSign:cmd:[{}]", command);
-    radio_.commandToRadio(command, replyTo<&RadioClientCommands::radioCallSignCallback>(*this));
+    commands_.commandToRadio(command, replyTo<&RadioClientCommands::radioCallSignCallback>(*this));
 }
 
 void RadioClientCommands::radioBindCallback(const std::string& response) {

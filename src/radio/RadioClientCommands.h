@@ -4,8 +4,7 @@
 // disconnect another client, and looking a known GUI client up by its handle. Commands go out at
 // once from the calling thread unless said otherwise; texts go in through the command-text
 // cleaning.
-#include "radio/RadioFacet.h"
-#include "radio/RadioTypes.h"
+#include "radio/RadioState.h"
 
 #include <memory>
 #include <optional>
@@ -13,9 +12,16 @@
 
 namespace vm {
 
-class RadioClientCommands : public RadioFacet {
+class Radio;
+class RadioCommandChannel;
+class RadioConnection;
+
+class RadioClientCommands {
 public:
-    explicit RadioClientCommands(Radio& radio) : RadioFacet(radio) {}
+    // `session`: the Radio, weakly, set once it exists; the queued binding holds it.
+    RadioClientCommands(RadioState& state, RadioCommandChannel& commands,
+                        RadioConnection& connection, const std::weak_ptr<Radio>& session)
+        : state_(state), commands_(commands), connection_(connection), session_(session) {}
 
     // --- GUI client binding and lookup (RadioGuiClients.cpp). The binding is queued on
     // `radioRunQueue`.
@@ -39,6 +45,12 @@ public:
     void radioNameCallback(const std::string& response);
     void stationNameCallback(const std::string& response);
     void radioCallSignCallback(const std::string& response);
+
+private:
+    RadioState& state_;
+    RadioCommandChannel& commands_;
+    RadioConnection& connection_;
+    const std::weak_ptr<Radio>& session_;
 };
 
 }  // namespace vm

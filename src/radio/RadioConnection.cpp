@@ -6,7 +6,8 @@
 #include "net/TcpSocketError.h"
 #include "net/TlsSettings.h"
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
+#include "radio/RadioDelegate.h"
+#include "util/Utf16.h"
 
 #include <utility>
 
@@ -40,9 +41,9 @@ void RadioConnection::setConnectionState(std::uint32_t state) {
 }
 
 void RadioConnection::tellDelegate() {
-    DispatchQueue::main()->async([self = radio_.shared_from_this()] {
-        if (const auto owner = self->delegate().lock()) {
-            owner->radioConnectionStateChange(self, self->connection().radioConnectionState());
+    DispatchQueue::main()->async([self = session_.lock(), this] {
+        if (const auto owner = state_.delegate().lock()) {
+            owner->radioConnectionStateChange(self, radioConnectionState());
         }
     });
 }
@@ -64,8 +65,8 @@ bool RadioConnection::commandConnectionOpen() const {
 
 // The socket hears of its delegate weakly, through the Radio's own pointer.
 bool RadioConnection::startConnecting(const std::string& ip, std::uint16_t port) {
-    auto sock = TcpSocket::create(std::shared_ptr<RadioConnection>(radio_.shared_from_this(), this),
-                                  radio_.radioRunQueue());
+    auto sock = TcpSocket::create(std::shared_ptr<RadioConnection>(session_.lock(), this),
+                                  state_.radioRunQueue());
     sock->setIPv4PreferredOverIPv6(true);
     sock->setIPv6Enabled(false);
     {
@@ -74,7 +75,7 @@ bool RadioConnection::startConnecting(const std::string& ip, std::uint16_t port)
     }
     Error error;
     if (!sock->connectToHost(ip, port, kConnectTimeout, &error)) {
-        log("Radio:Error connecting to [{}] ip:[{}] port:[{}] error:[{}]", radio_.radioNameForLog(),
+        log("Radio:Error connecting to [{}] ip:[{}] port:[{}] error:[{}]", state_.radioNameForLog(),
             ip, port, error.description);
         std::lock_guard lock(socketMutex_);
         radioSocket_.reset();
@@ -110,7 +111,7 @@ void RadioConnection::socketDidConnectToHost(const TcpSocketPtr& sock, const std
     if (!isSessionSocket(sock)) {
         return;
     }
-    const auto instance = radio_.radioInstance();
+    const auto instance = state_.radioInstance();
     const bool wan = instance && instance->wanRadio.value_or(false);
     log("Radio:didConnectToHost:wan:[{}] ip:[{}] port:[{}]", wan ? 1 : 0, host, port);
     if (wan) {
@@ -140,16 +141,27 @@ void RadioConnection::socketDidSecure(const TcpSocketPtr& sock) {
         return;
     }
     log("Radio:socketDidSecure:{}", static_cast<const void*>(sock.get()));
-    const auto instance = radio_.radioInstance();
-    radio_.startup().cmdWanValidateByHandle(instance ? instance->wanHandle : Text{});
+    steps_.secured();
     startSession(sock);
 }
 
 void RadioConnection::startSession(const TcpSocketPtr& sock) {
     connectionState_.store(kStateConnected);
-    radio_.startup().initializeRadio();
+    steps_.started();
     queueLineRead(sock);
     tellDelegate();
+}
+
+std::string RadioConnection::lineFromData(std::string_view data) {
+    if (!utf16::isValidUtf8(data)) {
+        return {};
+    }
+    const std::size_t start = data.find_first_not_of('\0');
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    data.remove_prefix(start);
+    return std::string(data.substr(0, data.find('\n')));
 }
 
 void RadioConnection::socketDidReadData(const TcpSocketPtr& sock, std::string_view data,
@@ -157,11 +169,11 @@ void RadioConnection::socketDidReadData(const TcpSocketPtr& sock, std::string_vi
     if (!isSessionSocket(sock)) {
         return;
     }
-    const std::string line = RadioLines::lineFromData(data);
-    if (radio_.debugLogLevel() >= 2 && !line.ends_with("|0|")) {
+    const std::string line = lineFromData(data);
+    if (state_.debugLogLevel() >= 2 && !line.ends_with("|0|")) {
         log("Radio:<-{}", line);
     }
-    radio_.lines().parseRadioStream(line);
+    steps_.lineRead(line);
     queueLineRead(sock);
 }
 

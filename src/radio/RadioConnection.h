@@ -5,11 +5,12 @@
 #include "net/TcpSocket.h"
 #include "net/TcpSocketDelegate.h"
 #include "platform/core/Mutex.h"
-#include "radio/RadioFacet.h"
+#include "radio/RadioState.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,13 +32,30 @@ enum ConnectionState : std::uint32_t {
     kStateDisconnectedByPeer = 9,
 };
 
-class RadioConnection : public RadioFacet, public TcpSocketDelegate {
+class Radio;
+
+class RadioConnection : public TcpSocketDelegate {
 public:
     // A line longer than this (a radio that never sends a line feed) ends the session as an error.
     static constexpr std::size_t kMaxLineLength = 1024 * 1024;
     static constexpr double kConnectTimeout = 30.0;
 
-    explicit RadioConnection(Radio& radio) : RadioFacet(radio) {}
+    // What the session does as its connection comes up, and with every line read; each runs on
+    // `radioRunQueue`.
+    struct Steps {
+        std::function<void()> secured;  // the TLS handshake of a DoroLink radio is done
+        std::function<void()> started;  // the connection is up (secured): the start-up
+        std::function<void(const std::string& line)> lineRead;
+    };
+
+    // `session`: the Radio, weakly, set once it exists; the delegate hears of it, and the socket
+    // holds this connection through it.
+    RadioConnection(RadioState& state, const std::weak_ptr<Radio>& session, Steps steps)
+        : state_(state), session_(session), steps_(std::move(steps)) {}
+
+    // The text of one received read: empty for bytes that are not UTF-8; leading NULs skipped;
+    // up to, not including, the first line feed.
+    static std::string lineFromData(std::string_view data);
 
     std::uint32_t radioConnectionState() const { return connectionState_.load(); }
     // Stores the state without telling the delegate.
@@ -75,6 +93,9 @@ private:
     void queueLineRead(const TcpSocketPtr& sock);
     bool isSessionSocket(const TcpSocketPtr& sock) const;
 
+    RadioState& state_;
+    const std::weak_ptr<Radio>& session_;
+    const Steps steps_;
     std::atomic<std::uint32_t> connectionState_{kStateDisconnected};
     mutable Mutex socketMutex_;
     TcpSocketPtr radioSocket_;  // cleared by disconnect()

@@ -4,8 +4,9 @@
 #include "platform/core/Log.h"
 #include "radio/Client.h"
 #include "radio/CommandText.h"
-#include "radio/Radio.h"
 #include "radio/RadioClientCommands.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioConnection.h"
 #include "radio/ReplyLine.h"
 
 namespace vm {
@@ -14,13 +15,12 @@ namespace vm {
 void RadioClientCommands::connectAsGui(const std::optional<std::string>& clientId) {
     const std::string command =
         clientId && !clientId->empty() ? "client gui " + commandField(*clientId) : "client gui";
-    radio_.isGui.set(1);
-    radio_.radioRunQueue()->async([self = radio_.shared_from_this(), command] {
-        if (self->debugLogLevel() >= 2) {
+    state_.isGui.set(1);
+    state_.radioRunQueue()->async([self = session_.lock(), this, command] {
+        if (state_.debugLogLevel() >= 2) {
             log("connectAsGui:cmd:[{}]", command);
         }
-        self->commandToRadio(command,
-                             replyTo<&RadioClientCommands::isGuiCallback>(self->clients()));
+        commands_.commandToRadio(command, replyTo<&RadioClientCommands::isGuiCallback>(*this));
     });
 }
 
@@ -29,21 +29,22 @@ void RadioClientCommands::setIsGui(Number value) {
     if (!value || *value == 0) {
         return;
     }
-    radio_.isGui.set(value);
-    radio_.queueCommand("client gui", replyTo<&RadioClientCommands::isGuiCallback>(*this));
+    state_.isGui.set(value);
+    commands_.queueCommand("client gui", replyTo<&RadioClientCommands::isGuiCallback>(*this));
 }
 
 void RadioClientCommands::disconnectClientByHandle(const std::optional<std::string>& clientHandle) {
     const std::string command =
         clientHandle ? "client disconnect " + commandField(*clientHandle) : "client disconnect";
     log("Radio:disconnectClientByHandle:cmd:[{}]", command);
-    radio_.commandToRadio(command, replyTo<&RadioClientCommands::disconnectChangeCallback>(*this));
+    commands_.commandToRadio(command,
+                             replyTo<&RadioClientCommands::disconnectChangeCallback>(*this));
 }
 
 // An empty handle matches nothing, not even another empty handle.
 std::shared_ptr<Client> RadioClientCommands::findGuiClientByClientHandle(
     const Client& client) const {
-    return radio_.guiClients()->with([&](const auto& clients) -> std::shared_ptr<Client> {
+    return state_.guiClients()->with([&](const auto& clients) -> std::shared_ptr<Client> {
         for (const auto& known : clients) {
             if (known && sameGuiClient(*known, client)) {
                 return known;
@@ -54,7 +55,7 @@ std::shared_ptr<Client> RadioClientCommands::findGuiClientByClientHandle(
 }
 
 std::string RadioClientCommands::clientIdPrefsKey() const {
-    const auto instance = radio_.radioInstance();
+    const auto instance = state_.radioInstance();
     const std::string serial = instance ? instance->serialNum.value_or("") : std::string();
     return serial.empty() ? std::string() : "client_" + serial;
 }
@@ -62,8 +63,8 @@ std::string RadioClientCommands::clientIdPrefsKey() const {
 void RadioClientCommands::isGuiCallback(const std::string& response) {
     const Reply reply = splitReply(response);
     if (reply.code == "0") {
-        radio_.connection().storeConnectionState(kStateConnectedAsGui);
-        const auto instance = radio_.radioInstance();
+        connection_.storeConnectionState(kStateConnectedAsGui);
+        const auto instance = state_.radioInstance();
         if (instance && instance->supportsV3_API) {
             const std::string clientId = reply.data.substr(0, reply.data.find_first_of(" \n"));
             const std::string key = clientIdPrefsKey();
@@ -74,9 +75,9 @@ void RadioClientCommands::isGuiCallback(const std::string& response) {
         }
     } else {
         log("isGuiCallback:[{}]", reply.code);
-        radio_.connection().storeConnectionState(kStateTooManyGuiClients);
+        connection_.storeConnectionState(kStateTooManyGuiClients);
     }
-    radio_.connection().tellDelegate();
+    connection_.tellDelegate();
 }
 
 void RadioClientCommands::disconnectChangeCallback(const std::string& response) {

@@ -1,16 +1,18 @@
 #pragma once
 // Interlock, mixer and ATU settings, stored and announced on the calling thread with their
 // commands queued on `radioRunQueue` (Radio::set), and the direct ATU and amplifier commands.
-#include "radio/RadioFacet.h"
-#include "radio/RadioTypes.h"
+#include "radio/RadioState.h"
 
 #include <string>
 
 namespace vm {
 
-class RadioInterlockAtuCommands : public RadioFacet {
+class RadioCommandChannel;
+
+class RadioInterlockAtuCommands {
 public:
-    explicit RadioInterlockAtuCommands(Radio& radio) : RadioFacet(radio) {}
+    RadioInterlockAtuCommands(RadioState& state, RadioCommandChannel& commands)
+        : state_(state), commands_(commands) {}
 
     void setTxDelay(Number value);
     void setTx1Delay(Number value);
@@ -38,6 +40,10 @@ public:
     // nothing.
     void cmdSetAmplifier(bool operate);
     void ampSetCallback(const std::string& response);
+
+private:
+    RadioState& state_;
+    RadioCommandChannel& commands_;
 };
 
 }  // namespace vm

@@ -4,7 +4,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioConnection.h"
 
 #include <chrono>
 
@@ -15,55 +16,55 @@ void RadioKeepAlive::startPingTimer() {
     // Until the first reply the elapsed time counts from here, so a new session is not timed out
     // before its first ping could be answered.
     pingBase_ = DispatchClock::now();
-    auto timer = DispatchSource::makeTimer(radio_.radioRunQueue());
-    timer->setEventHandler([weak = radio_.weak_from_this()] {
-        if (const auto self = weak.lock()) {
-            self->keepAlive().pingTimerFired();
+    auto timer = DispatchSource::makeTimer(state_.radioRunQueue());
+    timer->setEventHandler([session = session_, this] {
+        if (const auto alive = session.lock()) {
+            pingTimerFired();
         }
     });
     timer->setTimer(DispatchClock::duration::zero(), std::chrono::seconds(1),
                     std::chrono::milliseconds(100));
-    radio_.pingTimer.store(timer);
+    state_.pingTimer.store(timer);
     timer->resume();
 }
 
 void RadioKeepAlive::stopPingTimer() {
-    if (const DispatchSourcePtr timer = radio_.pingTimer()) {
+    if (const DispatchSourcePtr timer = state_.pingTimer()) {
         timer->cancel();
-        radio_.pingTimer.store(nullptr);
+        state_.pingTimer.store(nullptr);
     }
 }
 
 void RadioKeepAlive::pingTimerFired() {
-    if (!radio_.pingTimer()) {
+    if (!state_.pingTimer()) {
         return;  // a tick queued before the timer was stopped
     }
-    const auto last = radio_.lastPingRxtime().value_or(pingBase_);
+    const auto last = state_.lastPingRxtime().value_or(pingBase_);
     const double elapsed = Seconds(DispatchClock::now() - last).count();
     if (elapsed > kPingWarning) {
         log("Radio:pingTimerFired:Warning: {} last seen {:0.2f} seconds ago",
-            radio_.radioNameForLog(), elapsed);
+            state_.radioNameForLog(), elapsed);
     }
     if (elapsed <= kPingTimeout) {
-        radio_.commandToRadio("ping", replyTo<&RadioKeepAlive::pingResponseCallback>(*this));
+        commands_.commandToRadio("ping", replyTo<&RadioKeepAlive::pingResponseCallback>(*this));
         return;
     }
     log("Radio:pingTimerFired:Timeout: {} last seen {:0.2f} seconds ago, sending radioTimedOut "
         "radio "
         "connection state change",
-        radio_.radioNameForLog(), elapsed);
-    radio_.connection().setConnectionState(kStateTimedOut);
+        state_.radioNameForLog(), elapsed);
+    connection_.setConnectionState(kStateTimedOut);
     stopPingTimer();
 }
 
 // Any reply counts, whatever its code. The time is in place at once for the next tick; observers
 // hear of it on the main queue. The notification is posted on this queue.
 void RadioKeepAlive::pingResponseCallback(const std::string& /*response*/) {
-    radio_.lastPingRxtime.store(DispatchClock::now());
+    state_.lastPingRxtime.store(DispatchClock::now());
     DispatchQueue::main()->async(
-        [self = radio_.shared_from_this()] { self->lastPingRxtime.announce(); });
+        [self = session_.lock(), this] { state_.lastPingRxtime.announce(); });
     NotificationCenter::defaultCenter().post("com.velmorasoftware.doro.remote_radio_vita_pinged",
-                                             radio_.shared_from_this());
+                                             session_.lock());
 }
 
 }  // namespace vm

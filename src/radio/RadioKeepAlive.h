@@ -3,18 +3,26 @@
 // a ping reply, state 7 (timed out) after 30 s. The timer is the session's `pingTimer`, the last
 // reply's time its `lastPingRxtime`.
 #include "platform/core/DispatchClock.h"
-#include "radio/RadioFacet.h"
+#include "radio/RadioState.h"
 
+#include <memory>
 #include <string>
 
 namespace vm {
 
-class RadioKeepAlive : public RadioFacet {
+class Radio;
+class RadioCommandChannel;
+class RadioConnection;
+
+class RadioKeepAlive {
 public:
     static constexpr double kPingWarning = 5.0;
     static constexpr double kPingTimeout = 30.0;
 
-    explicit RadioKeepAlive(Radio& radio) : RadioFacet(radio) {}
+    // `session`: the Radio, weakly, set once it exists; the timer's ticks hold it so.
+    RadioKeepAlive(RadioState& state, RadioCommandChannel& commands, RadioConnection& connection,
+                   const std::weak_ptr<Radio>& session)
+        : state_(state), commands_(commands), connection_(connection), session_(session) {}
 
     void startPingTimer();
     void stopPingTimer();
@@ -23,6 +31,10 @@ public:
     void pingResponseCallback(const std::string& response);
 
 private:
+    RadioState& state_;
+    RadioCommandChannel& commands_;
+    RadioConnection& connection_;
+    const std::weak_ptr<Radio>& session_;
     // Base of the elapsed time until the first ping reply: when the timer started.
     DispatchClock::time_point pingBase_{};
 };

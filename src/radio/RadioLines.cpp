@@ -3,29 +3,38 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scanner.h"
-#include "radio/Radio.h"
-#include "util/Utf16.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioDelegate.h"
+#include "radio/RadioStatus.h"
+#include "radio/RadioStreams.h"
 
 #include <charconv>
 
 namespace vm {
 
-RadioLines::RadioLines(Radio& radio) : RadioFacet(radio) { routeRadioWideStatus(); }
-
-void RadioLines::routeStatus(StatusType type, StatusParser parser) {
-    statusRoutes_[static_cast<std::size_t>(type)].parser = parser;
+RadioLines::RadioLines(Radio& radio, RadioState& state, RadioCommandChannel& commands,
+                       RadioStatus& status, RadioStreams& streams,
+                       const std::weak_ptr<Radio>& session)
+    : radio_(radio),
+      state_(state),
+      commands_(commands),
+      status_(status),
+      streams_(streams),
+      session_(session) {
+    routeRadioWideStatus();
 }
 
-std::string RadioLines::lineFromData(std::string_view data) {
-    if (!utf16::isValidUtf8(data)) {
-        return {};
-    }
-    const std::size_t start = data.find_first_not_of('\0');
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    data.remove_prefix(start);
-    return std::string(data.substr(0, data.find('\n')));
+// A type has one reader: an object's parser replaces the session's own.
+void RadioLines::routeStatus(StatusType type, StatusParser parser) {
+    StatusRoute& route = statusRoutes_[static_cast<std::size_t>(type)];
+    route.parser = parser;
+    route.radioWide = nullptr;
+}
+
+void RadioLines::routeRadioWide(StatusType type, RadioWideParser parser) {
+    StatusRoute& route = statusRoutes_[static_cast<std::size_t>(type)];
+    route.radioWide = parser;
+    route.parser = nullptr;
 }
 
 void RadioLines::parseRadioStream(const std::string& line) {
@@ -41,44 +50,55 @@ void RadioLines::parseRadioStream(const std::string& line) {
 
 // The radio-wide types; the objects' types are routed by their attach step.
 void RadioLines::routeRadioWideStatus() {
-    routeStatus(kStatusInterlock,
-                [](Radio& r, Scanner& s, bool self) { r.status().parseInterlockToken(s, self); });
-    routeStatus(kStatusRadio,
-                [](Radio& r, Scanner& s, bool self) { r.status().parseRadioToken(s, self); });
-    routeStatus(kStatusAtu,
-                [](Radio& r, Scanner& s, bool self) { r.status().parseAtuToken(s, self); });
-    routeStatus(kStatusTransmit,
-                [](Radio& r, Scanner& s, bool self) { r.status().parseTransmitToken(s, self); });
-    routeStatus(kStatusTransmitMisspelt,
-                [](Radio& r, Scanner& s, bool self) { r.status().parseTransmitToken(s, self); });
-    routeStatus(kStatusProfile,
-                [](Radio& r, Scanner& s, bool self) { r.status().parseProfileToken(s, self); });
-    routeStatus(kStatusWan,
-                [](Radio& r, Scanner& s, bool self) { r.status().parseWanToken(s, self); });
-    routeStatus(kStatusAmplifier, [](Radio& r, Scanner& s, bool self) {
-        r.status().parseAmplifierStatusToken(s, self);
+    routeRadioWide(kStatusInterlock, [](RadioStatus& status, Scanner& scan, bool self) {
+        status.parseInterlockToken(scan, self);
     });
-    routeStatus(kStatusClient, [](Radio& r, Scanner& s, bool) { r.status().parseClientToken(s); });
-    routeStatus(kStatusXvtr, [](Radio& r, Scanner& s, bool) { r.status().parseXvtrToken(s); });
-    routeStatus(kStatusTnf,
-                [](Radio& r, Scanner& s, bool self) { r.status().parseTnfToken(s, self); });
-    routeStatus(kStatusUsbCable,
-                [](Radio& r, Scanner& s, bool) { r.status().parseUsbCableStatusToken(s); });
-    routeStatus(kStatusMemory,
-                [](Radio& r, Scanner& s, bool) { r.status().parseMemoryStatusToken(s); });
+    routeRadioWide(kStatusRadio, [](RadioStatus& status, Scanner& scan, bool self) {
+        status.parseRadioToken(scan, self);
+    });
+    routeRadioWide(kStatusAtu, [](RadioStatus& status, Scanner& scan, bool self) {
+        status.parseAtuToken(scan, self);
+    });
+    for (const StatusType type : {kStatusTransmit, kStatusTransmitMisspelt}) {
+        routeRadioWide(type, [](RadioStatus& status, Scanner& scan, bool self) {
+            status.parseTransmitToken(scan, self);
+        });
+    }
+    routeRadioWide(kStatusProfile, [](RadioStatus& status, Scanner& scan, bool self) {
+        status.parseProfileToken(scan, self);
+    });
+    routeRadioWide(kStatusWan, [](RadioStatus& status, Scanner& scan, bool self) {
+        status.parseWanToken(scan, self);
+    });
+    routeRadioWide(kStatusAmplifier, [](RadioStatus& status, Scanner& scan, bool self) {
+        status.parseAmplifierStatusToken(scan, self);
+    });
+    routeRadioWide(kStatusClient,
+                   [](RadioStatus& status, Scanner& scan, bool) { status.parseClientToken(scan); });
+    routeRadioWide(kStatusXvtr,
+                   [](RadioStatus& status, Scanner& scan, bool) { status.parseXvtrToken(scan); });
+    routeRadioWide(kStatusTnf, [](RadioStatus& status, Scanner& scan, bool self) {
+        status.parseTnfToken(scan, self);
+    });
+    routeRadioWide(kStatusUsbCable, [](RadioStatus& status, Scanner& scan, bool) {
+        status.parseUsbCableStatusToken(scan);
+    });
+    routeRadioWide(kStatusMemory, [](RadioStatus& status, Scanner& scan, bool) {
+        status.parseMemoryStatusToken(scan);
+    });
     // "mixer", "gps" and "waveform" lines are accepted and ignored.
     for (const StatusType ignored : {kStatusMixer, kStatusGps, kStatusWaveform}) {
-        routeStatus(ignored, [](Radio&, Scanner&, bool) {});
+        routeRadioWide(ignored, [](RadioStatus&, Scanner&, bool) {});
     }
     for (const StatusType type : {kStatusTransmit, kStatusTransmitMisspelt}) {
         statusRoutes_[type].bandMarker = "transmit band";
-        statusRoutes_[type].bandParser = [](Radio& r, const std::string& line) {
-            r.status().parseTransmitBand(line);
+        statusRoutes_[type].bandParser = [](RadioStatus& status, const std::string& line) {
+            status.parseTransmitBand(line);
         };
     }
     statusRoutes_[kStatusInterlock].bandMarker = "interlock band";
-    statusRoutes_[kStatusInterlock].bandParser = [](Radio& r, const std::string& line) {
-        r.status().parseInterlockBand(line);
+    statusRoutes_[kStatusInterlock].bandParser = [](RadioStatus& status, const std::string& line) {
+        status.parseInterlockBand(line);
     };
 }
 
@@ -92,7 +112,7 @@ void RadioLines::parseResponseType(const std::string& line) {
     const std::string_view rest = std::string_view(line).substr(1);
     const std::string key(rest.substr(0, rest.find('|')));
     std::optional<std::weak_ptr<RadioDelegate>> receiver;
-    radio_.notifyList()->with([&](auto& table) {
+    state_.notifyList()->with([&](auto& table) {
         if (const auto found = table.find(key); found != table.end()) {
             receiver = std::move(found->second);
             table.erase(found);
@@ -116,13 +136,13 @@ void RadioLines::parseStatusType(const std::string& line) {
     std::string handle;
     scan.scanUpToString("|", &handle);
     scan.scanString("|");
-    const Text ownHandle = radio_.apiHandle();
+    const Text ownHandle = state_.apiHandle();
     const bool selfStatus = ownHandle && handle == *ownHandle;
     std::string type;
     scan.scanUpToString(" ", &type);
     scan.scanString(" ");
 
-    const int number = radio_.statusTokens()->lookup(type);
+    const int number = state_.statusTokens()->lookup(type);
     static const StatusRoute unknown{};
     const StatusRoute& route =
         number > 0 ? statusRoutes_[static_cast<std::size_t>(number)] : unknown;
@@ -131,7 +151,11 @@ void RadioLines::parseStatusType(const std::string& line) {
             logUnrecognizedStatus(type, line);
             return;
         }
-        route.bandParser(radio_, line);
+        route.bandParser(status_, line);
+        return;
+    }
+    if (route.radioWide) {
+        route.radioWide(status_, scan, selfStatus);
         return;
     }
     if (!route.parser) {
@@ -148,26 +172,26 @@ void RadioLines::testStatusMessage(const std::string& text) { parseStatusType(te
 void RadioLines::parseHandleType(const std::string& line) {
     const std::string handle = line.substr(1);
     const std::string withPrefix = "0x" + handle;
-    if (radio_.debugLogLevel() >= 2) {
+    if (state_.debugLogLevel() >= 2) {
         log("Radio:parseHandleType:apiHandle:[{}]", handle);
         log("Radio:parseHandleType:clientHandle:[{}]", withPrefix);
     }
-    radio_.apiHandle.store(handle);
-    radio_.clientHandle_.store(withPrefix);
-    DispatchQueue::main()->async([self = radio_.shared_from_this()] {
-        self->apiHandle.announce();
-        self->clientHandle_.announce();
+    state_.apiHandle.store(handle);
+    state_.clientHandle_.store(withPrefix);
+    DispatchQueue::main()->async([self = session_.lock(), &state = state_] {
+        state.apiHandle.announce();
+        state.clientHandle_.announce();
     });
     // A DoroLink radio learns where to send its streams from the UDP registration.
-    if (const auto instance = radio_.radioInstance();
+    if (const auto instance = state_.radioInstance();
         instance && instance->wanRadio.value_or(false)) {
-        radio_.streams().registerRemoteUdp(withPrefix);
+        streams_.registerRemoteUdp(withPrefix);
     }
 }
 
 void RadioLines::parseVersionType(const std::string& line) {
     log("Radio:parseVersionType:[{}]", line);
-    radio_.storeOnMain(radio_.apiVersion, Text(line));
+    commands_.storeOnMain(state_.apiVersion, Text(line));
 }
 
 // "M<code>|<text>": the code is hexadecimal; its bits 24 and 25 are the severity.

@@ -3,30 +3,35 @@
 // reply, status, handle, version and message handlers, and a status line by its type word to the
 // parser routed for that type. The session routes the radio-wide types itself; the objects' attach
 // steps route theirs before the first line is read (the table is only read afterwards).
-#include "radio/RadioFacet.h"
+#include "radio/RadioState.h"
 #include "radio/StatusTokens.h"
 
 #include <array>
+#include <memory>
 #include <string>
-#include <string_view>
 
 namespace vm {
 
+class Radio;
+class RadioCommandChannel;
+class RadioStatus;
+class RadioStreams;
 class Scanner;
 
-class RadioLines : public RadioFacet {
+class RadioLines {
 public:
     // A status parser takes the scanner just after the type word and its blank.
     using StatusParser = void (*)(Radio& radio, Scanner& scan, bool selfStatus);
 
-    explicit RadioLines(Radio& radio);
+    // `radio` is what the objects' status parsers are handed; `session`, the Radio weakly, set
+    // once it exists, is what the announcements of the handle hold. Routes the radio-wide status
+    // types to `status`.
+    RadioLines(Radio& radio, RadioState& state, RadioCommandChannel& commands, RadioStatus& status,
+               RadioStreams& streams, const std::weak_ptr<Radio>& session);
 
     // Status lines of `type` go to `parser` (one parser per type; a later one replaces it).
     void routeStatus(StatusType type, StatusParser parser);
 
-    // The text of one received read: empty for bytes that are not UTF-8; leading NULs skipped;
-    // up to, not including, the first line feed.
-    static std::string lineFromData(std::string_view data);
     void parseRadioStream(const std::string& line);
     void parseResponseType(const std::string& line);
     void parseStatusType(const std::string& line);
@@ -40,9 +45,12 @@ private:
     // How a status type is handled: its parser, and for the types whose band lines go elsewhere,
     // the text that marks such a line and the parser that takes the whole line. A type without a
     // parser is logged and dropped like an unknown type.
-    using BandParser = void (*)(Radio& radio, const std::string& line);
+    using BandParser = void (*)(RadioStatus& status, const std::string& line);
+    // A radio-wide type's reader.
+    using RadioWideParser = void (*)(RadioStatus& status, Scanner& scan, bool selfStatus);
     struct StatusRoute {
         StatusParser parser = nullptr;
+        RadioWideParser radioWide = nullptr;
         const char* bandMarker = nullptr;
         BandParser bandParser = nullptr;
     };
@@ -50,6 +58,14 @@ private:
     void routeRadioWideStatus();
     void logUnrecognizedStatus(const std::string& type, const std::string& line) const;
 
+    void routeRadioWide(StatusType type, RadioWideParser parser);
+
+    Radio& radio_;
+    RadioState& state_;
+    RadioCommandChannel& commands_;
+    RadioStatus& status_;
+    RadioStreams& streams_;
+    const std::weak_ptr<Radio>& session_;
     // Set before the first line is read (the constructor and the attach step), then only read.
     std::array<StatusRoute, kStatusTypeCount + 1> statusRoutes_{};
 };

@@ -6,7 +6,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "radio/CommandText.h"
 #include "radio/CommandValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
 #include "radio/RadioStreams.h"
 #include "radio/ReplyLine.h"
 #include "util/TextUnits.h"
@@ -22,21 +22,21 @@ bool hasFreeSlice(const Number& availableSlices) { return availableSlices.value_
 }  // namespace
 
 bool RadioPanSliceCommands::cmdNewPanafall(double width, double height) {
-    if (const Number available = radio_.availablePanadapters(); available && *available == 0) {
+    if (const Number available = state_.availablePanadapters(); available && *available == 0) {
         log("cmdNewPanafall:availablePanadapters:[{}]", *available);
         return false;
     }
     if (!displaySubscribed_.exchange(true)) {
-        radio_.commandToRadio("sub pan all");
+        commands_.commandToRadio("sub pan all");
     }
-    radio_.commandToRadio(fmt::format("display panafall create x={} y={}", commandPixels(width),
-                                      commandPixels(height)),
-                          replyTo<&RadioPanSliceCommands::panafallCreateCallback>(*this));
+    commands_.commandToRadio(fmt::format("display panafall create x={} y={}", commandPixels(width),
+                                         commandPixels(height)),
+                             replyTo<&RadioPanSliceCommands::panafallCreateCallback>(*this));
     return true;
 }
 
 void RadioPanSliceCommands::cmdRemovePanafall(const std::string& panafallStreamId) {
-    radio_.commandToRadio(fmt::format("display pan remove {}", panafallStreamId));
+    commands_.commandToRadio(fmt::format("display pan remove {}", panafallStreamId));
 }
 
 void RadioPanSliceCommands::panafallCreateCallback(const std::string& response) {
@@ -60,31 +60,31 @@ void RadioPanSliceCommands::panafallCreateCallback(const std::string& response) 
 }
 
 void RadioPanSliceCommands::cmdNewSlice() {
-    if (hasFreeSlice(radio_.availableSlices())) {
-        radio_.commandToRadio("slice create");
+    if (hasFreeSlice(state_.availableSlices())) {
+        commands_.commandToRadio("slice create");
     }
 }
 
 void RadioPanSliceCommands::cmdNewSlice(const std::string& frequency, const std::string& antenna,
                                         const std::string& mode) {
-    if (hasFreeSlice(radio_.availableSlices())) {
-        radio_.commandToRadio(fmt::format("slice create freq={} ant={} mode={}",
-                                          commandField(frequency), commandField(antenna),
-                                          commandField(mode)));
+    if (hasFreeSlice(state_.availableSlices())) {
+        commands_.commandToRadio(fmt::format("slice create freq={} ant={} mode={}",
+                                             commandField(frequency), commandField(antenna),
+                                             commandField(mode)));
     }
 }
 
 void RadioPanSliceCommands::cmdNewSlice(const std::string& frequency, const std::string& antenna,
                                         const std::string& mode, const std::string& panafall) {
-    if (hasFreeSlice(radio_.availableSlices())) {
-        radio_.commandToRadio(fmt::format("slice create pan=0x{} freq={} ant={} mode={}",
-                                          commandField(panafall), commandField(frequency),
-                                          commandField(antenna), commandField(mode)));
+    if (hasFreeSlice(state_.availableSlices())) {
+        commands_.commandToRadio(fmt::format("slice create pan=0x{} freq={} ant={} mode={}",
+                                             commandField(panafall), commandField(frequency),
+                                             commandField(antenna), commandField(mode)));
     }
 }
 
 void RadioPanSliceCommands::cmdRemoveSlice(int sliceNumber) {
-    radio_.commandToRadio(fmt::format("slice remove {}", sliceNumber));
+    commands_.commandToRadio(fmt::format("slice remove {}", sliceNumber));
 }
 
 // The slot is found by the slice itself, so a slice deleted late can never empty the slot of a
@@ -93,7 +93,7 @@ void RadioPanSliceCommands::sliceDeleteNotification(const Notification& notifica
     if (!notification.object) {
         return;
     }
-    radio_.slices()->with([&](auto& slots) {
+    state_.slices()->with([&](auto& slots) {
         for (auto& slot : slots) {
             if (slot.get() == notification.object.get()) {
                 slot = nullptr;

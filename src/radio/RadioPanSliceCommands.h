@@ -3,7 +3,7 @@
 // request names the new panadapter and waterfall, which the display models' attach step makes; a
 // new or removed slice shows up only in the radio's slice status lines; a deleted slice leaves its
 // slot.
-#include "radio/RadioFacet.h"
+#include "radio/RadioState.h"
 
 #include <atomic>
 #include <string>
@@ -11,8 +11,10 @@
 namespace vm {
 
 struct Notification;
+class Radio;
+class RadioCommandChannel;
 
-class RadioPanSliceCommands : public RadioFacet {
+class RadioPanSliceCommands {
 public:
     // What makes the panadapter and waterfall that a "display panafall create" reply names (ids
     // in their "0x%08X" form); the display models' attach step sets it. Without it such a reply
@@ -20,7 +22,9 @@ public:
     using PanafallPairMaker = void (*)(Radio& radio, const std::string& panafallId,
                                        const std::string& waterfallId);
 
-    explicit RadioPanSliceCommands(Radio& radio) : RadioFacet(radio) {}
+    // `radio`: what the pair maker is handed.
+    RadioPanSliceCommands(Radio& radio, RadioState& state, RadioCommandChannel& commands)
+        : radio_(radio), state_(state), commands_(commands) {}
 
     void makePanafallPairsWith(PanafallPairMaker maker) { panafallPairMaker_ = maker; }
 
@@ -49,6 +53,9 @@ public:
     void panafallCreateCallback(const std::string& response);
 
 private:
+    Radio& radio_;
+    RadioState& state_;
+    RadioCommandChannel& commands_;
     PanafallPairMaker panafallPairMaker_ = nullptr;
     // Set by the session's first panadapter request, which subscribes to panadapters.
     std::atomic<bool> displaySubscribed_{false};

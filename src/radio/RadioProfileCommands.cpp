@@ -5,7 +5,8 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/TextValues.h"
 #include "radio/CommandText.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioConnection.h"
 #include "radio/ReplyLine.h"
 #include "util/StringAdditions.h"
 
@@ -26,12 +27,12 @@ void postOnMain(const char* notification, const std::string& name) {
 }  // namespace
 
 void RadioProfileCommands::queueLoad(std::string command, ResponseCallback callback) {
-    radio_.radioRunQueue()->async([weak = radio_.weak_from_this(), command = std::move(command),
-                                   callback = std::move(callback)] {
-        if (const auto self = weak.lock()) {
-            self->profiles().sendProfileCommand(command, callback);
-        }
-    });
+    state_.radioRunQueue()->async(
+        [session = session_, this, command = std::move(command), callback = std::move(callback)] {
+            if (const auto alive = session.lock()) {
+                sendProfileCommand(command, callback);
+            }
+        });
 }
 
 // Whoever waits for a profile's answer (the start-up chain waits for each load) hears it also when
@@ -39,7 +40,7 @@ void RadioProfileCommands::queueLoad(std::string command, ResponseCallback callb
 // reply callback gets a failed answer at once.
 void RadioProfileCommands::sendProfileCommand(const std::string& command,
                                               const ResponseCallback& callback) {
-    if (radio_.connection().commandConnectionOpen() && radio_.commandToRadio(command, callback)) {
+    if (connection_.commandConnectionOpen() && commands_.commandToRadio(command, callback)) {
         return;
     }
     log("Radio:sendProfileCommand:not sent:[{}]", command);
@@ -48,19 +49,19 @@ void RadioProfileCommands::sendProfileCommand(const std::string& command,
 
 // The setters store and announce on the calling thread, every time (the same name loads again).
 void RadioProfileCommands::setCurrentGlobalProfile(const std::string& name) {
-    radio_.currentGlobalProfile.set(name);
+    state_.currentGlobalProfile.set(name);
     queueLoad("profile global load " + quotedCommandField(name),
               replyTo<&RadioProfileCommands::globalProfileLoadCallback>(*this));
 }
 
 void RadioProfileCommands::setCurrentTxProfile(const std::string& name) {
-    radio_.currentTxProfile.set(name);
+    state_.currentTxProfile.set(name);
     queueLoad("profile transmit load " + quotedCommandField(name),
               replyTo<&RadioProfileCommands::transmitProfileLoadCallback>(*this));
 }
 
 void RadioProfileCommands::setCurrentMicProfile(const std::string& name) {
-    radio_.currentMicProfile.set(name);
+    state_.currentMicProfile.set(name);
     queueLoad("profile mic load " + quotedCommandField(name),
               replyTo<&RadioProfileCommands::micProfileLoadCallback>(*this));
 }
@@ -79,38 +80,38 @@ void RadioProfileCommands::saveProfile(const std::string& kind, const std::strin
 
 void RadioProfileCommands::deleteProfile(const std::string& kind, const std::string& name,
                                          const char* deleted) {
-    radio_.commandToRadio("profile " + kind + " delete " + quotedCommandField(name));
+    commands_.commandToRadio("profile " + kind + " delete " + quotedCommandField(name));
     postOnMain(deleted, name);
 }
 
 void RadioProfileCommands::cmdSaveGlobalProfile(const std::string& name) {
     saveProfile("global", "save", name,
                 replyTo<&RadioProfileCommands::globalProfileSaveCallback>(*this),
-                radio_.globalProfiles(), "GlobalProfileCreated", "GlobalProfileUpdated");
+                state_.globalProfiles(), "GlobalProfileCreated", "GlobalProfileUpdated");
 }
 
 void RadioProfileCommands::cmdNewTxProfile(const std::string& name) {
     saveProfile("transmit", "create", name,
                 replyTo<&RadioProfileCommands::transmitProfileSaveCallback>(*this),
-                radio_.txProfiles(), "TxProfileCreated", "TxProfileUpdated");
+                state_.txProfiles(), "TxProfileCreated", "TxProfileUpdated");
 }
 
 void RadioProfileCommands::cmdSaveTxProfile(const std::string& name) {
     saveProfile("transmit", "save", name,
                 replyTo<&RadioProfileCommands::transmitProfileSaveCallback>(*this),
-                radio_.txProfiles(), "TxProfileCreated", "TxProfileUpdated");
+                state_.txProfiles(), "TxProfileCreated", "TxProfileUpdated");
 }
 
 // The radio's word for creating a microphone profile is "created".
 void RadioProfileCommands::cmdNewMicProfile(const std::string& name) {
     saveProfile("mic", "created", name,
-                replyTo<&RadioProfileCommands::micProfileSaveCallback>(*this), radio_.micProfiles(),
+                replyTo<&RadioProfileCommands::micProfileSaveCallback>(*this), state_.micProfiles(),
                 "MicProfileCreated", "MicProfileUpdated");
 }
 
 void RadioProfileCommands::cmdSaveMicProfile(const std::string& name) {
     saveProfile("mic", "save", name, replyTo<&RadioProfileCommands::micProfileSaveCallback>(*this),
-                radio_.micProfiles(), "MicProfileCreated", "MicProfileUpdated");
+                state_.micProfiles(), "MicProfileCreated", "MicProfileUpdated");
 }
 
 void RadioProfileCommands::cmdDeleteGlobalProfile(const std::string& name) {
@@ -127,7 +128,7 @@ void RadioProfileCommands::cmdDeleteMicProfile(const std::string& name) {
 
 void RadioProfileCommands::postProfileResult(const std::string& response, const char* notification,
                                              const char* callbackName) {
-    if (radio_.debugLogLevel() >= 2) {
+    if (state_.debugLogLevel() >= 2) {
         log("Radio:{}", callbackName);
     }
     // The code as a decimal number, as the controller reads it; a hexadecimal error code that
@@ -137,7 +138,7 @@ void RadioProfileCommands::postProfileResult(const std::string& response, const 
     if (result == 0 && !replySucceeded(reply)) {
         result = static_cast<int>(replyCode(reply));
     }
-    DispatchQueue::main()->async([self = radio_.shared_from_this(), notification, result] {
+    DispatchQueue::main()->async([self = session_.lock(), notification, result] {
         NotificationCenter::defaultCenter().post(notification, self, {{"result", result}});
     });
 }

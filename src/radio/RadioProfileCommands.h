@@ -3,20 +3,28 @@
 // `radioRunQueue`), saving, creating and deleting by name (sent at once, announced on the main
 // queue), and the replies the profile chain of the app controller waits for. Names go between
 // double quotes, without '"' characters of their own.
-#include "radio/RadioFacet.h"
-#include "radio/RadioTypes.h"
+#include "radio/RadioState.h"
 
+#include <memory>
 #include <string>
 
 namespace vm {
 
-class RadioProfileCommands : public RadioFacet {
+class Radio;
+class RadioCommandChannel;
+class RadioConnection;
+
+class RadioProfileCommands {
 public:
     // The reply code that a profile command's reply callback is given when the command could not
     // be sent (no open connection): its "result" reads -1, which no radio code reads as.
     static constexpr int kProfileNotSent = -1;
 
-    explicit RadioProfileCommands(Radio& radio) : RadioFacet(radio) {}
+    // `session`: the Radio, weakly, set once it exists: the profile notifications' object, held
+    // by the queued loads.
+    RadioProfileCommands(RadioState& state, RadioCommandChannel& commands,
+                         RadioConnection& connection, const std::weak_ptr<Radio>& session)
+        : state_(state), commands_(commands), connection_(connection), session_(session) {}
 
     void setCurrentGlobalProfile(const std::string& name);
     void setCurrentTxProfile(const std::string& name);
@@ -51,6 +59,11 @@ private:
     void deleteProfile(const std::string& kind, const std::string& name, const char* deleted);
     void postProfileResult(const std::string& response, const char* notification,
                            const char* callbackName);
+
+    RadioState& state_;
+    RadioCommandChannel& commands_;
+    RadioConnection& connection_;
+    const std::weak_ptr<Radio>& session_;
 };
 
 }  // namespace vm

@@ -2,7 +2,7 @@
 // handle validation and port forwarding. Each gets the whole reply line "R<seq>|<code>|<data>".
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
 #include "radio/RadioStartup.h"
 #include "radio/ReplyLine.h"
 #include "util/TextUnits.h"
@@ -42,15 +42,15 @@ void RadioStartup::infoResponseCallback(const std::string& response) {
         const std::string& key = parts[0];
         const std::string value = withoutQuotes(parts[1]);
         if (key == "screensaver") {
-            radio_.storeOnMain(radio_.radioScreenSaver, Text(value));
+            commands_.storeOnMain(state_.radioScreenSaver, Text(value));
         } else if (key == "callsign") {
-            radio_.storeOnMain(radio_.radioCallsign, Text(value));
+            commands_.storeOnMain(state_.radioCallsign, Text(value));
         } else if (key == "name") {
-            radio_.storeOnMain(radio_.radioName, Text(value));
+            commands_.storeOnMain(state_.radioName, Text(value));
         } else if (key == "model") {
-            radio_.storeOnMain(radio_.radioModel, Text(value));
+            commands_.storeOnMain(state_.radioModel, Text(value));
         } else if (key == "atu_present") {
-            radio_.storeOnMain(radio_.atuPresent, Number(textBoolValue(value) ? 1 : 0));
+            commands_.storeOnMain(state_.atuPresent, Number(textBoolValue(value) ? 1 : 0));
         }
     }
 }
@@ -68,15 +68,15 @@ void RadioStartup::versionResponseCallback(const std::string& response) {
         std::string key;
         scan.scanUpToString("=", &key);
         scan.scanString("=");
-        Observed<Text>* property = key == "DoroSDR-MB"     ? &radio_.doroSdrVersion
-                                   : key == "PSoC-MBTRX"   ? &radio_.psocMbtrxVersion
-                                   : key == "PSoC-MBPA100" ? &radio_.psocMbPa100Version
-                                   : key == "FPGA-MB"      ? &radio_.fpgaMbVersion
+        Observed<Text>* property = key == "DoroSDR-MB"     ? &state_.doroSdrVersion
+                                   : key == "PSoC-MBTRX"   ? &state_.psocMbtrxVersion
+                                   : key == "PSoC-MBPA100" ? &state_.psocMbPa100Version
+                                   : key == "FPGA-MB"      ? &state_.fpgaMbVersion
                                                            : nullptr;
         std::string value;
         if (property) {
             scan.scanUpToString("#", &value);
-            radio_.storeOnMain(*property, Text(value));
+            commands_.storeOnMain(*property, Text(value));
         } else {
             scan.scanUpToCharactersFromSet(separators, &value);
             log("Radio:versionResponseCallback:Unrecognized token:[{}] value:[{}]", key, value);
@@ -90,13 +90,13 @@ void RadioStartup::versionResponseCallback(const std::string& response) {
 
 void RadioStartup::antListResponseCallback(const std::string& response) {
     if (auto list = listFromReply(response)) {
-        radio_.storeOnMain(radio_.antList, std::move(*list));
+        commands_.storeOnMain(state_.antList, std::move(*list));
     }
 }
 
 void RadioStartup::micListResponseCallback(const std::string& response) {
     if (auto list = listFromReply(response)) {
-        radio_.storeOnMain(radio_.micList, std::move(*list));
+        commands_.storeOnMain(state_.micList, std::move(*list));
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include "platform/core/Log.h"
 #include "radio/CommandText.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioKeepAlive.h"
+#include "radio/RadioStreams.h"
 #include "radio/VitaManager.h"
 
 #include <fmt/format.h>
@@ -27,36 +29,36 @@ constexpr std::array<const char*, 16> kSubscriptions{
 // Everything goes out in one burst on `radioRunQueue`, right after the connection is up.
 void RadioStartup::initializeRadio() {
     log("Radio:initializeRadio");
-    radio_.streams().startUdp();
-    const auto instance = radio_.radioInstance();
+    streams_.startUdp();
+    const auto instance = state_.radioInstance();
     if (!(instance && instance->wanRadio.value_or(false))) {
-        const auto manager = radio_.vitaManager();
-        radio_.commandToRadio(fmt::format("client udpport {}", manager ? manager->vitaPort() : 0));
+        const auto manager = state_.vitaManager();
+        commands_.commandToRadio(
+            fmt::format("client udpport {}", manager ? manager->vitaPort() : 0));
     }
-    RadioKeepAlive& keepAlive = radio_.keepAlive();
-    keepAlive.startPingTimer();
-    radio_.commandToRadio("ping", replyTo<&RadioKeepAlive::pingResponseCallback>(keepAlive));
-    radio_.commandToRadio("client program " + commandField(radio_.apiProgramName()));
-    radio_.commandToRadio("keepalive enable");
+    keepAlive_.startPingTimer();
+    commands_.commandToRadio("ping", replyTo<&RadioKeepAlive::pingResponseCallback>(keepAlive_));
+    commands_.commandToRadio("client program " + commandField(state_.apiProgramName()));
+    commands_.commandToRadio("keepalive enable");
     for (const char* object : kSubscriptions) {
         subscribe(object);
     }
-    radio_.commandToRadio("info", replyTo<&RadioStartup::infoResponseCallback>(*this));
-    radio_.commandToRadio("version", replyTo<&RadioStartup::versionResponseCallback>(*this));
-    radio_.commandToRadio("ant list", replyTo<&RadioStartup::antListResponseCallback>(*this));
-    radio_.commandToRadio("mic list", replyTo<&RadioStartup::micListResponseCallback>(*this));
+    commands_.commandToRadio("info", replyTo<&RadioStartup::infoResponseCallback>(*this));
+    commands_.commandToRadio("version", replyTo<&RadioStartup::versionResponseCallback>(*this));
+    commands_.commandToRadio("ant list", replyTo<&RadioStartup::antListResponseCallback>(*this));
+    commands_.commandToRadio("mic list", replyTo<&RadioStartup::micListResponseCallback>(*this));
     for (const char* question : {"eq rx info", "eq tx info", "profile global info",
                                  "profile tx info", "profile mic info"}) {
-        radio_.commandToRadio(question);
+        commands_.commandToRadio(question);
     }
 }
 
 void RadioStartup::subscribe(const std::string& object) {
-    radio_.commandToRadio("sub " + commandField(object));
+    commands_.commandToRadio("sub " + commandField(object));
 }
 
 void RadioStartup::spotCommand(const std::string& text) {
-    radio_.commandToRadio("spot " + commandField(text));
+    commands_.commandToRadio("spot " + commandField(text));
 }
 
 void RadioStartup::wanSetForwardedPorts(bool isPortForwardOn, std::int32_t tcpPort,
@@ -67,7 +69,7 @@ void RadioStartup::wanSetForwardedPorts(bool isPortForwardOn, std::int32_t tcpPo
         isPortForwardOn
             ? fmt::format("wan set public_tls_port={} public_udp_port={}", tcpPort, udpPort)
             : std::string("wan set public_tls_port=-1 public_udp_port=-1");
-    radio_.commandToRadio(command, replyTo<&RadioStartup::wanSetPortsResponseCallback>(*this));
+    commands_.commandToRadio(command, replyTo<&RadioStartup::wanSetPortsResponseCallback>(*this));
 }
 
 // The reply is logged, so that a refused handle shows.
@@ -76,8 +78,8 @@ void RadioStartup::cmdWanValidateByHandle(const Text& handle) {
         return;
     }
     log("Radio:cmdWanValidateByHandle");
-    radio_.commandToRadio("wan validate handle=" + *handle,
-                          replyTo<&RadioStartup::wanValidateCallback>(*this));
+    commands_.commandToRadio("wan validate handle=" + *handle,
+                             replyTo<&RadioStartup::wanValidateCallback>(*this));
 }
 
 }  // namespace vm

@@ -2,17 +2,22 @@
 // The session's start-up, on `radioRunQueue` right after the connection is up: the stream manager,
 // the program's announcement, the subscriptions and the questions whose replies fill the radio's
 // identity, versions and lists; and the DoroLink radio's handle validation and port forwarding.
-#include "radio/RadioFacet.h"
-#include "radio/RadioTypes.h"
+#include "radio/RadioState.h"
 
 #include <cstdint>
 #include <string>
 
 namespace vm {
 
-class RadioStartup : public RadioFacet {
+class RadioCommandChannel;
+class RadioKeepAlive;
+class RadioStreams;
+
+class RadioStartup {
 public:
-    explicit RadioStartup(Radio& radio) : RadioFacet(radio) {}
+    RadioStartup(RadioState& state, RadioCommandChannel& commands, RadioKeepAlive& keepAlive,
+                 RadioStreams& streams)
+        : state_(state), commands_(commands), keepAlive_(keepAlive), streams_(streams) {}
 
     void initializeRadio();
     // "sub <object>".
@@ -31,6 +36,12 @@ public:
     void micListResponseCallback(const std::string& response);
     void wanSetPortsResponseCallback(const std::string& response);
     void wanValidateCallback(const std::string& response);
+
+private:
+    RadioState& state_;
+    RadioCommandChannel& commands_;
+    RadioKeepAlive& keepAlive_;
+    RadioStreams& streams_;
 };
 
 }  // namespace vm

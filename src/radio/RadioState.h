@@ -46,6 +46,11 @@ public:
     Observed<Text> apiVersion{this, "apiVersion"};
     Observed<Text> apiHandle{this, "apiHandle"};
     Text clientHandle() const { return clientHandle_(); }  // read-only: the handle line sets it
+    // The record's name, for log lines; empty without one.
+    std::string radioNameForLog() const {
+        const auto instance = radioInstance();
+        return instance && instance->name ? *instance->name : std::string();
+    }
     Observed<Number> isGui{this, "isGui"};
     Observed<Text> radioName{this, "radioName"};
     Observed<Text> radioCallsign{this, "radioCallsign"};

@@ -4,17 +4,19 @@
 // properties through the status tables of RadioStatusTables.h, and the radio's small records
 // (GUI clients, transverters, notch filters, the USB cable and memories), whose keys are the rows
 // of the record tables of RadioRecordTables.h. The line dispatch routes each type here.
-#include "radio/RadioFacet.h"
-
+//
+// The status tables are tables of the whole Radio (StatusTable<Radio>): a line's stores hold the
+// Radio until the main queue has made them. So the readers (RadioStatus*.cpp) read the Radio.
 #include <string>
 
 namespace vm {
 
+class Radio;
 class Scanner;
 
-class RadioStatus : public RadioFacet {
+class RadioStatus {
 public:
-    explicit RadioStatus(Radio& radio) : RadioFacet(radio) {}
+    explicit RadioStatus(Radio& radio) : radio_(radio) {}
 
     // --- Radio-wide status (RadioStatus*.cpp).
     void parseRadioToken(Scanner& scan, bool selfStatus);
@@ -37,6 +39,9 @@ public:
     void parseTnfToken(Scanner& scan, bool selfStatus);
     void parseUsbCableStatusToken(Scanner& scan);
     void parseMemoryStatusToken(Scanner& scan);
+
+private:
+    Radio& radio_;
 };
 
 }  // namespace vm

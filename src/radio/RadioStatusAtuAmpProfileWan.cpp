@@ -107,7 +107,7 @@ void RadioStatus::parseAmplifierStatusToken(Scanner& scan, bool /*selfStatus*/) 
             case kAmpAnt: record->antenna.store(value); break;
             case kAmpState:
                 record->state.store(value);
-                radio_.storeOnMain(radio_.amplifierState, Text(value));
+                radio_.commands().storeOnMain(radio_.amplifierState, Text(value));
                 break;
             default: log("Radio:parseAmplifierStatusToken:Unrecognized token:[{}]", key);
         }
@@ -137,18 +137,18 @@ void RadioStatus::parseProfileToken(Scanner& scan, bool /*selfStatus*/) {
                                    : kind == "mic"  ? &radio_.micProfiles
                                                     : nullptr;
         if (list) {
-            radio_.storeOnMain(*list, present ? profileNames(value) : TextList());
+            radio_.commands().storeOnMain(*list, present ? profileNames(value) : TextList());
         }
     } else if (subkey == "current") {
         const Text current = present ? Text(value) : Text();
         if (kind == "global") {
             // In place at once for this queue's later readers; announced on the main queue.
             radio_.currentGlobalProfile.store(current);
-            radio_.storeOnMain(radio_.currentGlobalProfile, current);
+            radio_.commands().storeOnMain(radio_.currentGlobalProfile, current);
         } else if (kind == "tx") {
-            radio_.storeOnMain(radio_.currentTxProfile, current);
+            radio_.commands().storeOnMain(radio_.currentTxProfile, current);
         } else if (kind == "mic") {
-            radio_.storeOnMain(radio_.currentMicProfile, current);
+            radio_.commands().storeOnMain(radio_.currentMicProfile, current);
         }
     }
 }

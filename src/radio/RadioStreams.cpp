@@ -3,7 +3,6 @@
 #include "radio/RadioStreams.h"
 
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
 #include "radio/VitaManager.h"
 
 #include <utility>
@@ -19,29 +18,29 @@ void RadioStreams::setStreamInterface(std::optional<std::string> address) {
 void RadioStreams::startUdp() {
     auto manager = VitaManager::create(streamInterface_);
     manager->setStreamTables(streamTables_);
-    radio_.vitaManager.store(manager);
-    if (!manager->handleRadio(radio_.shared_from_this())) {
+    state_.vitaManager.store(manager);
+    if (!manager->handleRadio(session_.lock())) {
         log("Radio:StartUDP:failed to start vitaManager:handleRadio for {}",
-            radio_.radioNameForLog());
-        radio_.vitaManager.store(nullptr);
+            state_.radioNameForLog());
+        state_.vitaManager.store(nullptr);
     } else {
-        log("Radio:StartUDP:vitaManager started for {}", radio_.radioNameForLog());
+        log("Radio:StartUDP:vitaManager started for {}", state_.radioNameForLog());
         if (manager->wanRadio()) {
             manager->startVitaPingTimer();
         }
     }
     DispatchQueue::main()->async(
-        [self = radio_.shared_from_this()] { self->vitaManager.announce(); });
+        [self = session_.lock(), &state = state_] { state.vitaManager.announce(); });
 }
 
 void RadioStreams::registerRemoteUdp(const std::string& clientHandle) {
-    if (const auto manager = radio_.vitaManager()) {
+    if (const auto manager = state_.vitaManager()) {
         manager->registerRemoteUdp(clientHandle);
     }
 }
 
 void RadioStreams::txStreamPacket(const Bytes& packet) {
-    if (const auto manager = radio_.vitaManager()) {
+    if (const auto manager = state_.vitaManager()) {
         manager->txStreamPacket(packet);
     }
 }

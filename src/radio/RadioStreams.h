@@ -3,7 +3,7 @@
 // the tables by which the manager routes each stream to its owner, the DAX and remote-audio stream
 // commands, and the stream ids in their canonical "0x%08X" form.
 #include "platform/core/Bytes.h"
-#include "radio/RadioFacet.h"
+#include "radio/RadioState.h"
 #include "radio/VitaStreamTables.h"
 
 #include <cstdint>
@@ -15,14 +15,20 @@
 namespace vm {
 
 class DAXAudio;
+class Radio;
+class RadioCommandChannel;
 
-class RadioStreams : public RadioFacet {
+class RadioStreams {
 public:
     // Files the DAX stream the radio created for a create command (the stream id of the reply);
     // set by the audio streams' attach step. Without it such a reply files nothing.
     using DaxStreamMaker = void (*)(Radio& radio, const std::string& streamId);
 
-    explicit RadioStreams(Radio& radio) : RadioFacet(radio) {}
+    // `session`: the Radio, weakly, set once it exists; the stream manager is given it, and the
+    // DAX stream maker is handed it.
+    RadioStreams(RadioState& state, RadioCommandChannel& commands,
+                 const std::weak_ptr<Radio>& session)
+        : state_(state), commands_(commands), session_(session) {}
 
     // The stream router's tables, where the objects file the owners of streams by number; handed
     // to the stream manager when the session starts its streams.
@@ -64,6 +70,9 @@ public:
     static std::optional<std::string> wholeStreamId(std::string_view text);
 
 private:
+    RadioState& state_;
+    RadioCommandChannel& commands_;
+    const std::weak_ptr<Radio>& session_;
     const std::shared_ptr<VitaStreamTables> streamTables_ = std::make_shared<VitaStreamTables>();
     std::optional<std::string> streamInterface_;
     DaxStreamMaker daxStreamMaker_ = nullptr;

@@ -2,14 +2,16 @@
 // Transmit, microphone and CW settings: each setter stores and announces its value on the calling
 // thread and queues its command on `radioRunQueue` (Radio::set). Numbers go out as integers or as
 // flags (1 for a true value, 0 for false or none); a missing value sends 0.
-#include "radio/RadioFacet.h"
-#include "radio/RadioTypes.h"
+#include "radio/RadioState.h"
 
 namespace vm {
 
-class RadioTransmitSettings : public RadioFacet {
+class RadioCommandChannel;
+
+class RadioTransmitSettings {
 public:
-    explicit RadioTransmitSettings(Radio& radio) : RadioFacet(radio) {}
+    RadioTransmitSettings(RadioState& state, RadioCommandChannel& commands)
+        : state_(state), commands_(commands) {}
 
     void setTransmitFilterLo(Text value);
     void setTransmitFilterHi(Text value);
@@ -49,6 +51,10 @@ public:
     void setCwBreakinDelay(Number value);
     void setSidetone(Number value);
     void setCwlEnabled(Number value);
+
+private:
+    RadioState& state_;
+    RadioCommandChannel& commands_;
 };
 
 }  // namespace vm

@@ -2,14 +2,16 @@
 // Radio-wide settings: receive options, remote power-on, names and call signs, network parameters
 // and the other settings of the whole radio, stored and announced on the calling thread with
 // their commands queued on `radioRunQueue` (Radio::set).
-#include "radio/RadioFacet.h"
-#include "radio/RadioTypes.h"
+#include "radio/RadioState.h"
 
 namespace vm {
 
-class RadioWideSettings : public RadioFacet {
+class RadioCommandChannel;
+
+class RadioWideSettings {
 public:
-    explicit RadioWideSettings(Radio& radio) : RadioFacet(radio) {}
+    RadioWideSettings(RadioState& state, RadioCommandChannel& commands)
+        : state_(state), commands_(commands) {}
 
     void setRemoteOnEnabled(Number value);
     void setTnfEnabled(Number value);
@@ -37,6 +39,10 @@ public:
     void setRemoteAudio(Number value);
     // Local only: stored and announced later on the main queue, never sent.
     void setSyncActiveSlice(Number value);
+
+private:
+    RadioState& state_;
+    RadioCommandChannel& commands_;
 };
 
 }  // namespace vm

@@ -5,7 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
 #include "radio/CommandText.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
 #include "radio/TNF.h"
 #include "radio/Xvtr.h"
 
@@ -17,46 +17,47 @@ namespace vm {
 
 // Frequencies and widths go out with six significant digits, in exponent form below 0.0001.
 void RadioXvtrTnfCommands::createTNF(double frequency) {
-    radio_.commandToRadio(fmt::format("tnf create freq={:g}", frequency));
+    commands_.commandToRadio(fmt::format("tnf create freq={:g}", frequency));
 }
 
 void RadioXvtrTnfCommands::removeTNF(std::int32_t tnfId) {
-    radio_.commandToRadio(fmt::format("tnf remove {}", tnfId));
+    commands_.commandToRadio(fmt::format("tnf remove {}", tnfId));
 }
 
 // A width outside 5 Hz to 6 kHz is left out; the other three settings still go.
 void RadioXvtrTnfCommands::saveTNF(const TNF& tnf) {
-    radio_.commandToRadio(fmt::format("tnf set {} freq={:g}", tnf.tnf_id, tnf.frequency));
-    radio_.commandToRadio(fmt::format("tnf set {} depth={}", tnf.tnf_id, tnf.depth));
+    commands_.commandToRadio(fmt::format("tnf set {} freq={:g}", tnf.tnf_id, tnf.frequency));
+    commands_.commandToRadio(fmt::format("tnf set {} depth={}", tnf.tnf_id, tnf.depth));
     if (tnf.width > kTnfMaxWidth || tnf.width < kTnfMinWidth) {
         log("saveTNF:width:[{:f}] out of limits", tnf.width);
     } else {
-        radio_.commandToRadio(fmt::format("tnf set {} width={:g}", tnf.tnf_id, tnf.width));
+        commands_.commandToRadio(fmt::format("tnf set {} width={:g}", tnf.tnf_id, tnf.width));
     }
-    radio_.commandToRadio(fmt::format("tnf set {} permanent={}", tnf.tnf_id, tnf.permanent));
+    commands_.commandToRadio(fmt::format("tnf set {} permanent={}", tnf.tnf_id, tnf.permanent));
 }
 
 void RadioXvtrTnfCommands::cmdCreateXvtr() {
-    radio_.commandToRadio("xvtr create", replyTo<&RadioXvtrTnfCommands::xvtrChangeCallback>(*this));
+    commands_.commandToRadio("xvtr create",
+                             replyTo<&RadioXvtrTnfCommands::xvtrChangeCallback>(*this));
 }
 
 void RadioXvtrTnfCommands::cmdRemoveXvtr(const std::string& key) {
-    radio_.commandToRadio("xvtr remove " + commandField(key),
-                          replyTo<&RadioXvtrTnfCommands::xvtrChangeCallback>(*this));
+    commands_.commandToRadio("xvtr remove " + commandField(key),
+                             replyTo<&RadioXvtrTnfCommands::xvtrChangeCallback>(*this));
 }
 
 void RadioXvtrTnfCommands::cmdSetXvtr(const std::string& key, const std::string& param,
                                       const std::string& value) {
-    radio_.commandToRadio(fmt::format("xvtr set {} {} {}", commandField(key), commandField(param),
-                                      commandField(value)),
-                          replyTo<&RadioXvtrTnfCommands::xvtrChangeCallback>(*this));
+    commands_.commandToRadio(fmt::format("xvtr set {} {} {}", commandField(key),
+                                         commandField(param), commandField(value)),
+                             replyTo<&RadioXvtrTnfCommands::xvtrChangeCallback>(*this));
 }
 
 // Keys compare by their integer value: "03" finds the record keyed "3", and a key without leading
 // digits the one keyed "0".
 std::shared_ptr<Xvtr> RadioXvtrTnfCommands::xvtrForKey(const std::string& key) const {
     const int wanted = textIntValue(key);
-    return radio_.xvtrs()->with([&](const auto& list) -> std::shared_ptr<Xvtr> {
+    return state_.xvtrs()->with([&](const auto& list) -> std::shared_ptr<Xvtr> {
         for (const auto& xvtr : list) {
             if (textIntValue(xvtr->key.value_or("")) == wanted) {
                 return xvtr;
@@ -69,7 +70,7 @@ std::shared_ptr<Xvtr> RadioXvtrTnfCommands::xvtrForKey(const std::string& key) c
 // The transverter whose RF frequency is nearest (the earlier one on a tie), whatever its IF range
 // or validity; none without transverters.
 std::shared_ptr<Xvtr> RadioXvtrTnfCommands::xvtrForFrequency(double frequency) const {
-    return radio_.xvtrs()->with([&](const auto& list) {
+    return state_.xvtrs()->with([&](const auto& list) {
         std::shared_ptr<Xvtr> nearest;
         double best = 100000.0;
         for (const auto& xvtr : list) {
@@ -84,7 +85,7 @@ std::shared_ptr<Xvtr> RadioXvtrTnfCommands::xvtrForFrequency(double frequency) c
 }
 
 void RadioXvtrTnfCommands::xvtrChangeCallback(const std::string& response) {
-    if (radio_.debugLogLevel() >= 2) {
+    if (state_.debugLogLevel() >= 2) {
         log("Radio:xvtrChangeCallback:cmdResponse:[{}]", response);
     }
 }

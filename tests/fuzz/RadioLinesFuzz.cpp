@@ -31,7 +31,7 @@ int vm::fuzz::radioLines(const std::uint8_t* data, std::size_t size) {
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         const std::size_t length = end == std::string_view::npos ? bytes.size() : end + 1;
-        radio->lines().parseRadioStream(vm::RadioLines::lineFromData(bytes.substr(0, length)));
+        radio->lines().parseRadioStream(vm::RadioConnection::lineFromData(bytes.substr(0, length)));
         bytes.remove_prefix(length);
     }
     // The announcements the lines queued for the window side, then the session's end.

@@ -169,7 +169,7 @@ TEST(RadioLines, ReplyWhoseReceiverIsGoneIsConsumed) {
 
 TEST(RadioLines, RadioCallbackGetsTheReplyWhateverItsCode) {
     const auto radio = detachedRadio();
-    const auto seq = radio->commandToRadio(
+    const auto seq = radio->commands().commandToRadio(
         "ping", replyTo<&RadioKeepAlive::pingResponseCallback>(radio->keepAlive()));
     ASSERT_TRUE(seq);
     EXPECT_EQ(radio->lastPingRxtime(), std::nullopt);
@@ -182,9 +182,10 @@ TEST(RadioLines, RadioCallbackGetsTheReplyWhateverItsCode) {
 TEST(RadioLines, RadioAsReceiverWithoutCallbackLogsThePendingKeys) {
     const auto radio = detachedRadio();
     const auto waiting = radio->commandToRadio("ant list", std::make_shared<ReplyRecorder>());
-    const auto callback = radio->commandToRadio(
+    const auto callback = radio->commands().commandToRadio(
         "ping", replyTo<&RadioKeepAlive::pingResponseCallback>(radio->keepAlive()));
-    const auto seq = radio->commandToRadio("version", std::weak_ptr<RadioDelegate>(radio));
+    const auto seq = radio->commandToRadio(
+        "version", std::shared_ptr<RadioCommandChannel>(radio, &radio->commands()));
     LogCapture capture;
     radio->lines().parseRadioStream("R" + std::to_string(*seq) + "|0|");
     // The key of the reply being handled is no longer listed; the other two still wait.
@@ -202,7 +203,7 @@ TEST(RadioLines, RadioAsReceiverWithoutCallbackLogsThePendingKeys) {
 TEST(RadioCommands, SequenceNumbersAreProcessWideAndConsecutive) {
     const auto first = detachedRadio();
     const auto a = first->commandToRadio("info", std::make_shared<ReplyRecorder>());
-    const auto b = first->commandToRadio(
+    const auto b = first->commands().commandToRadio(
         "version", replyTo<&RadioKeepAlive::pingResponseCallback>(first->keepAlive()));
     const auto second = detachedRadio();
     const auto c = second->commandToRadio("info", std::make_shared<ReplyRecorder>());
@@ -222,7 +223,7 @@ TEST(RadioCommands, CommandsThatWouldInjectALineAreRefused) {
     for (const auto& [command, shown] : cases) {
         LogCapture capture;
         EXPECT_FALSE(radio->commandToRadio(command, std::make_shared<ReplyRecorder>()));
-        EXPECT_FALSE(radio->commandToRadio(
+        EXPECT_FALSE(radio->commands().commandToRadio(
             command, replyTo<&RadioKeepAlive::pingResponseCallback>(radio->keepAlive())));
         radio->commandToRadio(command);
         EXPECT_EQ(test::loggedLines(capture).size(), 3u);
@@ -261,7 +262,7 @@ TEST(RadioLines, ReceivedBytesBecomeOneLine) {
         {"\xc3\xa9t\xc3\xa9\n", "\xc3\xa9t\xc3\xa9"},
     };
     for (const auto& [data, line] : cases) {
-        EXPECT_EQ(RadioLines::lineFromData(data), line);
+        EXPECT_EQ(RadioConnection::lineFromData(data), line);
     }
 }
 

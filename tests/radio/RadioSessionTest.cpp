@@ -306,7 +306,7 @@ TEST_F(RadioSession, ClosingAnOldSessionLeavesTheNewOneAlone) {
 
 TEST_F(RadioSession, CommandSetterSendsItsCommandFromTheSessionQueue) {
     const auto radio = connected();
-    radio->setAndSend(radio->txState, Number(1), "xmit 1");
+    radio->commands().setAndSend(radio->txState, Number(1), "xmit 1");
     EXPECT_EQ(radio->txState(), 1);
     EXPECT_TRUE(sim->waitForCommand("xmit 1"));
 }

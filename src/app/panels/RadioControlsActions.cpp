@@ -73,7 +73,7 @@ void RadioControlsController::connectSettingActions() {
     auto box = [&](CheckBox* control, const NumberSetting& setting, bool inverted = false) {
         onAction(control, weak, [control, row = &setting, inverted](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
-                radio->set(*row, Number(control->state() != inverted ? 1 : 0));
+                radio->commands().set(*row, Number(control->state() != inverted ? 1 : 0));
             }
         });
     };
@@ -83,15 +83,15 @@ void RadioControlsController::connectSettingActions() {
         onAction(control, weak, [control, row = &setting](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
                 const int position = static_cast<int>(control->doubleValue());
-                radio->set(*row,
-                           Number(std::clamp(position, row->limits.minimum, row->limits.maximum)));
+                radio->commands().set(
+                    *row, Number(std::clamp(position, row->limits.minimum, row->limits.maximum)));
             }
         });
     };
     auto field = [&](TextField* control, const NumberSetting& setting) {
         onAction(control, weak, [control, row = &setting](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
-                radio->set(*row, Number(control->intValue()));
+                radio->commands().set(*row, Number(control->intValue()));
             }
         });
     };

@@ -1,7 +1,9 @@
 // The command channel: numbered command lines out, replies routed to whoever waits for them.
+#include "radio/RadioCommandChannel.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/Mutex.h"
-#include "radio/Radio.h"
+#include "radio/RadioConnection.h"
 
 #include <fmt/format.h>
 
@@ -37,9 +39,9 @@ std::string escapedForLog(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::uint32_t> Radio::send(const std::string& command,
-                                         const std::weak_ptr<RadioDelegate>* notify,
-                                         ResponseCallback notifySel) {
+std::optional<std::uint32_t> RadioCommandChannel::send(const std::string& command,
+                                                       const std::weak_ptr<RadioDelegate>* notify,
+                                                       ResponseCallback notifySel) {
     if (injectsLine(command)) {
         log("Radio:commandToRadio:Refused command containing CR, LF or NUL:[{}]",
             escapedForLog(command));
@@ -51,14 +53,17 @@ std::optional<std::uint32_t> Radio::send(const std::string& command,
     std::string line = fmt::format("c{}{}|{}\n", "", seq, command);
     if (notify || notifySel) {
         const std::string key = std::to_string(seq);
-        notifyList()->with([&](auto& table) {
-            table[key] = notify ? *notify : std::weak_ptr<RadioDelegate>(weak_from_this());
+        // The facets' replies come back here, to the channel, while the Radio lives.
+        state_.notifyList()->with([&](auto& table) {
+            table[key] = notify ? *notify
+                                : std::weak_ptr<RadioDelegate>(
+                                      std::shared_ptr<RadioCommandChannel>(session_.lock(), this));
         });
         if (notifySel) {
-            responseCallbacks()->with([&](auto& table) { table[key] = notifySel; });
+            state_.responseCallbacks()->with([&](auto& table) { table[key] = notifySel; });
         }
     }
-    if (debugLogLevel() >= 2 && command != "ping") {
+    if (state_.debugLogLevel() >= 2 && command != "ping") {
         log("Radio:->{}", std::string_view(line).substr(0, line.size() - 1));
     }
     if (sock) {
@@ -67,22 +72,24 @@ std::optional<std::uint32_t> Radio::send(const std::string& command,
     return seq;
 }
 
-void Radio::commandToRadio(const std::string& command) { send(command, nullptr, nullptr); }
+void RadioCommandChannel::commandToRadio(const std::string& command) {
+    send(command, nullptr, nullptr);
+}
 
-std::optional<std::uint32_t> Radio::commandToRadio(const std::string& command,
-                                                   std::weak_ptr<RadioDelegate> notify) {
+std::optional<std::uint32_t> RadioCommandChannel::commandToRadio(
+    const std::string& command, std::weak_ptr<RadioDelegate> notify) {
     return send(command, &notify, nullptr);
 }
 
-std::optional<std::uint32_t> Radio::commandToRadio(const std::string& command,
-                                                   ResponseCallback notifySel) {
+std::optional<std::uint32_t> RadioCommandChannel::commandToRadio(const std::string& command,
+                                                                 ResponseCallback notifySel) {
     return send(command, nullptr, notifySel);
 }
 
-void Radio::radioCommandResponse(std::uint32_t seqNum, const std::string& response) {
+void RadioCommandChannel::radioCommandResponse(std::uint32_t seqNum, const std::string& response) {
     const std::string key = std::to_string(seqNum);
     ResponseCallback callback = nullptr;
-    responseCallbacks()->with([&](auto& table) {
+    state_.responseCallbacks()->with([&](auto& table) {
         if (const auto found = table.find(key); found != table.end()) {
             callback = found->second;
             table.erase(found);
@@ -93,23 +100,23 @@ void Radio::radioCommandResponse(std::uint32_t seqNum, const std::string& respon
         return;
     }
     log("Radio:radioCommandResponse: selector NULL - seqNum = {}  key = {}", seqNum, key);
-    notifyList()->with([](const auto& table) {
+    state_.notifyList()->with([](const auto& table) {
         for (const auto& entry : table) {
             log("Radio:  Waiting key: {}", entry.first);
         }
     });
-    responseCallbacks()->with([](const auto& table) {
+    state_.responseCallbacks()->with([](const auto& table) {
         for (const auto& entry : table) {
             log("Radio:  Callback key: {}", entry.first);
         }
     });
 }
 
-void Radio::queueCommand(std::string command, ResponseCallback callback) {
-    radioRunQueue()->async(
-        [weak = weak_from_this(), command = std::move(command), callback = std::move(callback)] {
-            if (const auto self = weak.lock()) {
-                self->commandToRadio(command, callback);
+void RadioCommandChannel::queueCommand(std::string command, ResponseCallback callback) {
+    state_.radioRunQueue()->async(
+        [session = session_, this, command = std::move(command), callback = std::move(callback)] {
+            if (const auto alive = session.lock()) {
+                commandToRadio(command, callback);
             }
         });
 }
