@@ -289,7 +289,7 @@ TEST_P(CatProgramSaysGoodbye, WhileTransmittingAndTheRadioStaysKeyed) {
             EXPECT_EQ(another.ask("q"), "RPRT 0\n");
             break;
         }
-        case Unkeyed::byTheOperator: rig.radio->setTxState(0); break;
+        case Unkeyed::byTheOperator: rig.radio->transmitSettings().setTxState(0); break;
         case Unkeyed::bySessionEnd: rig.stop(); break;
     }
     // The operator's unkey gives the source back from the main queue, which this wait runs.
