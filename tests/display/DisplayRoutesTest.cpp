@@ -240,17 +240,21 @@ TEST_F(DisplayRoutes, TheCreateReplyMakesAnAnnouncedPair) {
     EXPECT_FALSE(pan("0x40000001"));
 }
 
-// The reply's pan is described by the radio's first line for it, whichever comes first; a pan
+// The reply's pan is described by the radio's line that names its band or span, whichever comes
+// first; a line of its size alone (the radio's answer to this client's) describes nothing. A pan
 // the lines described before the reply came is the reply's pan, and keeps what they said.
 TEST_F(DisplayRoutes, TheCreateReplysPanIsDescribedByTheRadiosLines) {
     radio->panSlices().panafallCreateCallback("R12|0|0x40000000,0x42000000");
     test::mainQueueBarrier();
     const auto replied = pan("0x40000000");
     ASSERT_TRUE(replied);
-    EXPECT_FALSE(replied->statusReported());
+    EXPECT_FALSE(replied->described());
+    status(sim::panStatus(kPan, "x_pixels=1200 y_pixels=400"));
+    test::mainQueueBarrier();
+    EXPECT_FALSE(replied->described());
     status(sim::panStatus(kPan, "band=40 bandwidth=0.2 waterfall=0x42000000 " + kOurs));
     test::mainQueueBarrier();
-    EXPECT_TRUE(replied->statusReported());
+    EXPECT_TRUE(replied->described());
     EXPECT_EQ(replied->band(), "40") << "stored before it is told";
 
     status(sim::panStatus(0x40000001, "band=15 bandwidth=0.1 waterfall=0x42000001 " + kOurs));
@@ -262,7 +266,20 @@ TEST_F(DisplayRoutes, TheCreateReplysPanIsDescribedByTheRadiosLines) {
     EXPECT_EQ(pan("0x40000001"), described);
     EXPECT_EQ(described->waterfall(), waterfall("0x42000001"));
     EXPECT_EQ(described->band(), "15");
-    EXPECT_TRUE(described->statusReported());
+    EXPECT_TRUE(described->described());
+
+    // The radio's word that a pan has no band or no span describes it too.
+    for (const char* none : {"band=", "bandwidth=0.000000"}) {
+        radio->panafallCreateCallback("R16|0|0x40000005,0x42000005");
+        test::mainQueueBarrier();
+        const auto bare = pan("0x40000005");
+        ASSERT_TRUE(bare);
+        status(sim::panStatus(0x40000005, std::string("x_pixels=1200 ") + none));
+        test::mainQueueBarrier();
+        EXPECT_TRUE(bare->described()) << none;
+        status(sim::panStatus(0x40000005, "removed"));
+        test::mainQueueBarrier();
+    }
 }
 
 }  // namespace
