@@ -270,7 +270,7 @@ TEST_F(DisplayRoutes, TheCreateReplysPanIsDescribedByTheRadiosLines) {
 
     // The radio's word that a pan has no band or no span describes it too.
     for (const char* none : {"band=", "bandwidth=0.000000"}) {
-        radio->panafallCreateCallback("R16|0|0x40000005,0x42000005");
+        radio->panSlices().panafallCreateCallback("R16|0|0x40000005,0x42000005");
         test::mainQueueBarrier();
         const auto bare = pan("0x40000005");
         ASSERT_TRUE(bare);
