@@ -108,7 +108,7 @@ for round in $(seq "$rounds"); do
       at[command] = $1; order = order (order == "" ? "" : ", ") command; next }
     $2 == "udp" && $0 ~ /bytes: .. .. .. .. 21 00 00 01/ {
       bytes = $5 + 0
-      if (!("xmit 1" in at)) early++
+      if (!("xmit 1" in at)) { early++; if (!earliest) earliest = $1 }
       else if ("xmit 0" in at) late++
       else { packets++; frames += (bytes - 28) / 8; if (!first) first = $1; last = $1 } }
     END {
@@ -122,5 +122,7 @@ for round in $(seq "$rounds"); do
         " xmit 1, the last %.0f ms before xmit 0 (span %.3f s); before xmit 1: %d, after" \
         " xmit 0: %d\n",
         packets, frames / 24000, (first - at["xmit 1"]) * 1000, (at["xmit 0"] - last) * 1000,
-        last - first, early, late }' "$work/radio.txt"
+        last - first, early, late
+      if (early) printf "  the earliest %.0f ms before xmit 1\n", (at["xmit 1"] - earliest) * 1000 }' \
+    "$work/radio.txt"
 done
