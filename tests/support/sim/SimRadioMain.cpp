@@ -7,7 +7,10 @@
 // to four, each with its waterfall), and --fps streams a noisy spectrum with a few carriers and a
 // waterfall line to each of them that many times a second, as wide and as tall as the client last
 // set the panadapter ("xpixels", "ypixels"); --transverter gives it the radio's transverter too,
-// from that RF frequency up with a 28 MHz IF (as "xvtr 0" lines tell a client). With --audio-bursts
+// from that RF frequency up with a 28 MHz IF (as "xvtr 0" lines tell a client); --dax puts slice A
+// on that DAX channel. As a radio does, it reports a slice at the frequency it was tuned to ("slice
+// tune"), and its interlock transmitting while a client keys it ("xmit 1") and ready once it lets
+// go ("xmit 0"). With --audio-bursts
 // it answers the remote-audio stream requests and sends receive audio in real time, a 10 ms Opus
 // packet every 10 ms, each up to the given milliseconds late: a quiet 440 Hz tone (-43 dBFS) with a
 // 10 ms burst of 1 kHz at -9 dBFS every 300 ms, printing "burst <n> <monotonic ns>" as each burst
@@ -48,7 +51,7 @@ void usage() {
         "usage: simradio [--address A] [--port N] [--udp-port N]\n"
         "                [--discovery-address A] [--discovery-port N] [--interval SECONDS]\n"
         "                [--serial S] [--nickname N] [--model M] [--version V] [--callsign C]\n"
-        "                [--slice MHZ [--pans N] [--fps F] [--transverter MHZ]]\n"
+        "                [--slice MHZ [--pans N] [--fps F] [--transverter MHZ] [--dax N]]\n"
         "                [--audio-bursts JITTER_MS]\n"
         "Every address must be IPv4 loopback (127.0.0.0/8), unless simradio runs in a network\n"
         "namespace of its own (see SimSocket.h). Defaults: address 127.0.0.1, any free ports,\n"
@@ -83,14 +86,30 @@ constexpr std::uint32_t kFirstWaterfall = vm::sim::kFirstStationWaterfall;
 constexpr double kSpanMhz = 0.2;
 
 // The panadapters with their waterfalls, and slice A on the first, that a client finds on binding,
-// centred on `mhz`.
+// centred on `mhz`, on DAX channel `dax` (none for 0).
 void giveStation(vm::sim::SimRadio& radio, const std::string& mhz, int pans,
-                 const std::string& transverterMhz) {
+                 const std::string& transverterMhz, int dax) {
     for (const std::string& line : vm::sim::stationStatus(radio.identity().handle, mhz, pans)) {
         radio.sendStatus(line);
     }
     if (!transverterMhz.empty()) {
         radio.sendStatus(vm::sim::transverterStatus(0, "XVTR", transverterMhz, "28.000000"));
+    }
+    if (dax > 0) {
+        radio.sendStatus(vm::sim::sliceStatus(0, "dax=" + std::to_string(dax)));
+    }
+}
+
+// What a radio reports of a tune and of the transmitter keyed and let go.
+void answerTuneAndKeying(vm::sim::SimRadio& radio, const std::string& command) {
+    int slice = -1;
+    char megahertz[32] = {};
+    if (std::sscanf(command.c_str(), "slice tune %d %31s", &slice, megahertz) == 2 && slice >= 0) {
+        radio.sendStatus(vm::sim::sliceStatus(slice, std::string("RF_frequency=") + megahertz));
+    } else if (command == "xmit 1") {
+        radio.sendStatus("interlock state=TRANSMITTING");
+    } else if (command == "xmit 0") {
+        radio.sendStatus("interlock state=READY");
     }
 }
 
@@ -247,6 +266,7 @@ int main(int argc, char** argv) {
     int pans = 1;
     double fps = 0;
     int burstJitterMs = -1;
+    int daxChannel = 0;
     for (int i = 1; i < argc; i += 2) {  // every option takes a value
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -284,6 +304,9 @@ int main(int argc, char** argv) {
         } else if (option == "--fps" && ok) {
             fps = std::strtod(value, nullptr);
             ok = fps > 0 && fps <= 1000;
+        } else if (option == "--dax" && ok) {
+            daxChannel = std::atoi(value);
+            ok = daxChannel >= 1 && daxChannel <= 8;
         } else if (option == "--audio-bursts" && ok) {
             burstJitterMs = std::atoi(value);
             ok = burstJitterMs >= 0 && burstJitterMs <= 9;
@@ -295,7 +318,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if ((pans > 1 || fps > 0 || !transverterMegahertz.empty()) && sliceMegahertz.empty()) {
+    if ((pans > 1 || fps > 0 || !transverterMegahertz.empty() || daxChannel > 0) &&
+        sliceMegahertz.empty()) {
         usage();
         return 2;
     }
@@ -325,6 +349,7 @@ int main(int argc, char** argv) {
         }
         panSizes.read(command.text);
         answerRemoval(*sim, command.text);
+        answerTuneAndKeying(*sim, command.text);
         if (burstJitterMs >= 0 && command.text.starts_with("stream create type=remote_audio_")) {
             const bool rx = command.text.starts_with("stream create type=remote_audio_rx");
             char status[96];
@@ -370,7 +395,7 @@ int main(int argc, char** argv) {
     while (!gStop) {
         if (!sliceMegahertz.empty() && stationsGiven < boundSessions) {
             stationsGiven = boundSessions;
-            giveStation(*radio, sliceMegahertz, pans, transverterMegahertz);
+            giveStation(*radio, sliceMegahertz, pans, transverterMegahertz, daxChannel);
             if (fps > 0 && !streamer.joinable()) {
                 streamer = std::thread(stream, std::ref(*radio), std::cref(panSizes), pans, fps,
                                        std::strtod(sliceMegahertz.c_str(), nullptr),
