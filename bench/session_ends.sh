@@ -7,13 +7,14 @@
 #   once, 0 to 2 s after the recording started. Prints each run's end (the exit status, or the
 #   signal that ended the program, and an assertion or an uncaught exception it printed) and the
 #   totals.
-# - settings [runs of each end, default 10]: the operator changes three things (the main window
-#   moved, the preferences opened on their Panadapters tab, slice A tuned to 14.205 MHz and keyed
-#   through the CAT server, which enters the frequency into the 20 m band stack) and 3 s later the
-#   program ends by kill -9, by the end of its X server, or by the logout above. The next start,
-#   on a new desktop with the same radio, must have all three: the main window where it was moved,
-#   the preferences open on that tab and 14.205 MHz in the 20 m stack. Prints each run and the
-#   totals of each end.
+# - settings [runs of each end, default 10]: the operator changes four things (the main window
+#   moved, the tune button's mode chosen, the memory window opened, slice A tuned to 14.205 MHz and
+#   keyed through the CAT server, which enters the frequency into the 20 m band stack) and 3 s
+#   later the program ends by kill -9, by the end of its X server, or by the logout above. The next
+#   start, on a new desktop with the same radio, must have all four: the main window where it was
+#   moved, the tune mode chosen, the memory window open and 14.205 MHz in the 20 m stack. Prints
+#   each run and the totals of each end. (The tune mode's pop-up is clicked where it stands in the
+#   main window at its first size, at 486,40 from the window's corner.)
 # Usage: session_ends.sh <build folder> logout|settings [runs]
 # VM_KEEP=1: the work folders (logs, the radio's transcript, the recordings) are kept and named.
 set -euo pipefail
@@ -76,7 +77,17 @@ desktop() {
   export DISPLAY=":$display"
   openbox >>"$work/openbox.log" 2>&1 &
   ob=$!; started+=("$ob")
-  waitFor 20 xprop -root _NET_SUPPORTING_WM_CHECK || { result "no openbox"; exit 1; }
+  # Ready once it manages a window (one mapped while it still starts may stay unmapped for good):
+  # a probe shown again until the manager has given it WM_STATE.
+  local managed=""
+  for _ in $(seq 40); do
+    xmessage -name velmora-probe probe >/dev/null 2>&1 &
+    local probe=$!
+    waitFor 1 sh -c 'xprop -name velmora-probe WM_STATE | grep -q "window state"' && managed=1
+    kill "$probe" 2>/dev/null; wait "$probe" 2>/dev/null
+    [ -n "$managed" ] && break
+  done
+  [ -n "$managed" ] || { result "no openbox"; exit 1; }
 }
 program() {
   env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
@@ -90,6 +101,7 @@ logCount() { logs | grep -cF "$1" || true; }
 mainWindow() {
   xdotool search --onlyvisible --name '^velmoraSDR($| .*Panadapter 1$)' 2>/dev/null | head -1
 }
+hasMainWindow() { [ -n "$(mainWindow)" ]; }
 position() { xdotool getwindowgeometry "$1" | awk '/Position/ {print $2}'; }
 
 "$build/tests/support/simradio" --slice 14.1 --fps 25 --dax 1 >"$work/radio.txt" 2>&1 &
@@ -105,17 +117,18 @@ started+=($!)
 waitFor 20 test -s "$work/dax1.wav" || { result "nothing recorded from DAX 1"; exit 1; }
 
 if [ "$mode" = settings ]; then
+  waitFor 30 hasMainWindow || { result "no main window"; exit 1; }
   id="$(mainWindow)"
-  [ -n "$id" ] || { result "no main window"; exit 1; }
   xdotool windowactivate --sync "$id"
   xdotool windowmove --sync "$id" 260 140
   moved="$(position "$id")"
-  # The preferences opened with the key, on their second tab (Panadapters).
-  xdotool key --clearmodifiers ctrl+comma
-  waitFor 20 xdotool search --onlyvisible --name '^Preferences$' ||
-    { result "the preferences did not open"; exit 1; }
-  prefs="$(xdotool search --onlyvisible --name '^Preferences$' | head -1)"
-  xdotool windowactivate --sync "$prefs" key --clearmodifiers ctrl+Next
+  # The tune button's other mode chosen from its pop-up, and the memory window opened.
+  xdotool mousemove --window "$id" --sync 486 40 click 1
+  sleep 0.5
+  xdotool key Down Return
+  xdotool windowactivate --sync "$id" key --clearmodifiers ctrl+shift+m
+  waitFor 20 xdotool search --onlyvisible --name '^Memories$' ||
+    { result "the memory window did not open"; exit 1; }
   # Slice A tuned and keyed through the CAT server, as a logger does.
   waitFor 30 rigctl -m 2 -r 127.0.0.1:4532 f || { result "no CAT server"; exit 1; }
   rigctl -m 2 -r 127.0.0.1:4532 F 14205000 T 1 >"$work/rigctl.txt" 2>&1
@@ -154,9 +167,10 @@ program 2
 waitFor 60 sh -c "[ \$(cat '$work'/home/Documents/velmoraSDR_Files/debug_log_files/*.txt |
   grep -c 'startupRadio:radioStartupComplete') -ge 2 ]" || { result "no second session"; exit 1; }
 kept=""
-waitFor 20 xdotool search --onlyvisible --name '^Preferences$' && kept+=" preferences"
-[ "$(plistutil -i "$work/home/.config/velmoraSDR/preferences.plist" -f xml |
-  grep -A1 '<key>prefs_tab_view</key>' | grep -o '[0-9]*' | tail -1)" = 1 ] && kept+=" tab"
+waitFor 20 xdotool search --onlyvisible --name '^Memories$' && kept+=" memories"
+plistutil -i "$work/home/.config/velmoraSDR/preferences.plist" -f xml |
+  grep -A1 '<key>tune_mode</key>' | grep -q 'Manual Tune' && kept+=" tune_mode"
+waitFor 30 hasMainWindow
 id="$(mainWindow)"
 [ -n "$id" ] && [ "$(position "$id")" = "$moved" ] && kept+=" window"
 plistutil -i "$work/home/Documents/velmoraSDR_Files/data_files/band_stack.plist_002" -f xml |
