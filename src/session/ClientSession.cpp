@@ -53,8 +53,15 @@ void ClientSession::open(std::shared_ptr<Radio> radio) {
     }
 }
 
+void ClientSession::leave() {
+    if (radio_) {
+        events_->announce(&SessionHandlers::leaving, radio_);
+    }
+}
+
 std::shared_ptr<Radio> ClientSession::close() {
     if (radio_) {
+        leave();
         events_->announce(&SessionHandlers::closing, radio_, true);
     }
     for (const auto& slice : slices_) {

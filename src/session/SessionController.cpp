@@ -188,6 +188,8 @@ void SessionController::removeOurResourcesFromRadio() {
     if (!radio) {
         return;
     }
+    // A transmission a room keyed ends first, while the radio still has what it transmits on.
+    session_->leave();
     for (const auto& slice : session_->slices()) {
         radio->cmdRemoveSlice(slice->thisSliceNumber());
     }

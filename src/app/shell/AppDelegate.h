@@ -539,6 +539,18 @@ private:
     // The watch for a lost radio ends (the operator's Disconnect, Quit or another choice); `why`
     // is logged when there was one.
     void cancelRadioReturn(const char* why);
+
+    // The ports tried for the radio being opened (its serial number and address), forgotten once
+    // a connection is made (src/app/shell/AppDelegateConnection.cpp).
+    struct PortsTried {
+        std::string serial;
+        std::string address;
+        std::vector<int> ports;
+    };
+    PortsTried portsTried_;
+    // The session of `radio` failed to connect: true when it is opened again at a port that
+    // announcements of the radio named and that was not tried yet.
+    bool tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio);
 };
 
 }  // namespace vm
