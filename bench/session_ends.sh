@@ -8,13 +8,13 @@
 #   signal that ended the program, and an assertion or an uncaught exception it printed) and the
 #   totals.
 # - settings [runs of each end, default 10]: the operator changes four things (the main window
-#   moved, the tune button's mode chosen, the memory window opened, slice A tuned to 14.205 MHz and
-#   keyed through the CAT server, which enters the frequency into the 20 m band stack) and 3 s
-#   later the program ends by kill -9, by the end of its X server, or by the logout above. The next
-#   start, on a new desktop with the same radio, must have all four: the main window where it was
-#   moved, the tune mode chosen, the memory window open and 14.205 MHz in the 20 m stack. Prints
-#   each run and the totals of each end. (The tune mode's pop-up is clicked where it stands in the
-#   main window at its first size, at 486,40 from the window's corner.)
+#   moved, the tune button's mode chosen, the memory window opened, slice A tuned to 14.205 MHz,
+#   keyed and let go through the CAT server, which enters the frequency into the 20 m band stack)
+#   and 3 s later the program ends by kill -9, by the end of its X server, or by the logout above.
+#   The next start, on a new desktop with the same radio, must have all four: the main window where
+#   it was moved, the tune mode chosen, the memory window open and 14.205 MHz in the 20 m stack.
+#   Prints each run and the totals of each end. (The tune mode's pop-up is clicked where it stands
+#   in the main window at its first size, at 486,40 from the window's corner.)
 # Usage: session_ends.sh <build folder> logout|settings [runs]
 # VM_KEEP=1: the work folders (logs, the radio's transcript, the recordings) are kept and named.
 set -euo pipefail
@@ -132,6 +132,7 @@ if [ "$mode" = settings ]; then
   # Slice A tuned and keyed through the CAT server, as a logger does.
   waitFor 30 rigctl -m 2 -r 127.0.0.1:4532 f || { result "no CAT server"; exit 1; }
   rigctl -m 2 -r 127.0.0.1:4532 F 14205000 T 1 >"$work/rigctl.txt" 2>&1
+  rigctl -m 2 -r 127.0.0.1:4532 T 0 >>"$work/rigctl.txt" 2>&1
   waitFor 10 grep -q 'xmit 0' "$work/radio.txt" || { result "the radio was not let go"; exit 1; }
   sleep 3
 else

@@ -3,7 +3,8 @@
 // loaded them, the session, the DoroLink server and the knob closed, and only then the event loop
 // ended; a safety answer ends it 30 s after the request whatever happens. An alert that is open
 // meanwhile is declined, never waited for. On the way out the window frames, tabs, open windows
-// and band stacks are saved, and a save of the settings that failed is told.
+// and band stacks are saved, and a save of the settings that failed is told. A lost display takes
+// the steps of this way that wait for no answer, at once (displayLost).
 #include "app/shell/AppDelegate.h"
 #include "session/SessionController.h"
 
