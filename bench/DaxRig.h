@@ -22,8 +22,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +84,8 @@ public:
     std::atomic<std::uint64_t> frames{0};
     // Times the graph's position moved on by more than a cycle between two process callbacks.
     std::atomic<std::uint64_t> cyclesMissed{0};
+    // The shortest cycle the graph ran, in frames (0 before the first).
+    std::atomic<std::uint64_t> shortestCycle{0};
     // From keep() on, the left channel of what it takes, up to the size given.
     void keep(std::size_t samples) {
         pw_thread_loop_lock(loop_);
@@ -129,6 +133,10 @@ private:
                     }
                     self->lastPosition_ = at;
                     self->lastDuration_ = position->clock.duration;
+                    const std::uint64_t shortest = self->shortestCycle.load();
+                    if (shortest == 0 || self->lastDuration_ < shortest) {
+                        self->shortestCycle.store(self->lastDuration_);
+                    }
                 }
                 pw_buffer* b = pw_stream_dequeue_buffer(self->stream_);
                 if (!b) {
@@ -186,6 +194,7 @@ struct DaxRig {
     std::string error;
 
     bool start() {
+        floorTheQuantum();
         if (!server.start()) {
             error = server.error();
             return false;
@@ -220,6 +229,22 @@ struct DaxRig {
             return false;
         }
         return true;
+    }
+    // VM_DAX_BENCH_MIN_QUANTUM=<frames>: the server's graph never runs a shorter cycle, whatever a
+    // client asks for, as the user's drop-in of the desktop's server sets it
+    // (~/.config/pipewire/pipewire.conf.d/, "default.clock.min-quantum"); the server then starts
+    // with it.
+    static void floorTheQuantum() {
+        const char* frames = std::getenv("VM_DAX_BENCH_MIN_QUANTUM");
+        if (!frames) {
+            return;
+        }
+        const auto folder =
+            std::filesystem::path(std::getenv("HOME")) / ".config/pipewire" / "pipewire.conf.d";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "min-quantum.conf")
+            << "context.properties = { default.clock.min-quantum = " << std::atoi(frames) << " }\n";
+        std::fprintf(stderr, "the graph's cycle at least %d frames\n", std::atoi(frames));
     }
     // Drains the main queue (the streams' statistics land there) for `time`.
     static void pass(Clock::duration time) {

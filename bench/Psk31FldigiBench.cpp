@@ -228,6 +228,7 @@ void BM_Psk31Fldigi(benchmark::State& state) {
         state.counters["errors_within_text"] = double(errorsWithin);
         state.counters["recording_errors"] = double(recordingErrors);
         bench::FeedCounters::of(rig).since(before).report(state.counters);
+        state.counters["shortest_cycle_frames"] = double(rig.recorder->shortestCycle.load());
     }
 }
 BENCHMARK(BM_Psk31Fldigi)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -13,6 +13,9 @@
 # - with "psk31" in its place, the benchmark's PSK31 passes read back by its own receiver, and then
 #   VM_DAX_BENCH_PASSES of them (5) received by fldigi from DAX 1 (BM_Psk31Fldigi): each pass's
 #   characters sent and decoded, its errors, fldigi's text and the feed's counters; no FT8.
+# VM_DAX_BENCH_MIN_QUANTUM=<frames> gives the server the smallest cycle its graph may run
+# ("default.clock.min-quantum" in a drop-in of the benchmark's home), whatever fldigi or another
+# client asks for.
 # Usage: dax_under_load.sh <build folder> [FT8 periods, default 8] [tone|stall|psk31]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -34,7 +34,8 @@ namespace {
 // The session as it is now, when its radio is bound as the GUI client; none otherwise.
 std::shared_ptr<const ClientSession::Snapshot> bound(const ClientSession& session) {
     auto now = session.snapshot();
-    const bool up = now->radio && now->radio->radioConnectionState() == kStateConnectedAsGui;
+    const bool up =
+        now->radio && now->radio->connection().radioConnectionState() == kStateConnectedAsGui;
     return up ? now : nullptr;
 }
 
@@ -66,19 +67,19 @@ std::shared_ptr<Slice> RadioCatStation::activeSlice() const {
 
 void RadioCatStation::setTransmit(bool on) {
     if (const auto radio = this->radio()) {
-        radio->setTxState(on ? 1 : 0);
+        radio->transmitSettings().setTxState(on ? 1 : 0);
     }
 }
 
 void RadioCatStation::setRfPower(int percent) {
     if (const auto radio = this->radio()) {
-        radio->setRfPowerLevel(percent);
+        radio->transmitSettings().setRfPowerLevel(percent);
     }
 }
 
 void RadioCatStation::setTransmitFromDax(bool dax) {
     if (const auto radio = this->radio()) {
-        radio->setTxDaxEnabled(dax ? 1 : 0);
+        radio->transmitSettings().setTxDaxEnabled(dax ? 1 : 0);
     }
 }
 

@@ -18,7 +18,7 @@ const StatusTable<Panafall>& Panafall::statusTable() {
             {"x_pixels", word},
             {"y_pixels", word},
             {"center", wordDecimal, &P::center},
-            {"bandwidth", wordDecimal, &P::bandwidth, &P::positive},
+            {"bandwidth", wordDecimal, &P::bandwidth, &P::describesSpan},
             {"min_dbm", wordDecimal, &P::minDbm},
             {"max_dbm", wordDecimal, &P::maxDbm},
             {"fps", wordInteger, &P::fps},
@@ -29,7 +29,7 @@ const StatusTable<Panafall>& Panafall::statusTable() {
             {"wide", wordFlag, &P::wide},
             {"loopa", wordFlag, &P::loopA},
             {"loopb", wordFlag, &P::loopB},
-            {"band", word, &P::band},
+            {"band", word, &P::band, &P::describes},
             {"daxiq", wordBoolean, &P::daxIQ},
             {"daxiq_rate", wordLong, &P::daxIQRate},
             {"capacity", wordInteger, &P::capacity},
@@ -68,23 +68,34 @@ bool Panafall::keepNow(Panafall& pan, const StatusValue& value) {
     return true;
 }
 
-// A centre or level the radio sends as infinity or not-a-number ("center=1e400") would blank the
-// axis, the slices and the waterfall; a span of zero or less would divide by zero. Such a value
-// is dropped and the last good one stays.
+// A span of zero or less would divide by zero: such a value is dropped and the last good one
+// stays. (A centre, span or level that is no finite number, "center=1e400", which would blank the
+// axis, the slices and the waterfall, is refused by the reader already.)
 bool Panafall::positive(Panafall& /*pan*/, const StatusValue& value) {
     const Float& real = std::get<Float>(value);
     return real && *real > 0;
 }
 
+bool Panafall::describes(Panafall& pan, const StatusValue& /*value*/) {
+    pan.lineDescribes_ = true;
+    return true;
+}
+
+bool Panafall::describesSpan(Panafall& pan, const StatusValue& value) {
+    describes(pan, value);
+    return positive(pan, value);
+}
+
 void Panafall::statusParserImmediate(Scanner& scan, bool immediate) {
     scan.setCharactersToBeSkipped(std::nullopt);
     scan.scanString(" ");
+    lineDescribes_ = false;
     statusTable().read(*this, scan, immediate ? StatusPass::First : StatusPass::Later);
     // The line's values are stored by now or by a main-queue task queued before this one.
-    if (!statusRead_.exchange(true)) {
+    if (lineDescribes_ && !describedRead_.exchange(true)) {
         DispatchQueue::main()->async([weak = weak_from_this()] {
             if (const auto pan = weak.lock()) {
-                pan->statusReported.set(true);
+                pan->described.set(true);
             }
         });
     }

@@ -90,6 +90,8 @@ public:
     using Keep = bool (*)(Object& object, const StatusValue& value);
     // Reads the rest of the line itself; the loop then finds the line's end.
     using HandOff = void (Object::*)(Scanner& scan);
+    // The same, for a reader that is a part of the object (a facet of the Radio).
+    using HandOffTo = void (*)(Object& object, Scanner& scan);
 
     // A value read and dropped.
     template <class T>
@@ -125,6 +127,7 @@ public:
           announce_(announce) {}
     // The rest of the line goes to another reader of the object.
     StatusRow(std::string_view key, HandOff handOff) : key_(key), handOff_(handOff) {}
+    StatusRow(std::string_view key, HandOffTo handOff) : key_(key), handOffTo_(handOff) {}
 
     std::string_view key() const { return key_; }
     // The property the row feeds; nullptr for a value that is dropped or handed off.
@@ -192,6 +195,7 @@ private:
     StatusAnnounce announce_ = StatusAnnounce::WithLine;
     Keep keep_ = nullptr;
     HandOff handOff_ = nullptr;
+    HandOffTo handOffTo_ = nullptr;
 };
 
 template <class Object>
@@ -240,6 +244,8 @@ public:
                 }
             } else if (row->handOff_) {
                 (object.*(row->handOff_))(scan);
+            } else if (row->handOffTo_) {
+                row->handOffTo_(object, scan);
             } else {
                 const std::size_t valueStart = scan.location();
                 line.refused = false;

@@ -2,7 +2,7 @@
 
 #include "platform/core/NumberRange.h"
 #include "platform/core/TextValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioStreams.h"
 #include "util/StringAdditions.h"
 #include "util/TextUnits.h"
 
@@ -66,7 +66,7 @@ Integer wordLong(StatusLine& line) {
 }
 
 Text streamIdWord(StatusLine& line) {
-    return Radio::wholeStreamId(wordAt(line)).value_or(std::string());
+    return RadioStreams::wholeStreamId(wordAt(line)).value_or(std::string());
 }
 
 Float wordDecimal(StatusLine& line) {

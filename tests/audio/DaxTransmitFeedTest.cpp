@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return session.radio->txDaxEnabled() == Number(1); }));
     }
     void TearDown() override {
-        session.radio->setTxState(0);
+        session.radio->transmitSettings().setTxState(0);
         feed->setRadio(nullptr);
     }
     void play(const std::vector<float>& samples) {
@@ -87,7 +87,7 @@ protected:
 TEST_F(DaxTransmitFeedSession, NothingGoesUntilThisClientKeysThenItsFirstBlock) {
     play(block(0.25f));  // the radio's source is DAX, but nobody keyed it
     EXPECT_FALSE(feed->isOpen());
-    session.radio->setTxState(1);  // the transmit button, or a CAT PTT
+    session.radio->transmitSettings().setTxState(1);  // the transmit button, or a CAT PTT
     EXPECT_TRUE(feed->isOpen()) << "open as the key is set";
     play(block(0.5f));
     // The block after the key is the first the radio hears: the one before it never left.
@@ -95,9 +95,9 @@ TEST_F(DaxTransmitFeedSession, NothingGoesUntilThisClientKeysThenItsFirstBlock) 
     EXPECT_EQ(heard, block(0.5f));
 
     // Released: nothing goes again. Keyed once more, the new block is the next the radio hears.
-    session.radio->setTxState(0);
+    session.radio->transmitSettings().setTxState(0);
     play(block(0.125f));
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxState(1);
     play(block(-0.5f));
     EXPECT_EQ(received(4 * kBlock), [] {
         auto both = block(0.5f);
@@ -125,10 +125,10 @@ TEST_F(DaxTransmitFeedSession, OnlyWhileTheSourceIsDaxAndTheRadioTransmitsForThi
     // Keyed with the microphone as the source: the sink's audio is not the radio's.
     ASSERT_TRUE(session.sim->sendStatus("transmit dax=0"));
     ASSERT_TRUE(waitFor([&] { return session.radio->txDaxEnabled() == Number(0); }));
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxState(1);
     EXPECT_FALSE(feed->isOpen());
     play(block(0.25f));
-    session.radio->setTxDaxEnabled(1);
+    session.radio->transmitSettings().setTxDaxEnabled(1);
     EXPECT_TRUE(feed->isOpen());
     play(block(-0.5f));
     auto expected = block(0.5f);
@@ -142,14 +142,14 @@ TEST_F(DaxTransmitFeedSession, OnlyWhileTheSourceIsDaxAndTheRadioTransmitsForThi
 TEST_F(DaxTransmitFeedSession, NothingLeavesAfterTheUnkeyWhileTheInterlockCatchesUp) {
     const std::string own = session.radio->clientHandle().value_or("");
     ASSERT_FALSE(own.empty());
-    session.radio->setTxDaxEnabled(0);
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxDaxEnabled(0);
+    session.radio->transmitSettings().setTxState(1);
     ASSERT_TRUE(session.sim->sendStatus("interlock state=TRANSMITTING tx_client_handle=" + own));
     ASSERT_TRUE(waitFor([&] { return session.radio->interlockState() == Number(5); }));
     EXPECT_FALSE(feed->isOpen()) << "the microphone transmits";
 
-    session.radio->setTxState(0);
-    session.radio->setTxDaxEnabled(1);  // the source given back
+    session.radio->transmitSettings().setTxState(0);
+    session.radio->transmitSettings().setTxDaxEnabled(1);  // the source given back
     EXPECT_FALSE(feed->isOpen());
     play(block(0.25f));
     for (const char* state : {"UNKEY_REQUESTED", "TRANSMITTING"}) {
@@ -180,14 +180,14 @@ TEST_F(DaxTransmitFeedSession, NoFrameLeavesOnceTheUnkeyHasReturned) {
     });
     for (int round = 0; round < 200 && !HasFailure(); ++round) {
         const std::uint64_t beforeKey = feed->framesSent();
-        session.radio->setTxState(1);
+        session.radio->transmitSettings().setTxState(1);
         if (round % 2 == 0) {
             EXPECT_TRUE(waitFor([&] { return feed->framesSent() > beforeKey; }))
                 << "round " << round;
         } else {
             std::this_thread::yield();
         }
-        session.radio->setTxState(0);
+        session.radio->transmitSettings().setTxState(0);
         const std::uint64_t atUnkey = feed->framesSent();
         std::this_thread::yield();
         EXPECT_EQ(feed->framesSent(), atUnkey) << "round " << round;
@@ -199,7 +199,7 @@ TEST_F(DaxTransmitFeedSession, NoFrameLeavesOnceTheUnkeyHasReturned) {
 TEST_F(DaxTransmitFeedSession, OnlyFiniteSamplesWithinFullScaleLeaveTheProgram) {
     test::LogCapture log;
     const auto start = DispatchClock::now();
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxState(1);
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const std::vector<float> bad{std::numeric_limits<float>::quiet_NaN(),
                                  -std::numeric_limits<float>::quiet_NaN(),

@@ -275,9 +275,11 @@ private:
     // --- What only the controller itself calls: its steps, handlers and actions ---
     void sendDebugLog();
     // Hands a mail to the desktop's mail composer: recipients, subject, body text and the files
-    // attached. Its end is only logged.
+    // attached. `ended` runs on the main queue once the composer's command has ended (or could
+    // not start, or the desktop has no mail program), before the operator is told of a failure.
     void shareEmailTo(const std::vector<std::string>& recipients, const std::string& subject,
-                      const std::string& body, const std::vector<std::string>& attachments);
+                      const std::string& body, const std::vector<std::string>& attachments,
+                      std::function<void()> ended);
     void showDebugLogFolder();
     void gotoWebsite();
     void gotoOnlineHelp();

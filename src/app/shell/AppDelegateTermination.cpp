@@ -135,7 +135,7 @@ void AppDelegate::removeNotchFiltersForQuit() {
     });
     for (const std::int32_t id : removable) {
         log("applicationShouldTerminate:removing tnf id:[{}]", id);
-        session->radio()->removeTNF(id);
+        session->radio()->xvtrTnf().removeTNF(id);
     }
 }
 

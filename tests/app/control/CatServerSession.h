@@ -35,7 +35,7 @@ protected:
         start = rig.commandCount();
     }
     void TearDown() override {
-        rig.radio->setTxState(0);
+        rig.radio->transmitSettings().setTxState(0);
         server->stop();
         ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0; }));
         server.reset();

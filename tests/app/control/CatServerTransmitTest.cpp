@@ -191,7 +191,7 @@ TEST_F(CatServerSession, AProgramHoldingTheTransmitterKeepsItsPlaceAndItsTransmi
 // The operator's MOX stays on when a program goes, even one that sent a PTT meanwhile; the
 // operator's MOX off gives back the source a program's data PTT changed.
 TEST_F(CatServerSession, TheOperatorsTransmissionIsTheOperatorsToEnd) {
-    rig.radio->setTxState(1);  // MOX
+    rig.radio->transmitSettings().setTxState(1);  // MOX
     {
         CatTestClient program(port);
         EXPECT_EQ(program.ask("T 1"), "RPRT 0\n");
@@ -200,13 +200,13 @@ TEST_F(CatServerSession, TheOperatorsTransmissionIsTheOperatorsToEnd) {
     ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0; }));
     EXPECT_EQ(rig.commandsSince(start), (Sent{"xmit 1", "xmit 1"}));
     EXPECT_EQ(rig.radio->txState(), Number(1));
-    rig.radio->setTxState(0);
+    rig.radio->transmitSettings().setTxState(0);
     EXPECT_EQ(rig.commandsSince(start), (Sent{"xmit 1", "xmit 1", "xmit 0"}));
     start = rig.commandCount();
 
     CatTestClient program(port);
     EXPECT_EQ(program.ask("T 3"), "RPRT 0\n");
-    rig.radio->setTxState(0);  // MOX off
+    rig.radio->transmitSettings().setTxState(0);  // MOX off
     ASSERT_TRUE(waitFor([&] {
         const auto texts = rig.sim->commandTexts();
         return std::find(texts.begin(), texts.end(), "transmit set dax=0") != texts.end();
@@ -289,7 +289,7 @@ TEST_P(CatProgramSaysGoodbye, WhileTransmittingAndTheRadioStaysKeyed) {
             EXPECT_EQ(another.ask("q"), "RPRT 0\n");
             break;
         }
-        case Unkeyed::byTheOperator: rig.radio->setTxState(0); break;
+        case Unkeyed::byTheOperator: rig.radio->transmitSettings().setTxState(0); break;
         case Unkeyed::bySessionEnd: rig.stop(); break;
     }
     // The operator's unkey gives the source back from the main queue, which this wait runs.

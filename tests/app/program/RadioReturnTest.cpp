@@ -88,7 +88,7 @@ protected:
     }
     bool backInSession() {
         return controller->rooms().session->radio() &&
-               controller->rooms().session->radio()->radioConnectionState() ==
+               controller->rooms().session->radio()->connection().radioConnectionState() ==
                    kStateConnectedAsGui &&
                controller->state().radioStartupComplete &&
                controller->rooms().session->pans().size() == 1 &&
@@ -233,7 +233,7 @@ TEST_P(RadioReturnOnce, OpensOneSession) {
     }
     ASSERT_TRUE(runEventsUntil([&] {
         return controller->rooms().session->radio() &&
-               controller->rooms().session->radio()->radioConnectionState() ==
+               controller->rooms().session->radio()->connection().radioConnectionState() ==
                    kStateConnectedAsGui &&
                controller->state().radioStartupComplete;
     }));
