@@ -1,8 +1,9 @@
 // velmorasdr: hands the process to the Qt application and the app controller, which starts the
 // program before the event loop runs and completes the launch once it does. SIGTERM, SIGINT,
-// SIGHUP and the desktop session's end quit as the Quit menu does. Whichever way the program ends,
-// the last save of the preferences reaches the disk first, and the sound system stops its own work
-// before the process ends.
+// SIGHUP and the desktop session's end quit as the Quit menu does; the loss of the display saves
+// what the quit saves and lets the radio go before the process ends. Whichever way the program
+// ends, the last save of the preferences reaches the disk first, and the sound system stops its
+// own work before the process ends.
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/PanadapterWindows.h"
@@ -13,16 +14,28 @@
 #include "platform/core/DescriptorLimit.h"
 #include "platform/core/HeapReuse.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DisplayLoss.h"
 
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
-    vm::keepFreedMemoryForReuse();
-    vm::raiseDescriptorLimit();
+namespace {
+
+// The process ends once the program has ended its work: what it wrote is flushed, and no static
+// object is destroyed, since the dispatch pool's threads (a timer still due, a stream's last
+// datagram) may use one until the very end.
+[[noreturn]] void endProcess(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+// Runs the program; its exit status.
+int run(int argc, char** argv) {
     vm::Application application(argc, argv);
     const std::vector<std::string> arguments(argv + 1, argv + argc);  // Qt's own options removed
     auto controller = vm::AppDelegate::create({arguments});
@@ -42,6 +55,17 @@ int main(int argc, char** argv) {
             running->quit();
         }
     });
+    // Without its display the event loop cannot go on (Qt would end the process from it): the
+    // program saves, lets the radio go and ends here, whatever a quit under way had done so far.
+    const vm::DisplayLoss displayLoss([weak = std::weak_ptr(controller)] {
+        constexpr int kNoDisplay = 1;
+        if (const auto running = weak.lock()) {
+            running->displayLost();
+        }
+        vm::Defaults::standard().flush();
+        vm::AudioBackend::shutdownSharedOrEnd(kNoDisplay);
+        endProcess(kNoDisplay);
+    });
     const int status = application.exec();
     quitRequests.reset();
     vm::Defaults::standard().flush();
@@ -49,4 +73,14 @@ int main(int argc, char** argv) {
     // not stop ends the process here.
     vm::AudioBackend::shutdownSharedOrEnd(status);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vm::keepFreedMemoryForReuse();
+    vm::raiseDescriptorLimit();
+    // The controller and its windows are gone (their sockets and sound streams closed) before the
+    // process ends.
+    endProcess(run(argc, argv));
 }

@@ -178,8 +178,7 @@ private:
     std::string panafallSet(const std::string& pairs) const;
     template <Observed<Text> Panafall::*property>
     static bool keepNow(Panafall& pan, const StatusValue& value);
-    // Keeps a real that is finite; a span that is also above zero.
-    static bool finite(Panafall& pan, const StatusValue& value);
+    // Keeps a span above zero (the reader has refused a real that is not finite).
     static bool positive(Panafall& pan, const StatusValue& value);
     // The band and the span describe the pan whatever their value; a span is kept as `positive`.
     static bool describes(Panafall& pan, const StatusValue& value);

@@ -6,8 +6,6 @@
 #include "platform/core/Log.h"
 #include "radio/StatusValues.h"
 
-#include <cmath>
-
 namespace vm {
 
 const StatusTable<Panafall>& Panafall::statusTable() {
@@ -19,10 +17,10 @@ const StatusTable<Panafall>& Panafall::statusTable() {
             // The radio's idea of the display's size; the size this client asked for stays.
             {"x_pixels", word},
             {"y_pixels", word},
-            {"center", wordDecimal, &P::center, &P::finite},
+            {"center", wordDecimal, &P::center},
             {"bandwidth", wordDecimal, &P::bandwidth, &P::describesSpan},
-            {"min_dbm", wordDecimal, &P::minDbm, &P::finite},
-            {"max_dbm", wordDecimal, &P::maxDbm, &P::finite},
+            {"min_dbm", wordDecimal, &P::minDbm},
+            {"max_dbm", wordDecimal, &P::maxDbm},
             {"fps", wordInteger, &P::fps},
             {"average", wordInteger, &P::average},
             {"weighted_average", wordFlag, &P::weightedAverage},
@@ -70,16 +68,12 @@ bool Panafall::keepNow(Panafall& pan, const StatusValue& value) {
     return true;
 }
 
-// A centre or level the radio sends as infinity or not-a-number ("center=1e400") would blank the
-// axis, the slices and the waterfall; a span of zero or less would divide by zero. Such a value
-// is dropped and the last good one stays.
-bool Panafall::finite(Panafall& /*pan*/, const StatusValue& value) {
+// A span of zero or less would divide by zero: such a value is dropped and the last good one
+// stays. (A centre, span or level that is no finite number, "center=1e400", which would blank the
+// axis, the slices and the waterfall, is refused by the reader already.)
+bool Panafall::positive(Panafall& /*pan*/, const StatusValue& value) {
     const Float& real = std::get<Float>(value);
-    return real && std::isfinite(*real);
-}
-
-bool Panafall::positive(Panafall& pan, const StatusValue& value) {
-    return finite(pan, value) && *std::get<Float>(value) > 0;
+    return real && *real > 0;
 }
 
 bool Panafall::describes(Panafall& pan, const StatusValue& /*value*/) {

@@ -114,7 +114,7 @@ inline constexpr Setting<Slice, Float> txOffsetFreq{
 
 // --- Commands of their own shape.
 inline constexpr Setting<Slice, Text> sliceFrequency{
-    "RF_frequency", status::wordToBlank, &Slice::sliceFrequency, CommandForm::text,
+    "RF_frequency", status::megahertzToBlank, &Slice::sliceFrequency, CommandForm::text,
     [](const Slice& slice, std::string_view megahertz) {
         return fmt::format("slice tune {} {}", slice.thisSliceNumber(), megahertz);
     }};

@@ -29,7 +29,7 @@ const StatusTable<Radio>& transmitStatusTable() {
         "Radio:parseTransmitToken:Unrecognized token:[{key}] intVal:[{integer}] "
         "stringVal:[{value}]",
         {
-            {"freq", word, &R::transmitFrequency},
+            {"freq", megahertzWord, &R::transmitFrequency},
             {radioSetting::transmitFilterLo},
             {radioSetting::transmitFilterHi},
             {radioSetting::rfPowerLevel, unlessTuning},

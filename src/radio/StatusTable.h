@@ -18,8 +18,9 @@
 // The loop reads a key up to "=" (blanks included: "filter_sharpness CW level" is one key), steps
 // over the "=", reads the value as the key's row says, then steps over any run of blanks and line
 // feeds, until the end of the line. A key that no row has is logged with the table's line and its
-// value is stepped over (up to the next blank or line feed). The stores of a line reach the main
-// queue as one task, in the order of the keys; see StatusPass and StatusAnnounce for the other
+// value is stepped over (up to the next blank or line feed); a value its reader refuses is logged
+// ("statusParser:value not accepted:[rfpower=9E400]") and dropped. The stores of a line reach the
+// main queue as one task, in the order of the keys; see StatusPass and StatusAnnounce for the other
 // timings.
 #include "platform/core/CharacterSet.h"
 #include "platform/core/DispatchQueue.h"
@@ -45,10 +46,13 @@
 namespace vm {
 
 // The line a value reader reads from: the scanner at the value, and the last integer a reader
-// took from this line (0 before any), which some tables' unknown-key lines report.
+// took from this line (0 before any), which some tables' unknown-key lines report. A reader that
+// finds a value its field cannot hold (a number that is no finite one) sets `refused`: the value
+// is logged and dropped, and the rest of the line is read.
 struct StatusLine {
     Scanner& scan;
     int lastInteger = 0;
+    bool refused = false;
 };
 
 // A value as read, in one of the kinds that properties fed from status lines hold.
@@ -243,8 +247,14 @@ public:
             } else if (row->handOffTo_) {
                 row->handOffTo_(object, scan);
             } else {
+                const std::size_t valueStart = scan.location();
+                line.refused = false;
                 StatusValue value = row->read(line);
-                if (row->feedsProperty() && (!row->keep_ || row->keep_(object, value))) {
+                if (line.refused) {
+                    logLine(fmt::format("statusParser:value not accepted:[{}={}]", key,
+                                        std::string_view(scan.string())
+                                            .substr(valueStart, scan.location() - valueStart)));
+                } else if (row->feedsProperty() && (!row->keep_ || row->keep_(object, value))) {
                     if (row->announce_ == StatusAnnounce::AtOnce) {
                         row->store(object, std::move(value), true);
                     } else if (pass == StatusPass::Later) {

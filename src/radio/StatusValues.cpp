@@ -1,5 +1,6 @@
 #include "radio/StatusValues.h"
 
+#include "platform/core/NumberRange.h"
 #include "platform/core/TextValues.h"
 #include "radio/RadioStreams.h"
 #include "util/StringAdditions.h"
@@ -15,6 +16,20 @@ std::string wordAt(StatusLine& line) {
     static const CharacterSet blankOrNewline = CharacterSet::fromString(" \n");
     std::string text;
     line.scan.scanUpToCharactersFromSet(blankOrNewline, &text);
+    return text;
+}
+
+// The value read, refused when its number is no finite float.
+Float finiteFloat(StatusLine& line, double value) {
+    const auto single = static_cast<float>(value);
+    line.refused = line.refused || !finiteNumber(single);
+    return single;
+}
+
+// The text, refused when it begins with a number that is no finite one.
+Text finiteMegahertz(StatusLine& line, Text text) {
+    const std::optional<double> number = text ? strings::leadingDouble(*text) : std::nullopt;
+    line.refused = line.refused || (number && !finiteNumber(*number));
     return text;
 }
 
@@ -55,8 +70,12 @@ Text streamIdWord(StatusLine& line) {
 }
 
 Float wordDecimal(StatusLine& line) {
-    return static_cast<float>(strings::doubleValue(wordAt(line)));
+    return finiteFloat(line, strings::doubleValue(wordAt(line)));
 }
+
+Text megahertzWord(StatusLine& line) { return finiteMegahertz(line, wordAt(line)); }
+
+Text megahertzToBlank(StatusLine& line) { return finiteMegahertz(line, wordToBlank(line)); }
 
 List list(StatusLine& line) { return strings::units::split(wordAt(line), ','); }
 
@@ -78,9 +97,9 @@ Flag boolean(StatusLine& line) {
 }
 
 Float decimal(StatusLine& line) {
-    float value = 0;
-    line.scan.scanFloat(&value);
-    return value;
+    double value = 0;
+    line.scan.scanDouble(&value);
+    return finiteFloat(line, value);
 }
 
 }  // namespace vm::status

@@ -24,7 +24,12 @@ Flag wordTruthFlag(StatusLine& line);
 // The word's leading decimal integer in 64 bits (saturated), 0 when it does not begin with one.
 Integer wordLong(StatusLine& line);
 // A decimal number as a float: the word's leading number, 0 when it does not begin with one.
+// A number no float holds (an infinity, "9E400", "1e39") is refused.
 Float wordDecimal(StatusLine& line);
+// A frequency as the radio writes it ("14.074000"), kept as text: the word as `word` reads it, or
+// up to the next blank only as `wordToBlank` does; a word whose number is no finite one is refused.
+Text megahertzWord(StatusLine& line);
+Text megahertzToBlank(StatusLine& line);
 // A stream id in its one written form "0x%08X", whatever form the radio wrote it in ("40000000",
 // "0x4000000a"); the empty word, and a word that is no whole id ("0x4000000G"), give the empty
 // text.
@@ -37,7 +42,7 @@ Flag enabled(StatusLine& line);
 // Read in place: a sign and digits (a float's digits) at the cursor; 0 (false) when there are
 // none. What follows the number stays at the cursor and starts the next key.
 Integer integer(StatusLine& line);
-Flag boolean(StatusLine& line);  // true when the integer is not 0
-Float decimal(StatusLine& line);
+Flag boolean(StatusLine& line);   // true when the integer is not 0
+Float decimal(StatusLine& line);  // refused as wordDecimal refuses
 
 }  // namespace vm::status

@@ -47,6 +47,8 @@ Range whitespaceRangeForRange(const std::string& s, Range range);
 Ordering compareLength(const std::string& s, const std::string& other);
 // The leading decimal number of the text (after leading blanks), 0 when there is none.
 double doubleValue(const std::string& s);
+// The same number; nullopt when the text begins with none.
+std::optional<double> leadingDouble(const std::string& s);
 
 // --- tokens and pieces
 std::vector<std::string> tokensSeparatedByCharactersFromSet(const std::string& s,

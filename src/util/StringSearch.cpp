@@ -150,12 +150,14 @@ Ordering compareLength(const std::string& s, const std::string& other) {
     return c < 0 ? Ordering::Ascending : (c > 0 ? Ordering::Descending : Ordering::Same);
 }
 
-double doubleValue(const std::string& s) {
+double doubleValue(const std::string& s) { return leadingDouble(s).value_or(0.0); }
+
+std::optional<double> leadingDouble(const std::string& s) {
     static const CharacterSet blanks = CharacterSet::whitespaceAndNewline();
     Scanner scanner(s);
     scanner.setCharactersToBeSkipped(blanks);
     double value = 0;
-    return scanner.scanDouble(&value) ? value : 0.0;
+    return scanner.scanDouble(&value) ? std::optional<double>(value) : std::nullopt;
 }
 
 }  // namespace vm::strings

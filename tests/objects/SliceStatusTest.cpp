@@ -114,7 +114,8 @@ TEST_F(SliceStatus, KeysFeedTheirPropertiesAndAnnounceInLineOrder) {
     }
 }
 
-TEST_F(SliceStatus, UnrecognizedKeysAreLoggedAndSkipped) {
+// A key no row has, and a number no field holds, are logged and skipped.
+TEST_F(SliceStatus, UnrecognizedKeysAndRefusedValuesAreLoggedAndSkipped) {
     struct Case {
         const char* pairs;
         std::vector<std::string> logged;
@@ -133,6 +134,15 @@ TEST_F(SliceStatus, UnrecognizedKeysAreLoggedAndSkipped) {
          {"Slice:statusParser:Unrecognized token:[a lock] stringVal:[1]"},
          {"sliceTxEnabled"}},
         {"nothing", {"Slice:statusParser:Unrecognized token:[nothing] stringVal:[]"}, {}},
+        // A number no field holds is refused; the rest of the line is read.
+        {"RF_frequency=9E400 lock=1",
+         {"statusParser:value not accepted:[RF_frequency=9E400]"},
+         {"sliceLocked"}},
+        {"tx_offset_freq=1e39 fm_repeater_offset_freq=-9e999 lock=1",
+         {"statusParser:value not accepted:[tx_offset_freq=1e39]",
+          "statusParser:value not accepted:[fm_repeater_offset_freq=-9e999]"},
+         {"sliceLocked"}},
+        {"RF_frequency=nan tx_offset_freq=inf", {}, {"sliceFrequency", "txOffsetFreq"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pairs);
@@ -144,6 +154,7 @@ TEST_F(SliceStatus, UnrecognizedKeysAreLoggedAndSkipped) {
         EXPECT_EQ(recorder.keys(), c.announced);
     }
     EXPECT_EQ(show(*slice, "sliceFilterLo"), "nil");
+    EXPECT_EQ(show(*slice, "txOffsetFreq"), "0");  // "inf" is no number: read as 0, as before
 }
 
 TEST_F(SliceStatus, FirstLineIsReadableAtOnceAndAnnouncedLater) {

@@ -98,6 +98,17 @@ TEST_F(RadioStatus, ValuesThatAreNotNumbersStoreZeroAndKeepTheNextKeyIntact) {
     EXPECT_TRUE(unrecognized(capture).empty());
 }
 
+// A frequency no number holds is refused with a log line, not stored; the rest of the line is read.
+TEST_F(RadioStatus, AFrequencyBeyondEveryNumberIsRefused) {
+    LogCapture capture;
+    apply("S1|transmit freq=14.2 mic_level=12");
+    apply("S1|transmit freq=9E400 mic_level=13");
+    EXPECT_EQ(radio->transmitFrequency(), "14.2");
+    EXPECT_EQ(radio->micLevel(), 13);
+    EXPECT_EQ(test::loggedLines(capture),
+              std::vector<std::string>{"statusParser:value not accepted:[freq=9E400]"});
+}
+
 TEST_F(RadioStatus, StoredFormsOfTheValueKinds) {
     apply("S1|radio front_speaker_mute=2 headphone_mute=2 tnf_enabled=0 pll_done=1 cal_freq=15.5");
     EXPECT_EQ(radio->frontSpeakerMute(), 2);  // the integer itself

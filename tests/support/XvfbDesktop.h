@@ -28,6 +28,7 @@ public:
         return !xvfb_.started() ? xvfb_.failure() : windowManager_->failure();
     }
     const XvfbServer& server() const { return xvfb_; }
+    XvfbServer& server() { return xvfb_; }
 
 private:
     XvfbServer xvfb_;

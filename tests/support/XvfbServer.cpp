@@ -76,11 +76,14 @@ XvfbServer::XvfbServer(const std::string& screen) {
     display_ = ":" + number;
 }
 
-XvfbServer::~XvfbServer() {
+XvfbServer::~XvfbServer() { end(); }
+
+void XvfbServer::end() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         int status = 0;
         ::waitpid(pid_, &status, 0);
+        pid_ = 0;
     }
 }
 

@@ -17,6 +17,9 @@ public:
     // ":<n>", for DISPLAY.
     const std::string& display() const { return display_; }
     const std::string& failure() const { return failure_; }
+    // Ends the server now, as a crash, a restart or the end of the desktop session ends it (the
+    // connections of the programs on it break).
+    void end();
 
 private:
     std::string display_;

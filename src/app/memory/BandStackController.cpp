@@ -5,7 +5,6 @@
 #include "app/memory/StackSortController.h"
 #include "objects/Slice.h"
 #include "platform/core/DebugSwitch.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/UserNotice.h"
 #include "session/ClientSession.h"
@@ -31,39 +30,7 @@ BandStackController::BandStackController(std::shared_ptr<StackSortController> ed
       dataFilesFolder_(std::move(dataFilesFolder)),
       debug_(std::move(debug)),
       notice_(std::move(notice)) {
-    bandStacks.setChanged([this] { stacksChanged(); });
-}
-
-void BandStackController::stacksChanged() {
-    unsaved_ = true;
-    lastChange_ = DispatchClock::now();
-    if (saveScheduled_) {
-        return;  // the waiting save looks at the time of the last change
-    }
-    saveScheduled_ = true;
-    std::weak_ptr<BandStackController> weak = weak_from_this();
-    DispatchQueue::main()->after(kSaveDelay, [weak] {
-        if (const auto self = weak.lock()) {
-            self->saveWhenSettled();
-        }
-    });
-}
-
-void BandStackController::saveWhenSettled() {
-    const auto due = lastChange_ + kSaveDelay;
-    if (unsaved_ && DispatchClock::now() < due) {
-        std::weak_ptr<BandStackController> weak = weak_from_this();
-        DispatchQueue::main()->after(due - DispatchClock::now(), [weak] {
-            if (const auto self = weak.lock()) {
-                self->saveWhenSettled();
-            }
-        });
-        return;
-    }
-    saveScheduled_ = false;
-    if (unsaved_) {
-        saveStackDictionary();
-    }
+    bandStacks.setChanged([this] { save_.changed(); });
 }
 
 void BandStackController::loadBandStacks() {
@@ -79,7 +46,7 @@ void BandStackController::loadBandStacks() {
 }
 
 void BandStackController::saveStackDictionary() {
-    unsaved_ = false;
+    save_.saved();
     Error error;
     const auto notice = notice_.lock();
     if (!bandStacks.saveStackDictionary(bandStackPath(dataFilesFolder_), &error) && notice) {

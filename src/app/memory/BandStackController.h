@@ -6,7 +6,7 @@
 // Main thread only.
 #include "app/memory/BandStackAccess.h"
 #include "app/memory/BandStacks.h"
-#include "platform/core/DispatchClock.h"
+#include "platform/core/SaveSoon.h"
 
 #include <chrono>
 #include <memory>
@@ -19,8 +19,7 @@ class DebugSwitch;
 class StackSortController;
 class UserNotice;
 
-class BandStackController : public BandStackAccess,
-                            public std::enable_shared_from_this<BandStackController> {
+class BandStackController : public BandStackAccess {
 public:
     static constexpr std::chrono::seconds kSaveDelay{2};
 
@@ -50,17 +49,12 @@ public:
     std::shared_ptr<StackSortController> stackSortController;
 
 private:
-    // A change of the stacks: the file is written kSaveDelay after the last one.
-    void stacksChanged();
-    void saveWhenSettled();
-
     const std::shared_ptr<const ClientSession> session_;
     const std::string dataFilesFolder_;
     std::weak_ptr<const DebugSwitch> debug_;
     std::weak_ptr<UserNotice> notice_;
-    bool unsaved_ = false;        // changed since the last write
-    bool saveScheduled_ = false;  // a delayed save is on the main queue
-    DispatchClock::time_point lastChange_{};
+    // A change of the stacks: the file is written kSaveDelay after the last one.
+    SaveSoon save_{kSaveDelay, [this] { saveStackDictionary(); }};
 };
 
 }  // namespace vm

@@ -4,13 +4,13 @@
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberRange.h"
 #include "platform/core/PlistCheck.h"
 #include "util/StringAdditions.h"
 
 #include <sys/stat.h>
 #include <array>
 #include <cerrno>
-#include <cmath>
 
 namespace vm {
 
@@ -18,6 +18,10 @@ namespace {
 
 constexpr const char* kBandStackClass = "BandStack";
 constexpr const char* kEntryClass = "FrequencyAndMode";
+// Ten thousand years either side of 2001, in seconds: beyond any time stamp a stack was given.
+constexpr double kFarthestSeconds = 3.2e11;
+// An index into a stack, which holds a few tens of entries.
+constexpr double kFarthestIndex = 1e9;
 
 struct DefaultEntry {
     const char* band;
@@ -54,7 +58,11 @@ StackEntry entryFromRecord(const ArchiveObject& record) {
         entry->mode = *text;
     }
     if (const ArchiveValue* stamp = record.field("timeStamp")) {
-        if (const ArchiveDate* date = stamp->get<ArchiveDate>()) {
+        // A time stamp no calendar holds (an infinity, a NaN) is none: reading the stack drops
+        // the entry as one without a time stamp.
+        if (const ArchiveDate* date = stamp->get<ArchiveDate>();
+            date &&
+            withinRange(date->secondsSinceReferenceDate, -kFarthestSeconds, kFarthestSeconds)) {
             entry->timeStamp = *date;
         }
     }
@@ -161,8 +169,10 @@ std::optional<std::map<std::string, BandStack>> BandStacks::fromArchiveRoot(
             }
         }
         if (const std::optional<double> current = archive::realValue(record->field("currentEntry"));
-            current && std::isfinite(*current) && std::fabs(*current) < 1e9) {
+            current && withinRange(*current, -kFarthestIndex, kFarthestIndex)) {
             stack.currentEntry = static_cast<std::int64_t>(*current);
+        } else if (current) {
+            log("readStackDictionary: Band:{} currentEntry not accepted:[{}]", band, *current);
         }
         result.emplace(band, std::move(stack));
     }

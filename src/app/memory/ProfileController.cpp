@@ -265,8 +265,11 @@ void ProfileController::saveProfiles() {
         });
 }
 
+void ProfileController::profileInUseChanged() { namesSave_.changed(); }
+
 // The profiles in use, kept for the next session with this radio.
 void ProfileController::saveProfileNames() {
+    namesSave_.saved();
     const std::shared_ptr<Radio> openRadio = loadedRadio();
     if (!openRadio) {
         if (radio()) {

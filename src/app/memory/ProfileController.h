@@ -9,9 +9,11 @@
 #include "app/memory/ProfileKind.h"
 #include "app/memory/ProfileSaves.h"
 #include "platform/core/NotificationObservers.h"
+#include "platform/core/SaveSoon.h"
 #include "session/SessionEvents.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +76,9 @@ public:
     // the item of the profile selected in the kind's pop-up.
     void loadProfileMenus(ProfileKind kind) override;
     void setProfileSubmenuSelections(ProfileKind kind) override;
+    // The names saved (saveProfileNames) kNamesSaveDelay after the last change.
+    void profileInUseChanged() override;
+    static constexpr std::chrono::seconds kNamesSaveDelay{2};
     // A profile submenu item chosen: selects its profile in the kind's pop-up by title and sends
     // the pop-up's action.
     void profilesSubMenuChanged(ProfileKind kind, const MenuItem& item);
@@ -111,6 +116,7 @@ private:
     std::weak_ptr<Radio> loaded_;
     // A save of the three (saveProfiles) runs.
     bool savingAll_ = false;
+    SaveSoon namesSave_{kNamesSaveDelay, [this] { saveProfileNames(); }};
 };
 
 }  // namespace vm

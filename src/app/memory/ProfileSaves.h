@@ -25,6 +25,9 @@ public:
     // selected in the kind's pop-up.
     virtual void loadProfileMenus(ProfileKind kind) = 0;
     virtual void setProfileSubmenuSelections(ProfileKind kind) = 0;
+    // The radio reports another profile in use: the names of the profiles in use are kept for the
+    // next session with this radio shortly after, not only at the quit.
+    virtual void profileInUseChanged() = 0;
 };
 
 }  // namespace vm

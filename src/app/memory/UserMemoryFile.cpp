@@ -1,7 +1,10 @@
 #include "app/memory/UserMemoryFile.h"
 
+#include "app/memory/MemoryRanges.h"
 #include "app/memory/MemorySlotFields.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/NumberRange.h"
 #include "util/StringAdditions.h"
 
 #include <fmt/format.h>
@@ -33,25 +36,71 @@ std::string fieldText(const MemorySlot::Text& value) {
     return text;
 }
 
-double number(const MemorySlot::Text& value) { return value ? strings::doubleValue(*value) : 0.0; }
+// The three columns written as numbers, each in its own format and held to its range.
+struct NumberColumn {
+    MemorySlot::Text MemorySlot::*member;
+    const char* column;
+    double highest;
+    std::string (*format)(double value);
+};
+
+constexpr std::array<NumberColumn, 3> kNumberColumns{{
+    {&MemorySlot::freq, "FREQ", memoryRanges::kHighestMegahertz,
+     [](double v) { return fmt::format("{:.5f}", v); }},
+    {&MemorySlot::repeater_offset, "REPEATER_OFFSET", memoryRanges::kHighestOffsetMegahertz,
+     [](double v) { return fmt::format("{:.3f}", v); }},
+    {&MemorySlot::tone_value, "TONE_VALUE", memoryRanges::kHighestToneHertz,
+     [](double v) { return fmt::format("{:05.1f}", v); }},
+}};
+
+const NumberColumn* numberColumn(MemorySlot::Text MemorySlot::*member) {
+    for (const NumberColumn& column : kNumberColumns) {
+        if (column.member == member) {
+            return &column;
+        }
+    }
+    return nullptr;
+}
+
+// The column's number in the text, when it reads as one within the column's range.
+std::optional<double> columnNumber(const NumberColumn& column, const std::string& text) {
+    const std::optional<double> value = strings::leadingDouble(text);
+    return value && withinRange(*value, 0, column.highest) ? value : std::nullopt;
+}
+
+// A number column as the file writes it: its number in the column's format; the empty value as 0;
+// any other text (no number, an infinity, a figure beyond the column's range) as it stands, so
+// that saving never changes what the operator wrote.
+std::string numberText(const NumberColumn& column, const MemorySlot::Text& value) {
+    if (!value || value->empty()) {
+        return column.format(0);
+    }
+    if (const std::optional<double> number = columnNumber(column, *value)) {
+        return column.format(*number);
+    }
+    return fieldText(value);
+}
 
 std::string memoryLine(const MemorySlot& memory) {
     std::string line = std::string(kTag) + ",";
     for (std::size_t i = 0; i < kMemorySlotFields.size(); ++i) {
         const auto member = kMemorySlotFields[i].member;
         const auto& value = memory.*member;
-        if (member == &MemorySlot::freq) {
-            line += fmt::format("{:.5f}", number(value));
-        } else if (member == &MemorySlot::repeater_offset) {
-            line += fmt::format("{:.3f}", number(value));
-        } else if (member == &MemorySlot::tone_value) {
-            line += fmt::format("{:05.1f}", number(value));
-        } else {
-            line += fieldText(value);
-        }
+        const NumberColumn* column = numberColumn(member);
+        line += column ? numberText(*column, value) : fieldText(value);
         line += i + 1 < kMemorySlotFields.size() ? "," : "\n";
     }
     return line;
+}
+
+// Each number column of a memory just read that holds no number within its range is said once.
+void logRefusedNumbers(const MemorySlot& memory) {
+    for (const NumberColumn& column : kNumberColumns) {
+        const MemorySlot::Text& value = memory.*column.member;
+        if (value && !value->empty() && !columnNumber(column, *value)) {
+            log("loadUserMemories:{} not accepted:[{}]", column.column, *value);
+        }
+    }
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -68,6 +117,12 @@ std::vector<std::string> split(const std::string& text, char separator) {
 }
 
 }  // namespace
+
+std::optional<double> memoryNumber(const MemorySlot& memory, MemorySlot::Text MemorySlot::*member) {
+    const NumberColumn* column = numberColumn(member);
+    const MemorySlot::Text& value = memory.*member;
+    return column && value ? columnNumber(*column, *value) : std::nullopt;
+}
 
 MemorySlot::Text* memoryField(MemorySlot& memory, const std::string& key) {
     for (const MemorySlotField& field : kMemorySlotFields) {
@@ -116,6 +171,7 @@ UserMemoriesRead userMemoriesFromText(const std::string& text) {
         for (std::size_t i = 1; i < fields.size() && i <= kMemorySlotFields.size(); ++i) {
             (*memory).*kMemorySlotFields[i - 1].member = fields[i];
         }
+        logRefusedNumbers(*memory);
         read.memories.push_back(std::move(memory));
     }
     return read;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ extern const char* const kUserMemoriesHeader;
 // The text field of a memory named as its column identifier ("owner" ... "digu_offset"), or null
 // for another name.
 MemorySlot::Text* memoryField(MemorySlot& memory, const std::string& key);
+
+// The number of one of the three columns written as numbers (freq, repeater_offset, tone_value)
+// when its text reads as one within the column's range (a frequency up to 1000000 MHz, a repeater
+// offset up to 54 MHz, a tone up to 300 Hz, none below 0); nullopt for any other text or member.
+// The file writes such a number in the column's format, the empty text as 0 and every other text
+// as it stands (it is refused and logged when read: "loadUserMemories:FREQ not accepted:[9E400]"),
+// so that a memory read, saved and read again is the same memory.
+std::optional<double> memoryNumber(const MemorySlot& memory, MemorySlot::Text MemorySlot::*member);
 
 // The text a list is saved as.
 std::string userMemoriesText(const MemoryList& memories);

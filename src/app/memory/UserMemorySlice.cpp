@@ -2,10 +2,13 @@
 
 #include "app/control/SiblingValues.h"
 #include "app/memory/BandStack.h"
+#include "app/memory/MemoryRanges.h"
+#include "app/memory/UserMemoryFile.h"
 #include "lookups/PlainDecimal.h"
 #include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberRange.h"
 #include "util/StringAdditions.h"
 
 #include <fmt/format.h>
@@ -30,8 +33,6 @@ MemorySlot::Text textOf(const std::optional<T>& value) {
     }
 }
 
-double numberOf(const MemorySlot::Text& text) { return text ? strings::doubleValue(*text) : 0.0; }
-
 // A text of the memories file that goes into a command as it stands, when it passes the checks of
 // values from outside; one that does not is logged and not sent. An empty value is not sent.
 template <class Check>
@@ -46,12 +47,9 @@ std::optional<std::string> accepted(const MemorySlot::Text& value, const char* w
     return value;
 }
 
-// The ranges the radio takes for a memory's numbers. Offsets and edges are audio frequencies
-// within the widest passband; a repeater offset keeps within what the radio tunes; a tone is a
-// sub-audible one.
-constexpr double kWidestPassband = 20000;
-constexpr double kHighestOffsetMegahertz = 54;
-constexpr double kHighestToneHertz = 300;
+using memoryRanges::kHighestOffsetMegahertz;
+using memoryRanges::kHighestToneHertz;
+constexpr double kWidestPassband = memoryRanges::kWidestPassbandHertz;
 constexpr std::size_t kLongestNumber = 16;
 
 // A number of the memories file as the links' and the CAT server's numbers are checked: plain
@@ -65,8 +63,7 @@ auto number(double lowest, double highest, bool whole, bool signedToo = false) {
             return false;
         }
         const std::optional<double> value = lookups::plainDecimal(digits, kLongestNumber);
-        return value && (negative ? -*value : *value) >= lowest &&
-               (negative ? -*value : *value) <= highest;
+        return value && withinRange(negative ? -*value : *value, lowest, highest);
     };
 }
 
@@ -75,7 +72,9 @@ float floatOf(const std::string& text) { return static_cast<float>(strings::doub
 
 }  // namespace
 
-double memoryMegahertz(const MemorySlot& memory) { return numberOf(memory.freq); }
+double memoryMegahertz(const MemorySlot& memory) {
+    return memoryNumber(memory, &MemorySlot::freq).value_or(0);
+}
 
 std::shared_ptr<MemorySlot> newUserMemory(const Slice& slice, const Text& callsign,
                                           const Number& rfPower) {

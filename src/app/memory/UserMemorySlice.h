@@ -37,7 +37,7 @@ bool applyMemoryModeAndFrequency(const MemorySlot& memory, Slice& slice);
 // the caller's.
 void applyMemoryRest(const MemorySlot& memory, Slice& slice);
 
-// The memory's frequency in MHz (0 for a text that is no number).
+// The memory's frequency in MHz (0 for a text that is no number within a frequency's range).
 double memoryMegahertz(const MemorySlot& memory);
 
 }  // namespace vm

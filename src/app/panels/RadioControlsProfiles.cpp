@@ -170,6 +170,7 @@ void RadioControlsController::currentProfileChanged(ProfileKind kind,
     }
     if (const auto h = around_.profiles.lock()) {
         h->setProfileSubmenuSelections(kind);
+        h->profileInUseChanged();
     }
 }
 

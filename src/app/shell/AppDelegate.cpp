@@ -1,6 +1,7 @@
 #include "app/shell/AppDelegate.h"
 
 #include "app/shell/ReleaseVersion.h"
+#include "app/shell/WindowsAndTabsSave.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/PreferencesWindow.h"

@@ -21,6 +21,7 @@
 #include "platform/core/NotificationObservers.h"
 #include "platform/core/Observable.h"
 #include "platform/core/SerialPortMonitor.h"
+#include "prefs/PreferenceKeys.h"
 #include "radio/ClientLimits.h"
 #include "radio/RadioFactory.h"
 #include "radio/RadioIdentity.h"
@@ -41,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vm {
@@ -104,6 +106,7 @@ class VMKVOManager;
 class VMMegahertzFormatter;
 class Waterfall;
 class Window;
+class WindowsAndTabsSave;
 
 using Date = std::chrono::system_clock::time_point;
 
@@ -187,6 +190,12 @@ public:
     // The Quit menu, SIGTERM and the end of the desktop session: asks applicationShouldTerminate
     // and ends the event loop once the answer is yes. A second request while one runs is ignored.
     void quit();
+    // The connection to the display broke: the event loop will not run again, so no later step of
+    // a quit would. What the quit saves is saved now (a failed save is kept for the next start to
+    // tell), the radio is told what a quit under way has not told it (its notch filters, this
+    // client's slices and panadapters) and its session closed once that is written (1 s at most).
+    // The caller then ends the process at once, without freeing what the program's threads use.
+    void displayLost();
 
     // The program's name and version for the window titles.
     std::string versionTitleString() const;
@@ -342,6 +351,10 @@ private:
     void cleanUpAndGo();
     void saveTabs();
     void saveWindowsOpen();
+    // The four windows opened again at start when they were open at the end, with their keys.
+    std::array<std::pair<prefs::Flag, Window*>, 4> windowsKeptOpen() const;
+    // Stores the tabs and the windows open shortly after each change, from the launch to the quit.
+    std::unique_ptr<WindowsAndTabsSave> windowsAndTabsSave_;
     void printUpTime();
     // "1 day, 02:03:04" since start-up.
     std::string upTimeString() const;
@@ -402,6 +415,8 @@ private:
 
     void showInitialImages();
     void applicationStateChanged(bool active);
+    // The radio's notch filters that are not permanent removed, as the quit does.
+    void removeNotchFiltersForQuit();
     // Quitting: the steps after the profiles are saved, and the end of the event loop.
     void removeResourcesThenClose();
     void pollRemoval(DispatchClock::time_point start);
@@ -480,6 +495,8 @@ private:
     bool quitRequested_ = false;
     // The quit has been answered and the event loop is ending: the windows may close.
     bool eventLoopEnding_ = false;
+    // The connection to the display broke: no desktop notice can be waited for.
+    bool displayLost_ = false;
     // The radio that sleep closed, reopened once it is listed as itself after the wake (empty
     // when none).
     RadioIdentity reopenAfterWake_;

@@ -10,6 +10,7 @@
 #include "app/panels/PanadapterController.h"
 #include "app/shell/HudPlace.h"
 #include "app/shell/SystemReport.h"
+#include "app/shell/WindowsAndTabsSave.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/KnobPrefsPage.h"
@@ -138,16 +139,29 @@ void AppDelegate::logSystemReport() {
     });
 }
 
+std::array<std::pair<prefs::Flag, Window*>, 4> AppDelegate::windowsKeptOpen() const {
+    return {{{prefs::prefsWindowVisible, prefsWindow},
+             {prefs::cwxWindowVisible, cwxWindow},
+             {prefs::memoryWindowVisible, memoryPanel},
+             {prefs::tnfWindowVisible, tnfPanel}}};
+}
+
 void AppDelegate::reopenWindows() {
-    const std::pair<prefs::Flag, Window*> windows[] = {{prefs::prefsWindowVisible, prefsWindow},
-                                                       {prefs::cwxWindowVisible, cwxWindow},
-                                                       {prefs::memoryWindowVisible, memoryPanel},
-                                                       {prefs::tnfWindowVisible, tnfPanel}};
-    for (const auto& [key, w] : windows) {
+    std::array<Window*, 4> watched{};
+    std::size_t i = 0;
+    for (const auto& [key, w] : windowsKeptOpen()) {
         if (prefs::read(key)) {
             w->makeKeyAndOrderFront();
         }
+        watched[i++] = w;
     }
+    // From now on the operator's choices of tabs and windows are kept as they are made.
+    windowsAndTabsSave_ = std::make_unique<WindowsAndTabsSave>(
+        [this] {
+            saveTabs();
+            saveWindowsOpen();
+        },
+        *prefsWindow, watched);
 }
 
 }  // namespace vm

@@ -1,6 +1,6 @@
 // The program's files meeting a disk that does not take them: a settings folder on a read-only or
 // full disk is told at start (settings will not be kept), a save that failed at the quit is told
-// then, or at the next start when it could not be.
+// then by a desktop notice, or, when none was taken, in the main window at the next start.
 #include "app/shell/AppDelegate.h"
 
 #include "app/shell/FailureAlerts.h"
@@ -33,12 +33,16 @@ std::string refusal(const std::string& what, const std::string& folder, int code
 }  // namespace
 
 void AppDelegate::tellStorageProblems() {
-    if (const auto cause = unsavedSettingsNote::take()) {
-        const std::string text = "Settings of the last session could not be saved: " + *cause;
-        log("tellStorageProblems:{}", text);
-        showNotificationWithTitle("Settings could not be saved", text);
-    }
     const std::string folder = Defaults::configFolder().string();
+    // Told in the main window: where no desktop took the notice at the quit, none may take it now.
+    if (const auto cause = unsavedSettingsNote::take()) {
+        log("tellStorageProblems:Settings of the last session could not be saved: {}", *cause);
+        warnLater("Settings of the last session were not saved.",
+                  fmt::format("velmoraSDR could not save its settings in {} when the last session "
+                              "ended: {}.",
+                              folder, *cause),
+                  window_appearance);
+    }
     if (const auto refused = folderRefusesWrites(folder)) {
         settingsRefusalTold_ = true;
         log("tellStorageProblems:settings will not be kept:[{}] error:[{}]", folder,
@@ -70,7 +74,7 @@ void AppDelegate::tellSettingsNotSaved() {
         return;  // the start said so already
     }
     const std::string text = "Settings of this session could not be saved: " + cause;
-    if (userNotifications &&
+    if (!displayLost_ && userNotifications &&
         userNotifications->showNow("Settings could not be saved", text, kLastNoticeWait)) {
         return;
     }

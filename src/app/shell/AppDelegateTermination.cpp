@@ -3,7 +3,8 @@
 // loaded them, the session, the DoroLink server and the knob closed, and only then the event loop
 // ended; a safety answer ends it 30 s after the request whatever happens. An alert that is open
 // meanwhile is declined, never waited for. On the way out the window frames, tabs, open windows
-// and band stacks are saved, and a save of the settings that failed is told.
+// and band stacks are saved, and a save of the settings that failed is told. A lost display takes
+// the steps of this way that wait for no answer, at once (displayLost).
 #include "app/shell/AppDelegate.h"
 #include "session/SessionController.h"
 
@@ -13,6 +14,7 @@
 #include "app/memory/ProfileController.h"
 #include "app/memory/TransverterAntennas.h"
 #include "app/panels/PanadapterController.h"
+#include "app/shell/WindowsAndTabsSave.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterPrefsPage.h"
@@ -23,6 +25,7 @@
 #include "app/windows/TnfPanel.h"
 #include "app/windows/TransverterPrefsPage.h"
 #include "dorolink/WanServer.h"
+#include "platform/core/DispatchSemaphore.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
 #include "prefs/PreferenceValues.h"
@@ -42,6 +45,8 @@ constexpr auto kSafetyReply = 30s;
 constexpr auto kRemovalPoll = 100ms;
 constexpr auto kRemovalLimit = 5s;
 constexpr auto kQuitCloseDelay = 250ms;
+// How long a lost display waits for the radio's connection to write what was sent and close.
+constexpr auto kLostDisplayCloseLimit = 1000ms;
 
 }  // namespace
 
@@ -91,20 +96,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     // A session that has just started tells the radio nothing more: what the quit cleans up is
     // all the radio is left with.
     sessionController->stopStartups();
-    if (session->radio()) {
-        std::vector<std::int32_t> removable;
-        session->radio()->tnfs()->with([&](auto& list) {
-            for (const auto& tnf : list) {
-                if (!tnf->permanent) {
-                    removable.push_back(tnf->tnf_id);
-                }
-            }
-        });
-        for (const std::int32_t id : removable) {
-            log("applicationShouldTerminate:removing tnf id:[{}]", id);
-            session->radio()->xvtrTnf().removeTNF(id);
-        }
-    }
+    removeNotchFiltersForQuit();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     DispatchQueue::main()->after(kSafetyReply, [weak] {
         const auto self = weak.lock();
@@ -127,6 +119,24 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
         self->removeResourcesThenClose();
     });
     return TerminateReply::later;
+}
+
+void AppDelegate::removeNotchFiltersForQuit() {
+    if (!session->radio()) {
+        return;
+    }
+    std::vector<std::int32_t> removable;
+    session->radio()->tnfs()->with([&](auto& list) {
+        for (const auto& tnf : list) {
+            if (!tnf->permanent) {
+                removable.push_back(tnf->tnf_id);
+            }
+        }
+    });
+    for (const std::int32_t id : removable) {
+        log("applicationShouldTerminate:removing tnf id:[{}]", id);
+        session->radio()->xvtrTnf().removeTNF(id);
+    }
 }
 
 // The radio's reports of the deleted slices and panadapters empty the two lists on the main
@@ -188,6 +198,31 @@ void AppDelegate::closeForQuit() {
     closeDoroSDR();
 }
 
+void AppDelegate::displayLost() {
+    log("displayLost: the connection to the display broke: velmoraSDR ends now");
+    displayLost_ = true;
+    // What the quit tells the radio, unless a quit under way has told it already.
+    if (startupComplete && !quitRequested_) {
+        sessionController->stopStartups();
+        removeNotchFiltersForQuit();
+        profileController->saveProfileNames();
+        sessionController->removeOurResourcesFromRadio();
+    }
+    if (session->radio()) {
+        const auto closed = std::make_shared<DispatchSemaphore>();
+        sessionController->radioClosed(
+            std::shared_ptr<void>(nullptr, [closed](void*) { closed->signal(); }));
+        if (!closed->wait(kLostDisplayCloseLimit)) {
+            log("displayLost: the radio's connection did not close within {} ms",
+                kLostDisplayCloseLimit.count());
+        }
+    }
+    if (!eventLoopEnding_) {
+        eventLoopEnding_ = true;
+        applicationWillTerminate();
+    }
+}
+
 void AppDelegate::applicationWillTerminate() {
     log("applicationWillTerminate");
     cleanUpAndGo();
@@ -207,6 +242,9 @@ void AppDelegate::cleanUpAndGo() {
     serialPortMonitor_.reset();
     prefs::store(prefs::debugState, debugEnabled());
     bandStackController->saveStackDictionary();
+    // The last word on the tabs and the windows open: the windows closing as the program ends do
+    // not count.
+    windowsAndTabsSave_.reset();
     saveTabs();
     saveWindowsOpen();
     printUpTime();
@@ -221,11 +259,7 @@ void AppDelegate::saveTabs() {
 }
 
 void AppDelegate::saveWindowsOpen() {
-    const std::pair<prefs::Flag, Window*> windows[] = {{prefs::prefsWindowVisible, prefsWindow},
-                                                       {prefs::cwxWindowVisible, cwxWindow},
-                                                       {prefs::memoryWindowVisible, memoryPanel},
-                                                       {prefs::tnfWindowVisible, tnfPanel}};
-    for (const auto& [key, w] : windows) {
+    for (const auto& [key, w] : windowsKeptOpen()) {
         prefs::store(key, w->isVisible());
     }
 }

@@ -86,6 +86,17 @@ void PreferencesWindow::setButtonImages(const QImage& save, const QImage& add, c
 
 int PreferencesWindow::selectedTab() const { return prefsTabView->currentIndex(); }
 
+void PreferencesWindow::onTabChosen(QObject& receiver, const std::function<void()>& chosen) {
+    for (QTabWidget* tabs : findChildren<QTabWidget*>()) {
+        // Only the operator chooses a tab of a shown window; a page rebuilding its tabs does not.
+        connect(tabs, &QTabWidget::currentChanged, &receiver, [this, chosen] {
+            if (isVisible()) {
+                chosen();
+            }
+        });
+    }
+}
+
 void PreferencesWindow::selectTab(int tab) { prefsTabView->setCurrentIndex(tab); }
 
 QWidget& PreferencesWindow::page(int tab) const { return *pages_.at(std::size_t(tab)); }

@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <vector>
 
 class QTabWidget;
@@ -72,6 +73,9 @@ public:
     KnobPrefsPage& knobPage() const { return *knobPage_; }
     // The index of the selected tab (the page shown).
     int selectedTab() const;
+    // Calls `chosen` whenever another tab is chosen while the window is shown, of the window or
+    // of one of its pages, for as long as `receiver` lives.
+    void onTabChosen(QObject& receiver, const std::function<void()>& chosen);
     void selectTab(int tab);
     // The page of a tab, as drawn for a problem report.
     QWidget& page(int tab) const;

@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberRange.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlistCheck.h"
 #include "platform/core/Scanner.h"
@@ -204,11 +205,17 @@ std::optional<int> Defaults::intForKey(const std::string& key) const {
 std::optional<double> Defaults::doubleForKey(const std::string& key) const {
     auto v = object(key);
     if (!v) return std::nullopt;
-    if (auto d = v->get<double>()) return *d;
-    if (auto i = v->get<std::int64_t>()) return static_cast<double>(*i);
-    if (auto b = v->get<bool>()) return *b ? 1.0 : 0.0;
-    if (auto s = v->get<std::string>()) return parseReal(*s);
-    return std::nullopt;
+    std::optional<double> real;
+    if (auto d = v->get<double>()) real = *d;
+    if (auto i = v->get<std::int64_t>()) real = static_cast<double>(*i);
+    if (auto b = v->get<bool>()) real = *b ? 1.0 : 0.0;
+    if (auto s = v->get<std::string>()) real = parseReal(*s);
+    // An infinity or a NaN (a real of the file, a text such as "9E400") is no setting's value.
+    if (real && !finiteNumber(*real)) {
+        log("Defaults:doubleForKey:not a finite number:[{}] value:[{}]", key, *real);
+        return std::nullopt;
+    }
+    return real;
 }
 
 std::optional<std::string> Defaults::stringForKey(const std::string& key) const {

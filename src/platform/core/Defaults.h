@@ -37,6 +37,7 @@ public:
     std::optional<long long> integerForKey(const std::string& key) const;
     // integerForKey held within the range of int.
     std::optional<int> intForKey(const std::string& key) const;
+    // A number as stored; nullopt (logged) for an infinity or a NaN.
     std::optional<double> doubleForKey(const std::string& key) const;
     std::optional<std::string> stringForKey(const std::string& key) const;
     std::optional<PlistData> dataForKey(const std::string& key) const;

@@ -12,10 +12,13 @@
 namespace vm {
 
 namespace {
-constexpr int kLayoutSaveDelayMs = 400;
+constexpr std::chrono::milliseconds kLayoutSaveDelay{400};
 }
 
-TableView::TableView(QWidget* parent) : QTableView(parent), model_(new TableModel(*this)) {
+TableView::TableView(QWidget* parent)
+    : QTableView(parent),
+      model_(new TableModel(*this)),
+      layoutSave_(kLayoutSaveDelay, [this] { saveLayout(); }) {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -46,14 +49,10 @@ TableView::TableView(QWidget* parent) : QTableView(parent), model_(new TableMode
             source->selectionDidChange(*this);
         }
     });
-
-    saveTimer_.setSingleShot(true);
-    saveTimer_.setInterval(kLayoutSaveDelayMs);
-    connect(&saveTimer_, &QTimer::timeout, this, &TableView::saveLayout);
 }
 
 TableView::~TableView() {
-    if (saveTimer_.isActive()) {
+    if (layoutSave_.pending()) {
         saveLayout();
     }
 }
@@ -238,7 +237,7 @@ void TableView::showSortIndicator() {
 
 void TableView::layoutChanged() {
     if (!restoring_ && !autosaveName_.empty()) {
-        saveTimer_.start();
+        layoutSave_.changed();
     }
 }
 

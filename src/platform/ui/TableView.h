@@ -6,11 +6,11 @@
 // dragging them (when rows are movable and the source agrees) and rearrange and resize columns.
 // With an autosave name, the column order, widths and the sort descriptors are kept in the
 // defaults under that name and restored when the name is set.
+#include "platform/core/SaveSoon.h"
 #include "platform/ui/SortDescriptor.h"
 #include "platform/ui/TableDataSource.h"
 
 #include <QTableView>
-#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -86,7 +86,7 @@ private:
     std::vector<TableColumn> columns_;
     std::vector<SortDescriptor> sort_;
     std::string autosaveName_;
-    QTimer saveTimer_;
+    SaveSoon layoutSave_;
     bool movable_ = false;
     bool restoring_ = false;
 };

@@ -39,13 +39,13 @@ std::optional<double> number(const PlistValue* value) {
 std::string TableView::layoutKey() const { return "TableView Layout " + autosaveName_; }
 
 void TableView::setAutosaveName(std::string name) {
-    saveTimer_.stop();
+    layoutSave_.saved();
     autosaveName_ = std::move(name);
     restoreLayout();
 }
 
 void TableView::saveLayout() {
-    saveTimer_.stop();
+    layoutSave_.saved();
     if (autosaveName_.empty()) {
         return;
     }

@@ -18,7 +18,7 @@ namespace vm {
 
 namespace {
 
-constexpr int kFrameSaveDelayMs = 500;
+constexpr std::chrono::milliseconds kFrameSaveDelay{500};
 
 std::optional<QRect> frameFrom(const PlistArray& values) {
     if (values.size() != 4) {
@@ -46,15 +46,13 @@ std::optional<QRect> frameFrom(const PlistArray& values) {
 
 }  // namespace
 
-Window::Window(QWidget* parent) : QMainWindow(parent) {
-    saveTimer_.setSingleShot(true);
-    saveTimer_.setInterval(kFrameSaveDelayMs);
-    connect(&saveTimer_, &QTimer::timeout, this, &Window::saveFrame);
+Window::Window(QWidget* parent)
+    : QMainWindow(parent), frameSave_(kFrameSaveDelay, [this] { saveFrame(); }) {
     ScreenPlacement::keep(*this);
 }
 
 Window::~Window() {
-    if (saveTimer_.isActive()) {
+    if (frameSave_.pending()) {
         saveFrame();
     }
 }
@@ -62,13 +60,13 @@ Window::~Window() {
 std::string Window::frameKey() const { return "Window Frame " + autosaveName_; }
 
 void Window::setFrameAutosaveName(std::string name) {
-    saveTimer_.stop();
+    frameSave_.saved();
     autosaveName_ = std::move(name);
     restoreFrame();
 }
 
 void Window::saveFrame() {
-    saveTimer_.stop();
+    frameSave_.saved();
     if (autosaveName_.empty()) {
         return;
     }
@@ -196,7 +194,7 @@ void Window::resizeEvent(QResizeEvent* event) {
 
 void Window::frameChanged() {
     if (!autosaveName_.empty()) {
-        saveTimer_.start();
+        frameSave_.changed();
     }
 }
 

@@ -14,11 +14,11 @@
 // - the events the controller listens to: will close, did move, did resize, did become and
 //   resign key (active), and occlusion, as the window system reports the window exposed or not;
 // - a question asked before the window closes, whose no keeps it open.
+#include "platform/core/SaveSoon.h"
 #include "platform/ui/ClearPlace.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -90,7 +90,8 @@ private:
 
     std::string autosaveName_;
     std::function<bool()> shouldClose_;
-    QTimer saveTimer_;
+    // The frame is saved shortly after the window moved or changed size.
+    SaveSoon frameSave_;
     bool key_ = false;
     bool exposed_ = false;
     // The platform window watched for exposure; a change of level may give the window a new one.

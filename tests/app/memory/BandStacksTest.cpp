@@ -3,14 +3,19 @@
 #include "app/memory/BandStacks.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/KeyedArchiver.h"
 #include "platform/core/Process.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 namespace vm {
 namespace {
@@ -132,6 +137,72 @@ TEST(BandStacksTest, FileRoundTripCleansWhatItReads) {
     EXPECT_EQ(twenty.stackEntries[0]->megahertz, "14.24");
     EXPECT_EQ(twenty.stackEntries[1]->mode, "DIGU");
     EXPECT_EQ(twenty.currentEntry, 1);
+}
+
+// The archive's bytes with the real `sentinel` (big-endian, as binary property lists store a real
+// that no float holds)
+// replaced by `value`: the archiver writes no real that is not finite, a hand-edited file may.
+std::string withReal(std::string data, double sentinel, double value) {
+    const auto bigEndian = [](double v) {
+        std::string bytes(sizeof v, '\0');
+        std::memcpy(bytes.data(), &v, sizeof v);
+        std::reverse(bytes.begin(), bytes.end());
+        return bytes;
+    };
+    const std::size_t at = data.find(bigEndian(sentinel));
+    EXPECT_NE(at, std::string::npos) << sentinel;
+    if (at != std::string::npos) {
+        data.replace(at, sizeof value, bigEndian(value));
+    }
+    return data;
+}
+
+// Numbers that no stack field holds are refused with a log line, the rest of the stack read: a
+// time stamp that is no time (the entry goes as one without a time stamp), an index that is none,
+// a frequency beyond every band (the entry goes as one outside its band). What is saved reads
+// back the same.
+TEST(BandStacksTest, NumbersNoFieldHoldsAreRefusedAndNotWrittenBack) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto record = [](const char* mhz, double stamp) {
+        return ArchiveObject{
+            "FrequencyAndMode",
+            {{"megahertz", mhz}, {"mode", "USB"}, {"timeStamp", ArchiveDate{stamp}}}};
+    };
+    const ArchiveDictionary root{
+        {"20M", ArchiveObject{"BandStack",
+                              {{"stackEntries",
+                                ArchiveArray{record("14.2", 5), record("14.3", 1001.123456789),
+                                             record("14.1", 1002.123456789), record("9E400", 6)}},
+                               {"currentEntry", 1003.123456789}}}},
+        {"40M",
+         ArchiveObject{"BandStack",
+                       {{"stackEntries", ArchiveArray{}}, {"currentEntry", 1004.123456789}}}}};
+    std::string data = *archivedData(root);
+    data = withReal(data, 1001.123456789, nan);
+    data = withReal(data, 1002.123456789, -inf);
+    data = withReal(data, 1003.123456789, inf);
+    data = withReal(data, 1004.123456789, nan);
+    ASSERT_TRUE(writeFileAtomically(stackPath("refused.plist_002"), data));
+
+    test::LogCapture log;
+    BandStacks read;
+    ASSERT_TRUE(read.readStackDictionary(stackPath("refused.plist_002")).read);
+    const BandStack& twenty = read.bandStackDictionary["20M"];
+    ASSERT_EQ(twenty.stackEntries.size(), 1u);
+    EXPECT_EQ(twenty.stackEntries[0]->megahertz, "14.2");
+    EXPECT_EQ(twenty.currentEntry, std::nullopt);
+    EXPECT_EQ(read.bandStackDictionary["40M"].currentEntry, std::nullopt);
+    EXPECT_TRUE(log.contains("readStackDictionary: Band:20M currentEntry not accepted:[inf]"));
+    EXPECT_TRUE(log.contains("readStackDictionary: Band:40M currentEntry not accepted:[nan]"));
+    EXPECT_TRUE(log.contains("removeDuplicates:[14.3 USB] bad time stamp"));
+    EXPECT_TRUE(log.contains("removeDuplicates:[14.1 USB] bad time stamp"));
+    EXPECT_TRUE(log.contains("Invalid Frequency:inf"));
+
+    ASSERT_TRUE(read.saveStackDictionary(stackPath("refused.plist_002")));
+    BandStacks again;
+    ASSERT_TRUE(again.readStackDictionary(stackPath("refused.plist_002")).read);
+    EXPECT_EQ(again.archiveRoot(), read.archiveRoot());
 }
 
 TEST(BandStacksTest, PlistutilReadsTheFileAsAKeyedArchiveOfTheStackClasses) {

@@ -4,6 +4,7 @@
 #include "app/memory/ProfileController.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/ProfilesPrefsPage.h"
+#include "platform/core/Defaults.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
@@ -11,6 +12,7 @@
 #include "support/DebugSwitchStandIn.h"
 #include "support/LogCapture.h"
 #include "support/MainMenusItems.h"
+#include "support/QueueBarrier.h"
 
 #include "radio/SimSessionFixture.h"
 
@@ -95,6 +97,29 @@ TEST_F(ProfileControllerTest, TheRadiosAnswerEndsTheWaitWithItsResult) {
             ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
         }
     }
+}
+
+// The profiles in use are kept for the next session with this radio shortly after the radio
+// reports another, once the start-up chain has loaded the session's own (before, the names kept
+// from the last session stay).
+TEST_F(ProfileControllerTest, TheProfilesInUseAreKeptShortlyAfterTheyChange) {
+    const std::string serial = "1234-5678-9012";
+    radio->editRecord([&](RadioInstance& held) { held.serialNum = serial; });
+    radio->currentGlobalProfile.set(std::string("Contest"));
+    room->profileInUseChanged();
+    test::advanceBarrier(DispatchQueue::main(), ProfileController::kNamesSaveDelay);
+    EXPECT_FALSE(Defaults::standard().dictionaryForKey(serial).has_value());
+
+    room->startupProfilesLoaded(radio);
+    room->profileInUseChanged();
+    test::advanceBarrier(DispatchQueue::main(), ProfileController::kNamesSaveDelay / 2);
+    EXPECT_FALSE(Defaults::standard().dictionaryForKey(serial).has_value())
+        << "kept once the changes settle";
+    test::advanceBarrier(DispatchQueue::main(), ProfileController::kNamesSaveDelay);
+    ASSERT_TRUE(
+        runMainUntil([&] { return Defaults::standard().dictionaryForKey(serial).has_value(); }));
+    EXPECT_EQ(Defaults::standard().dictionaryForKey(serial)->at("saved_profile_name"),
+              PlistValue("Contest"));
 }
 
 TEST_F(ProfileControllerTest, CreatingRefusesANameTheRadioListsEvenAsModified) {

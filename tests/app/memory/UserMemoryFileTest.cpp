@@ -1,8 +1,10 @@
 // The user memories file: what the application writes reads back field for field, the header
 // guards the file, Windows line ends load, and stored texts cannot shift the columns.
 #include "app/memory/UserMemoryFile.h"
+#include "app/memory/UserMemorySlice.h"
 
 #include "platform/core/AtomicFile.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -86,15 +88,53 @@ TEST(UserMemoryFileTest, WrittenMemoriesReadBackFieldForField) {
     EXPECT_EQ(*read.memories[1], expected);
 }
 
-TEST(UserMemoryFileTest, NumbersThatAreNoNumbersAndMissingValues) {
+// A number column holding no number within its range (no number at all, an infinity, a figure
+// beyond the column's range) is refused when read, with a log line, and written back as it
+// stands: the file read, saved and read again is the same, whatever such a column holds. A value
+// never set is written as 0.
+TEST(UserMemoryFileTest, NumbersRefusedAreLoggedAndKeptAsWritten) {
+    struct Case {
+        const char* text;
+        bool refused;
+        const char* saved;  // the FREQ column saved
+    };
+    const Case cases[] = {
+        {"9E400", true, "9E400"},   {"nan", true, "nan"},         {"-inf", true, "-inf"},
+        {"inf", true, "inf"},       {"1e300", true, "1e300"},     {"-14.1", true, "-14.1"},
+        {"abc", true, "abc"},       {"1000001", true, "1000001"}, {"14.2", false, "14.20000"},
+        {"1e-3", false, "0.00100"}, {"0", false, "0.00000"},      {"", false, "0.00000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = std::string(kUserMemoriesHeader) + "\nMEMORY,N0CALL,," + c.text +
+                                 ",20M,USB,100,SIMPLEX," + c.text + ",NONE," + c.text +
+                                 ",50,100,2900,0,0,0,0,2125,170,2210,1500\n";
+        test::LogCapture log;
+        const UserMemoriesRead first = userMemoriesFromText(file);
+        ASSERT_EQ(first.memories.size(), 1u);
+        const std::string saved = userMemoriesText(first.memories);
+        const UserMemoriesRead again = userMemoriesFromText(saved);
+        ASSERT_EQ(again.memories.size(), 1u);
+        EXPECT_EQ(userMemoriesText(again.memories), saved);
+        EXPECT_EQ(*again.memories[0]->freq, c.refused ? c.text : std::string(c.saved));
+        EXPECT_NE(saved.find(std::string(",,") + c.saved + ",20M,"), std::string::npos) << saved;
+        if (c.refused) {
+            EXPECT_EQ(*first.memories[0], *again.memories[0]);
+            EXPECT_TRUE(
+                log.contains(std::string("loadUserMemories:FREQ not accepted:[") + c.text + "]"));
+            EXPECT_TRUE(log.contains(std::string("loadUserMemories:TONE_VALUE not accepted:[") +
+                                     c.text + "]"));
+            EXPECT_EQ(memoryMegahertz(*first.memories[0]), 0.0);
+        } else {
+            EXPECT_FALSE(log.contains("not accepted"));
+        }
+    }
+    // A value never set (a short line) is written as 0, in each column's format.
     MemorySlot sparse;
     sparse.owner = "N0CALL";
-    sparse.freq = "abc";
-    sparse.tone_value = "x";
-    const std::string text = userMemoriesText({std::make_shared<MemorySlot>(sparse)});
-    EXPECT_NE(text.find("\nMEMORY,N0CALL,,0.00000,,,,,0.000,,000.0,,,,,,,,,,,\n"),
-              std::string::npos)
-        << text;
+    EXPECT_NE(userMemoriesText({std::make_shared<MemorySlot>(sparse)})
+                  .find("\nMEMORY,N0CALL,,0.00000,,,,,0.000,,000.0,,,,,,,,,,,\n"),
+              std::string::npos);
 }
 
 TEST(UserMemoryFileTest, SeparatorsInStoredTextsDoNotShiftColumns) {

@@ -74,6 +74,7 @@ public:
     void setProfileSubmenuSelections(ProfileKind kind) override {
         told.push_back(fmt::format("marks {}", int(kind)));
     }
+    void profileInUseChanged() override { told.push_back("in use"); }
     void openCloseSideTone(bool on) override {
         told.push_back(fmt::format("side tone {}", int(on)));
     }

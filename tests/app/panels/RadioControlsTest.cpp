@@ -385,6 +385,8 @@ TEST_F(RadioControlsTest, ProfilesSwitchSaveFirstAndNewOnesAreCreated) {
     EXPECT_EQ(tx->itemText(1), QStringLiteral("Ragchew"));
     EXPECT_NE(std::find(host->told.begin(), host->told.end(), "menus 1"), host->told.end());
     EXPECT_NE(std::find(host->told.begin(), host->told.end(), "marks 1"), host->told.end());
+    EXPECT_NE(std::find(host->told.begin(), host->told.end(), "in use"), host->told.end())
+        << "the profile in use is kept for the next session";
 
     mark();
     tx->selectItemWithTitle("DX");

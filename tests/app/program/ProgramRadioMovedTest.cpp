@@ -5,6 +5,7 @@
 // choice in the radio chooser (clicked through the X server) opens it with exactly one session.
 #include "RadioHostFixture.h"
 
+#include "support/Xdotool.h"
 #include "support/XvfbDesktop.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::occurrences;
-
-// xdotool on the test's X server; its standard output, or nothing when it failed.
-std::optional<std::string> xdotool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(test::kQtWaitMs) || tool.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return tool.readAllStandardOutput().toStdString();
-}
+using test::xdotool;
 
 void saveScreen(const test::XvfbServer& xvfb, const std::string& name) {
     const std::filesystem::path shots(VM_SCREENSHOT_DIR);

@@ -6,11 +6,14 @@
 #include "ConnectingFixture.h"
 
 #include "app/shell/QuitRequests.h"
+#include "app/shell/WindowsAndTabsSave.h"
+#include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "platform/core/Defaults.h"
 #include "radio/TNF.h"
 #include "support/LogCapture.h"
+#include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +165,30 @@ TEST_F(Quit, ClosingTheMainWindowWithoutARadioSavesTheTabsAndOpenWindows) {
     ASSERT_TRUE(runEventsUntil([&] { return eventLoopEnds == 1; }));
     EXPECT_EQ(Defaults::standard().boolForKey("prefs_window_visible"), false);
     EXPECT_TRUE(Defaults::standard().integerForKey("slice_tab_view").has_value());
+}
+
+// The tabs chosen and the windows opened or closed are kept shortly after the operator changes
+// them, not only at the quit: an end of any kind loses at most the last two seconds of them.
+TEST_F(Quit, TabsAndOpenWindowsAreKeptShortlyAfterTheyChange) {
+    launch();
+    PreferencesWindow& prefs = *controller->rooms().prefsWindow;
+    prefs.show();
+    prefs.selectTab(PreferencesWindow::cwTab);
+    controller->rooms().memoryPanel->show();
+    test::advanceBarrier(DispatchQueue::main(), 1s);
+    EXPECT_FALSE(Defaults::standard().boolForKey("memory_window_visible").has_value())
+        << "kept once the changes settle";
+    test::advanceBarrier(DispatchQueue::main(), 1s);
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return Defaults::standard().boolForKey("memory_window_visible") == true; }));
+    EXPECT_EQ(Defaults::standard().boolForKey("prefs_window_visible"), true);
+    EXPECT_EQ(Defaults::standard().integerForKey("prefs_tab_view"), PreferencesWindow::cwTab);
+    EXPECT_EQ(Defaults::standard().boolForKey("tnf_window_visible"), false);
+
+    controller->rooms().memoryPanel->close();
+    test::advanceBarrier(DispatchQueue::main(), WindowsAndTabsSave::kDelay);
+    EXPECT_TRUE(runEventsUntil(
+        [&] { return Defaults::standard().boolForKey("memory_window_visible") == false; }));
 }
 
 TEST_F(Quit, ARadioThatNeverConfirmsIsGivenUpAfterFiveSeconds) {

@@ -132,7 +132,7 @@ std::optional<std::string> stationName(const test::ProgramRun& run) {
 
 // The disk fills while the program runs, the settings folder's alone or the whole home's (the
 // runtime folder, as on a desktop, elsewhere): the quit's save fails, and with no desktop to take a
-// notice, the next start tells it, once.
+// notice, the next start tells it, once, in the main window.
 class SettingsOnAFullDisk : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SettingsOnAFullDisk, AreToldAtTheNextStartAndTheSettingsSavedBeforeStay) {
@@ -179,6 +179,12 @@ TEST_P(SettingsOnAFullDisk, AreToldAtTheNextStartAndTheSettingsSavedBeforeStay) 
     EXPECT_EQ(count(run.log(),
                     "tellStorageProblems:Settings of the last session could not be "
                     "saved: no space left on device\n"),
+              1u)
+        << run.log();
+    // Shown in the main window (and declined by the quit), with the cause and the folder.
+    EXPECT_EQ(count(run.log(),
+                    "Alert:ended without an answer:[Settings of the last session were not "
+                    "saved.]"),
               1u)
         << run.log();
     EXPECT_EQ(count(run.log(), "tellSettingsNotSaved:"), count(log, "tellSettingsNotSaved:"))

@@ -10,6 +10,7 @@
 #include "RefusingPort.h"
 #include "Stacking.h"
 #include "app/dorolink/LoginView.h"
+#include "app/shell/UnsavedSettingsNote.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/MainControlsBar.h"
@@ -20,6 +21,7 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/TnfPanel.h"
 #include "display/views/PanAdapterView.h"
+#include "platform/core/Defaults.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ClearPlace.h"
 #include "platform/ui/MenuItem.h"
@@ -503,6 +505,31 @@ TEST_P(WindowsOnTheDesk, TheStartAlertIsAboveTheRestoredPreferences) {
     });
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
     EXPECT_TRUE(waitUntil([&] { return answered; }, "the launch's alert"));
+}
+
+// Settings that the last session could not save, with no desktop notice taken at its quit (a
+// full or read-only home, no notification server), are told at the next start in the main window,
+// with the cause and the settings folder, once.
+TEST_P(WindowsOnTheDesk, TheLastSessionsUnsavedSettingsAreToldInTheMainWindow) {
+    ASSERT_TRUE(unsavedSettingsNote::keep("no space left on device"));
+    int told = 0;
+    Alert::setTestResponder([&](Alert& alert) {
+        ++told;
+        EXPECT_EQ(alert.messageText(), "Settings of the last session were not saved.");
+        EXPECT_EQ(alert.informativeText(),
+                  "velmoraSDR could not save its settings in " + Defaults::configFolder().string() +
+                      " when the last session ended: no space left on device.");
+        QWidget* dialog = QApplication::activeModalWidget();
+        EXPECT_TRUE(dialog && dialog->parentWidget() == &mainWindow()) << "the alert's window";
+        if (dialog) {
+            EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(*dialog); }, "the alert drawn"));
+            saveScreen("last_session_not_saved");
+        }
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+    EXPECT_TRUE(waitUntil([&] { return told == 1; }, "the alert"));
+    EXPECT_EQ(unsavedSettingsNote::take(), std::nullopt) << "told once";
 }
 
 // Moved over the panadapter (as the operator drags it), the heads-up display brings that

@@ -85,7 +85,8 @@ TEST_F(DefaultsTest, AbsentTellsFromStoredAndTextsConvert) {
 }
 
 // A hand-edited or hostile file may hold any real where an integer belongs: it reads as the
-// nearest integer the type holds, never as whatever the conversion happens to give.
+// nearest integer the type holds, never as whatever the conversion happens to give. Read as a real,
+// an infinity or a NaN is refused.
 TEST_F(DefaultsTest, IntegerReadsOfRealsAndTextsClamp) {
     constexpr long long kMost = std::numeric_limits<long long>::max();
     constexpr long long kLeast = std::numeric_limits<long long>::min();
@@ -94,22 +95,27 @@ TEST_F(DefaultsTest, IntegerReadsOfRealsAndTextsClamp) {
         PlistValue stored;
         std::optional<long long> integer;
         std::optional<int> small;
+        std::optional<double> real;
     } cases[] = {
-        {"huge", 1e300, kMost, std::numeric_limits<int>::max()},
-        {"tiny", -1e300, kLeast, std::numeric_limits<int>::min()},
+        {"huge", 1e300, kMost, std::numeric_limits<int>::max(), 1e300},
+        {"tiny", -1e300, kLeast, std::numeric_limits<int>::min(), -1e300},
         {"infinite", std::numeric_limits<double>::infinity(), kMost,
-         std::numeric_limits<int>::max()},
-        {"edge", 9223372036854775808.0, kMost, std::numeric_limits<int>::max()},
-        {"not_a_number", std::numeric_limits<double>::quiet_NaN(), std::nullopt, std::nullopt},
-        {"cut", -2.9, -2, -2},
-        {"long_text", "99999999999999999999999", kMost, std::numeric_limits<int>::max()},
-        {"beyond_int", 5'000'000'000LL, 5'000'000'000LL, std::numeric_limits<int>::max()},
+         std::numeric_limits<int>::max(), std::nullopt},
+        {"edge", 9223372036854775808.0, kMost, std::numeric_limits<int>::max(),
+         9223372036854775808.0},
+        {"not_a_number", std::numeric_limits<double>::quiet_NaN(), std::nullopt, std::nullopt,
+         std::nullopt},
+        {"cut", -2.9, -2, -2, -2.9},
+        {"long_text", "99999999999999999999999", kMost, std::numeric_limits<int>::max(), 1e23},
+        {"text_beyond_reals", "9E400", 9, 9, std::nullopt},
+        {"beyond_int", 5'000'000'000LL, 5'000'000'000LL, std::numeric_limits<int>::max(), 5e9},
     };
     Defaults defaults(file_);
     for (const auto& c : cases) {
         defaults.set(c.key, c.stored);
         EXPECT_EQ(defaults.integerForKey(c.key), c.integer) << c.key;
         EXPECT_EQ(defaults.intForKey(c.key), c.small) << c.key;
+        EXPECT_EQ(defaults.doubleForKey(c.key), c.real) << c.key;
     }
 }
 

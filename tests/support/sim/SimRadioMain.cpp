@@ -12,15 +12,17 @@
 // radio's transverter too, from that RF frequency up with a 28 MHz IF (as "xvtr 0" lines tell a
 // client). As a radio does, it reports by status a slice's new frequency ("slice tune"), and which
 // slice transmits or is active once a client moves either ("slice set <n> tx=1", "active=1"): the
-// others are then reported without it. With --pan-hold it answers a client's requests for more
-// panadapters (SimPans.h), each new one on 40 m, and sends a new pan's description that many
-// milliseconds after its reply. With --audio-bursts it answers the remote-audio stream requests
-// and sends receive audio in real time, a 10 ms Opus packet every 10 ms, each up to the given
-// milliseconds late: a quiet 440 Hz tone (-43 dBFS) with a 10 ms burst of 1 kHz at -9 dBFS every
-// 300 ms, printing "burst <n> <monotonic ns>" as each burst leaves (for a benchmark at the other
-// end). A radio sends on its own clock whatever its host computer does, so the sender asks for
-// real-time scheduling: without it, a busy machine delays packets by tens of milliseconds, far past
-// the jitter asked for. Where it is refused, a line on standard error says so and it sends anyway.
+// others are then reported without it; and its interlock transmitting while a client keys it
+// ("xmit 1") and ready once it lets go ("xmit 0"). With --pan-hold it answers a client's requests
+// for more panadapters (SimPans.h), each new one on 40 m, and sends a new pan's description that
+// many milliseconds after its reply. With --audio-bursts it answers the remote-audio stream
+// requests and sends receive audio in real time, a 10 ms Opus packet every 10 ms, each up to the
+// given milliseconds late: a quiet 440 Hz tone (-43 dBFS) with a 10 ms burst of 1 kHz at -9 dBFS
+// every 300 ms, printing "burst <n> <monotonic ns>" as each burst leaves (for a benchmark at the
+// other end). A radio sends on its own clock whatever its host computer does, so the sender asks
+// for real-time scheduling: without it, a busy machine delays packets by tens of milliseconds, far
+// past the jitter asked for. Where it is refused, a line on standard error says so and it sends
+// anyway.
 #include "support/sim/SimLines.h"
 #include "support/sim/SimRadio.h"
 
@@ -397,6 +399,11 @@ int main(int argc, char** argv) {
         answerRemoval(*sim, command.text);
         for (const std::string& line : sliceConfirmation(command.text, slices)) {
             sim->sendStatus(line);
+        }
+        if (command.text == "xmit 1") {
+            sim->sendStatus("interlock state=TRANSMITTING");
+        } else if (command.text == "xmit 0") {
+            sim->sendStatus("interlock state=READY");
         }
         if (burstJitterMs >= 0 && command.text.starts_with("stream create type=remote_audio_")) {
             const bool rx = command.text.starts_with("stream create type=remote_audio_rx");
