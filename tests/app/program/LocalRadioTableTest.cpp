@@ -7,6 +7,7 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/TableView.h"
+#include "radio/DiscoveredRadios.h"
 #include "radio/Radio.h"
 #include "session/ClientSession.h"
 #include "support/RadioNameCommands.h"

@@ -7,6 +7,7 @@
 #include "ConnectingFixture.h"
 
 #include "app/windows/PanadapterWindow.h"
+#include "app/windows/RadioPrefsPage.h"
 #include "display/views/PanAdapterView.h"
 #include "platform/core/Defaults.h"
 #include "radio/RadioFactory.h"
