@@ -30,13 +30,12 @@
 //   after the first 5 s (ToneSteps.h), and where frames went at each stage: the feed's own
 //   counters, the server's stalls as the source's stream saw them (times, and the time its graph
 //   ran on without asking for the source), the periods the server asked for and was not given (a
-//   cycle asked for twice, or one run only to catch up), the cycles the benchmark's capture stream
-//   was not called in, the same tone figures for what the source gave the server (SourceTap.h;
-//   source_*) and for a plain tone source of the same shape recorded beside it by another capture
-//   stream (PlainToneSource.h; plain_*). With
-//   stall 1, each stall on its own: whether every window from 5 s after it is within 200 ppm,
-//   whether any goes beyond 1,000 ppm, and its steps (a step split over two neighbouring
-//   milliseconds counted once).
+//   cycle asked for twice, or a later call of a burst of catching up), the cycles the benchmark's
+//   capture stream was not called in, the same tone figures for what the source gave the server
+//   (SourceTap.h; source_*) and for a plain tone source of the same shape recorded beside it by
+//   another capture stream (PlainToneSource.h; plain_*). With stall 1, each stall on its own:
+//   whether every window from 5 s after it is within 200 ppm, whether any goes beyond 1,000 ppm,
+//   and its steps (a step split over two neighbouring milliseconds counted once).
 // VM_DAX_BENCH_QUANTUM sets the graph's period the benchmark's capture stream asks for (1024 frames
 // at 48 kHz by default). One iteration each: the figures are the counters, not the iteration time.
 #include "audio/AudioSessionSupport.h"

@@ -1,5 +1,5 @@
-// PSK31 from the radio's DAX channel 1 as a digital-mode program receives it, on the benchmark's
-// own PipeWire server (DaxRig.h):
+// PSK31 through the DAX devices with a digital-mode program, on the benchmark's own PipeWire
+// server (DaxRig.h):
 //
 // - BM_Psk31SelfDecode: the benchmark's BPSK31 passes (Psk31.h) read back by its own simplest
 //   receiver, character for character, between the channel's tone, at the passes' rate and the
@@ -12,6 +12,11 @@
 //   before or after it), the same for a parec recording of the source taken at the same time and
 //   rate and read by the benchmark's own receiver (what reached the device), and the feed's
 //   counters over the pass as BM_ToneSteps reports them.
+// - BM_Psk31FldigiTransmit: VM_DAX_BENCH_PASSES overs of the same text sent by fldigi in BPSK31
+//   through "velmorasdr_dax_tx" at the quantum it asks for, the radio keyed by the benchmark: the
+//   errors in what the radio received and in a parec recording of the device's monitor taken at
+//   the same time, both read by the benchmark's own receiver (errors inside the text), how many
+//   overs were worse at the radio, and the transmit feed's counters.
 #include "support/sim/SimDax.h"
 
 #include "DaxRig.h"

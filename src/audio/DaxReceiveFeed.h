@@ -83,8 +83,8 @@ public:
     // frames in the time it passed over.
     std::uint64_t serverStalls() const { return stalls_.load(); }
     std::uint64_t serverFramesMissed() const { return missed_.load(); }
-    // Periods the server asked for and was not given (a cycle asked for twice, or one the graph
-    // ran only to catch up): the graph kept the period it had.
+    // Periods the server asked for and was not given (a cycle asked for twice, or the later
+    // calls of a burst as the graph catches up): the graph kept the period it had.
     std::uint64_t periodsWithheld() const { return withheld_.load(); }
     // Times the server took frames again after a pause of the source's stream.
     std::uint64_t restarts() const { return restarts_.load(); }

@@ -1,27 +1,31 @@
 #include "platform/audio/GraphCycles.h"
 
+#include <algorithm>
+
 namespace vm {
 
 GraphCycles::Call GraphCycles::call(const GraphClock& clock, std::uint64_t now, bool source) {
-    if (source) {
-        const bool again = served_ && clock.position == lastPosition_;
-        const bool catchingUp = clock.nextNsec > clock.nsec && now > clock.nextNsec;
-        if (again || catchingUp) {
-            return {false, 0};
+    Call call;
+    double secondsPerSample = 0;
+    if (clock.rateDenom > 0) {
+        secondsPerSample = double(clock.rateNum) / clock.rateDenom;
+        call.cycleSeconds = double(clock.duration) * secondsPerSample;
+    }
+    if (source && served_) {
+        const auto burst = std::uint64_t(
+            std::min(call.cycleSeconds * kBurstCycles, kLongestBurstGapSeconds) * 1e9);
+        if (clock.position == lastPosition_ || now < lastServedAt_ + burst) {
+            return {false, 0, call.cycleSeconds};
         }
     }
-    Call call;
-    if (clock.rateDenom > 0) {
-        const double secondsPerSample = double(clock.rateNum) / clock.rateDenom;
-        call.cycleSeconds = double(clock.duration) * secondsPerSample;
-        if (served_ && clock.position > lastPosition_ + lastDuration_) {
-            call.missedSeconds =
-                double(clock.position - lastPosition_ - lastDuration_) * secondsPerSample;
-        }
+    if (served_ && clock.position > lastPosition_ + lastDuration_) {
+        call.missedSeconds =
+            double(clock.position - lastPosition_ - lastDuration_) * secondsPerSample;
     }
     served_ = true;
     lastPosition_ = clock.position;
     lastDuration_ = clock.duration;
+    lastServedAt_ = now;
     return call;
 }
 

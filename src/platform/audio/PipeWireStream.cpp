@@ -112,8 +112,7 @@ GraphCycles::Call PipeWireStream::nextCall() {
     const spa_io_clock& clock = position->clock;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return cycles_.call({clock.position, clock.duration, clock.rate.num, clock.rate.denom,
-                         clock.nsec, clock.next_nsec},
+    return cycles_.call({clock.position, clock.duration, clock.rate.num, clock.rate.denom},
                         std::uint64_t(now.tv_sec) * 1000000000u + std::uint64_t(now.tv_nsec),
                         sourceFeed_ != nullptr);
 }

@@ -33,10 +33,11 @@ public:
     // The server's graph ran on for `seconds` without asking for the source (it stalled, or fell
     // behind and skipped cycles). Called on the real-time thread before the next render().
     virtual void cyclesMissed(double seconds) = 0;
-    // The server asked for a period it would not play, and was given none (the graph keeps the
-    // period it has): a second time in a cycle already served, or in a cycle it runs only to run
-    // the next at once as it catches up after a stall. render() was not called for it; the time
-    // such a cycle stood for is reported with the next cyclesMissed(). On the real-time thread.
+    // The server asked for a period no recorder would hear, and was given none (the graph keeps
+    // the period it has): a second time in a cycle already served, or again right after one as it
+    // runs the cycles it owes back to back after a stall. render() was not called for it; the
+    // time such a cycle stood for is reported with the next cyclesMissed(). On the real-time
+    // thread.
     virtual void periodWithheld() = 0;
 };
 
