@@ -238,9 +238,10 @@ void BM_Psk31Fldigi(benchmark::State& state) {
 BENCHMARK(BM_Psk31Fldigi)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // fldigi transmits: each over keyed by the benchmark (the radio's transmit source DAX), the
-// text put into fldigi's transmit pane ending with its return to receive, and unkeyed a second
-// after fldigi is back on receive. What the radio received from the sink, and a parec recording of
-// the sink's monitor taken at the same time, are read by the benchmark's own receiver.
+// text put into fldigi's transmit pane ending with its return to receive, and unkeyed three
+// seconds after fldigi is back on receive (what it wrote last is still in the sound server's
+// buffers then). What the radio received from the sink, and a parec recording of the sink's
+// monitor taken at the same time, are read by the benchmark's own receiver.
 void BM_Psk31FldigiTransmit(benchmark::State& state) {
     const char* passesText = std::getenv("VM_DAX_BENCH_PASSES");
     const int overs = passesText ? std::atoi(passesText) : 5;
@@ -293,7 +294,7 @@ void BM_Psk31FldigiTransmit(benchmark::State& state) {
             const auto trx = [&] { return fldigi.call("main.get_trx_state").value_or("?"); };
             const bool keyed = test::waitFor([&] { return trx() == "TX"; }, 10s);
             const bool back = test::waitFor([&] { return trx() == "RX"; }, 90s);
-            DaxRig::pass(1s);
+            DaxRig::pass(3s);
             radio->setTxState(0);
             test::PrivatePipeWire::interrupt(monitor);
             const auto all = rig.session->sim->daxTransmitAudio(streamId);
