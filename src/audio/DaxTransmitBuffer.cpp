@@ -21,7 +21,7 @@ std::uint32_t DaxTransmitBuffer::cushion(std::uint32_t extra) const {
 }
 
 std::uint32_t DaxTransmitBuffer::growth() const {
-    return std::min(extra_ + std::uint32_t(sampleRate_ * kCushionStepSeconds),
+    return std::min(extra_.load() + std::uint32_t(sampleRate_ * kCushionStepSeconds),
                     std::uint32_t(sampleRate_ * kLargestGrowthSeconds));
 }
 
@@ -56,13 +56,13 @@ void DaxTransmitBuffer::send(DispatchClock::time_point now, const Send& send) {
     }
     std::uint32_t held = heldFrames();
     if (!sending_) {
-        if (held < cushion(dry_ ? growth() : extra_)) {
+        if (held < cushion(dry_ ? growth() : extra_.load())) {
             return;
         }
         if (dry_) {
             // Frames came again within the transmission: the radio heard a gap.
             underruns_.fetch_add(1);
-            extra_ = growth();
+            extra_.store(growth());
             dry_ = false;
         }
         sending_ = true;

@@ -57,7 +57,7 @@ public:
     void reset();
 
     // Frames the sending waits for before it starts (or starts again after an underrun).
-    std::uint32_t cushionFrames() const { return cushion(extra_); }
+    std::uint32_t cushionFrames() const { return cushion(extra_.load()); }
     std::uint32_t heldFrames() const;
     std::uint64_t framesRead() const { return read_.load(); }
     std::uint64_t framesSent() const { return sent_.load(); }
@@ -75,8 +75,8 @@ private:
     RingBuffer ring_;
     bool ready_ = false;
     std::atomic<std::uint32_t> largestCycle_{0};  // since the transmission began
+    std::atomic<std::uint32_t> extra_{0};         // the steps the cushion grew by after underruns
     // The sender's:
-    std::uint32_t extra_ = 0;  // the steps the cushion grew by after underruns
     bool sending_ = false;
     bool dry_ = false;  // the ring ran dry in this transmission, and nothing came since
     DispatchClock::time_point start_{};
