@@ -34,7 +34,7 @@ constexpr int kPans = 4;
 bool requestPans(test::CatRig& rig, std::vector<std::shared_ptr<CopyingViews>>& views) {
     for (std::uint32_t n = 0; n < kPans; ++n) {
         rig.sim->scriptPanafallCreate(0x40000000 + n, 0x42000000 + n);
-        if (!rig.radio->cmdNewPanafall(1024, 400) || !test::waitFor([&] {
+        if (!rig.radio->panSlices().cmdNewPanafall(1024, 400) || !test::waitFor([&] {
                 return rig.radio->panafalls()->with([](const auto& p) { return p.size(); }) ==
                        n + 1;
             })) {

@@ -297,7 +297,7 @@ void BM_Ft8Transmit(benchmark::State& state) {
         for (int p = 0; p < periods; ++p) {
             const std::size_t heardBefore = rig.session->sim->daxTransmitAudio(streamId).size();
             const auto periodBefore = bench::TransmitCounters::of(rig);
-            radio->setTxState(1);
+            radio->transmitSettings().setTxState(1);
             const pid_t player =
                 test::PrivatePipeWire::startClient({"pw-play", "--target", "velmorasdr_dax_tx",
                                                     (folder / "000000_000001.wav").string()},
@@ -305,7 +305,7 @@ void BM_Ft8Transmit(benchmark::State& state) {
             test::PrivatePipeWire::waitForEnd(player);
             // The last cycles on their way through the graph.
             DaxRig::pass(500ms);
-            radio->setTxState(0);
+            radio->transmitSettings().setTxState(0);
             const auto all = rig.session->sim->daxTransmitAudio(streamId);
             const auto left = test::leftAtHalfTheRate(
                 std::vector<float>(all.begin() + std::ptrdiff_t(heardBefore), all.end()));

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,7 @@ struct DaxRig {
     std::string error;
 
     bool start() {
+        floorTheQuantum();
         if (!server.start()) {
             error = server.error();
             return false;
@@ -162,7 +164,7 @@ struct DaxRig {
     }
     // The transmit side, after start(): slice 0 on DAX channel 1 transmits, the radio's transmit
     // audio comes from DAX, and the sink "velmorasdr_dax_tx" hands what is played into it to
-    // channel 1's stream while the radio is keyed (`radio()->setTxState`).
+    // channel 1's stream while the radio is keyed (`transmitSettings().setTxState` of the radio).
     std::shared_ptr<DaxTransmitFeed> transmit = std::make_shared<DaxTransmitFeed>();
     std::shared_ptr<SoundDevice> sink;
     bool startTransmit() {
@@ -197,6 +199,22 @@ struct DaxRig {
             return false;
         }
         return true;
+    }
+    // VM_DAX_BENCH_MIN_QUANTUM=<frames>: the server's graph never runs a shorter cycle, whatever a
+    // client asks for, as the user's drop-in of the desktop's server sets it
+    // (~/.config/pipewire/pipewire.conf.d/, "default.clock.min-quantum"); the server then starts
+    // with it.
+    static void floorTheQuantum() {
+        const char* frames = std::getenv("VM_DAX_BENCH_MIN_QUANTUM");
+        if (!frames) {
+            return;
+        }
+        const auto folder =
+            std::filesystem::path(std::getenv("HOME")) / ".config/pipewire" / "pipewire.conf.d";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "min-quantum.conf")
+            << "context.properties = { default.clock.min-quantum = " << std::atoi(frames) << " }\n";
+        std::fprintf(stderr, "the graph's cycle at least %d frames\n", std::atoi(frames));
     }
     // Drains the main queue (the streams' statistics land there) for `time`.
     static void pass(Clock::duration time) {

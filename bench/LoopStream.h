@@ -24,6 +24,8 @@ public:
 
     std::atomic<std::uint64_t> callsAgain{0};
     std::atomic<std::uint64_t> cyclesMissed{0};
+    // The shortest cycle the graph ran, in its frames (0 before the first).
+    std::atomic<std::uint64_t> shortestCycle{0};
 
 protected:
     // A stream named `name` with `properties` (taken), not yet connected.
@@ -108,6 +110,10 @@ private:
             served_ = true;
             lastPosition_ = at;
             lastDuration_ = position->clock.duration;
+            if (const std::uint64_t shortest = shortestCycle.load();
+                shortest == 0 || lastDuration_ < shortest) {
+                shortestCycle.store(lastDuration_);
+            }
         }
         if (pw_buffer* buffer = pw_stream_dequeue_buffer(stream_)) {
             process(*buffer);

@@ -233,6 +233,7 @@ void BM_Psk31Fldigi(benchmark::State& state) {
         state.counters["errors_within_text"] = double(errorsWithin);
         state.counters["recording_errors"] = double(recordingErrors);
         bench::FeedCounters::of(rig).since(before).report(state.counters);
+        state.counters["shortest_cycle_frames"] = double(rig.recorder->shortestCycle.load());
     }
 }
 BENCHMARK(BM_Psk31Fldigi)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -287,7 +288,7 @@ void BM_Psk31FldigiTransmit(benchmark::State& state) {
                 20s);
             const std::size_t before = rig.session->sim->daxTransmitAudio(streamId).size();
             const auto overBefore = bench::TransmitCounters::of(rig);
-            radio->setTxState(1);
+            radio->transmitSettings().setTxState(1);
             fldigi.call("text.clear_tx");
             fldigi.call("text.add_tx", {bench::Fldigi::text(std::string(kText) + "^r")});
             fldigi.call("main.tx");
@@ -295,7 +296,7 @@ void BM_Psk31FldigiTransmit(benchmark::State& state) {
             const bool keyed = test::waitFor([&] { return trx() == "TX"; }, 10s);
             const bool back = test::waitFor([&] { return trx() == "RX"; }, 90s);
             DaxRig::pass(3s);
-            radio->setTxState(0);
+            radio->transmitSettings().setTxState(0);
             test::PrivatePipeWire::interrupt(monitor);
             const auto all = rig.session->sim->daxTransmitAudio(streamId);
             std::vector<float> left;

@@ -49,11 +49,11 @@ const std::vector<std::string>& lineMix() {
 void BM_ParseRadioStream(benchmark::State& state) {
     vm::setLogSink([](std::string_view) {});
     const auto radio = vm::Radio::createDetached(nullptr, {}, "bench", 0, vm::attachRadioObjects);
-    radio->parseRadioStream("H2DE0B1A5");
+    radio->lines().parseRadioStream("H2DE0B1A5");
     const auto& lines = lineMix();
     for (auto _ : state) {
         for (const std::string& line : lines) {
-            radio->parseRadioStream(line);
+            radio->lines().parseRadioStream(line);
         }
         vm::DispatchQueue::drainMain();
     }

@@ -18,6 +18,9 @@
 #   device and read at the radio and at the device's monitor (BM_Psk31FldigiTransmit), then the
 #   FT8 periods played into it and decoded at the radio (BM_Ft8Transmit), with the transmit
 #   counters.
+# VM_DAX_BENCH_MIN_QUANTUM=<frames> gives the server the smallest cycle its graph may run
+# ("default.clock.min-quantum" in a drop-in of the benchmark's home), whatever fldigi or another
+# client asks for.
 # Usage: dax_under_load.sh <build folder> [FT8 periods, default 8] [tone|stall|psk31|joins|transmit]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

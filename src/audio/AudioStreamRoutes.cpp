@@ -27,7 +27,7 @@ std::optional<std::string> readStreamId(Scanner& scan) {
     static const CharacterSet blank = CharacterSet::fromString(" ");
     std::string id;
     scan.scanUpToCharactersFromSet(blank, &id);
-    std::optional<std::string> key = Radio::wholeStreamId(id);
+    std::optional<std::string> key = RadioStreams::wholeStreamId(id);
     if (!key) {
         log("Radio:readStreamId:not a stream id:[{}]", scan.string());
     }
@@ -75,14 +75,14 @@ template <class T>
 void fileStream(ObjectsById<T>& table, VitaStreamRoutes<VitaStreamHandler>& routes,
                 const std::string& key, const std::shared_ptr<T>& stream) {
     table.with([&](auto& byId) { byId[key] = stream; });
-    routes.insert(Radio::intFromHexString(key), stream);
+    routes.insert(RadioStreams::intFromHexString(key), stream);
 }
 
 template <class T>
 void unfileStream(ObjectsById<T>& table, VitaStreamRoutes<VitaStreamHandler>& routes,
                   const std::string& key) {
     table.with([&](auto& byId) { byId.erase(key); });
-    routes.erase(Radio::intFromHexString(key));
+    routes.erase(RadioStreams::intFromHexString(key));
 }
 
 void postOnMain(std::string name, std::shared_ptr<void> object, std::string sender = {}) {
@@ -111,7 +111,7 @@ void parseStreamToken(Radio& radio, Scanner& scan, bool selfStatus) {
     const auto table = radio.remoteAudioStreamHandlers();
     if (pairs.contains("removed")) {
         // Whatever else the line says (its type, say): a removed stream is never made again.
-        unfileStream(*table, radio.streamTables().remoteAudioStreamHandlers, key);
+        unfileStream(*table, radio.streams().streamTables().remoteAudioStreamHandlers, key);
         return;
     }
     const auto value = [&](const char* name) {
@@ -132,7 +132,7 @@ void parseStreamToken(Radio& radio, Scanner& scan, bool selfStatus) {
         log("parseStreamToken:Create the RemoteAudio handler, send stream created "
             "notification:type:{} compression:{} ip:{}",
             type, value("compression"), value("ip"));
-        fileStream(*table, radio.streamTables().remoteAudioStreamHandlers, key, stream);
+        fileStream(*table, radio.streams().streamTables().remoteAudioStreamHandlers, key, stream);
         postOnMain("com.velmorasoftware.doro.remote_audio_stream_created", stream,
                    "Radio:parseStreamToken");
     }
@@ -154,7 +154,7 @@ void parseOpusStreamToken(Radio& radio, Scanner& scan, bool selfStatus) {
         log("parseOpusStreamToken:Create the OpusAudio handler, send stream created notification");
         stream = OpusAudio::create();
         stream->attachedRadio(radio.shared_from_this(), key);
-        fileStream(*table, radio.streamTables().opusAudioStreamHandlers, key, stream);
+        fileStream(*table, radio.streams().streamTables().opusAudioStreamHandlers, key, stream);
         postOnMain("com.velmorasoftware.doro.opus_stream_created", stream,
                    "Radio:parseOpusStreamToken");
     }
@@ -174,7 +174,8 @@ void removeDaxStream(Radio& radio, const std::string& key,
         }
     });
     if (filed) {
-        radio.streamTables().daxAudioStreamToStreamHandler.erase(Radio::intFromHexString(key));
+        radio.streams().streamTables().daxAudioStreamToStreamHandler.erase(
+            RadioStreams::intFromHexString(key));
     }
 }
 
@@ -234,20 +235,20 @@ void makeDaxStream(Radio& radio, const std::string& key) {
     const auto stream = DAXAudio::create();
     stream->attachedRadio(radio.shared_from_this(), key);
     fileStream(*radio.daxAudioStreamToStreamHandler(),
-               radio.streamTables().daxAudioStreamToStreamHandler, key, stream);
+               radio.streams().streamTables().daxAudioStreamToStreamHandler, key, stream);
     postOnMain("AudioStreamCreated", stream);
 }
 
 }  // namespace
 
 void attachAudioStreams(Radio& radio) {
-    radio.routeStatus(kStatusStream, parseStreamToken);
-    radio.routeStatus(kStatusOpusStream, parseOpusStreamToken);
-    radio.routeStatus(kStatusAudioStream, parseAudioStreamToken);
-    radio.routeStatus(kStatusTxAudioStream, parseTxAudioStreamToken);
-    radio.routeStatus(kStatusMicAudioStream, parseMicAudioStreamToken);
-    radio.routeStatus(kStatusDaxIQ, parseDaxIQToken);
-    radio.makeDaxStreamsWith(makeDaxStream);
+    radio.lines().routeStatus(kStatusStream, parseStreamToken);
+    radio.lines().routeStatus(kStatusOpusStream, parseOpusStreamToken);
+    radio.lines().routeStatus(kStatusAudioStream, parseAudioStreamToken);
+    radio.lines().routeStatus(kStatusTxAudioStream, parseTxAudioStreamToken);
+    radio.lines().routeStatus(kStatusMicAudioStream, parseMicAudioStreamToken);
+    radio.lines().routeStatus(kStatusDaxIQ, parseDaxIQToken);
+    radio.streams().makeDaxStreamsWith(makeDaxStream);
 }
 
 }  // namespace vm

@@ -53,8 +53,8 @@ void VMRemoteAudioHandler::start() {
     if (radioSupportsV3()) {
         observe("com.velmorasoftware.doro.remote_audio_stream_created",
                 &VMRemoteAudioHandler::remoteAudioStreamCreateNotification);
-        radio->cmdNewRemoteAudioRxStream("opus");
-        radio->cmdNewRemoteAudioTxStream();
+        radio->streams().cmdNewRemoteAudioRxStream("opus");
+        radio->streams().cmdNewRemoteAudioTxStream();
         return;
     }
     // An older radio has one Opus stream per client, announced already.
@@ -187,12 +187,12 @@ void VMRemoteAudioHandler::stopAudioStream() {
         const auto rx = remoteAudioRxStream();
         log("stopAudioStreamRX:[{}]", rx ? rx->streamIdRX() : "");
         if (rx) {
-            radio->cmdRemoveRemoteAudioStream(rx->streamIdRX());
+            radio->streams().cmdRemoveRemoteAudioStream(rx->streamIdRX());
         }
         const auto tx = remoteAudioTxStream();
         log("stopAudioStreamTX:[{}]", tx ? tx->streamIdTX() : "");
         if (tx) {
-            radio->cmdRemoveRemoteAudioStream(tx->streamIdTX());
+            radio->streams().cmdRemoveRemoteAudioStream(tx->streamIdTX());
         }
     }
     if (const auto out = output()) {

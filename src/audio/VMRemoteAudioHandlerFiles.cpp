@@ -142,7 +142,7 @@ void VMRemoteAudioHandler::transmitFile(const std::string& path) {
         const auto radio = app ? app->openRadio() : radio_.lock();
         keyedRadio_ = radio;
         if (radio) {
-            radio->setTxState(1);
+            radio->transmitSettings().setTxState(1);
         }
     }
     fileTransmission_ = next;
@@ -165,7 +165,7 @@ void VMRemoteAudioHandler::transmitFile(const std::string& path) {
 void VMRemoteAudioHandler::endFileTransmit(bool restartMicrophone) {
     fileTransmission_.reset();
     if (const auto radio = keyedRadio_.lock()) {
-        radio->setTxState(0);
+        radio->transmitSettings().setTxState(0);
     }
     keyedRadio_.reset();
     const auto mic = microphone();

@@ -24,7 +24,7 @@ enum CatCode : int {
     kInvalidParameter = -1,  // a value that is not accepted, or the wrong number of them
     kNotImplemented = -4,    // a command this server does not answer
     kIoError = -6,           // no radio is open
-    kRejected = -9,          // the slice is locked
+    kRejected = -9,          // the slice is locked, or a split would use one slice for both
     kNotAvailable = -11,     // the slice asked for does not exist
 };
 

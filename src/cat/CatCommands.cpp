@@ -50,11 +50,10 @@ CatResult CatCommands::execute(const CatRequest& request) {
         case CatVerb::setPtt: return setPtt(a[0]);
         case CatVerb::getSplitVfo: return getSplitVfo();
         case CatVerb::setSplitVfo: return setSplitVfo(a[0], a[1]);
-        case CatVerb::getSplitFreq: return getFreq(station_->sliceWithLetter("B").get(), true);
-        case CatVerb::setSplitFreq: return setFreq(station_->sliceWithLetter("B").get(), a[0]);
-        case CatVerb::getSplitMode: return getMode(station_->sliceWithLetter("B").get(), true);
-        case CatVerb::setSplitMode:
-            return setMode(station_->sliceWithLetter("B").get(), a[0], a[1]);
+        case CatVerb::getSplitFreq: return getFreq(splitSlice().get(), true);
+        case CatVerb::setSplitFreq: return setFreq(splitSlice().get(), a[0]);
+        case CatVerb::getSplitMode: return getMode(splitSlice().get(), true);
+        case CatVerb::setSplitMode: return setMode(splitSlice().get(), a[0], a[1]);
         case CatVerb::getLevel: return getLevel(a[0]);
         case CatVerb::setLevel: return setLevel(a[0], a[1]);
         case CatVerb::dumpState: return dumpState();

@@ -2,8 +2,11 @@
 // Carries out the commands of one CAT client against the session (CatStation) and answers them.
 //
 // VFOA is this client's slice with the letter A, VFOB the one with the letter B, and the current
-// VFO (every command without a VFO of its own) the active slice. Split on means transmit on
-// VFOB's slice; the split frequency and mode are VFOB's. Every change goes through the same slice
+// VFO (every command without a VFO of its own) the active slice. Split on means that VFOA's or
+// VFOB's slice transmits while the active slice receives; the split frequency and mode are the
+// transmitting slice's, and VFOB's while split is off. "Main" and "Sub" name VFOA and VFOB, and
+// the current and split VFOs are answered with the word the program named them by. Every change
+// goes through the same slice
 // and transmit setters as the program's own controls. A value from outside is checked first
 // (CatValues.h, CatModes.h): what is refused answers the protocol's error report and sends the
 // radio nothing. Without an open radio every command but "q" answers an error.
@@ -37,7 +40,9 @@ std::vector<std::shared_ptr<Xvtr>> transverters(const Radio& radio);
 
 struct CatReply {
     std::string bytes;
-    bool close = false;  // the client asked to end the connection ("q")
+    // The program said the protocol's goodbye ("q", "\quit"): the connection ends once the answer
+    // has gone, and leaves the radio as it is, a transmission the program keyed included.
+    bool close = false;
 };
 
 class CatCommands {
@@ -78,9 +83,21 @@ private:
 
     // The slice a VFO word names; nullptr for none (or a word that names no VFO).
     std::shared_ptr<Slice> sliceOfVfo(const std::string& vfo) const;
+    // The slice split transmits on: VFOA's or VFOB's while it transmits and the active slice does
+    // not; nullptr while split is off.
+    std::shared_ptr<Slice> splitTransmitter() const;
+    // The slice of the split frequency and mode: the split's transmitter, else VFOB's.
+    std::shared_ptr<Slice> splitSlice() const;
+    // The protocol's word for the slice: `asked` when that is the word the program named this
+    // slice by, else "VFOA", "VFOB" ("currVFO" for a slice of another letter).
+    std::string wordFor(const std::shared_ptr<Slice>& slice, const std::string& asked) const;
 
     std::shared_ptr<CatStation> station_;
     const unsigned holder_;
+    // The words the program last named the current VFO ("V") and the split's transmit VFO ("S")
+    // by.
+    std::string currentAsked_;
+    std::string transmitAsked_;
 };
 
 }  // namespace cat

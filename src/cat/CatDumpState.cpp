@@ -83,11 +83,12 @@ std::string dumpState(const std::vector<std::shared_ptr<Xvtr>>& transverters) {
                        kTargetableFreqAndMode);
     out += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
     // No configuration or power conversion commands, the client's own time-out, this server's
-    // rig model and version; no AGC levels, CTCSS tones or DCS codes offered.
+    // rig model and version. No AGC levels, CTCSS tones or DCS codes are offered: their records
+    // are left out, as the client library takes an empty list for a malformed record.
     out += "has_set_conf=0\nhas_get_conf=0\nhas_power2mW=0\nhas_mW2power=0\ntimeout=0\n";
     out += fmt::format("rig_model={}\nrigctld_version=velmoraSDR {}\n", kRigModel,
                        bundleVersionString());
-    out += "agc_levels=\nctcss_list=\ndcs_list=\ndone\n";
+    out += "done\n";
     return out;
 }
 

@@ -6,8 +6,10 @@
 //   idle radio, or when the radio already transmits for programs of ours. A transmission the
 //   operator keyed (the radio transmitting before any program's PTT) stays the operator's: no
 //   program's going ends it.
-// - When the last program that holds the transmission goes (release()), the radio is unkeyed at
-//   once, as a PTT line is released when its cable is pulled.
+// - When the last program that holds the transmission goes without the protocol's goodbye
+//   (release()), the radio is unkeyed at once, as a PTT line is released when its cable is
+//   pulled. A program that says goodbye is not released: its transmission stays the programs'
+//   until one of the ends below.
 // - "T 2" and "T 3" switch the radio's transmit source to the microphone or DAX for the
 //   transmission; the source it had is remembered once and given back once the transmission has
 //   ended, whoever ends it: "T 0" from any program, the release above, the operator's unkey (the
@@ -46,12 +48,14 @@ public:
     void key(unsigned holder, std::optional<bool> dax);
     // "T 0" from any program: the radio unkeyed and the source given back.
     void unkey();
-    // The program has gone: true when it held the transmission alone and the radio was unkeyed.
+    // The program has gone without its goodbye: true when it held the transmission alone and the
+    // radio was unkeyed.
     bool release(unsigned holder);
     // The program holds the transmission now.
     bool holds(unsigned holder) const;
-    // The session ends while its radio still answers: a transmission programs hold is ended and
-    // the source given back. True when the radio was unkeyed.
+    // The program leaves the radio while it still answers (the session's end, a quit): a
+    // transmission programs hold is ended and the source given back. True when the radio was
+    // unkeyed.
     bool sessionEnding();
 
 private:

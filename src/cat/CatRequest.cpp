@@ -43,7 +43,7 @@ constexpr std::array<Command, 30> kCommands{{
     {CatVerb::getRit, 'j', "get_rit", 0},
     {CatVerb::getFunc, 'u', "get_func", 1},
     {CatVerb::getAnt, 'y', "get_ant", 1},
-    {CatVerb::quit, 'q', "", 0},
+    {CatVerb::quit, 'q', "quit", 0},
     {CatVerb::quit, 'Q', "", 0},
 }};
 

@@ -123,7 +123,7 @@ CatResult CatCommands::getVfo() const {
     if (!active) {
         return {kNotAvailable};
     }
-    return {kOk, {{"VFO", vfoWord(*active)}}};
+    return {kOk, {{"VFO", wordFor(active, currentAsked_)}}};
 }
 
 CatResult CatCommands::setVfo(const std::string& vfo) {
@@ -135,28 +135,60 @@ CatResult CatCommands::setVfo(const std::string& vfo) {
         return {kNotAvailable};
     }
     slice->setSliceActive(true);
+    currentAsked_ = vfo;
     return {};
 }
 
-// Split is on while VFOB's slice transmits and another slice receives.
-CatResult CatCommands::getSplitVfo() const {
+std::shared_ptr<Slice> CatCommands::splitTransmitter() const {
     const auto active = station_->activeSlice();
-    const auto b = station_->sliceWithLetter("B");
-    const bool split = b && b != active && b->sliceTxEnabled().value_or(false);
-    const std::string tx = split ? "VFOB" : active ? vfoWord(*active) : "VFOA";
-    return {kOk, {{"Split", split ? "1" : "0"}, {"TX VFO", tx}}};
+    for (const char* letter : {"A", "B"}) {
+        const auto slice = station_->sliceWithLetter(letter);
+        if (slice && slice != active && slice->sliceTxEnabled().value_or(false)) {
+            return slice;
+        }
+    }
+    return nullptr;
 }
 
+std::shared_ptr<Slice> CatCommands::splitSlice() const {
+    const auto transmitter = splitTransmitter();
+    return transmitter ? transmitter : station_->sliceWithLetter("B");
+}
+
+std::string CatCommands::wordFor(const std::shared_ptr<Slice>& slice,
+                                 const std::string& asked) const {
+    if (asked != "currVFO" && !asked.empty() && sliceOfVfo(asked) == slice) {
+        return asked;
+    }
+    return vfoWord(*slice);
+}
+
+CatResult CatCommands::getSplitVfo() const {
+    const auto transmitter = splitTransmitter();
+    const auto active = station_->activeSlice();
+    const std::string tx = transmitter ? wordFor(transmitter, transmitAsked_)
+                           : active    ? wordFor(active, transmitAsked_)
+                                       : "VFOA";
+    return {kOk, {{"Split", transmitter ? "1" : "0"}, {"TX VFO", tx}}};
+}
+
+// "S 1 <vfo>" makes that VFO's slice transmit while the active one receives: a VFO whose slice is
+// the active one would have one slice for both, which is no split, and is refused. "S 0" has the
+// active slice transmit.
 CatResult CatCommands::setSplitVfo(const std::string& split, const std::string& vfo) {
     if ((split != "0" && split != "1") || !isVfoWord(vfo)) {
         return {kInvalidParameter};
     }
-    // Split off transmits on the receiving slice, the active one.
-    const auto slice = split == "1" ? sliceOfVfo(vfo) : station_->activeSlice();
+    const auto active = station_->activeSlice();
+    const auto slice = split == "1" ? sliceOfVfo(vfo) : active;
     if (!slice) {
         return {kNotAvailable};
     }
+    if (split == "1" && slice == active) {
+        return {kRejected};
+    }
     slice->setSliceTxEnabled(true);
+    transmitAsked_ = vfo;
     return {};
 }
 

@@ -15,9 +15,12 @@ namespace vm {
 RadioCatStation::RadioCatStation(std::shared_ptr<const ClientSession> session)
     : session_(std::move(session)) {
     sessionEvents_ = std::make_shared<SessionSubscription>(session_->subscribe(
-        {.closing = [weak = keyer().weak_from_this()](const std::shared_ptr<Radio>&) {
+        {.leaving = [weak = keyer().weak_from_this()](const std::shared_ptr<Radio>& radio) {
             if (const auto keyer = weak.lock()) {
                 keyer->sessionEnding();
+                // The unkey and the source given back go out from the radio's queue: sent before
+                // what the program removes next.
+                radio->radioRunQueue()->sync([] {});
             }
         }}));
 }
@@ -31,7 +34,8 @@ namespace {
 // The session as it is now, when its radio is bound as the GUI client; none otherwise.
 std::shared_ptr<const ClientSession::Snapshot> bound(const ClientSession& session) {
     auto now = session.snapshot();
-    const bool up = now->radio && now->radio->radioConnectionState() == kStateConnectedAsGui;
+    const bool up =
+        now->radio && now->radio->connection().radioConnectionState() == kStateConnectedAsGui;
     return up ? now : nullptr;
 }
 
@@ -63,19 +67,19 @@ std::shared_ptr<Slice> RadioCatStation::activeSlice() const {
 
 void RadioCatStation::setTransmit(bool on) {
     if (const auto radio = this->radio()) {
-        radio->setTxState(on ? 1 : 0);
+        radio->transmitSettings().setTxState(on ? 1 : 0);
     }
 }
 
 void RadioCatStation::setRfPower(int percent) {
     if (const auto radio = this->radio()) {
-        radio->setRfPowerLevel(percent);
+        radio->transmitSettings().setRfPowerLevel(percent);
     }
 }
 
 void RadioCatStation::setTransmitFromDax(bool dax) {
     if (const auto radio = this->radio()) {
-        radio->setTxDaxEnabled(dax ? 1 : 0);
+        radio->transmitSettings().setTxDaxEnabled(dax ? 1 : 0);
     }
 }
 

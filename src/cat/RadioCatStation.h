@@ -1,9 +1,10 @@
 #pragma once
 // The CAT server's view of the session: the radio the program opened, once it is bound as a GUI
 // client, and this client's slices, read from the session's snapshot (ClientSession::snapshot),
-// so that the server's threads never read the lists the main thread changes. When the session
-// ends, a transmission the CAT programs hold is ended and the transmit source a PTT changed is
-// given back while the radio still answers (CatKeyer::sessionEnding).
+// so that the server's threads never read the lists the main thread changes. When the program
+// leaves the radio (the session ends, or a quit removes its slices and pans), a transmission the
+// CAT programs keyed is ended and the transmit source a PTT changed is given back first, both
+// sent before anything is removed (CatKeyer::sessionEnding).
 //
 // Made on the main thread (it hears the session's end there).
 #include "cat/CatStation.h"

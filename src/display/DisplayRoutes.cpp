@@ -17,7 +17,7 @@ namespace vm {
 
 namespace {
 
-std::uint32_t routeKey(const std::string& id) { return Radio::intFromHexString(id); }
+std::uint32_t routeKey(const std::string& id) { return RadioStreams::intFromHexString(id); }
 
 template <class T>
 std::shared_ptr<T> findIn(ObjectsById<T>& table, const std::string& id) {
@@ -41,7 +41,7 @@ void removeWaterfall(Radio& radio, const std::string& kind, const std::shared_pt
         wf->willRemoveStreamProcessor();
         objects.erase(wf->streamId());
     });
-    radio.streamTables().waterfalls.erase(routeKey(wf->streamId()));
+    radio.streams().streamTables().waterfalls.erase(routeKey(wf->streamId()));
 }
 
 // A removed panadapter takes its waterfall with it: the radio removes the two together.
@@ -56,7 +56,7 @@ void removeById(Radio& radio, const std::string& kind, const std::string& id) {
             pan->willRemoveStreamProcessor();
             objects.erase(id);
         });
-        radio.streamTables().panafalls.erase(routeKey(id));
+        radio.streams().streamTables().panafalls.erase(routeKey(id));
         if (const auto wf = pan->waterfall(); wf && findIn(*radio.waterfalls(), wf->streamId())) {
             removeWaterfall(radio, "waterfall", wf);
         }
@@ -132,7 +132,7 @@ void parseDisplayToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
         log("parseDisplayToken:no stream id:[{}]", scan.string());
         return;
     }
-    const std::optional<std::string> whole = Radio::wholeStreamId(written);
+    const std::optional<std::string> whole = RadioStreams::wholeStreamId(written);
     if (!whole) {
         log("parseDisplayToken:not a stream id:[{}]", scan.string());
         return;
@@ -153,7 +153,7 @@ void parseDisplayToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
         // Filled by its first line before anyone else can find it.
         pan->statusParserImmediate(scan, true);
         radio.panafalls()->with([&](auto& objects) { objects[id] = pan; });
-        radio.streamTables().panafalls.insert(routeKey(id), pan);
+        radio.streams().streamTables().panafalls.insert(routeKey(id), pan);
         if (radio.debugLogLevel() >= 2) {
             log("parseDisplayToken:new {} stream:{} client:{}", kind, id,
                 pan->clientHandle().value_or(""));
@@ -169,7 +169,7 @@ void parseDisplayToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
     const auto wf = Waterfall::create(radio.shared_from_this(), id);
     wf->statusParserImmediate(scan, true);
     radio.waterfalls()->with([&](auto& objects) { objects[id] = wf; });
-    radio.streamTables().waterfalls.insert(routeKey(id), wf);
+    radio.streams().streamTables().waterfalls.insert(routeKey(id), wf);
     if (radio.debugLogLevel() >= 2) {
         log("parseDisplayToken:new {} stream:{}", kind, id);
     }
@@ -199,16 +199,16 @@ void makePanafallPair(Radio& radio, const std::string& panafallId, const std::st
         log("panafallCreateCallback:adding wat {}", waterfallId);
         objects[waterfallId] = wf;
     });
-    radio.streamTables().panafalls.insert(routeKey(panafallId), pan);
-    radio.streamTables().waterfalls.insert(routeKey(waterfallId), wf);
+    radio.streams().streamTables().panafalls.insert(routeKey(panafallId), pan);
+    radio.streams().streamTables().waterfalls.insert(routeKey(waterfallId), wf);
     postOnMain("PanafallCreated", pan);
 }
 
 }  // namespace
 
 void attachDisplays(Radio& radio) {
-    radio.routeStatus(kStatusDisplay, parseDisplayToken);
-    radio.makePanafallPairsWith(makePanafallPair);
+    radio.lines().routeStatus(kStatusDisplay, parseDisplayToken);
+    radio.panSlices().makePanafallPairsWith(makePanafallPair);
 }
 
 bool ourPan(const Radio& radio, const Panafall& pan) {

@@ -159,10 +159,12 @@ public:
     // FFT packets dropped for a frame index below the highest seen. Counted on the stream
     // manager's queue; a run of drops is announced once, on the main queue.
     Observed<std::uint32_t> droppedFrames{this, "droppedFrames"};
-    // True once the radio's first status line for the pan has been read and its values stored,
-    // announced on the main queue after them: a pan made from the reply to "display panafall
-    // create" knows nothing of itself until then.
-    Observed<bool> statusReported{this, "statusReported"};
+    // True once a status line of the radio has described the pan (named its band or its span,
+    // even to say it has neither) and its values are stored, announced on the main queue after
+    // them. A pan made from the reply to "display panafall create" knows nothing of itself until
+    // then; the radio's answer to this client's first size ("x_pixels", "y_pixels") may come
+    // before its description and describes nothing.
+    Observed<bool> described{this, "described"};
 
 private:
     struct Private {};
@@ -179,6 +181,9 @@ private:
     // Keeps a real that is finite; a span that is also above zero.
     static bool finite(Panafall& pan, const StatusValue& value);
     static bool positive(Panafall& pan, const StatusValue& value);
+    // The band and the span describe the pan whatever their value; a span is kept as `positive`.
+    static bool describes(Panafall& pan, const StatusValue& value);
+    static bool describesSpan(Panafall& pan, const StatusValue& value);
     // The waterfall's keys in a pan line, read as the linked waterfall's own status.
     void forwardToWaterfall(const char* key, Scanner& scan);
     void forwardLineDuration(Scanner& scan);
@@ -195,8 +200,10 @@ private:
     std::atomic<std::uint32_t> lastFFTFrameIndex_{0};
     // A main-queue announcement of droppedFrames is on its way.
     std::atomic<bool> dropsAnnouncing_{false};
-    // The first status line has been read; statusReported follows on the main queue.
-    std::atomic<bool> statusRead_{false};
+    // The line being read names the band or the span (on the reading queue only).
+    bool lineDescribes_ = false;
+    // A describing line has been read; `described` follows on the main queue.
+    std::atomic<bool> describedRead_{false};
     // Accepted frames on their way to the view.
     BatchHandOff<PanafallFrameBatch> frames_;
 };

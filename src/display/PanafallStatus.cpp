@@ -20,7 +20,7 @@ const StatusTable<Panafall>& Panafall::statusTable() {
             {"x_pixels", word},
             {"y_pixels", word},
             {"center", wordDecimal, &P::center, &P::finite},
-            {"bandwidth", wordDecimal, &P::bandwidth, &P::positive},
+            {"bandwidth", wordDecimal, &P::bandwidth, &P::describesSpan},
             {"min_dbm", wordDecimal, &P::minDbm, &P::finite},
             {"max_dbm", wordDecimal, &P::maxDbm, &P::finite},
             {"fps", wordInteger, &P::fps},
@@ -31,7 +31,7 @@ const StatusTable<Panafall>& Panafall::statusTable() {
             {"wide", wordFlag, &P::wide},
             {"loopa", wordFlag, &P::loopA},
             {"loopb", wordFlag, &P::loopB},
-            {"band", word, &P::band},
+            {"band", word, &P::band, &P::describes},
             {"daxiq", wordBoolean, &P::daxIQ},
             {"daxiq_rate", wordLong, &P::daxIQRate},
             {"capacity", wordInteger, &P::capacity},
@@ -82,15 +82,26 @@ bool Panafall::positive(Panafall& pan, const StatusValue& value) {
     return finite(pan, value) && *std::get<Float>(value) > 0;
 }
 
+bool Panafall::describes(Panafall& pan, const StatusValue& /*value*/) {
+    pan.lineDescribes_ = true;
+    return true;
+}
+
+bool Panafall::describesSpan(Panafall& pan, const StatusValue& value) {
+    describes(pan, value);
+    return positive(pan, value);
+}
+
 void Panafall::statusParserImmediate(Scanner& scan, bool immediate) {
     scan.setCharactersToBeSkipped(std::nullopt);
     scan.scanString(" ");
+    lineDescribes_ = false;
     statusTable().read(*this, scan, immediate ? StatusPass::First : StatusPass::Later);
     // The line's values are stored by now or by a main-queue task queued before this one.
-    if (!statusRead_.exchange(true)) {
+    if (lineDescribes_ && !describedRead_.exchange(true)) {
         DispatchQueue::main()->async([weak = weak_from_this()] {
             if (const auto pan = weak.lock()) {
-                pan->statusReported.set(true);
+                pan->described.set(true);
             }
         });
     }

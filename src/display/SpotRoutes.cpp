@@ -172,6 +172,6 @@ void parseSpotToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
 
 }  // namespace
 
-void attachSpots(Radio& radio) { radio.routeStatus(kStatusSpot, parseSpotToken); }
+void attachSpots(Radio& radio) { radio.lines().routeStatus(kStatusSpot, parseSpotToken); }
 
 }  // namespace vm

@@ -66,8 +66,8 @@ int streamToInt(const std::string& streamId) {
 
 // An id that does not read as a number matches nothing.
 bool sameStreamId(const std::string& a, const std::string& b) {
-    const std::uint32_t value = Radio::intFromHexString(a);
-    return value != 0 && value == Radio::intFromHexString(b);
+    const std::uint32_t value = RadioStreams::intFromHexString(a);
+    return value != 0 && value == RadioStreams::intFromHexString(b);
 }
 
 }  // namespace vm::lookups

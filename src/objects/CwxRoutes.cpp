@@ -7,7 +7,7 @@ namespace vm {
 
 void attachCwx(Radio& radio) {
     radio.cwx.store(Cwx::create(radio.weak_from_this()));
-    radio.routeStatus(kStatusCwx, [](Radio& session, Scanner& scan, bool selfStatus) {
+    radio.lines().routeStatus(kStatusCwx, [](Radio& session, Scanner& scan, bool selfStatus) {
         if (const auto keyer = session.cwx()) {
             keyer->statusParserSelfStatus(scan, selfStatus);
         }

@@ -43,6 +43,6 @@ void parseEqToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
 
 }  // namespace
 
-void attachEqualizers(Radio& radio) { radio.routeStatus(kStatusEq, parseEqToken); }
+void attachEqualizers(Radio& radio) { radio.lines().routeStatus(kStatusEq, parseEqToken); }
 
 }  // namespace vm

@@ -45,7 +45,7 @@ void parseMeterToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
         const std::string shortName = meter->shortName();
         radio.metersByShortName()->with([&](auto& byName) { byName.erase(shortName); });
         radio.meters()->with([&](auto& byNumber) { byNumber.erase(key); });
-        radio.streamTables().meters.erase(number);
+        radio.streams().streamTables().meters.erase(number);
         return;
     }
 
@@ -55,7 +55,7 @@ void parseMeterToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
     const auto meter = std::make_shared<Meter>();
     meter->setupMeter(radio.shared_from_this(), scan);
     radio.meters()->with([&](auto& byNumber) { byNumber.emplace(key, meter); });
-    radio.streamTables().meters.insert(number, meter);
+    radio.streams().streamTables().meters.insert(number, meter);
     const std::string shortName = meter->shortName();
     radio.metersByShortName()->with([&](auto& byName) { byName[shortName] = meter; });
     if (meter->meterSource() != kMeterSourceSlice) {
@@ -73,6 +73,6 @@ void parseMeterToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
 
 }  // namespace
 
-void attachMeters(Radio& radio) { radio.routeStatus(kStatusMeter, parseMeterToken); }
+void attachMeters(Radio& radio) { radio.lines().routeStatus(kStatusMeter, parseMeterToken); }
 
 }  // namespace vm

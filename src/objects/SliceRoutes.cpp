@@ -106,7 +106,7 @@ void closeSlices(Radio& radio) {
 }  // namespace
 
 void attachSlices(Radio& radio) {
-    radio.routeStatus(kStatusSlice, parseSliceToken);
+    radio.lines().routeStatus(kStatusSlice, parseSliceToken);
     radio.whenClosing(closeSlices);
 }
 

@@ -46,19 +46,39 @@ void AnnouncementBudget::setKnownRadios(const std::vector<RadioIdentity>& radios
         // A radio known before keeps what it has spent.
         const auto before = std::find_if(known_.begin(), known_.end(), same);
         const Bucket full{limits_.senderBurst, DispatchClock::now()};
-        known.push_back(before != known_.end() ? *before : KnownRadio{radio, full, full});
+        known.push_back(before != known_.end() ? *before : KnownRadio{radio, {}, full, full});
     }
     known_ = std::move(known);
 }
 
-AnnouncementBudget::Bucket* AnnouncementBudget::knownBucket(const RadioIdentity& announced) {
+// Each port the radio is announced with under its name has a bucket of its own, which starts
+// full: a copy of its announcement naming another port, sent as fast as it can be, spends only
+// its own. Past a few ports, the others of its serial number pay.
+AnnouncementBudget::Bucket* AnnouncementBudget::knownBucket(const AnnouncedRadio& announced,
+                                                            DispatchClock::time_point now) {
     Bucket* others = nullptr;
     for (KnownRadio& known : known_) {
         const RadioIdentity& radio = known.radio;
-        if (radio.serial.empty() ? radio.name == announced.name : radio.announcedBy(announced)) {
-            return &known.itself;
+        const bool ours = radio.serial.empty() ? radio.name == announced.radio.name
+                                               : radio.announcedBy(announced.radio);
+        if (ours && radio.name != announced.radio.name) {
+            return &known.renamed;
         }
-        if (!others && !radio.serial.empty() && radio.serial == announced.serial) {
+        if (ours) {
+            auto& ports = known.itself;
+            const auto found = std::find_if(ports.begin(), ports.end(), [&](const auto& p) {
+                return p.port == announced.port;
+            });
+            if (found != ports.end()) {
+                return &found->bucket;
+            }
+            if (ports.size() >= kMostPorts) {
+                return &known.others;
+            }
+            ports.push_back({announced.port, {limits_.senderBurst, now}});
+            return &ports.back().bucket;
+        }
+        if (!others && !radio.serial.empty() && radio.serial == announced.radio.serial) {
             others = &known.others;
         }
     }
@@ -66,9 +86,9 @@ AnnouncementBudget::Bucket* AnnouncementBudget::knownBucket(const RadioIdentity&
 }
 
 bool AnnouncementBudget::take(const std::string& sender,
-                              const std::optional<RadioIdentity>& announced,
+                              const std::optional<AnnouncedRadio>& announced,
                               DispatchClock::time_point now) {
-    if (Bucket* known = announced ? knownBucket(*announced) : nullptr) {
+    if (Bucket* known = announced ? knownBucket(*announced, now) : nullptr) {
         return take(*known, limits_.perSender, limits_.senderBurst, now);
     }
     auto found = senders_.find(sender);

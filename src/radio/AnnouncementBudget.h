@@ -6,11 +6,14 @@
 // is bounded too (the idle ones go first).
 //
 // The radios the program knows (the open one, the one it waits for, the saved one) are apart: the
-// announcements that say they come from such a radio (its serial number, address and model) have
-// a budget of their own, and so do the other announcements of its serial number, so that a flood
-// of other radios, from whatever address (a UDP source address is forged at will), never crowds
-// them out, and a host that announces a known serial number as another radio spends only the
-// budget of those others. Not thread-safe: one queue asks.
+// announcements that say they come from such a radio (its serial number, address, model and
+// name) have budgets of their own, one for each port they name (a few), and so do those from its
+// address with its model under another name (the radio renamed, or a copy), and the other
+// announcements of its serial number. A flood of other radios, from whatever address (a UDP
+// source address is forged at will), never crowds them out; a host that announces a known serial
+// number as another radio spends only the budget of those others, and one that copies the radio's
+// announcement naming another port or name only the budget of that copy. Not thread-safe: one
+// queue asks.
 #include "platform/core/DispatchClock.h"
 #include "radio/RadioIdentity.h"
 
@@ -42,23 +45,33 @@ public:
 
     // True when an announcement of `sender`, saying `announced` (nothing when it could not be
     // read), may be handled now (it is counted); false when it is to be dropped.
-    bool take(const std::string& sender, const std::optional<RadioIdentity>& announced,
+    bool take(const std::string& sender, const std::optional<AnnouncedRadio>& announced,
               DispatchClock::time_point now);
+
+    // The ports of a known radio's announcements that have budgets of their own; announcements
+    // naming yet another port draw from the budget of the other announcements of its serial
+    // number.
+    static constexpr std::size_t kMostPorts = 4;
 
 private:
     struct Bucket {
         double tokens = 0;
         DispatchClock::time_point last;
     };
+    struct PortBucket {
+        int port = 0;
+        Bucket bucket;
+    };
     struct KnownRadio {
         RadioIdentity radio;
-        Bucket itself;
-        Bucket others;  // the other announcements of its serial number
+        std::vector<PortBucket> itself;  // by the port they name, at most kMostPorts
+        Bucket renamed;                  // from its address with its model, under another name
+        Bucket others;                   // the other announcements of its serial number
     };
     static bool take(Bucket& bucket, double rate, double burst, DispatchClock::time_point now);
     void makeRoomForASender(DispatchClock::time_point now);
     // The bucket of a known radio that the announcement draws from; null for any other.
-    Bucket* knownBucket(const RadioIdentity& announced);
+    Bucket* knownBucket(const AnnouncedRadio& announced, DispatchClock::time_point now);
 
     Limits limits_;
     Bucket total_;

@@ -1,4 +1,4 @@
-// Creation, connection states, the delegate and the end of a session.
+// Creation, the session's record, the slice slots the objects ask for, and the end of a session.
 #include "radio/Radio.h"
 
 #include "platform/core/Log.h"
@@ -20,36 +20,28 @@ TextList rxAntennasForModel(const Text& model) {
     return {"ANT1", "ANT2", "RX_A", "XVTR"};
 }
 
-// What the caller of close() keeps until the connection is closed: the closing socket holds it as
-// its user data and reports its disconnect to it.
-class HeldUntilDisconnect : public TcpSocketDelegate {
-public:
-    explicit HeldUntilDisconnect(std::shared_ptr<void> held) : held_(std::move(held)) {}
-    void socketDidDisconnect(const TcpSocketPtr& sock, const std::optional<Error>&) override {
-        if (sock) {
-            // The descriptor itself is closed by a task the disconnect left on the socket's
-            // queue; a question asked there is answered after it.
-            [[maybe_unused]] const bool closed = sock->isDisconnected();
-        }
-        held_.reset();
-    }
-
-private:
-    std::shared_ptr<void> held_;
-};
-
 }  // namespace
 
+// The connection's steps: a remote session validates its handle before anything else goes out;
+// the start-up follows; every line read goes to the dispatch.
 Radio::Radio(Private, std::shared_ptr<RadioInstance> record, std::weak_ptr<RadioDelegate> owner,
-             std::string programName, int logLevel) {
+             std::string programName, int logLevel)
+    : connection_(
+          *this, self_,
+          {.secured =
+               [this] {
+                   const auto instance = radioInstance();
+                   startup_.cmdWanValidateByHandle(instance ? instance->wanHandle : Text{});
+               },
+           .started = [this] { startup_.initializeRadio(); },
+           .lineRead = [this](const std::string& line) { lines_.parseRadioStream(line); }}) {
     // The queue, the word tables, the filter table and the collections are built with RadioState.
     debugLogLevel.store(logLevel);
     rxAntennaPorts.store(rxAntennasForModel(record ? record->model : Text{}));
     radioInstance.store(std::move(record));
     apiProgramName.store(std::move(programName));
     delegate.store(std::move(owner));
-    connectionState_.store(kStateConnecting);
-    routeRadioWideStatus();
+    connection_.storeConnectionState(kStateConnecting);
 }
 
 void Radio::editRecord(const RadioRecordEdit& edit) {
@@ -66,6 +58,7 @@ std::shared_ptr<Radio> Radio::createDetached(std::shared_ptr<RadioInstance> reco
     }
     auto radio = std::make_shared<Radio>(Private{}, std::move(record), std::move(owner),
                                          std::move(programName), logLevel);
+    radio->self_ = radio;
     if (attach) {
         attach(*radio);
     }
@@ -83,16 +76,10 @@ std::shared_ptr<Radio> Radio::create(std::shared_ptr<RadioInstance> record, cons
         record->name.value_or(""), record->wanRadio.value_or(false) ? 1 : 0, ip, port, programName);
     auto radio = createDetached(std::move(record), std::move(owner), std::move(programName),
                                 logLevel, attach);
-    return radio->startConnecting(ip, port) ? radio : nullptr;
-}
-
-void Radio::routeStatus(StatusType type, StatusParser parser) {
-    statusRoutes_[static_cast<std::size_t>(type)].parser = parser;
+    return radio->connection().startConnecting(ip, port) ? radio : nullptr;
 }
 
 void Radio::whenClosing(ClosingStep step) { closingSteps_.push_back(step); }
-
-void Radio::makePanafallPairsWith(PanafallPairMaker maker) { panafallPairMaker_ = maker; }
 
 Radio::~Radio() {
     if (const DispatchSourcePtr timer = pingTimer()) {
@@ -101,55 +88,26 @@ Radio::~Radio() {
     log("Radio:dealloc completed");
 }
 
-std::string Radio::radioNameForLog() const {
-    const auto instance = radioInstance();
-    return instance && instance->name ? *instance->name : std::string();
-}
-
-void Radio::setConnectionState(std::uint32_t state) {
-    connectionState_.store(state);
-    tellDelegate();
-}
-
-// The closure reads the state when it runs, so two quick changes may both report the later one.
-void Radio::tellDelegate() {
-    DispatchQueue::main()->async([self = shared_from_this()] {
-        if (const auto owner = self->delegate().lock()) {
-            owner->radioConnectionStateChange(self, self->radioConnectionState());
-        }
-    });
-}
-
-bool Radio::isSessionSocket(const TcpSocketPtr& sock) const {
-    std::lock_guard lock(socketMutex_);
-    return sock && sock == radioSocket_;
+std::shared_ptr<Slice> Radio::sliceAt(int number) const {
+    if (number < 0 || number >= static_cast<int>(kSliceSlots)) {
+        return nullptr;
+    }
+    return slices()->with(
+        [&](const auto& slots) { return slots[static_cast<std::size_t>(number)]; });
 }
 
 void Radio::close(std::shared_ptr<void> keepUntilDisconnected) {
     log("Radio close");
     radioRunQueue()->sync([this, &keepUntilDisconnected] {
-        stopPingTimer();
+        keepAlive_.stopPingTimer();
         for (const ClosingStep step : closingSteps_) {
             step(*this);
         }
         slices()->with([](auto& slots) { slots.fill(nullptr); });
-        TcpSocketPtr sock;
-        {
-            std::lock_guard lock(socketMutex_);
-            sock = std::move(radioSocket_);
-        }
-        if (sock) {
-            std::shared_ptr<TcpSocketDelegate> closing;
-            if (keepUntilDisconnected) {
-                closing = std::make_shared<HeldUntilDisconnect>(std::move(keepUntilDisconnected));
-                sock->setUserData(closing);  // a socket already closed lets it go with itself
-            }
-            sock->setDelegate(closing);
-            sock->disconnectAfterWriting();
-        }
-        connectionState_.store(kStateDisconnected);
+        connection_.disconnect(std::move(keepUntilDisconnected));
+        connection_.storeConnectionState(kStateDisconnected);
     });
-    tellDelegate();
+    connection_.tellDelegate();
     if (const auto manager = vitaManager()) {
         manager->stopVitaPingTimer();
     }

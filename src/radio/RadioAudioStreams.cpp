@@ -1,42 +1,32 @@
-// What the audio stream objects ask of their session: sending their packets, the slice a DAX
-// stream carries, and the DAX stream commands.
+// The DAX and remote-audio stream commands and their replies. A DAX stream the radio creates is
+// filed by the audio streams' attach step; what the radio changes of the remote-audio streams
+// comes back as status lines. Texts go in through the command-text cleaning.
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
-#include "radio/Radio.h"
-#include "radio/VitaManager.h"
+#include "radio/CommandText.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioStreams.h"
+#include "radio/ReplyLine.h"
 
 #include <fmt/format.h>
 
 namespace vm {
 
-void Radio::txStreamPacket(const Bytes& packet) {
-    if (const auto manager = vitaManager()) {
-        manager->txStreamPacket(packet);
-    }
+void RadioStreams::cmdNewAudioStream(int daxChannel) {
+    commands_.commandToRadio(fmt::format("stream create dax={}", daxChannel),
+                             replyTo<&RadioStreams::audioStreamCreateCallback>(*this));
 }
 
-std::shared_ptr<Slice> Radio::sliceAt(int number) const {
-    if (number < 0 || number >= static_cast<int>(kSliceSlots)) {
-        return nullptr;
-    }
-    return slices()->with(
-        [&](const auto& slots) { return slots[static_cast<std::size_t>(number)]; });
-}
-
-void Radio::cmdNewAudioStream(int daxChannel) {
-    commandToRadio(fmt::format("stream create dax={}", daxChannel),
-                   &Radio::audioStreamCreateCallback);
-}
-
-void Radio::cmdNewAudioStreamV3(int daxChannel) {
-    commandToRadio(fmt::format("stream create type=dax_rx dax_channel={}", daxChannel),
-                   &Radio::audioStreamCreateCallback);
+void RadioStreams::cmdNewAudioStreamV3(int daxChannel) {
+    commands_.commandToRadio(fmt::format("stream create type=dax_rx dax_channel={}", daxChannel),
+                             replyTo<&RadioStreams::audioStreamCreateCallback>(*this));
 }
 
 // A stream that the radio already took away ("in_use=0", announced then) is not announced or
 // removed a second time: only the entry that still holds this very stream is removed.
-void Radio::cmdRemoveAudioStreamHandler(const std::shared_ptr<DAXAudio>& stream) {
+void RadioStreams::cmdRemoveAudioStreamHandler(const std::shared_ptr<DAXAudio>& stream) {
     std::string streamId;
-    daxAudioStreamToStreamHandler()->with([&](auto& byId) {
+    state_.daxAudioStreamToStreamHandler()->with([&](auto& byId) {
         for (auto it = byId.begin(); it != byId.end(); ++it) {
             if (it->second == stream) {
                 streamId = it->first;
@@ -50,7 +40,54 @@ void Radio::cmdRemoveAudioStreamHandler(const std::shared_ptr<DAXAudio>& stream)
     }
     streamTables_->daxAudioStreamToStreamHandler.erase(intFromHexString(streamId));
     NotificationCenter::defaultCenter().post("AudioStreamDeleted", stream);
-    commandToRadio("stream remove " + streamId);
+    commands_.commandToRadio("stream remove " + streamId);
+}
+
+// The reply to a DAX stream request carries the new stream's id; the audio streams' attach step
+// files the stream under it.
+void RadioStreams::audioStreamCreateCallback(const std::string& response) {
+    const Reply reply = splitReply(response);
+    if (!replySucceeded(reply) || !daxStreamMaker_) {
+        return;
+    }
+    const std::optional<std::string> id = wholeStreamId(reply.data);
+    if (!id) {
+        log("audioStreamCreateCallback:not a stream id:[{}]", reply.data);
+        return;
+    }
+    if (const auto radio = session_.lock()) {
+        daxStreamMaker_(*radio, *id);
+    }
+}
+
+void RadioStreams::cmdNewRemoteAudioRxStream(const std::string& compression) {
+    commands_.commandToRadio(
+        "stream create type=remote_audio_rx compression=" + commandField(compression),
+        replyTo<&RadioStreams::newRemoteAudioStreamCallback>(*this));
+}
+
+void RadioStreams::cmdNewRemoteAudioTxStream() {
+    commands_.commandToRadio("stream create type=remote_audio_tx",
+                             replyTo<&RadioStreams::newRemoteAudioStreamCallback>(*this));
+}
+
+void RadioStreams::cmdRemoveRemoteAudioStream(const std::string& streamId) {
+    commands_.commandToRadio("stream remove " + commandField(streamId),
+                             replyTo<&RadioStreams::removeRemoteAudioStreamCallback>(*this));
+}
+
+void RadioStreams::newRemoteAudioStreamCallback(const std::string& response) {
+    const Reply reply = splitReply(response);
+    if (!replySucceeded(reply)) {
+        log("newRemoteAudioStreamCallback:errorNumAsString:[{}]", reply.code);
+    }
+}
+
+void RadioStreams::removeRemoteAudioStreamCallback(const std::string& response) {
+    const Reply reply = splitReply(response);
+    if (!replySucceeded(reply)) {
+        log("removeRemoteAudioStreamCallback:errorNumAsString:[{}]", reply.code);
+    }
 }
 
 }  // namespace vm

@@ -1,48 +1,58 @@
-// One-shot commands that bind the client to a saved identity, name the radio and the station, and
-// create or remove remote-audio streams. Nothing here changes the Radio's state: what the radio
+// One-shot commands that bind the client to a saved identity and name the radio and the station,
+// and their replies, which are only logged. Nothing here changes the Radio's state: what the radio
 // changes comes back as status lines. Texts go in through the command-text cleaning.
+#include "radio/RadioClientCommands.h"
+
 #include "platform/core/Log.h"
 #include "radio/CommandText.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/ReplyLine.h"
 
 namespace vm {
 
-void Radio::cmdBind(const std::string& clientId) {
+void RadioClientCommands::cmdBind(const std::string& clientId) {
     const std::string command = "client bind client_id=" + commandField(clientId);
     log("cmdBind:cmd:[{}]", command);
-    commandToRadio(command, &Radio::radioBindCallback);
+    commands_.commandToRadio(command, replyTo<&RadioClientCommands::radioBindCallback>(*this));
 }
 
-void Radio::cmdSetRadioName(const std::string& name) {
+void RadioClientCommands::cmdSetRadioName(const std::string& name) {
     const std::string command = "radio name " + commandField(name);
     log("cmdSetRadioName:cmd:[{}]", command);
-    commandToRadio(command, &Radio::radioNameCallback);
+    commands_.commandToRadio(command, replyTo<&RadioClientCommands::radioNameCallback>(*this));
 }
 
-void Radio::cmdSetStationName(const std::string& name) {
+void RadioClientCommands::cmdSetStationName(const std::string& name) {
     const std::string command = "client station " + commandField(name);
     log("cmdSetStationName:cmd:[{}]", command);
-    commandToRadio(command, &Radio::stationNameCallback);
+    commands_.commandToRadio(command, replyTo<&RadioClientCommands::stationNameCallback>(*this));
 }
 
-void Radio::cmdSetRadioCallSign(const std::string& callsign) {
+void RadioClientCommands::cmdSetRadioCallSign(const std::string& callsign) {
     const std::string command = "radio callsign " + commandField(callsign);
     log("cmdSetRadioCallSign:cmd:[{}]", command);
-    commandToRadio(command, &Radio::radioCallSignCallback);
+    commands_.commandToRadio(command, replyTo<&RadioClientCommands::radioCallSignCallback>(*this));
 }
 
-void Radio::cmdNewRemoteAudioRxStream(const std::string& compression) {
-    commandToRadio("stream create type=remote_audio_rx compression=" + commandField(compression),
-                   &Radio::newRemoteAudioStreamCallback);
+void RadioClientCommands::radioBindCallback(const std::string& response) {
+    const Reply reply = splitReply(response);
+    if (reply.code == "0") {
+        log("radioBindCallback:bound client handle:[{}]", reply.data);
+    } else {
+        log("radioBindCallback:error:[{}]", reply.code);
+    }
 }
 
-void Radio::cmdNewRemoteAudioTxStream() {
-    commandToRadio("stream create type=remote_audio_tx", &Radio::newRemoteAudioStreamCallback);
+void RadioClientCommands::radioNameCallback(const std::string& response) {
+    log("radioNameCallback:[{}]", response);
 }
 
-void Radio::cmdRemoveRemoteAudioStream(const std::string& streamId) {
-    commandToRadio("stream remove " + commandField(streamId),
-                   &Radio::removeRemoteAudioStreamCallback);
+void RadioClientCommands::stationNameCallback(const std::string& response) {
+    log("stationNameCallback:[{}]", response);
+}
+
+void RadioClientCommands::radioCallSignCallback(const std::string& response) {
+    log("radioCallSignCallback:[{}]", response);
 }
 
 }  // namespace vm

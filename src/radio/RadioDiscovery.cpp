@@ -215,24 +215,25 @@ std::optional<RadioInstance> recordFromDatagram(const Bytes& datagram,
     return vitaRecord(datagram);
 }
 
-std::optional<RadioIdentity> announcedIdentity(const Bytes& datagram,
-                                               const std::string& senderHost) {
+std::optional<AnnouncedRadio> announcedIdentity(const Bytes& datagram,
+                                                const std::string& senderHost) {
     if (isLegacy(datagram)) {
-        return RadioIdentity::of(legacyRecord(datagram, senderHost));
+        return AnnouncedRadio{RadioIdentity::of(legacyRecord(datagram, senderHost)), kLegacyPort};
     }
     const auto text = announcementText(datagram);
     if (!text) {
         return std::nullopt;
     }
-    // Only the four keys of the identity, so that nothing of the rest is logged.
+    // Only the keys of the identity and the port, so that nothing of the rest is logged.
     RadioInstance record;
     forEachField(*text, [&](const std::string& key, const std::string& value) {
         const int token = parserTokens().lookup(key);
-        if (token == kIp || token == kModel || token == kSerial || token == kNickname) {
+        if (token == kIp || token == kPort || token == kModel || token == kSerial ||
+            token == kNickname) {
             applyField(record, key, value);
         }
     });
-    return RadioIdentity::of(record);
+    return AnnouncedRadio{RadioIdentity::of(record), record.port.value_or(0)};
 }
 
 }  // namespace vm::discovery

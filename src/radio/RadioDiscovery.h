@@ -24,11 +24,11 @@ const TokenTable& parserTokens();
 std::optional<RadioInstance> recordFromDatagram(const Bytes& datagram,
                                                 const std::string& senderHost);
 
-// Who the datagram says it announces (serial number, address, model, name), read without
-// logging, before the announcement is let through; nothing for a datagram that is no
-// announcement.
-std::optional<RadioIdentity> announcedIdentity(const Bytes& datagram,
-                                               const std::string& senderHost);
+// Who the datagram says it announces (serial number, address, model, name) and the port it
+// names, read without logging, before the announcement is let through; nothing for a datagram
+// that is no announcement.
+std::optional<AnnouncedRadio> announcedIdentity(const Bytes& datagram,
+                                                const std::string& senderHost);
 
 // One key=value pair of a VITA announcement applied to the record being built (an unknown key
 // is logged and changes nothing).

@@ -84,10 +84,22 @@ void RadioFactory::udpSocketDidReceiveData(UdpSocket& /*sock*/, const Bytes& dat
     }
 }
 
-// Who the announcement says it is, read before the budget: the known radios draw from their own.
+// Who the announcement says it is, read before the budget: one that names another address than
+// the one it came from is no radio's own; the known radios draw from budgets of their own.
 bool RadioFactory::withinBudget(const Bytes& data, const SocketAddress& address) {
     const std::string sender = sockaddr::hostFromAddress(address).value_or("");
-    if (budget_.take(sender, discovery::announcedIdentity(data, sender), DispatchClock::now())) {
+    const auto announced = discovery::announcedIdentity(data, sender);
+    if (announced && announced->radio.address != sender) {
+        ++misaddressed_;
+        if (misaddressedLog_.due()) {
+            log("RadioFactory:announcements from another address than they name ignored:[{}] "
+                "last from:[{}] naming:[{}] serial:[{}]",
+                std::exchange(misaddressed_, 0), sender, announced->radio.address,
+                announced->radio.serial);
+        }
+        return false;
+    }
+    if (budget_.take(sender, announced, DispatchClock::now())) {
         return true;
     }
     ++dropped_;
@@ -101,10 +113,15 @@ bool RadioFactory::withinBudget(const Bytes& data, const SocketAddress& address)
 void RadioFactory::keepRadios(KeptRadios kept) {
     {
         std::lock_guard lock(mutex_);
+        const RadioIdentity before = guarded();
         if (!(kept.held == kept_.held)) {
             otherHostsLogged_.clear();
         }
         kept_ = kept;
+        if (!(guarded() == before)) {
+            otherPorts_.clear();
+            otherPortsLogged_.clear();
+        }
     }
     if (socketQueue_) {
         // The budget is the socket queue's: it learns the radios before the next datagram.
@@ -114,6 +131,33 @@ void RadioFactory::keepRadios(KeptRadios kept) {
             }
         });
     }
+}
+
+const RadioIdentity& RadioFactory::guarded() const {
+    return kept_.held.serial.empty() ? kept_.saved : kept_.held;
+}
+
+std::vector<int> RadioFactory::announcedPorts(const RadioIdentity& radio) const {
+    std::vector<int> ports;
+    const auto add = [&](int port) {
+        if (std::find(ports.begin(), ports.end(), port) == ports.end()) {
+            ports.push_back(port);
+        }
+    };
+    const auto now = DispatchClock::now();
+    std::lock_guard lock(mutex_);
+    if (const auto found = discoveredRadios_.find(radio.serial);
+        found != discoveredRadios_.end() && radio.announcedBy(*found->second)) {
+        add(found->second->port.value_or(0));
+    }
+    if (!radio.serial.empty() && radio == guarded()) {
+        for (auto it = otherPorts_.rbegin(); it != otherPorts_.rend(); ++it) {
+            if (Seconds(now - it->heard).count() <= kSilenceTimeout) {
+                add(it->port);
+            }
+        }
+    }
+    return ports;
 }
 
 bool RadioFactory::editRecord(const std::string& serial, const RadioRecordEdit& edit) {
@@ -165,17 +209,29 @@ void RadioFactory::radioFound(std::shared_ptr<RadioInstance> record, const std::
 
 bool RadioFactory::fromAnotherHost(const RadioInstance& known, const RadioInstance& record,
                                    const std::string& sender) {
-    const RadioIdentity& held = kept_.held;
-    if (held.serial.empty() || textOf(record.serialNum) != held.serial ||
-        !held.announcedBy(known) || held.announcedBy(record)) {
+    const RadioIdentity& radio = guarded();
+    const bool open = !kept_.held.serial.empty() && kept_.heldOpen;
+    // The open radio may be renamed (its session says so); otherwise the name is part of it.
+    const auto itself = [&](const RadioInstance& r) {
+        return open ? radio.announcedBy(r) : radio.sameAs(r);
+    };
+    if (radio.serial.empty() || textOf(record.serialNum) != radio.serial || !itself(known)) {
         return false;
     }
     const auto now = DispatchClock::now();
     const bool heard = Seconds(now - known.lastSeen.value_or(now)).count() <= kSilenceWarning;
-    if (!kept_.heldOpen && !heard) {
+    if (!open && !heard) {
         return false;  // the radio fell silent: what announces its serial number is listed
     }
     const std::string from = sender.empty() ? textOf(record.ipAddress) : sender;
+    if (itself(record)) {
+        if (record.port.value_or(0) == known.port.value_or(0)) {
+            return false;  // the radio's own news
+        }
+        // Which of the two ports is the radio's shows when one is connected to.
+        keepOtherPort(known, record.port.value_or(0), from, now);
+        return true;
+    }
     // The set stays small: a sender is logged again only once it has been forgotten.
     if (otherHostsLogged_.size() >= kMostRadios) {
         otherHostsLogged_.clear();
@@ -183,9 +239,27 @@ bool RadioFactory::fromAnotherHost(const RadioInstance& known, const RadioInstan
     if (otherHostsLogged_.insert(from).second) {
         log("RadioFactory:radioFound:another host announces serial [{}] from [{}]: name:[{}] "
             "model:[{}] address:[{}]; the radio's record is kept",
-            held.serial, from, textOf(record.name), textOf(record.model), textOf(record.ipAddress));
+            radio.serial, from, textOf(record.name), textOf(record.model),
+            textOf(record.ipAddress));
     }
     return true;
+}
+
+void RadioFactory::keepOtherPort(const RadioInstance& known, int port, const std::string& from,
+                                 DispatchClock::time_point now) {
+    std::erase_if(otherPorts_, [&](const AnnouncedPort& p) { return p.port == port; });
+    if (otherPorts_.size() >= kMostPorts) {
+        otherPorts_.erase(otherPorts_.begin());
+    }
+    otherPorts_.push_back({port, now});
+    if (otherPortsLogged_.size() >= kMostRadios) {
+        otherPortsLogged_.clear();
+    }
+    if (otherPortsLogged_.insert(port).second) {
+        log("RadioFactory:radioFound:serial [{}] also announced with port [{}] from [{}]; the "
+            "radio's record keeps port [{}]",
+            textOf(known.serialNum), port, from, known.port.value_or(0));
+    }
 }
 
 void RadioFactory::makeRoom() {

@@ -11,11 +11,17 @@
 // one heard longest ago making room for a newcomer, except the radios to keep; and the list change
 // is posted at most once per kListChangeInterval, for every change since.
 //
-// Any host can announce any serial number. The record of the radio the program holds is replaced
-// only by an announcement from its address with its model: while it is open, always; while the
-// program waits for it to come back, as long as it has been heard within kSilenceWarning (a radio
-// that moved, or a host that says it is the radio, is listed once the radio has fallen silent).
-// Another host announcing its serial number is logged once per sender address.
+// Any host can announce any serial number, and send it from any source address. An announcement
+// is the radio's own only from the address it names (its "ip"): one sent from another address is
+// ignored before the budget, with a line in the log at most once a minute. The record of the
+// radio the program holds (or, holding none, of the saved one) is replaced only by an
+// announcement of it as it was chosen (from its address with its model, and its name unless it
+// is open): while it is open, always; otherwise as long as it has been heard within
+// kSilenceWarning (a radio that moved, or a host that says it is the radio, is listed once the
+// radio has fallen silent). Another host announcing its serial number is logged once per sender
+// address. A copy of its announcement that names another port does not replace its record
+// either: the port is kept among the radio's announced ports, which the program tries when a
+// connection fails.
 //
 // Built once on the main thread: the socket reports, the ageing timer and the posts run on the
 // main queue. The list may be read from any thread.
@@ -75,8 +81,11 @@ public:
     };
     // From now on: their announcements have budgets of their own; neither is dropped to make
     // room (the saved one by serial number, or the one of its name heard last); and the held
-    // radio's record is kept from other hosts.
+    // radio's record (or the saved one's) is kept from other hosts.
     void keepRadios(KeptRadios kept);
+    // The command ports that announcements of `radio` (as the program holds or saved it) named
+    // within kSilenceTimeout: its record's first, then the others, most recent first.
+    std::vector<int> announcedPorts(const RadioIdentity& radio) const;
     // The record of a serial number replaced by an edited copy; false without such a record.
     bool editRecord(const std::string& serial, const RadioRecordEdit& edit) override;
     // The ageing step, every second.
@@ -99,10 +108,17 @@ private:
     bool start(std::uint16_t port);
     // On the socket's queue: whether the sender's announcement is handled.
     bool withinBudget(const Bytes& data, const SocketAddress& address);
+    // The radio whose record other hosts cannot replace: the held one, else the saved one.
+    const RadioIdentity& guarded() const;
     // Under the lock: whether the record, announced by `sender`, is kept out of the table as
-    // another host announcing the held radio's serial number (logged once per sender).
+    // another host announcing the guarded radio's serial number (logged once per sender), or as
+    // a copy of its announcement naming another port (kept among its announced ports).
     bool fromAnotherHost(const RadioInstance& known, const RadioInstance& record,
                          const std::string& sender);
+    // Under the lock: `port`, named by a copy of the guarded radio's announcement (`known` its
+    // record), is kept among its announced ports (logged once per port).
+    void keepOtherPort(const RadioInstance& known, int port, const std::string& from,
+                       DispatchClock::time_point now);
     // Under the lock: the radio heard longest ago that is not kept leaves the table.
     void makeRoom();
     // The list change posted, at most once per interval.
@@ -114,13 +130,24 @@ private:
     AnnouncementBudget budget_;  // the socket queue's
     std::size_t dropped_ = 0;  // the socket queue's: announcements over the budget, not logged yet
     LogRateLimit dropLog_{std::chrono::seconds(10)};
+    // The socket queue's: announcements sent from another address than the one they name.
+    std::size_t misaddressed_ = 0;
+    LogRateLimit misaddressedLog_{std::chrono::minutes(1)};
     DispatchSourcePtr timeoutTimer_;
     std::uint16_t localPort_ = 0;
     mutable Mutex mutex_;  // guards the table
     std::map<std::string, std::shared_ptr<RadioInstance>> discoveredRadios_;
     KeptRadios kept_;
-    // The senders logged as other hosts announcing the held radio's serial number.
+    // The senders logged as other hosts announcing the guarded radio's serial number.
     std::set<std::string> otherHostsLogged_;
+    // The other ports that copies of the guarded radio's announcement named (a few, latest last).
+    struct AnnouncedPort {
+        int port;
+        DispatchClock::time_point heard;
+    };
+    static constexpr std::size_t kMostPorts = 4;
+    std::vector<AnnouncedPort> otherPorts_;
+    std::set<int> otherPortsLogged_;
     // The list change waiting to be posted, and when the last one was.
     bool postQueued_ = false;
     std::shared_ptr<RadioInstance> changed_;

@@ -1,44 +1,50 @@
-// Binding the session as a GUI client, asking the radio to disconnect another client, and looking
-// a known client up by its handle.
+// Binding the session as a GUI client (and saving the client id of the binding), asking the radio
+// to disconnect another client, and looking a known client up by its handle.
+#include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "radio/Client.h"
 #include "radio/CommandText.h"
-#include "radio/Radio.h"
+#include "radio/RadioClientCommands.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioConnection.h"
+#include "radio/ReplyLine.h"
 
 namespace vm {
 
 // `isGui` says the binding was asked for, not that the radio accepted it.
-void Radio::connectAsGui(const std::optional<std::string>& clientId) {
+void RadioClientCommands::connectAsGui(const std::optional<std::string>& clientId) {
     const std::string command =
         clientId && !clientId->empty() ? "client gui " + commandField(*clientId) : "client gui";
-    isGui.set(1);
-    radioRunQueue()->async([self = shared_from_this(), command] {
-        if (self->debugLogLevel() >= 2) {
+    state_.isGui.set(1);
+    state_.radioRunQueue()->async([self = session_.lock(), this, command] {
+        if (state_.debugLogLevel() >= 2) {
             log("connectAsGui:cmd:[{}]", command);
         }
-        self->commandToRadio(command, &Radio::isGuiCallback);
+        commands_.commandToRadio(command, replyTo<&RadioClientCommands::isGuiCallback>(*this));
     });
 }
 
 // Only a true number asks to be a GUI client (never with a saved id); anything else does nothing.
-void Radio::setIsGui(Number value) {
+void RadioClientCommands::setIsGui(Number value) {
     if (!value || *value == 0) {
         return;
     }
-    isGui.set(value);
-    queueCommand("client gui", &Radio::isGuiCallback);
+    state_.isGui.set(value);
+    commands_.queueCommand("client gui", replyTo<&RadioClientCommands::isGuiCallback>(*this));
 }
 
-void Radio::disconnectClientByHandle(const std::optional<std::string>& clientHandle) {
+void RadioClientCommands::disconnectClientByHandle(const std::optional<std::string>& clientHandle) {
     const std::string command =
         clientHandle ? "client disconnect " + commandField(*clientHandle) : "client disconnect";
     log("Radio:disconnectClientByHandle:cmd:[{}]", command);
-    commandToRadio(command, &Radio::disconnectChangeCallback);
+    commands_.commandToRadio(command,
+                             replyTo<&RadioClientCommands::disconnectChangeCallback>(*this));
 }
 
 // An empty handle matches nothing, not even another empty handle.
-std::shared_ptr<Client> Radio::findGuiClientByClientHandle(const Client& client) const {
-    return guiClients()->with([&](const auto& clients) -> std::shared_ptr<Client> {
+std::shared_ptr<Client> RadioClientCommands::findGuiClientByClientHandle(
+    const Client& client) const {
+    return state_.guiClients()->with([&](const auto& clients) -> std::shared_ptr<Client> {
         for (const auto& known : clients) {
             if (known && sameGuiClient(*known, client)) {
                 return known;
@@ -46,6 +52,36 @@ std::shared_ptr<Client> Radio::findGuiClientByClientHandle(const Client& client)
         }
         return nullptr;
     });
+}
+
+std::string RadioClientCommands::clientIdPrefsKey() const {
+    const auto instance = state_.radioInstance();
+    const std::string serial = instance ? instance->serialNum.value_or("") : std::string();
+    return serial.empty() ? std::string() : "client_" + serial;
+}
+
+void RadioClientCommands::isGuiCallback(const std::string& response) {
+    const Reply reply = splitReply(response);
+    if (reply.code == "0") {
+        connection_.storeConnectionState(kStateConnectedAsGui);
+        const auto instance = state_.radioInstance();
+        if (instance && instance->supportsV3_API) {
+            const std::string clientId = reply.data.substr(0, reply.data.find_first_of(" \n"));
+            const std::string key = clientIdPrefsKey();
+            if (!clientId.empty() && !key.empty()) {
+                log("isGuiCallback:prefsKey:[{}] clientId:[{}]", key, clientId);
+                Defaults::standard().set(key, clientId);
+            }
+        }
+    } else {
+        log("isGuiCallback:[{}]", reply.code);
+        connection_.storeConnectionState(kStateTooManyGuiClients);
+    }
+    connection_.tellDelegate();
+}
+
+void RadioClientCommands::disconnectChangeCallback(const std::string& response) {
+    log("Radio:disconnectChangeCallback:cmdResponse:[{}]", response);
 }
 
 }  // namespace vm

@@ -32,4 +32,10 @@ struct RadioIdentity {
     friend bool operator==(const RadioIdentity&, const RadioIdentity&) = default;
 };
 
+// What one announcement says: the radio it announces and the command port it names.
+struct AnnouncedRadio {
+    RadioIdentity radio;
+    int port = 0;
+};
+
 }  // namespace vm

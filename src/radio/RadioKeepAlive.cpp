@@ -1,66 +1,70 @@
 // The keep-alive: a "ping" every second; a warning after 5 s without a ping reply, state 7 (timed
 // out) after 30 s. The connection itself stays open; the app controller ends the session.
+#include "radio/RadioKeepAlive.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioConnection.h"
 
 #include <chrono>
 
 namespace vm {
 
-void Radio::startPingTimer() {
+void RadioKeepAlive::startPingTimer() {
     stopPingTimer();
     // Until the first reply the elapsed time counts from here, so a new session is not timed out
     // before its first ping could be answered.
     pingBase_ = DispatchClock::now();
-    auto timer = DispatchSource::makeTimer(radioRunQueue());
-    timer->setEventHandler([weak = weak_from_this()] {
-        if (const auto self = weak.lock()) {
-            self->pingTimerFired();
+    auto timer = DispatchSource::makeTimer(state_.radioRunQueue());
+    timer->setEventHandler([session = session_, this] {
+        if (const auto alive = session.lock()) {
+            pingTimerFired();
         }
     });
     timer->setTimer(DispatchClock::duration::zero(), std::chrono::seconds(1),
                     std::chrono::milliseconds(100));
-    pingTimer.store(timer);
+    state_.pingTimer.store(timer);
     timer->resume();
 }
 
-void Radio::stopPingTimer() {
-    if (const DispatchSourcePtr timer = pingTimer()) {
+void RadioKeepAlive::stopPingTimer() {
+    if (const DispatchSourcePtr timer = state_.pingTimer()) {
         timer->cancel();
-        pingTimer.store(nullptr);
+        state_.pingTimer.store(nullptr);
     }
 }
 
-void Radio::pingTimerFired() {
-    if (!pingTimer()) {
+void RadioKeepAlive::pingTimerFired() {
+    if (!state_.pingTimer()) {
         return;  // a tick queued before the timer was stopped
     }
-    const auto last = lastPingRxtime().value_or(pingBase_);
+    const auto last = state_.lastPingRxtime().value_or(pingBase_);
     const double elapsed = Seconds(DispatchClock::now() - last).count();
     if (elapsed > kPingWarning) {
-        log("Radio:pingTimerFired:Warning: {} last seen {:0.2f} seconds ago", radioNameForLog(),
-            elapsed);
+        log("Radio:pingTimerFired:Warning: {} last seen {:0.2f} seconds ago",
+            state_.radioNameForLog(), elapsed);
     }
     if (elapsed <= kPingTimeout) {
-        commandToRadio("ping", &Radio::pingResponseCallback);
+        commands_.commandToRadio("ping", replyTo<&RadioKeepAlive::pingResponseCallback>(*this));
         return;
     }
     log("Radio:pingTimerFired:Timeout: {} last seen {:0.2f} seconds ago, sending radioTimedOut "
         "radio "
         "connection state change",
-        radioNameForLog(), elapsed);
-    setConnectionState(kStateTimedOut);
+        state_.radioNameForLog(), elapsed);
+    connection_.setConnectionState(kStateTimedOut);
     stopPingTimer();
 }
 
 // Any reply counts, whatever its code. The time is in place at once for the next tick; observers
 // hear of it on the main queue. The notification is posted on this queue.
-void Radio::pingResponseCallback(const std::string& /*response*/) {
-    lastPingRxtime.store(DispatchClock::now());
-    DispatchQueue::main()->async([self = shared_from_this()] { self->lastPingRxtime.announce(); });
+void RadioKeepAlive::pingResponseCallback(const std::string& /*response*/) {
+    state_.lastPingRxtime.store(DispatchClock::now());
+    DispatchQueue::main()->async(
+        [self = session_.lock(), this] { state_.lastPingRxtime.announce(); });
     NotificationCenter::defaultCenter().post("com.velmorasoftware.doro.remote_radio_vita_pinged",
-                                             shared_from_this());
+                                             session_.lock());
 }
 
 }  // namespace vm

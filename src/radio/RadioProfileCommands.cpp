@@ -1,9 +1,13 @@
 // Global, transmit and microphone profiles: loading by setting the current profile, saving,
 // creating and deleting by name.
+#include "radio/RadioProfileCommands.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/TextValues.h"
 #include "radio/CommandText.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioConnection.h"
+#include "radio/ReplyLine.h"
 #include "util/StringAdditions.h"
 
 #include <fmt/format.h>
@@ -22,110 +26,145 @@ void postOnMain(const char* notification, const std::string& name) {
 
 }  // namespace
 
-void Radio::queueCommand(std::string command, ResponseCallback callback, bool answerWhenNotSent) {
-    radioRunQueue()->async(
-        [weak = weak_from_this(), command = std::move(command), callback, answerWhenNotSent] {
-            if (const auto self = weak.lock()) {
-                if (answerWhenNotSent) {
-                    self->sendProfileCommand(command, callback);
-                } else {
-                    self->commandToRadio(command, callback);
-                }
+void RadioProfileCommands::queueLoad(std::string command, ResponseCallback callback) {
+    state_.radioRunQueue()->async(
+        [session = session_, this, command = std::move(command), callback = std::move(callback)] {
+            if (const auto alive = session.lock()) {
+                sendProfileCommand(command, callback);
             }
         });
-}
-
-bool Radio::commandConnectionOpen() const {
-    TcpSocketPtr sock;
-    {
-        std::lock_guard lock(socketMutex_);
-        sock = radioSocket_;
-    }
-    return sock && !sock->isDisconnected();
 }
 
 // Whoever waits for a profile's answer (the start-up chain waits for each load) hears it also when
 // the command never leaves: without an open connection, or refused by the command channel, the
 // reply callback gets a failed answer at once.
-void Radio::sendProfileCommand(const std::string& command, ResponseCallback callback) {
-    if (commandConnectionOpen() && commandToRadio(command, callback)) {
+void RadioProfileCommands::sendProfileCommand(const std::string& command,
+                                              const ResponseCallback& callback) {
+    if (connection_.commandConnectionOpen() && commands_.commandToRadio(command, callback)) {
         return;
     }
     log("Radio:sendProfileCommand:not sent:[{}]", command);
-    (this->*callback)(fmt::format("R|{}|", kProfileNotSent));
+    callback(fmt::format("R|{}|", kProfileNotSent));
 }
 
 // The setters store and announce on the calling thread, every time (the same name loads again).
-void Radio::setCurrentGlobalProfile(const std::string& name) {
-    currentGlobalProfile.set(name);
-    queueCommand("profile global load " + quotedCommandField(name),
-                 &Radio::globalProfileLoadCallback, true);
+void RadioProfileCommands::setCurrentGlobalProfile(const std::string& name) {
+    state_.currentGlobalProfile.set(name);
+    queueLoad("profile global load " + quotedCommandField(name),
+              replyTo<&RadioProfileCommands::globalProfileLoadCallback>(*this));
 }
 
-void Radio::setCurrentTxProfile(const std::string& name) {
-    currentTxProfile.set(name);
-    queueCommand("profile transmit load " + quotedCommandField(name),
-                 &Radio::transmitProfileLoadCallback, true);
+void RadioProfileCommands::setCurrentTxProfile(const std::string& name) {
+    state_.currentTxProfile.set(name);
+    queueLoad("profile transmit load " + quotedCommandField(name),
+              replyTo<&RadioProfileCommands::transmitProfileLoadCallback>(*this));
 }
 
-void Radio::setCurrentMicProfile(const std::string& name) {
-    currentMicProfile.set(name);
-    queueCommand("profile mic load " + quotedCommandField(name), &Radio::micProfileLoadCallback,
-                 true);
+void RadioProfileCommands::setCurrentMicProfile(const std::string& name) {
+    state_.currentMicProfile.set(name);
+    queueLoad("profile mic load " + quotedCommandField(name),
+              replyTo<&RadioProfileCommands::micProfileLoadCallback>(*this));
 }
 
 // Created or updated is decided by the list as it stands when the command leaves, before the
 // radio answers.
-void Radio::saveProfile(const std::string& kind, const std::string& verb, const std::string& name,
-                        ResponseCallback callback, const TextList& known, const char* created,
-                        const char* updated) {
+void RadioProfileCommands::saveProfile(const std::string& kind, const std::string& verb,
+                                       const std::string& name, ResponseCallback callback,
+                                       const TextList& known, const char* created,
+                                       const char* updated) {
     const std::string plain = strings::stripAsterisk(name);
     sendProfileCommand("profile " + kind + " " + verb + " " + quotedCommandField(plain), callback);
     const bool listed = std::find(known.begin(), known.end(), plain) != known.end();
     postOnMain(listed ? updated : created, plain);
 }
 
-void Radio::deleteProfile(const std::string& kind, const std::string& name, const char* deleted) {
-    commandToRadio("profile " + kind + " delete " + quotedCommandField(name));
+void RadioProfileCommands::deleteProfile(const std::string& kind, const std::string& name,
+                                         const char* deleted) {
+    commands_.commandToRadio("profile " + kind + " delete " + quotedCommandField(name));
     postOnMain(deleted, name);
 }
 
-void Radio::cmdSaveGlobalProfile(const std::string& name) {
-    saveProfile("global", "save", name, &Radio::globalProfileSaveCallback, globalProfiles(),
-                "GlobalProfileCreated", "GlobalProfileUpdated");
+void RadioProfileCommands::cmdSaveGlobalProfile(const std::string& name) {
+    saveProfile("global", "save", name,
+                replyTo<&RadioProfileCommands::globalProfileSaveCallback>(*this),
+                state_.globalProfiles(), "GlobalProfileCreated", "GlobalProfileUpdated");
 }
 
-void Radio::cmdNewTxProfile(const std::string& name) {
-    saveProfile("transmit", "create", name, &Radio::transmitProfileSaveCallback, txProfiles(),
-                "TxProfileCreated", "TxProfileUpdated");
+void RadioProfileCommands::cmdNewTxProfile(const std::string& name) {
+    saveProfile("transmit", "create", name,
+                replyTo<&RadioProfileCommands::transmitProfileSaveCallback>(*this),
+                state_.txProfiles(), "TxProfileCreated", "TxProfileUpdated");
 }
 
-void Radio::cmdSaveTxProfile(const std::string& name) {
-    saveProfile("transmit", "save", name, &Radio::transmitProfileSaveCallback, txProfiles(),
-                "TxProfileCreated", "TxProfileUpdated");
+void RadioProfileCommands::cmdSaveTxProfile(const std::string& name) {
+    saveProfile("transmit", "save", name,
+                replyTo<&RadioProfileCommands::transmitProfileSaveCallback>(*this),
+                state_.txProfiles(), "TxProfileCreated", "TxProfileUpdated");
 }
 
 // The radio's word for creating a microphone profile is "created".
-void Radio::cmdNewMicProfile(const std::string& name) {
-    saveProfile("mic", "created", name, &Radio::micProfileSaveCallback, micProfiles(),
+void RadioProfileCommands::cmdNewMicProfile(const std::string& name) {
+    saveProfile("mic", "created", name,
+                replyTo<&RadioProfileCommands::micProfileSaveCallback>(*this), state_.micProfiles(),
                 "MicProfileCreated", "MicProfileUpdated");
 }
 
-void Radio::cmdSaveMicProfile(const std::string& name) {
-    saveProfile("mic", "save", name, &Radio::micProfileSaveCallback, micProfiles(),
-                "MicProfileCreated", "MicProfileUpdated");
+void RadioProfileCommands::cmdSaveMicProfile(const std::string& name) {
+    saveProfile("mic", "save", name, replyTo<&RadioProfileCommands::micProfileSaveCallback>(*this),
+                state_.micProfiles(), "MicProfileCreated", "MicProfileUpdated");
 }
 
-void Radio::cmdDeleteGlobalProfile(const std::string& name) {
+void RadioProfileCommands::cmdDeleteGlobalProfile(const std::string& name) {
     deleteProfile("global", name, "GlobalProfileDeleted");
 }
 
-void Radio::cmdDeleteTxProfile(const std::string& name) {
+void RadioProfileCommands::cmdDeleteTxProfile(const std::string& name) {
     deleteProfile("transmit", name, "TxProfileDeleted");
 }
 
-void Radio::cmdDeleteMicProfile(const std::string& name) {
+void RadioProfileCommands::cmdDeleteMicProfile(const std::string& name) {
     deleteProfile("mic", name, "MicProfileDeleted");
+}
+
+void RadioProfileCommands::postProfileResult(const std::string& response, const char* notification,
+                                             const char* callbackName) {
+    if (state_.debugLogLevel() >= 2) {
+        log("Radio:{}", callbackName);
+    }
+    // The code as a decimal number, as the controller reads it; a hexadecimal error code that
+    // reads as 0 that way ("E2000048") passes on its own number, never as success.
+    const Reply reply = splitReply(response);
+    int result = textIntValue(reply.code);
+    if (result == 0 && !replySucceeded(reply)) {
+        result = static_cast<int>(replyCode(reply));
+    }
+    DispatchQueue::main()->async([self = session_.lock(), notification, result] {
+        NotificationCenter::defaultCenter().post(notification, self, {{"result", result}});
+    });
+}
+
+void RadioProfileCommands::globalProfileLoadCallback(const std::string& response) {
+    postProfileResult(response, "RadioGlobalProfileLoaded", "globalProfileLoadCallback");
+}
+
+void RadioProfileCommands::globalProfileSaveCallback(const std::string& response) {
+    postProfileResult(response, "RadioGlobalProfileSaved", "globalProfileSaveCallback");
+}
+
+void RadioProfileCommands::transmitProfileLoadCallback(const std::string& response) {
+    postProfileResult(response, "RadioTransmitProfileLoaded", "transmitProfileLoadCallback");
+}
+
+void RadioProfileCommands::transmitProfileSaveCallback(const std::string& response) {
+    postProfileResult(response, "RadioTransmitProfileSaved", "transmitProfileSaveCallback");
+}
+
+void RadioProfileCommands::micProfileLoadCallback(const std::string& response) {
+    postProfileResult(response, "RadioMicProfileLoaded", "micProfileLoadCallback");
+}
+
+void RadioProfileCommands::micProfileSaveCallback(const std::string& response) {
+    postProfileResult(response, "RadioMicProfileSaved", "micProfileSaveCallback");
 }
 
 }  // namespace vm

@@ -1,10 +1,9 @@
-// The Radio's own reply callbacks: identity, versions, lists, GUI binding, profiles and the
-// replies that are only logged. Each gets the whole reply line "R<seq>|<code>|<data>".
-#include "platform/core/Defaults.h"
+// The replies to the start-up's questions (identity, versions, lists) and to a DoroLink radio's
+// handle validation and port forwarding. Each gets the whole reply line "R<seq>|<code>|<data>".
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/TextValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioStartup.h"
 #include "radio/ReplyLine.h"
 #include "util/TextUnits.h"
 
@@ -30,8 +29,7 @@ std::optional<TextList> listFromReply(const std::string& line) {
 
 }  // namespace
 
-// "key=value" elements separated by commas; texts may come in double quotes.
-void Radio::infoResponseCallback(const std::string& response) {
+void RadioStartup::infoResponseCallback(const std::string& response) {
     const Reply reply = splitReply(response);
     if (!replySucceeded(reply)) {
         return;
@@ -44,21 +42,20 @@ void Radio::infoResponseCallback(const std::string& response) {
         const std::string& key = parts[0];
         const std::string value = withoutQuotes(parts[1]);
         if (key == "screensaver") {
-            storeOnMain(radioScreenSaver, Text(value));
+            commands_.storeOnMain(state_.radioScreenSaver, Text(value));
         } else if (key == "callsign") {
-            storeOnMain(radioCallsign, Text(value));
+            commands_.storeOnMain(state_.radioCallsign, Text(value));
         } else if (key == "name") {
-            storeOnMain(radioName, Text(value));
+            commands_.storeOnMain(state_.radioName, Text(value));
         } else if (key == "model") {
-            storeOnMain(radioModel, Text(value));
+            commands_.storeOnMain(state_.radioModel, Text(value));
         } else if (key == "atu_present") {
-            storeOnMain(atuPresent, Number(textBoolValue(value) ? 1 : 0));
+            commands_.storeOnMain(state_.atuPresent, Number(textBoolValue(value) ? 1 : 0));
         }
     }
 }
 
-// "key=value" elements separated by "#".
-void Radio::versionResponseCallback(const std::string& response) {
+void RadioStartup::versionResponseCallback(const std::string& response) {
     const Reply reply = splitReply(response);
     if (!replySucceeded(reply)) {
         return;
@@ -71,15 +68,15 @@ void Radio::versionResponseCallback(const std::string& response) {
         std::string key;
         scan.scanUpToString("=", &key);
         scan.scanString("=");
-        Observed<Text>* property = key == "DoroSDR-MB"     ? &doroSdrVersion
-                                   : key == "PSoC-MBTRX"   ? &psocMbtrxVersion
-                                   : key == "PSoC-MBPA100" ? &psocMbPa100Version
-                                   : key == "FPGA-MB"      ? &fpgaMbVersion
+        Observed<Text>* property = key == "DoroSDR-MB"     ? &state_.doroSdrVersion
+                                   : key == "PSoC-MBTRX"   ? &state_.psocMbtrxVersion
+                                   : key == "PSoC-MBPA100" ? &state_.psocMbPa100Version
+                                   : key == "FPGA-MB"      ? &state_.fpgaMbVersion
                                                            : nullptr;
         std::string value;
         if (property) {
             scan.scanUpToString("#", &value);
-            storeOnMain(*property, Text(value));
+            commands_.storeOnMain(*property, Text(value));
         } else {
             scan.scanUpToCharactersFromSet(separators, &value);
             log("Radio:versionResponseCallback:Unrecognized token:[{}] value:[{}]", key, value);
@@ -91,150 +88,24 @@ void Radio::versionResponseCallback(const std::string& response) {
     }
 }
 
-void Radio::antListResponseCallback(const std::string& response) {
+void RadioStartup::antListResponseCallback(const std::string& response) {
     if (auto list = listFromReply(response)) {
-        storeOnMain(antList, std::move(*list));
+        commands_.storeOnMain(state_.antList, std::move(*list));
     }
 }
 
-void Radio::micListResponseCallback(const std::string& response) {
+void RadioStartup::micListResponseCallback(const std::string& response) {
     if (auto list = listFromReply(response)) {
-        storeOnMain(micList, std::move(*list));
+        commands_.storeOnMain(state_.micList, std::move(*list));
     }
 }
 
-// Bound as a GUI client: state 4, and a V3 radio's client id is saved for the next binding.
-// Refused: state 8 (too many GUI clients).
-void Radio::isGuiCallback(const std::string& response) {
-    const Reply reply = splitReply(response);
-    if (reply.code == "0") {
-        connectionState_.store(kStateConnectedAsGui);
-        const auto instance = radioInstance();
-        if (instance && instance->supportsV3_API) {
-            const std::string clientId = reply.data.substr(0, reply.data.find_first_of(" \n"));
-            const std::string key = clientIdPrefsKey();
-            if (!clientId.empty() && !key.empty()) {
-                log("isGuiCallback:prefsKey:[{}] clientId:[{}]", key, clientId);
-                Defaults::standard().set(key, clientId);
-            }
-        }
-    } else {
-        log("isGuiCallback:[{}]", reply.code);
-        connectionState_.store(kStateTooManyGuiClients);
-    }
-    tellDelegate();
-}
-
-void Radio::radioBindCallback(const std::string& response) {
-    const Reply reply = splitReply(response);
-    if (reply.code == "0") {
-        log("radioBindCallback:bound client handle:[{}]", reply.data);
-    } else {
-        log("radioBindCallback:error:[{}]", reply.code);
-    }
-}
-
-// The reply to a DAX stream request carries the new stream's id; the audio streams' attach step
-// files the stream under it.
-void Radio::audioStreamCreateCallback(const std::string& response) {
-    const Reply reply = splitReply(response);
-    if (!replySucceeded(reply) || !daxStreamMaker_) {
-        return;
-    }
-    const std::optional<std::string> id = wholeStreamId(reply.data);
-    if (!id) {
-        log("audioStreamCreateCallback:not a stream id:[{}]", reply.data);
-        return;
-    }
-    daxStreamMaker_(*this, *id);
-}
-
-void Radio::newRemoteAudioStreamCallback(const std::string& response) {
-    const Reply reply = splitReply(response);
-    if (!replySucceeded(reply)) {
-        log("newRemoteAudioStreamCallback:errorNumAsString:[{}]", reply.code);
-    }
-}
-
-void Radio::removeRemoteAudioStreamCallback(const std::string& response) {
-    const Reply reply = splitReply(response);
-    if (!replySucceeded(reply)) {
-        log("removeRemoteAudioStreamCallback:errorNumAsString:[{}]", reply.code);
-    }
-}
-
-// The profile chain of the app controller waits for these; "result" is the reply's code.
-void Radio::postProfileResult(const std::string& response, const char* notification,
-                              const char* callbackName) {
-    if (debugLogLevel() >= 2) {
-        log("Radio:{}", callbackName);
-    }
-    // The code as a decimal number, as the controller reads it; a hexadecimal error code that
-    // reads as 0 that way ("E2000048") passes on its own number, never as success.
-    const Reply reply = splitReply(response);
-    int result = textIntValue(reply.code);
-    if (result == 0 && !replySucceeded(reply)) {
-        result = static_cast<int>(replyCode(reply));
-    }
-    DispatchQueue::main()->async([self = shared_from_this(), notification, result] {
-        NotificationCenter::defaultCenter().post(notification, self, {{"result", result}});
-    });
-}
-
-void Radio::globalProfileLoadCallback(const std::string& response) {
-    postProfileResult(response, "RadioGlobalProfileLoaded", "globalProfileLoadCallback");
-}
-
-void Radio::globalProfileSaveCallback(const std::string& response) {
-    postProfileResult(response, "RadioGlobalProfileSaved", "globalProfileSaveCallback");
-}
-
-void Radio::transmitProfileLoadCallback(const std::string& response) {
-    postProfileResult(response, "RadioTransmitProfileLoaded", "transmitProfileLoadCallback");
-}
-
-void Radio::transmitProfileSaveCallback(const std::string& response) {
-    postProfileResult(response, "RadioTransmitProfileSaved", "transmitProfileSaveCallback");
-}
-
-void Radio::micProfileLoadCallback(const std::string& response) {
-    postProfileResult(response, "RadioMicProfileLoaded", "micProfileLoadCallback");
-}
-
-void Radio::micProfileSaveCallback(const std::string& response) {
-    postProfileResult(response, "RadioMicProfileSaved", "micProfileSaveCallback");
-}
-
-void Radio::radioNameCallback(const std::string& response) {
-    log("radioNameCallback:[{}]", response);
-}
-
-void Radio::stationNameCallback(const std::string& response) {
-    log("stationNameCallback:[{}]", response);
-}
-
-void Radio::radioCallSignCallback(const std::string& response) {
-    log("radioCallSignCallback:[{}]", response);
-}
-
-void Radio::ampSetCallback(const std::string& response) { log("ampSetCallback:[{}]", response); }
-
-void Radio::disconnectChangeCallback(const std::string& response) {
-    log("Radio:disconnectChangeCallback:cmdResponse:[{}]", response);
-}
-
-void Radio::wanSetPortsResponseCallback(const std::string& response) {
+void RadioStartup::wanSetPortsResponseCallback(const std::string& response) {
     log("wanSetPortsResponseCallback:cmdResponse:[{}]", response);
 }
 
-void Radio::wanValidateCallback(const std::string& response) {
+void RadioStartup::wanValidateCallback(const std::string& response) {
     log("Radio:wanValidateCallback:cmdResponse:[{}]", response);
-}
-
-void Radio::xvtrChangeCallback(const std::string& response) {
-    if (debugLogLevel() >= 2) {
-        log("Radio:xvtrChangeCallback:cmdResponse:[{}]", response);
-    }
 }
 
 }  // namespace vm

@@ -1,8 +1,13 @@
 // Session start-up: the stream manager, the program's announcement, the subscriptions and the
-// questions whose replies fill the radio's identity.
+// questions whose replies fill the radio's identity; a DoroLink radio's handle validation and
+// port forwarding.
+#include "radio/RadioStartup.h"
+
 #include "platform/core/Log.h"
 #include "radio/CommandText.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioKeepAlive.h"
+#include "radio/RadioStreams.h"
 #include "radio/VitaManager.h"
 
 #include <fmt/format.h>
@@ -22,86 +27,59 @@ constexpr std::array<const char*, 16> kSubscriptions{
 }  // namespace
 
 // Everything goes out in one burst on `radioRunQueue`, right after the connection is up.
-void Radio::initializeRadio() {
+void RadioStartup::initializeRadio() {
     log("Radio:initializeRadio");
-    startUdp();
-    const auto instance = radioInstance();
+    streams_.startUdp();
+    const auto instance = state_.radioInstance();
     if (!(instance && instance->wanRadio.value_or(false))) {
-        const auto manager = vitaManager();
-        commandToRadio(fmt::format("client udpport {}", manager ? manager->vitaPort() : 0));
+        const auto manager = state_.vitaManager();
+        commands_.commandToRadio(
+            fmt::format("client udpport {}", manager ? manager->vitaPort() : 0));
     }
-    startPingTimer();
-    commandToRadio("ping", &Radio::pingResponseCallback);
-    commandToRadio("client program " + commandField(apiProgramName()));
-    commandToRadio("keepalive enable");
+    keepAlive_.startPingTimer();
+    commands_.commandToRadio("ping", replyTo<&RadioKeepAlive::pingResponseCallback>(keepAlive_));
+    commands_.commandToRadio("client program " + commandField(state_.apiProgramName()));
+    commands_.commandToRadio("keepalive enable");
     for (const char* object : kSubscriptions) {
         subscribe(object);
     }
-    commandToRadio("info", &Radio::infoResponseCallback);
-    commandToRadio("version", &Radio::versionResponseCallback);
-    commandToRadio("ant list", &Radio::antListResponseCallback);
-    commandToRadio("mic list", &Radio::micListResponseCallback);
+    commands_.commandToRadio("info", replyTo<&RadioStartup::infoResponseCallback>(*this));
+    commands_.commandToRadio("version", replyTo<&RadioStartup::versionResponseCallback>(*this));
+    commands_.commandToRadio("ant list", replyTo<&RadioStartup::antListResponseCallback>(*this));
+    commands_.commandToRadio("mic list", replyTo<&RadioStartup::micListResponseCallback>(*this));
     for (const char* question : {"eq rx info", "eq tx info", "profile global info",
                                  "profile tx info", "profile mic info"}) {
-        commandToRadio(question);
+        commands_.commandToRadio(question);
     }
 }
 
-// The manager is in place at once (the handle line that follows may need it); observers hear of
-// it on the main queue.
-void Radio::startUdp() {
-    auto manager = VitaManager::create(streamInterface_);
-    manager->setStreamTables(streamTables_);
-    vitaManager.store(manager);
-    if (!manager->handleRadio(shared_from_this())) {
-        log("Radio:StartUDP:failed to start vitaManager:handleRadio for {}", radioNameForLog());
-        vitaManager.store(nullptr);
-    } else {
-        log("Radio:StartUDP:vitaManager started for {}", radioNameForLog());
-        if (manager->wanRadio()) {
-            manager->startVitaPingTimer();
-        }
-    }
-    DispatchQueue::main()->async([self = shared_from_this()] { self->vitaManager.announce(); });
+void RadioStartup::subscribe(const std::string& object) {
+    commands_.commandToRadio("sub " + commandField(object));
 }
 
-void Radio::subscribe(const std::string& object) { commandToRadio("sub " + commandField(object)); }
+void RadioStartup::spotCommand(const std::string& text) {
+    commands_.commandToRadio("spot " + commandField(text));
+}
 
-void Radio::spotCommand(const std::string& text) { commandToRadio("spot " + commandField(text)); }
-
-void Radio::wanSetForwardedPorts(bool isPortForwardOn, std::int32_t tcpPort, std::int32_t udpPort) {
+void RadioStartup::wanSetForwardedPorts(bool isPortForwardOn, std::int32_t tcpPort,
+                                        std::int32_t udpPort) {
     log("WanSetForwardedPorts:isPortForwardOn:[{}] tcpPort:[{}] udpPort:[{}]",
         isPortForwardOn ? 1 : 0, tcpPort, udpPort);
     const std::string command =
         isPortForwardOn
             ? fmt::format("wan set public_tls_port={} public_udp_port={}", tcpPort, udpPort)
             : std::string("wan set public_tls_port=-1 public_udp_port=-1");
-    commandToRadio(command, &Radio::wanSetPortsResponseCallback);
-}
-
-std::string Radio::clientIdPrefsKey() const {
-    const auto instance = radioInstance();
-    const std::string serial = instance ? instance->serialNum.value_or("") : std::string();
-    return serial.empty() ? std::string() : "client_" + serial;
-}
-
-void Radio::setStreamInterface(std::optional<std::string> address) {
-    streamInterface_ = std::move(address);
+    commands_.commandToRadio(command, replyTo<&RadioStartup::wanSetPortsResponseCallback>(*this));
 }
 
 // The reply is logged, so that a refused handle shows.
-void Radio::cmdWanValidateByHandle(const Text& handle) {
+void RadioStartup::cmdWanValidateByHandle(const Text& handle) {
     if (!handle || handle->empty()) {
         return;
     }
     log("Radio:cmdWanValidateByHandle");
-    commandToRadio("wan validate handle=" + *handle, &Radio::wanValidateCallback);
-}
-
-void Radio::registerRemoteUdp(const std::string& clientHandle) {
-    if (const auto manager = vitaManager()) {
-        manager->registerRemoteUdp(clientHandle);
-    }
+    commands_.commandToRadio("wan validate handle=" + *handle,
+                             replyTo<&RadioStartup::wanValidateCallback>(*this));
 }
 
 }  // namespace vm

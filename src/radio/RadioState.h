@@ -46,6 +46,11 @@ public:
     Observed<Text> apiVersion{this, "apiVersion"};
     Observed<Text> apiHandle{this, "apiHandle"};
     Text clientHandle() const { return clientHandle_(); }  // read-only: the handle line sets it
+    // The record's name, for log lines; empty without one.
+    std::string radioNameForLog() const {
+        const auto instance = radioInstance();
+        return instance && instance->name ? *instance->name : std::string();
+    }
     Observed<Number> isGui{this, "isGui"};
     Observed<Text> radioName{this, "radioName"};
     Observed<Text> radioCallsign{this, "radioCallsign"};
@@ -265,7 +270,8 @@ public:
     Observed<TextList> txProfiles{this, "txProfiles"};
     Observed<TextList> micProfiles{this, "micProfiles"};
 
-protected:
+private:
+    friend class RadioLines;  // the handle line sets it
     Observed<Text> clientHandle_{this, "clientHandle"};
 };
 

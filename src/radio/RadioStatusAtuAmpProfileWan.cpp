@@ -4,6 +4,7 @@
 #include "radio/Amplifier.h"
 #include "radio/Radio.h"
 #include "radio/RadioSettings.h"
+#include "radio/RadioStatus.h"
 #include "radio/RadioStatusTables.h"
 #include "radio/StatusTokens.h"
 #include "radio/StatusValues.h"
@@ -72,22 +73,22 @@ const StatusTable<Radio>& wanStatusTable() {
     return table;
 }
 
-void Radio::parseAtuToken(Scanner& scan, bool /*selfStatus*/) {
-    atuStatusTable().read(*this, scan);
+void RadioStatus::parseAtuToken(Scanner& scan, bool /*selfStatus*/) {
+    atuStatusTable().read(radio_, scan);
 }
 
-void Radio::parseWanToken(Scanner& scan, bool /*selfStatus*/) {
-    wanStatusTable().read(*this, scan);
+void RadioStatus::parseWanToken(Scanner& scan, bool /*selfStatus*/) {
+    wanStatusTable().read(radio_, scan);
 }
 
 // "<handle> model=<m> serial_num=<s> ant=<a> state=<st>": the one amplifier record is made by the
 // first such line and its fields set here, on this queue; "state" is also copied into
 // `amplifierState` on the main queue.
-void Radio::parseAmplifierStatusToken(Scanner& scan, bool /*selfStatus*/) {
-    std::shared_ptr<Amplifier> record = amplifier();
+void RadioStatus::parseAmplifierStatusToken(Scanner& scan, bool /*selfStatus*/) {
+    std::shared_ptr<Amplifier> record = radio_.amplifier();
     if (!record) {
         record = std::make_shared<Amplifier>();
-        amplifier.set(record);
+        radio_.amplifier.set(record);
     }
     std::string handle;
     scan.scanUpToString(" ", &handle);
@@ -106,12 +107,12 @@ void Radio::parseAmplifierStatusToken(Scanner& scan, bool /*selfStatus*/) {
             case kAmpAnt: record->antenna.store(value); break;
             case kAmpState:
                 record->state.store(value);
-                storeOnMain(amplifierState, Text(value));
+                radio_.commands().storeOnMain(radio_.amplifierState, Text(value));
                 break;
             default: log("Radio:parseAmplifierStatusToken:Unrecognized token:[{}]", key);
         }
     }
-    if (debugLogLevel() >= 2) {
+    if (radio_.debugLogLevel() >= 2) {
         log("Radio:parseAmplifierStatusToken:handle:[{}] model:[{}] serial_number:[{}] "
             "antenna:[{}] state:[{}]",
             record->handle(), record->model(), record->serial_number(), record->antenna(),
@@ -121,7 +122,7 @@ void Radio::parseAmplifierStatusToken(Scanner& scan, bool /*selfStatus*/) {
 
 // "<kind> <subkey>=<value>": kind "global", "tx" or "mic"; subkey "list" (names each followed by
 // "^") or "current". The value runs to the end of the line, so names keep their spaces.
-void Radio::parseProfileToken(Scanner& scan, bool /*selfStatus*/) {
+void RadioStatus::parseProfileToken(Scanner& scan, bool /*selfStatus*/) {
     std::string kind;
     std::string subkey;
     std::string value;
@@ -131,23 +132,23 @@ void Radio::parseProfileToken(Scanner& scan, bool /*selfStatus*/) {
     scan.scanString("=");
     const bool present = scan.scanUpToString("\n", &value);
     if (subkey == "list") {
-        Observed<TextList>* list = kind == "global" ? &globalProfiles
-                                   : kind == "tx"   ? &txProfiles
-                                   : kind == "mic"  ? &micProfiles
+        Observed<TextList>* list = kind == "global" ? &radio_.globalProfiles
+                                   : kind == "tx"   ? &radio_.txProfiles
+                                   : kind == "mic"  ? &radio_.micProfiles
                                                     : nullptr;
         if (list) {
-            storeOnMain(*list, present ? profileNames(value) : TextList());
+            radio_.commands().storeOnMain(*list, present ? profileNames(value) : TextList());
         }
     } else if (subkey == "current") {
         const Text current = present ? Text(value) : Text();
         if (kind == "global") {
             // In place at once for this queue's later readers; announced on the main queue.
-            currentGlobalProfile.store(current);
-            storeOnMain(currentGlobalProfile, current);
+            radio_.currentGlobalProfile.store(current);
+            radio_.commands().storeOnMain(radio_.currentGlobalProfile, current);
         } else if (kind == "tx") {
-            storeOnMain(currentTxProfile, current);
+            radio_.commands().storeOnMain(radio_.currentTxProfile, current);
         } else if (kind == "mic") {
-            storeOnMain(currentMicProfile, current);
+            radio_.commands().storeOnMain(radio_.currentMicProfile, current);
         }
     }
 }

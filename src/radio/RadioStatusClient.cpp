@@ -6,6 +6,7 @@
 #include "radio/Client.h"
 #include "radio/Radio.h"
 #include "radio/RadioRecordTables.h"
+#include "radio/RadioStatus.h"
 
 #include <algorithm>
 
@@ -50,7 +51,7 @@ void logClients(const Radio& radio, const std::vector<std::shared_ptr<Client>>& 
 
 // "<handle> <connected|disconnected> key=value ...", on the session's queue. The lookup and the
 // change of the list happen under one hold of its lock.
-void Radio::parseClientToken(Scanner& scan) {
+void RadioStatus::parseClientToken(Scanner& scan) {
     const std::string handle = recordIdentifier(scan);
     if (handle.empty()) {
         log("parseClientToken:no client handle");
@@ -69,12 +70,12 @@ void Radio::parseClientToken(Scanner& scan) {
     const bool connected = status == "connected";
     const bool disconnected = status == "disconnected";
     std::vector<std::shared_ptr<Client>> clients;
-    guiClients()->with([&](auto& list) {
+    radio_.guiClients()->with([&](auto& list) {
         const auto known = std::find_if(list.begin(), list.end(), [&](const auto& entry) {
             return entry && sameGuiClient(*entry, *client);
         });
         if (connected && known != list.end()) {
-            if (debugLogLevel() >= 2) {
+            if (radio_.debugLogLevel() >= 2) {
                 log("parseClientToken:updating client {}", handle);
             }
             *known = client;
@@ -91,13 +92,13 @@ void Radio::parseClientToken(Scanner& scan) {
         }
         clients = list;
     });
-    if (debugLogLevel() >= 2) {
-        logClients(*this, clients);
+    if (radio_.debugLogLevel() >= 2) {
+        logClients(radio_, clients);
     }
     // Posted on this queue; observers that touch the windows move to the main queue themselves.
-    if (const auto instance = radioInstance(); instance && instance->supportsMultiDoro) {
+    if (const auto instance = radio_.radioInstance(); instance && instance->supportsMultiDoro) {
         NotificationCenter::defaultCenter().post(
-            "com.velmorasoftware.doro.available_client_list_changed", shared_from_this());
+            "com.velmorasoftware.doro.available_client_list_changed", radio_.shared_from_this());
     }
 }
 

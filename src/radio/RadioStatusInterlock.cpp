@@ -3,6 +3,7 @@
 #include "platform/core/Scanner.h"
 #include "radio/Radio.h"
 #include "radio/RadioSettings.h"
+#include "radio/RadioStatus.h"
 #include "radio/RadioStatusTables.h"
 #include "radio/StatusTokens.h"
 #include "radio/StatusValues.h"
@@ -51,11 +52,11 @@ const StatusTable<Radio>& interlockStatusTable() {
     return table;
 }
 
-void Radio::parseInterlockToken(Scanner& scan, bool /*selfStatus*/) {
-    interlockStatusTable().read(*this, scan);
+void RadioStatus::parseInterlockToken(Scanner& scan, bool /*selfStatus*/) {
+    interlockStatusTable().read(radio_, scan);
 }
 
 // The per-band interlock report ("interlock band <n> ...") is not kept.
-void Radio::parseInterlockBand(const std::string& /*line*/) {}
+void RadioStatus::parseInterlockBand(const std::string& /*line*/) {}
 
 }  // namespace vm

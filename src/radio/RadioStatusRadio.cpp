@@ -3,6 +3,7 @@
 #include "radio/Radio.h"
 #include "platform/core/Scanner.h"
 #include "radio/RadioSettings.h"
+#include "radio/RadioStatus.h"
 #include "radio/RadioStatusTables.h"
 #include "radio/StatusValues.h"
 
@@ -47,8 +48,10 @@ const StatusTable<Radio>& radioStatusTable() {
             {radioSetting::netMask},
             {radioSetting::autoLevel},
             {radioSetting::backlight},
-            {"oscillator state", &R::parseOscillatorToken},
-            {"spot_action", &R::parseSpotActionToken},
+            {"oscillator state",
+             [](Radio& radio, Scanner& scan) { radio.status().parseOscillatorToken(scan); }},
+            {"spot_action",
+             [](Radio& radio, Scanner& scan) { radio.status().parseSpotActionToken(scan); }},
             {"mute_local_audio_when_remote", wordBoolean, &R::muteLocalAudioWhenRemote},
             {"daxiq_capacity", wordInteger, &R::daxiqCapacity},
             {"daxiq_available", wordInteger, &R::daxiqAvailable},
@@ -71,23 +74,23 @@ const StatusTable<Radio>& oscillatorStatusTable() {
     return table;
 }
 
-void Radio::parseRadioToken(Scanner& scan, bool /*selfStatus*/) {
-    radioStatusTable().read(*this, scan);
+void RadioStatus::parseRadioToken(Scanner& scan, bool /*selfStatus*/) {
+    radioStatusTable().read(radio_, scan);
 }
 
 // Called with the scanner just after "oscillator state="; the report is read again from its
 // "state" key to the end of the line. The key is found backwards from the scanner, so a "state"
 // earlier in the line (in another key or value) cannot send the scanner back there.
-void Radio::parseOscillatorToken(Scanner& scan) {
+void RadioStatus::parseOscillatorToken(Scanner& scan) {
     const std::size_t before = scan.location() > 0 ? scan.location() - 1 : 0;  // before the "="
     const std::size_t at = scan.string().rfind("state", before);
     if (at != std::string::npos) {
         scan.setLocation(at);
     }
-    oscillatorStatusTable().read(*this, scan);
+    oscillatorStatusTable().read(radio_, scan);
 }
 
 // The spot actions are read through and kept nowhere: they end the line.
-void Radio::parseSpotActionToken(Scanner& scan) { scan.setLocation(scan.string().size()); }
+void RadioStatus::parseSpotActionToken(Scanner& scan) { scan.setLocation(scan.string().size()); }
 
 }  // namespace vm

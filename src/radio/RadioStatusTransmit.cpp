@@ -3,6 +3,7 @@
 #include "platform/core/Scanner.h"
 #include "radio/Radio.h"
 #include "radio/RadioSettings.h"
+#include "radio/RadioStatus.h"
 #include "radio/RadioStatusTables.h"
 #include "radio/StatusValues.h"
 
@@ -84,11 +85,11 @@ const StatusTable<Radio>& transmitStatusTable() {
     return table;
 }
 
-void Radio::parseTransmitToken(Scanner& scan, bool /*selfStatus*/) {
-    transmitStatusTable().read(*this, scan);
+void RadioStatus::parseTransmitToken(Scanner& scan, bool /*selfStatus*/) {
+    transmitStatusTable().read(radio_, scan);
 }
 
 // The per-band transmit report ("transmit band <n> ...") is not kept.
-void Radio::parseTransmitBand(const std::string& /*line*/) {}
+void RadioStatus::parseTransmitBand(const std::string& /*line*/) {}
 
 }  // namespace vm

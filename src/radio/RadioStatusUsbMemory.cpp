@@ -5,6 +5,7 @@
 #include "radio/MemorySlot.h"
 #include "radio/Radio.h"
 #include "radio/RadioRecordTables.h"
+#include "radio/RadioStatus.h"
 #include "radio/USBCable.h"
 
 namespace vm {
@@ -67,15 +68,15 @@ const RecordTable<MemorySlot>& memoryRecordTable() {
 
 // "<handle> key=value ...": the record is made by the first line and reused by every later one,
 // whatever its handle; fields a line does not name keep their values.
-void Radio::parseUsbCableStatusToken(Scanner& scan) {
-    std::shared_ptr<USBCable> cable = usbCable();
+void RadioStatus::parseUsbCableStatusToken(Scanner& scan) {
+    std::shared_ptr<USBCable> cable = radio_.usbCable();
     if (!cable) {
         cable = std::make_shared<USBCable>();
-        usbCable.set(cable);
+        radio_.usbCable.set(cable);
     }
     cable->handle.store(recordIdentifier(scan));
     usbCableRecordTable().read(*cable, scan);
-    if (debugLogLevel() >= 2) {
+    if (radio_.debugLogLevel() >= 2) {
         const USBCable& c = *cable;
         log("Radio:parseUsbCableStatusToken:handle:[{}], type:[{}], enable:[{}], plugged_in:[{}], "
             "name:[{}], source:[{}], source_tx_ant:[{}], source_rx_ant:[{}], source_slice:[{}], "
@@ -89,11 +90,11 @@ void Radio::parseUsbCableStatusToken(Scanner& scan) {
 }
 
 // "<number> key=value ...": read into a memory record for the log, then dropped.
-void Radio::parseMemoryStatusToken(Scanner& scan) {
+void RadioStatus::parseMemoryStatusToken(Scanner& scan) {
     MemorySlot memory;
     memory.number = recordIdentifier(scan);
     memoryRecordTable().read(memory, scan);
-    if (debugLogLevel() >= 2) {
+    if (radio_.debugLogLevel() >= 2) {
         log("Radio:parseMemoryStatusToken:number:[{}] owner:[{}] freq:[{}]",
             memory.number.value_or(""), memory.owner.value_or(""), memory.freq.value_or(""));
     }

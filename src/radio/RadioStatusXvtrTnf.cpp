@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
 #include "radio/RadioRecordTables.h"
+#include "radio/RadioStatus.h"
 #include "radio/TNF.h"
 #include "radio/Xvtr.h"
 
@@ -56,12 +57,12 @@ const RecordTable<TNF>& tnfRecordTable() {
 // "<key> name=... rf_freq=... in_use=...": every line is the whole transverter. On the main queue
 // it replaces the stored record of its key (found as xvtrForKey finds it), or removes it when the
 // line says in_use=0; "xvtrAdded" is posted either way, with the new record.
-void Radio::parseXvtrToken(Scanner& scan) {
+void RadioStatus::parseXvtrToken(Scanner& scan) {
     auto xvtr = std::make_shared<Xvtr>();
     xvtr->key = recordIdentifier(scan);
     xvtrRecordTable().read(*xvtr, scan);
-    DispatchQueue::main()->async([self = shared_from_this(), xvtr] {
-        const std::shared_ptr<Xvtr> known = self->xvtrForKey(xvtr->key.value_or(""));
+    DispatchQueue::main()->async([self = radio_.shared_from_this(), xvtr] {
+        const std::shared_ptr<Xvtr> known = self->xvtrTnf().xvtrForKey(xvtr->key.value_or(""));
         self->xvtrs()->with([&](auto& list) {
             std::erase(list, known);
             if (xvtr->in_use.value_or(0) != 0) {
@@ -77,7 +78,7 @@ void Radio::parseXvtrToken(Scanner& scan) {
 // "com.velmorasoftware.doro.tnf_created"; later lines update that record in place (the keys a line
 // leaves out keep their values), so the list holds one record per filter number whatever the radio
 // repeats.
-void Radio::parseTnfToken(Scanner& scan, bool selfStatus) {
+void RadioStatus::parseTnfToken(Scanner& scan, bool selfStatus) {
     if (!selfStatus) {
         return;
     }
@@ -90,7 +91,8 @@ void Radio::parseTnfToken(Scanner& scan, bool selfStatus) {
     const bool removed =
         std::any_of(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>(),
                     [](const std::string& word) { return word == "removed"; });
-    DispatchQueue::main()->async([self = shared_from_this(), id, removed, pairs = scan]() mutable {
+    DispatchQueue::main()->async([self = radio_.shared_from_this(), id, removed,
+                                  pairs = scan]() mutable {
         std::shared_ptr<TNF> created;
         self->tnfs()->with([&](auto& list) {
             const auto known = std::find_if(list.begin(), list.end(),

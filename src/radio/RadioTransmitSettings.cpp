@@ -1,7 +1,8 @@
 // Transmit, microphone and CW settings: each setter stores and announces its value on the calling
 // thread and queues its command on the session's queue.
+#include "radio/RadioTransmitSettings.h"
 #include "radio/CommandValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
 #include "radio/RadioSettings.h"
 
 #include <fmt/format.h>
@@ -10,52 +11,100 @@
 
 namespace vm {
 
-void Radio::setTransmitFilterLo(Text v) { set(radioSetting::transmitFilterLo, v); }
-void Radio::setTransmitFilterHi(Text v) { set(radioSetting::transmitFilterHi, v); }
-void Radio::setRfPowerLevel(Number v) { set(radioSetting::rfPowerLevel, v); }
-void Radio::setMaxPowerLevel(Number v) { set(radioSetting::maxPowerLevel, v); }
-void Radio::setTunePowerLevel(Number v) { set(radioSetting::tunePowerLevel, v); }
-void Radio::setAmCarrierLevel(Number v) { set(radioSetting::amCarrierLevel, v); }
-void Radio::setTxDaxEnabled(Number v) { set(radioSetting::txDaxEnabled, v); }
-void Radio::setMicLevel(Number v) { set(radioSetting::micLevel, v); }
-void Radio::setCompanderEnabled(Number v) { set(radioSetting::companderEnabled, v); }
-void Radio::setCompanderLevel(Number v) { set(radioSetting::companderLevel, v); }
-void Radio::setSpeechProcEnabled(Number v) { set(radioSetting::speechProcEnabled, v); }
-void Radio::setSpeechProcLevel(Number v) { set(radioSetting::speechProcLevel, v); }
-void Radio::setVoxEnabled(Number v) { set(radioSetting::voxEnabled, v); }
-void Radio::setVoxLevel(Number v) { set(radioSetting::voxLevel, v); }
-void Radio::setVoxDelay(Number v) { set(radioSetting::voxDelay, v); }
-void Radio::setSidetoneGain(Number v) { set(radioSetting::sidetoneGain, v); }
-void Radio::setSidetonePan(Number v) { set(radioSetting::sidetonePan, v); }
-void Radio::setPhMonitor(Number v) { set(radioSetting::phMonitor, v); }
-void Radio::setMonitorPHGain(Number v) { set(radioSetting::monitorPHGain, v); }
-void Radio::setMonitorPHPan(Number v) { set(radioSetting::monitorPHPan, v); }
-void Radio::setTxInWaterfall(Number v) { set(radioSetting::txInWaterfall, v); }
-void Radio::setTxInhibit(Number v) { set(radioSetting::txInhibit, v); }
-void Radio::setHwAlcEnabled(Number v) { set(radioSetting::hwAlcEnabled, v); }
-void Radio::setTuneEnabled(Number v) { set(radioSetting::tuneEnabled, v); }
-void Radio::setTxState(Number v) { set(radioSetting::txState, v); }
-
-void Radio::setMicSelection(Text v) { set(radioSetting::micSelection, v); }
-void Radio::setMicBias(Number v) { set(radioSetting::micBias, v); }
-void Radio::setMicBoost(Number v) { set(radioSetting::micBoost, v); }
-void Radio::setMicAccEnabled(Number v) { set(radioSetting::micAccEnabled, v); }
-
-void Radio::setCwPitch(Number v) { set(radioSetting::cwPitch, v); }
-void Radio::setCwSwapPaddles(Number v) { set(radioSetting::cwSwapPaddles, v); }
-void Radio::setCwIambicEnabled(Number v) { set(radioSetting::cwIambicEnabled, v); }
-void Radio::setCwIambicMode(Text v) {
-    setAndSend(cwIambicMode, v, fmt::format("cw mode {}", v == "B" ? 1 : 0));
+void RadioTransmitSettings::setTransmitFilterLo(Text v) {
+    commands_.set(radioSetting::transmitFilterLo, v);
 }
-void Radio::setCwBreakinEnabled(Number v) { set(radioSetting::cwBreakinEnabled, v); }
-void Radio::setCwBreakinDelay(Number v) { set(radioSetting::cwBreakinDelay, v); }
-void Radio::setSidetone(Number v) { set(radioSetting::sidetone, v); }
-void Radio::setCwlEnabled(Number v) { set(radioSetting::cwlEnabled, v); }
+void RadioTransmitSettings::setTransmitFilterHi(Text v) {
+    commands_.set(radioSetting::transmitFilterHi, v);
+}
+void RadioTransmitSettings::setRfPowerLevel(Number v) {
+    commands_.set(radioSetting::rfPowerLevel, v);
+}
+void RadioTransmitSettings::setMaxPowerLevel(Number v) {
+    commands_.set(radioSetting::maxPowerLevel, v);
+}
+void RadioTransmitSettings::setTunePowerLevel(Number v) {
+    commands_.set(radioSetting::tunePowerLevel, v);
+}
+void RadioTransmitSettings::setAmCarrierLevel(Number v) {
+    commands_.set(radioSetting::amCarrierLevel, v);
+}
+void RadioTransmitSettings::setTxDaxEnabled(Number v) {
+    commands_.set(radioSetting::txDaxEnabled, v);
+}
+void RadioTransmitSettings::setMicLevel(Number v) { commands_.set(radioSetting::micLevel, v); }
+void RadioTransmitSettings::setCompanderEnabled(Number v) {
+    commands_.set(radioSetting::companderEnabled, v);
+}
+void RadioTransmitSettings::setCompanderLevel(Number v) {
+    commands_.set(radioSetting::companderLevel, v);
+}
+void RadioTransmitSettings::setSpeechProcEnabled(Number v) {
+    commands_.set(radioSetting::speechProcEnabled, v);
+}
+void RadioTransmitSettings::setSpeechProcLevel(Number v) {
+    commands_.set(radioSetting::speechProcLevel, v);
+}
+void RadioTransmitSettings::setVoxEnabled(Number v) { commands_.set(radioSetting::voxEnabled, v); }
+void RadioTransmitSettings::setVoxLevel(Number v) { commands_.set(radioSetting::voxLevel, v); }
+void RadioTransmitSettings::setVoxDelay(Number v) { commands_.set(radioSetting::voxDelay, v); }
+void RadioTransmitSettings::setSidetoneGain(Number v) {
+    commands_.set(radioSetting::sidetoneGain, v);
+}
+void RadioTransmitSettings::setSidetonePan(Number v) {
+    commands_.set(radioSetting::sidetonePan, v);
+}
+void RadioTransmitSettings::setPhMonitor(Number v) { commands_.set(radioSetting::phMonitor, v); }
+void RadioTransmitSettings::setMonitorPHGain(Number v) {
+    commands_.set(radioSetting::monitorPHGain, v);
+}
+void RadioTransmitSettings::setMonitorPHPan(Number v) {
+    commands_.set(radioSetting::monitorPHPan, v);
+}
+void RadioTransmitSettings::setTxInWaterfall(Number v) {
+    commands_.set(radioSetting::txInWaterfall, v);
+}
+void RadioTransmitSettings::setTxInhibit(Number v) { commands_.set(radioSetting::txInhibit, v); }
+void RadioTransmitSettings::setHwAlcEnabled(Number v) {
+    commands_.set(radioSetting::hwAlcEnabled, v);
+}
+void RadioTransmitSettings::setTuneEnabled(Number v) {
+    commands_.set(radioSetting::tuneEnabled, v);
+}
+void RadioTransmitSettings::setTxState(Number v) { commands_.set(radioSetting::txState, v); }
+
+void RadioTransmitSettings::setMicSelection(Text v) {
+    commands_.set(radioSetting::micSelection, v);
+}
+void RadioTransmitSettings::setMicBias(Number v) { commands_.set(radioSetting::micBias, v); }
+void RadioTransmitSettings::setMicBoost(Number v) { commands_.set(radioSetting::micBoost, v); }
+void RadioTransmitSettings::setMicAccEnabled(Number v) {
+    commands_.set(radioSetting::micAccEnabled, v);
+}
+
+void RadioTransmitSettings::setCwPitch(Number v) { commands_.set(radioSetting::cwPitch, v); }
+void RadioTransmitSettings::setCwSwapPaddles(Number v) {
+    commands_.set(radioSetting::cwSwapPaddles, v);
+}
+void RadioTransmitSettings::setCwIambicEnabled(Number v) {
+    commands_.set(radioSetting::cwIambicEnabled, v);
+}
+void RadioTransmitSettings::setCwIambicMode(Text v) {
+    commands_.setAndSend(state_.cwIambicMode, v, fmt::format("cw mode {}", v == "B" ? 1 : 0));
+}
+void RadioTransmitSettings::setCwBreakinEnabled(Number v) {
+    commands_.set(radioSetting::cwBreakinEnabled, v);
+}
+void RadioTransmitSettings::setCwBreakinDelay(Number v) {
+    commands_.set(radioSetting::cwBreakinDelay, v);
+}
+void RadioTransmitSettings::setSidetone(Number v) { commands_.set(radioSetting::sidetone, v); }
+void RadioTransmitSettings::setCwlEnabled(Number v) { commands_.set(radioSetting::cwlEnabled, v); }
 
 // The keyer's slowest speed is 5 wpm: a lower (or missing) value stores and sends 5.
-void Radio::setCwSpeed(Number v) {
-    set(radioSetting::cwSpeed,
-        Number(std::max(commandInteger(v), radioSetting::cwSpeed.limits.minimum)));
+void RadioTransmitSettings::setCwSpeed(Number v) {
+    commands_.set(radioSetting::cwSpeed,
+                  Number(std::max(commandInteger(v), radioSetting::cwSpeed.limits.minimum)));
 }
 
 }  // namespace vm

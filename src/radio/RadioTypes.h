@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,8 +84,13 @@ struct NamedLock {
 using SpotList = std::vector<std::shared_ptr<PanSpotObject>>;
 
 // Who waits for the reply with a given sequence number (decimal text): another object, or one of
-// the Radio's own reply callbacks.
-using ResponseCallback = void (Radio::*)(const std::string& response);
+// the session's own reply callbacks, a function of one of the Radio's facets.
+using ResponseCallback = std::function<void(const std::string& response)>;
+// The reply callback `callback` of `facet`, a facet of the Radio whose reply tables hold it.
+template <auto callback, class Facet>
+ResponseCallback replyTo(Facet& facet) {
+    return [&facet](const std::string& response) { (facet.*callback)(response); };
+}
 class RadioDelegate;
 using NotifyList = Guarded<std::unordered_map<std::string, std::weak_ptr<RadioDelegate>>>;
 using ResponseCallbacks = Guarded<std::unordered_map<std::string, ResponseCallback>>;

@@ -86,6 +86,8 @@ public:
     using Keep = bool (*)(Object& object, const StatusValue& value);
     // Reads the rest of the line itself; the loop then finds the line's end.
     using HandOff = void (Object::*)(Scanner& scan);
+    // The same, for a reader that is a part of the object (a facet of the Radio).
+    using HandOffTo = void (*)(Object& object, Scanner& scan);
 
     // A value read and dropped.
     template <class T>
@@ -121,6 +123,7 @@ public:
           announce_(announce) {}
     // The rest of the line goes to another reader of the object.
     StatusRow(std::string_view key, HandOff handOff) : key_(key), handOff_(handOff) {}
+    StatusRow(std::string_view key, HandOffTo handOff) : key_(key), handOffTo_(handOff) {}
 
     std::string_view key() const { return key_; }
     // The property the row feeds; nullptr for a value that is dropped or handed off.
@@ -188,6 +191,7 @@ private:
     StatusAnnounce announce_ = StatusAnnounce::WithLine;
     Keep keep_ = nullptr;
     HandOff handOff_ = nullptr;
+    HandOffTo handOffTo_ = nullptr;
 };
 
 template <class Object>
@@ -236,6 +240,8 @@ public:
                 }
             } else if (row->handOff_) {
                 (object.*(row->handOff_))(scan);
+            } else if (row->handOffTo_) {
+                row->handOffTo_(object, scan);
             } else {
                 StatusValue value = row->read(line);
                 if (row->feedsProperty() && (!row->keep_ || row->keep_(object, value))) {

@@ -1,7 +1,7 @@
 #include "radio/StatusValues.h"
 
 #include "platform/core/TextValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioStreams.h"
 #include "util/StringAdditions.h"
 #include "util/TextUnits.h"
 
@@ -51,7 +51,7 @@ Integer wordLong(StatusLine& line) {
 }
 
 Text streamIdWord(StatusLine& line) {
-    return Radio::wholeStreamId(wordAt(line)).value_or(std::string());
+    return RadioStreams::wholeStreamId(wordAt(line)).value_or(std::string());
 }
 
 Float wordDecimal(StatusLine& line) {

@@ -53,8 +53,15 @@ void ClientSession::open(std::shared_ptr<Radio> radio) {
     }
 }
 
+void ClientSession::leave() {
+    if (radio_) {
+        events_->announce(&SessionHandlers::leaving, radio_);
+    }
+}
+
 std::shared_ptr<Radio> ClientSession::close() {
     if (radio_) {
+        leave();
         events_->announce(&SessionHandlers::closing, radio_, true);
     }
     for (const auto& slice : slices_) {
@@ -231,7 +238,7 @@ std::shared_ptr<Panafall> ClientSession::panOfSlice(const Slice& slice) const {
 
 std::string ClientSession::bandForFrequency(double mhz) const {
     return lookups::bandStringFromFrequency(mhz, [this](double at) -> std::optional<std::string> {
-        const auto xvtr = radio_ ? radio_->xvtrForFrequency(at) : nullptr;
+        const auto xvtr = radio_ ? radio_->xvtrTnf().xvtrForFrequency(at) : nullptr;
         return xvtr ? xvtr->key : std::nullopt;
     });
 }
@@ -262,7 +269,7 @@ std::string ClientSession::xvtrNameForXKey(const std::string& band) const {
     if (band.size() < 2 || !radio_) {
         return "?";
     }
-    const std::shared_ptr<Xvtr> xvtr = radio_->xvtrForKey(band.substr(1));
+    const std::shared_ptr<Xvtr> xvtr = radio_->xvtrTnf().xvtrForKey(band.substr(1));
     return xvtr ? xvtrShownName(*xvtr) : "?";
 }
 

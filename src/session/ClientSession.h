@@ -49,9 +49,12 @@ public:
     // A radio opened: a new session, not yet connected, with no slice or pan. An open session is
     // closed first.
     void open(std::shared_ptr<Radio> radio);
-    // The session ends: its rooms hear it closing while the radio still answers, then its slices
-    // and pans are let go and they hear it closed. Returns the radio for its connection to be
-    // closed; none when none was open.
+    // The program is about to take its slices, pans and streams from the radio: the rooms hear it
+    // leaving. Nothing without an open radio.
+    void leave();
+    // The session ends: its rooms hear it leaving and closing while the radio still answers, then
+    // its slices and pans are let go and they hear it closed. Returns the radio for its connection
+    // to be closed; none when none was open.
     std::shared_ptr<Radio> close();
     void setConnectionState(int state);
     // A slice of this client, in its place by number; one listed with the same number is

@@ -140,13 +140,13 @@ void SessionController::guiBind(const std::weak_ptr<Radio>& weakRadio) {
         return;
     }
     if (const auto radio = weakRadio.lock()) {
-        radio->connectAsGui(savedClientId(*radio));
+        radio->clients().connectAsGui(savedClientId(*radio));
     }
 }
 
 std::string SessionController::savedClientId(const Radio& radio) const {
     const auto instance = radio.radioInstance();
-    const std::string key = radio.clientIdPrefsKey();
+    const std::string key = radio.clients().clientIdPrefsKey();
     if (!instance || !instance->supportsV3_API || key.empty()) {
         return "";
     }
@@ -171,7 +171,7 @@ void SessionController::askRadioInUse(const std::shared_ptr<Radio>& radio) {
     }
     if (answer == SessionHost::InUseAnswer::disconnectOthers) {
         log("DisconnectAllGuiClients: {}", dashes(53));
-        radio->disconnectClientByHandle(std::nullopt);
+        radio->clients().disconnectClientByHandle(std::nullopt);
     }
     std::weak_ptr<SessionController> weak = weak_from_this();
     std::weak_ptr<Radio> bound = radio;
@@ -188,11 +188,13 @@ void SessionController::removeOurResourcesFromRadio() {
     if (!radio) {
         return;
     }
+    // A transmission a room keyed ends first, while the radio still has what it transmits on.
+    session_->leave();
     for (const auto& slice : session_->slices()) {
-        radio->cmdRemoveSlice(slice->thisSliceNumber());
+        radio->panSlices().cmdRemoveSlice(slice->thisSliceNumber());
     }
     for (const auto& pan : session_->pans()) {
-        radio->cmdRemovePanafall(pan->streamId());
+        radio->panSlices().cmdRemovePanafall(pan->streamId());
     }
 }
 

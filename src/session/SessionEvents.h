@@ -1,9 +1,9 @@
 #pragma once
 // What a room hears of the session, each on the main queue as the session changes: a radio opened,
-// the session ending and ended, this client's slice added, removed or made active, its panadapter
-// added or removed, a DAX receive stream of the open radio made or taken away. A room fills the
-// handlers it needs and keeps the subscription as long as it wants to hear them; dropping the
-// subscription ends them, also from within a handler.
+// the program leaving the radio, the session ending and ended, this client's slice added, removed
+// or made active, its panadapter added or removed, a DAX receive stream of the open radio made or
+// taken away. A room fills the handlers it needs and keeps the subscription as long as it wants to
+// hear them; dropping the subscription ends them, also from within a handler.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +18,12 @@ class Slice;
 struct SessionHandlers {
     // A radio was opened: its session has started (it is not connected yet).
     std::function<void(const std::shared_ptr<Radio>&)> opened{};
+    // The program is about to take from the radio what it gave this client (its slices, pans and
+    // streams), as the session ends or the program quits: a room that keyed the transmitter
+    // unkeys it now, and has its commands sent before it returns, so that nothing the radio
+    // transmits on is removed while it transmits. Heard before `closing`, and also before a quit
+    // removes the slices and pans; the radio still answers.
+    std::function<void(const std::shared_ptr<Radio>&)> leaving{};
     // The session is ending: the radio still answers and the slices and pans are still listed.
     // Heard in the reverse order of subscription, as what was made last lets go first.
     std::function<void(const std::shared_ptr<Radio>&)> closing{};

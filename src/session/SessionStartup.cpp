@@ -113,12 +113,12 @@ void SessionController::finishStartup(const std::shared_ptr<Radio>& radio) {
     }
     host->startupFinished(radio);
     const auto instance = radio->radioInstance();
-    radio->subscribe("pan all");
+    radio->startup().subscribe("pan all");
     if (instance && instance->supportsV3_API) {
-        radio->subscribe("client all");
+        radio->startup().subscribe("client all");
         const std::string station = prefs::read(prefs::stationName);
         log("startupRadio:ourPreferedStationName:[{}]", station);
-        radio->cmdSetStationName(station);
+        radio->clients().cmdSetStationName(station);
     }
 }
 

@@ -68,7 +68,7 @@ struct AudioSession {
         EXPECT_TRUE(manager->handleRadio(radio));
         // The tables live as long as the session that owns them.
         manager->setStreamTables(
-            std::shared_ptr<const VitaStreamTables>(radio, &radio->streamTables()));
+            std::shared_ptr<const VitaStreamTables>(radio, &radio->streams().streamTables()));
         radio->vitaManager.store(manager);
         manager->registerRemoteUdp(radio->apiHandle().value_or(""));
         EXPECT_TRUE(waitFor([&] {

@@ -398,7 +398,7 @@ protected:
         auto record = std::make_shared<RadioInstance>();
         record->supportsV3_API = true;
         radio = Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects);
-        radio->parseRadioStream("H12345678");
+        radio->lines().parseRadioStream("H12345678");
         for (const char* name : {"com.velmorasoftware.doro.remote_audio_stream_created",
                                  "com.velmorasoftware.doro.opus_stream_created",
                                  "AudioStreamCreated", "AudioStreamDeleted"}) {
@@ -412,7 +412,7 @@ protected:
         }
     }
     void line(const std::string& text) {
-        radio->radioRunQueue()->sync([&] { radio->parseRadioStream(text); });
+        radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream(text); });
         test::mainQueueBarrier();
     }
     template <class T>
@@ -477,8 +477,8 @@ TEST_F(AudioStreamRoutes, OpusStreamOfThisClientIsMadeOnceAndReadsItsStatus) {
 }
 
 TEST_F(AudioStreamRoutes, DaxStreamsComeFromTheCreateReplyAndGoWhenOutOfUse) {
-    radio->audioStreamCreateCallback("R3|0|4000008");
-    radio->audioStreamCreateCallback("R4|50000016|");
+    radio->streams().audioStreamCreateCallback("R3|0|4000008");
+    radio->streams().audioStreamCreateCallback("R4|50000016|");
     test::mainQueueBarrier();
     const auto stream = find(*radio->daxAudioStreamToStreamHandler(), "0x04000008");
     ASSERT_TRUE(stream);
@@ -496,7 +496,7 @@ TEST_F(AudioStreamRoutes, DaxStreamsComeFromTheCreateReplyAndGoWhenOutOfUse) {
     stream->closeStream();
     EXPECT_EQ(posted.size(), 2u);
 
-    radio->audioStreamCreateCallback("R5|0|0x04000010");
+    radio->streams().audioStreamCreateCallback("R5|0|0x04000010");
     line("S12345678|tx_audio_stream 0x04000010 in_use=1 dax_tx=1 client_handle=0x12345678");
     EXPECT_TRUE(find(*radio->daxAudioStreamToStreamHandler(), "0x04000010"));
     line("S12345678|tx_audio_stream 0x04000010 dax_tx=1");
@@ -508,7 +508,7 @@ TEST_F(AudioStreamRoutes, DaxStreamsComeFromTheCreateReplyAndGoWhenOutOfUse) {
 TEST_F(AudioStreamRoutes, AnIdThatIsNotWholeMakesNoStream) {
     line("S12345678|stream 0x0400000G type=remote_audio_rx compression=OPUS");
     line("S12345678|opus_stream 0x4B00000000 rx_on=1");
-    radio->audioStreamCreateCallback("R6|0|0x0400000G");
+    radio->streams().audioStreamCreateCallback("R6|0|0x0400000G");
     test::mainQueueBarrier();
     EXPECT_TRUE(
         radio->remoteAudioStreamHandlers()->with([](const auto& all) { return all.empty(); }));

@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return session.radio->txDaxEnabled() == Number(1); }));
     }
     void TearDown() override {
-        session.radio->setTxState(0);
+        session.radio->transmitSettings().setTxState(0);
         feed->setRadio(nullptr);
     }
     void play(const std::vector<float>& samples) {
@@ -89,19 +89,19 @@ protected:
 TEST_F(DaxTransmitFeedSession, NothingGoesUntilThisClientKeysThenItsFirstBlock) {
     play(block(0.25f));  // the radio's source is DAX, but nobody keyed it
     EXPECT_FALSE(feed->isOpen());
-    session.radio->setTxState(1);  // the transmit button, or a CAT PTT
+    session.radio->transmitSettings().setTxState(1);  // the transmit button, or a CAT PTT
     EXPECT_TRUE(feed->isOpen()) << "open as the key is set";
     play(block(0.5f));
     // Released: what is held goes at once. The block after the key is the first the radio hears:
     // the one before it never left.
-    session.radio->setTxState(0);
+    session.radio->transmitSettings().setTxState(0);
     EXPECT_EQ(received(2 * kBlock), block(0.5f));
 
     // Nothing goes again. Keyed once more, the new block is the next the radio hears.
     play(block(0.125f));
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxState(1);
     play(block(-0.5f));
-    session.radio->setTxState(0);
+    session.radio->transmitSettings().setTxState(0);
     EXPECT_EQ(received(4 * kBlock), [] {
         auto both = block(0.5f);
         const auto second = block(-0.5f);
@@ -128,13 +128,13 @@ TEST_F(DaxTransmitFeedSession, OnlyWhileTheSourceIsDaxAndTheRadioTransmitsForThi
     // Keyed with the microphone as the source: the sink's audio is not the radio's.
     ASSERT_TRUE(session.sim->sendStatus("transmit dax=0"));
     ASSERT_TRUE(waitFor([&] { return session.radio->txDaxEnabled() == Number(0); }));
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxState(1);
     EXPECT_FALSE(feed->isOpen());
     play(block(0.25f));
-    session.radio->setTxDaxEnabled(1);
+    session.radio->transmitSettings().setTxDaxEnabled(1);
     EXPECT_TRUE(feed->isOpen());
     play(block(-0.5f));
-    session.radio->setTxState(0);
+    session.radio->transmitSettings().setTxState(0);
     auto expected = block(0.5f);
     const auto second = block(-0.5f);
     expected.insert(expected.end(), second.begin(), second.end());
@@ -146,14 +146,14 @@ TEST_F(DaxTransmitFeedSession, OnlyWhileTheSourceIsDaxAndTheRadioTransmitsForThi
 TEST_F(DaxTransmitFeedSession, NothingLeavesAfterTheUnkeyWhileTheInterlockCatchesUp) {
     const std::string own = session.radio->clientHandle().value_or("");
     ASSERT_FALSE(own.empty());
-    session.radio->setTxDaxEnabled(0);
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxDaxEnabled(0);
+    session.radio->transmitSettings().setTxState(1);
     ASSERT_TRUE(session.sim->sendStatus("interlock state=TRANSMITTING tx_client_handle=" + own));
     ASSERT_TRUE(waitFor([&] { return session.radio->interlockState() == Number(5); }));
     EXPECT_FALSE(feed->isOpen()) << "the microphone transmits";
 
-    session.radio->setTxState(0);
-    session.radio->setTxDaxEnabled(1);  // the source given back
+    session.radio->transmitSettings().setTxState(0);
+    session.radio->transmitSettings().setTxDaxEnabled(1);  // the source given back
     EXPECT_FALSE(feed->isOpen());
     play(block(0.25f));
     for (const char* state : {"UNKEY_REQUESTED", "TRANSMITTING"}) {
@@ -185,14 +185,14 @@ TEST_F(DaxTransmitFeedSession, NoFrameLeavesOnceTheUnkeyHasReturned) {
     });
     for (int round = 0; round < 200 && !HasFailure(); ++round) {
         const std::uint64_t beforeKey = feed->framesSent();
-        session.radio->setTxState(1);
+        session.radio->transmitSettings().setTxState(1);
         if (round % 2 == 0) {
             EXPECT_TRUE(waitFor([&] { return feed->framesSent() > beforeKey; }))
                 << "round " << round;
         } else {
             std::this_thread::yield();
         }
-        session.radio->setTxState(0);
+        session.radio->transmitSettings().setTxState(0);
         const std::uint64_t atUnkey = feed->framesSent();
         std::this_thread::yield();
         EXPECT_EQ(feed->framesSent(), atUnkey) << "round " << round;
@@ -204,7 +204,7 @@ TEST_F(DaxTransmitFeedSession, NoFrameLeavesOnceTheUnkeyHasReturned) {
 TEST_F(DaxTransmitFeedSession, OnlyFiniteSamplesWithinFullScaleLeaveTheProgram) {
     test::LogCapture log;
     const auto start = DispatchClock::now();
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxState(1);
     constexpr float kInf = std::numeric_limits<float>::infinity();
     const std::vector<float> bad{std::numeric_limits<float>::quiet_NaN(),
                                  -std::numeric_limits<float>::quiet_NaN(),
@@ -221,7 +221,7 @@ TEST_F(DaxTransmitFeedSession, OnlyFiniteSamplesWithinFullScaleLeaveTheProgram) 
     const std::vector<float> sent{
         0, 0, 0, 0, 1, -1, 1, -1, 1, -0.75f, std::numeric_limits<float>::denorm_min(), 0};
     play(bad);
-    session.radio->setTxState(0);
+    session.radio->transmitSettings().setTxState(0);
     EXPECT_EQ(received(bad.size()), sent);
     EXPECT_EQ(feed->samplesRepaired(), 8u);
     const auto lines = [&] {
@@ -240,10 +240,10 @@ TEST_F(DaxTransmitFeedSession, OnlyFiniteSamplesWithinFullScaleLeaveTheProgram) 
         bits = bits * 1664525u + 1013904223u;
         std::memcpy(&sample, &bits, sizeof sample);
     }
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxState(1);
     play(noise);
     play(noise);
-    session.radio->setTxState(0);
+    session.radio->transmitSettings().setTxState(0);
     const auto all = received(bad.size() + 2 * noise.size());
     EXPECT_TRUE(std::all_of(all.begin(), all.end(),
                             [](float s) { return std::isfinite(s) && std::fabs(s) <= 1.0f; }));
@@ -254,9 +254,9 @@ TEST_F(DaxTransmitFeedSession, OnlyFiniteSamplesWithinFullScaleLeaveTheProgram) 
     EXPECT_GE(logged, 1);
     EXPECT_LE(logged, 1 + seconds.count());
     DispatchClock::advance(std::chrono::seconds(1));
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxState(1);
     play(bad);
-    session.radio->setTxState(0);
+    session.radio->transmitSettings().setTxState(0);
     EXPECT_EQ(lines(), logged + 1) << "a second later";
 }
 
@@ -270,14 +270,14 @@ TEST_F(DaxTransmitFeedSession, EveryFrameReachesTheRadioInOrderAtItsRate) {
     for (std::uint32_t f = 0; f < kFrames; ++f) {
         counting[2 * f] = counting[2 * f + 1] = float(f) / kFrames;
     }
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxState(1);
     for (std::uint32_t f = 0; f < kFrames; f += kBlock) {
         feed->capture(counting.data() + 2 * f, std::min(kBlock, kFrames - f), 0);
     }
     // The frames of a last packet that is not whole go as the transmission ends.
     EXPECT_TRUE(
         waitFor([&] { return feed->framesSent() + DaxTransmitBuffer::kPacketFrames > kFrames; }));
-    session.radio->setTxState(0);
+    session.radio->transmitSettings().setTxState(0);
     EXPECT_EQ(received(counting.size()), counting);
     EXPECT_EQ(feed->framesRead(), kFrames);
     EXPECT_EQ(feed->framesSent(), kFrames);

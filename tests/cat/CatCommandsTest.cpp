@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vm {
 namespace {
 
@@ -100,6 +102,73 @@ TEST_F(CatCommandsSession, VfoBIsSliceBAndSplitTransmitsOnIt) {
     EXPECT_EQ(ask("+v"), "get_vfo:\nVFO: VFOB\nRPRT 0\n");
     EXPECT_EQ(ask("f"), "7010000\n") << "the current VFO is the active slice";
 }
+
+// A satellite program's pairing of the uplink (transmit) and downlink (receive) VFOs: split puts
+// the uplink on the named VFO's slice and leaves the downlink on the current one, or is refused
+// where both would be one slice; "Main" and "Sub" are answered as the program named them.
+struct SplitCase {
+    const char* name;
+    bool subCurrent;  // slice B is the active one, the current VFO
+    std::vector<std::pair<std::string, std::string>> exchange;  // lines and their answers
+    std::vector<std::string> sent;
+};
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+class CatSplitPairings : public CatCommandsSession,
+                         public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(CatSplitPairings, PutTheUplinkOnTheTransmittingSliceOrAreRefused) {
+    if (GetParam().subCurrent) {
+        ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0")));
+        ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "active=1")));
+        ASSERT_TRUE(test::waitFor([&] { return rig.station->activeSlice() == rig.slice("B"); }));
+    }
+    for (const auto& [line, answer] : GetParam().exchange) {
+        EXPECT_EQ(ask(line), answer) << line;
+    }
+    // Each slice sends from a queue of its own: what the two send is compared in any order.
+    auto got = sent();
+    auto expected = GetParam().sent;
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+}
+
+const SplitCase kSplitPairings[] = {
+    {"sub_up_main_down",
+     false,
+     {{"S 1 Sub", "RPRT 0\n"},
+      {"s", "1\nSub\n"},
+      {"I 7010000", "RPRT 0\n"},
+      {"F 14080000", "RPRT 0\n"},
+      {"i", "7010000\n"},
+      {"f", "14080000\n"}},
+     {"slice set 1 tx=1", "slice tune 1 7.010000", "slice tune 0 14.080000"}},
+    {"b_up_a_down",
+     false,
+     {{"S 1 VFOB", "RPRT 0\n"}, {"s", "1\nVFOB\n"}, {"I 7010000", "RPRT 0\n"}},
+     {"slice set 1 tx=1", "slice tune 1 7.010000"}},
+    {"main_up_sub_down",
+     true,
+     {{"V Sub", "RPRT 0\n"},
+      {"v", "Sub\n"},
+      {"S 1 Main", "RPRT 0\n"},
+      {"+s", "get_split_vfo:\nSplit: 1\nTX VFO: Main\nRPRT 0\n"},
+      {"I 14010000", "RPRT 0\n"},
+      {"F 7080000", "RPRT 0\n"},
+      {"i", "14010000\n"},
+      {"f", "7080000\n"}},
+     {"slice set 0 tx=1", "slice tune 0 14.010000", "slice tune 1 7.080000"}},
+    {"main_up_main_down", false, {{"S 1 Main", "RPRT -9\n"}, {"s", "0\nVFOA\n"}}, {}},
+    {"a_up_a_down",
+     false,
+     {{"S 1 VFOA", "RPRT -9\n"}, {"+S 1 VFOA", "set_split_vfo: 1 VFOA\nRPRT -9\n"}},
+     {}},
+    {"current_up_current_down", false, {{"S 1 currVFO", "RPRT -9\n"}, {"s", "0\nVFOA\n"}}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pairings, CatSplitPairings, ::testing::ValuesIn(kSplitPairings),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(CatCommandsSession, TransmitAndTheLevelsGoThroughTheRadiosSetters) {
     EXPECT_EQ(ask("t"), "0\n");
@@ -270,19 +339,22 @@ TEST_F(CatCommandsSession, TheDescriptionIsRigctldsFullForm) {
         keys.push_back(line->substr(0, line->find('=')));
     }
     // As rigctld -m 1 answers after "\chk_vfo".
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "vfo_ops", "ptt_type", "targetable_vfo", "has_set_vfo", "has_get_vfo",
-                        "has_set_freq", "has_get_freq", "has_set_conf", "has_get_conf",
-                        "has_power2mW", "has_mW2power", "timeout", "rig_model", "rigctld_version",
-                        "agc_levels", "ctcss_list", "dcs_list", "done"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{
+                  "vfo_ops", "ptt_type", "targetable_vfo", "has_set_vfo", "has_get_vfo",
+                  "has_set_freq", "has_get_freq", "has_set_conf", "has_get_conf", "has_power2mW",
+                  "has_mW2power", "timeout", "rig_model", "rigctld_version", "done"}));
     EXPECT_EQ(
         std::vector<std::string>(vfoOps - 8, vfoOps),
         (std::vector<std::string>{"0 ", "0 ", "0x0", "0x0", "0x70001008", "0x1008", "0x0", "0x0"}))
         << "preamplifiers, attenuators, functions, levels read and set, parameters";
-    EXPECT_EQ(std::vector<std::string>(vfoOps + 11, vfoOps + 17),
+    EXPECT_EQ(std::vector<std::string>(vfoOps + 11, vfoOps + 14),
               (std::vector<std::string>{"timeout=0", "rig_model=2",
-                                        "rigctld_version=velmoraSDR " + bundleVersionString(),
-                                        "agc_levels=", "ctcss_list=", "dcs_list="}));
+                                        "rigctld_version=velmoraSDR " + bundleVersionString()}));
+    // The client library takes a record without a value for a malformed one, and says so.
+    for (auto line = vfoOps; line != lines.end(); ++line) {
+        EXPECT_FALSE(line->ends_with("=")) << *line;
+    }
     EXPECT_EQ(lines[1], "2") << "the rig model";
 }
 

@@ -83,7 +83,8 @@ const RequestCase kRequests[] = {
     {"capital_q", "Q", CatVerb::quit, {}, true, {}},
     {"chained_short_commands", "fmv", CatVerb::unknown, {}, true, {}},
     {"other_command", "J 100", CatVerb::unknown, {}, true, {}},
-    {"long_form_of_a_short_only_command", "\\quit", CatVerb::unknown, {}, true, {}},
+    {"long_quit", "\\quit", CatVerb::quit, {}, true, {}},
+    {"extended_quit", "+q", CatVerb::quit, {}, true, '\n'},
     {"unknown_long", "\\set_clock 2026-01-01", CatVerb::unknown, {}, true, {}},
     {"other_punctuation", "#f", CatVerb::unknown, {}, true, {}},
 };

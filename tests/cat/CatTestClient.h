@@ -1,6 +1,7 @@
 #pragma once
-// A program connected to the CAT server, on plain sockets (nothing of src/net): it sends lines and
-// reads what comes back, every wait bounded.
+// A program connected to the CAT server (on loopback unless another IPv4 address is given), on
+// plain sockets (nothing of src/net): it sends lines and reads what comes back, every wait bounded.
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -22,11 +23,11 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::seconds kWait{30};
 
-    explicit CatTestClient(std::uint16_t port) {
+    explicit CatTestClient(std::uint16_t port, const char* host = "127.0.0.1") {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::inet_pton(AF_INET, host, &address.sin_addr);
         address.sin_port = htons(port);
         connected_ =
             ::connect(fd_, reinterpret_cast<const ::sockaddr*>(&address), sizeof address) == 0;

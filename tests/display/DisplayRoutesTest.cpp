@@ -32,11 +32,11 @@ protected:
         auto instance = std::make_shared<RadioInstance>();
         instance->supportsMultiDoro = multiClient;
         radio = Radio::createDetached(instance, {}, "velmoraSDR", 2, attachRadioObjects);
-        radio->parseRadioStream("H" + kHandle);
+        radio->lines().parseRadioStream("H" + kHandle);
     }
     void SetUp() override { start(true); }
     void status(const std::string& text) {
-        radio->parseRadioStream(sim::statusLine(kHandle, text));
+        radio->lines().parseRadioStream(sim::statusLine(kHandle, text));
     }
     std::shared_ptr<Panafall> pan(const std::string& id) {
         return radio->panafalls()->with([&](const auto& all) {
@@ -81,8 +81,8 @@ TEST_F(DisplayRoutes, APanAndItsWaterfallArePairedAndAnnouncedOnce) {
     EXPECT_TRUE(capture.contains("parseDisplayToken:new waterfall stream:0x42000000"));
 
     // The stream router finds both by number.
-    EXPECT_EQ(radio->streamTables().panafalls.find(kPan), created);
-    EXPECT_EQ(radio->streamTables().waterfalls.find(kWaterfall), paired);
+    EXPECT_EQ(radio->streams().streamTables().panafalls.find(kPan), created);
+    EXPECT_EQ(radio->streams().streamTables().waterfalls.find(kWaterfall), paired);
 }
 
 // The radio does not promise the order of the two first lines: a waterfall heard before the pan
@@ -150,7 +150,7 @@ TEST_F(DisplayRoutes, IdsAreComparedAsNumbers) {
     EXPECT_EQ(radio->panafalls()->with([](const auto& all) { return all.size(); }), 1u);
     EXPECT_EQ(created->waterfall(), waterfall("0x4200000B"));
     EXPECT_FLOAT_EQ(created->center().value_or(0), 7.1f);
-    EXPECT_EQ(radio->streamTables().panafalls.find(0x4000000A), created);
+    EXPECT_EQ(radio->streams().streamTables().panafalls.find(0x4000000A), created);
     EXPECT_EQ(notes.names(), std::vector<std::string>{"PanafallCreated"});
 }
 
@@ -164,11 +164,11 @@ TEST_F(DisplayRoutes, AnIdThatIsNotWholeNamesNoStream) {
           "display pan 0x40000000x "}) {
         status(line + kOurs);
     }
-    radio->panafallCreateCallback("R12|0|0x4000000G,0x42000000");
+    radio->panSlices().panafallCreateCallback("R12|0|0x4000000G,0x42000000");
     test::mainQueueBarrier();
     EXPECT_EQ(radio->panafalls()->with([](const auto& all) { return all.size(); }), 0u);
     EXPECT_EQ(radio->waterfalls()->with([](const auto& all) { return all.size(); }), 0u);
-    EXPECT_FALSE(radio->streamTables().panafalls.find(0x04000000));
+    EXPECT_FALSE(radio->streams().streamTables().panafalls.find(0x04000000));
     EXPECT_TRUE(notes.seen().empty());
     const auto lines = capture.lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
@@ -199,8 +199,8 @@ TEST_F(DisplayRoutes, ARemovedPanTakesItsWaterfallAlong) {
     EXPECT_FALSE(pan("0x40000000"));
     EXPECT_FALSE(waterfall("0x42000000"));
     EXPECT_FALSE(removed->delegate());
-    EXPECT_FALSE(radio->streamTables().panafalls.find(kPan));
-    EXPECT_FALSE(radio->streamTables().waterfalls.find(kWaterfall));
+    EXPECT_FALSE(radio->streams().streamTables().panafalls.find(kPan));
+    EXPECT_FALSE(radio->streams().streamTables().waterfalls.find(kWaterfall));
     EXPECT_EQ(capture.lines(),
               (std::vector<std::string>{
                   "parseDisplayToken:removing pan stream:0x40000000 client:0x11111111",
@@ -217,7 +217,7 @@ TEST_F(DisplayRoutes, ARemovedPanTakesItsWaterfallAlong) {
 
 TEST_F(DisplayRoutes, TheCreateReplyMakesAnAnnouncedPair) {
     LogCapture capture;
-    radio->panafallCreateCallback("R12|0|0x40000000,42000000");
+    radio->panSlices().panafallCreateCallback("R12|0|0x40000000,42000000");
     test::mainQueueBarrier();
     const auto created = pan("0x40000000");
     ASSERT_TRUE(created);
@@ -230,9 +230,9 @@ TEST_F(DisplayRoutes, TheCreateReplyMakesAnAnnouncedPair) {
                                                 "panafallCreateCallback:adding wat 0x42000000"}));
 
     // The same ids again keep both and announce again; errors and bad data create nothing.
-    radio->panafallCreateCallback("R13|0|0x40000000,0x42000000");
-    radio->panafallCreateCallback("R14|50000016|");
-    radio->panafallCreateCallback("R15|0|0x40000001");
+    radio->panSlices().panafallCreateCallback("R13|0|0x40000000,0x42000000");
+    radio->panSlices().panafallCreateCallback("R14|50000016|");
+    radio->panSlices().panafallCreateCallback("R15|0|0x40000001");
     test::mainQueueBarrier();
     EXPECT_EQ(pan("0x40000000"), created);
     EXPECT_EQ(notes.seen().size(), 2u);
@@ -240,29 +240,46 @@ TEST_F(DisplayRoutes, TheCreateReplyMakesAnAnnouncedPair) {
     EXPECT_FALSE(pan("0x40000001"));
 }
 
-// The reply's pan is described by the radio's first line for it, whichever comes first; a pan
+// The reply's pan is described by the radio's line that names its band or span, whichever comes
+// first; a line of its size alone (the radio's answer to this client's) describes nothing. A pan
 // the lines described before the reply came is the reply's pan, and keeps what they said.
 TEST_F(DisplayRoutes, TheCreateReplysPanIsDescribedByTheRadiosLines) {
-    radio->panafallCreateCallback("R12|0|0x40000000,0x42000000");
+    radio->panSlices().panafallCreateCallback("R12|0|0x40000000,0x42000000");
     test::mainQueueBarrier();
     const auto replied = pan("0x40000000");
     ASSERT_TRUE(replied);
-    EXPECT_FALSE(replied->statusReported());
+    EXPECT_FALSE(replied->described());
+    status(sim::panStatus(kPan, "x_pixels=1200 y_pixels=400"));
+    test::mainQueueBarrier();
+    EXPECT_FALSE(replied->described());
     status(sim::panStatus(kPan, "band=40 bandwidth=0.2 waterfall=0x42000000 " + kOurs));
     test::mainQueueBarrier();
-    EXPECT_TRUE(replied->statusReported());
+    EXPECT_TRUE(replied->described());
     EXPECT_EQ(replied->band(), "40") << "stored before it is told";
 
     status(sim::panStatus(0x40000001, "band=15 bandwidth=0.1 waterfall=0x42000001 " + kOurs));
     status(sim::waterfallStatus(0x42000001, "line_duration=100"));
     const auto described = pan("0x40000001");
     ASSERT_TRUE(described && waterfall("0x42000001"));
-    radio->panafallCreateCallback("R13|0|0x40000001,0x42000001");
+    radio->panSlices().panafallCreateCallback("R13|0|0x40000001,0x42000001");
     test::mainQueueBarrier();
     EXPECT_EQ(pan("0x40000001"), described);
     EXPECT_EQ(described->waterfall(), waterfall("0x42000001"));
     EXPECT_EQ(described->band(), "15");
-    EXPECT_TRUE(described->statusReported());
+    EXPECT_TRUE(described->described());
+
+    // The radio's word that a pan has no band or no span describes it too.
+    for (const char* none : {"band=", "bandwidth=0.000000"}) {
+        radio->panSlices().panafallCreateCallback("R16|0|0x40000005,0x42000005");
+        test::mainQueueBarrier();
+        const auto bare = pan("0x40000005");
+        ASSERT_TRUE(bare);
+        status(sim::panStatus(0x40000005, std::string("x_pixels=1200 ") + none));
+        test::mainQueueBarrier();
+        EXPECT_TRUE(bare->described()) << none;
+        status(sim::panStatus(0x40000005, "removed"));
+        test::mainQueueBarrier();
+    }
 }
 
 }  // namespace

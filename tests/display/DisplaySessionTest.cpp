@@ -53,7 +53,7 @@ protected:
     std::string ours() const { return "client_handle=0x" + sim->identity().handle; }
     // A requested panadapter, with views on both streams.
     std::shared_ptr<Panafall> requestPan() {
-        EXPECT_TRUE(radio->cmdNewPanafall(100, 100));
+        EXPECT_TRUE(radio->panSlices().cmdNewPanafall(100, 100));
         EXPECT_TRUE(waitFor([&] { return notes.seen().size() == 1; }));
         const auto pan = std::static_pointer_cast<Panafall>(notes.seen().front().object);
         pan->setDelegate(panView);
@@ -106,7 +106,7 @@ TEST_F(DisplaySession, ARequestedPanadapterComesWithItsWaterfall) {
     EXPECT_FLOAT_EQ(pan->center().value_or(0), 14.1f);
 
     // A second request does not subscribe again.
-    ASSERT_TRUE(radio->cmdNewPanafall(100.9, 250.2));
+    ASSERT_TRUE(radio->panSlices().cmdNewPanafall(100.9, 250.2));
     test::commandBarrier(*radio, *sim);
     EXPECT_EQ(commandsStartingWith("sub pan"), std::vector<std::string>{"sub pan all"});
     EXPECT_EQ(commandsStartingWith("display panafall create").back(),
@@ -117,7 +117,7 @@ TEST_F(DisplaySession, NoPanadapterIsRequestedWhenTheRadioHasNoneLeft) {
     connect(3.3);
     ASSERT_TRUE(sim->sendStatus("radio panadapters=0 slices=2"));
     ASSERT_TRUE(waitFor([&] { return radio->availablePanadapters() == 0; }));
-    EXPECT_FALSE(radio->cmdNewPanafall(100, 100));
+    EXPECT_FALSE(radio->panSlices().cmdNewPanafall(100, 100));
     test::commandBarrier(*radio, *sim);
     EXPECT_TRUE(commandsStartingWith("sub pan").empty());
     EXPECT_TRUE(commandsStartingWith("display").empty());
@@ -216,8 +216,8 @@ TEST_F(DisplaySession, ARemovalLineDropsThePanAndItsWaterfall) {
     // Packets of the removed streams reach nobody: a frame of another pan, sent last, marks the
     // point where the earlier ones have been routed.
     ASSERT_TRUE(sim->sendStatus(sim::panStatus(0x40000001, "center=7.000000")));
-    ASSERT_TRUE(
-        waitFor([&] { return radio->streamTables().panafalls.find(0x40000001) != nullptr; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return radio->streams().streamTables().panafalls.find(0x40000001) != nullptr; }));
     const auto marker = std::make_shared<RecordingPanView>();
     radio->panafalls()->with([&](const auto& all) { all.at("0x40000001")->setDelegate(marker); });
     ASSERT_TRUE(sim->sendFftFrame(kPan, {1, 2, 3}, 9, 1));

@@ -429,6 +429,53 @@ TEST_F(PanAdapterDrawingTest, PointerReadoutFollowsThePointerOrTheSpotUnderIt) {
     EXPECT_EQ(count(render(), readout, isGray), 0);
 }
 
+// The readout is drawn last, white with a dark outline as the waterfall's: every letter reads
+// whole over the trace and over a slice's line and passband under the pointer ("14.150.00" read
+// "4.150.00" with the slice's line drawn over its first letter).
+TEST_F(PanAdapterDrawingTest, PointerReadoutIsOutlinedOverTheTraceAndTheSlices) {
+    const auto isWhite = [](QColor c) {
+        return c.red() > 235 && c.green() > 235 && c.blue() > 235;
+    };
+    view->setMouseInPanView(true);
+    // Just left of slice A's line at 14.150 MHz (x 749), which runs through the first letter.
+    view->setMouseLocation(QPointF(746, 180));
+    const QImage alone = render();
+    const QRect readout(742, 140, 110, 36);
+    std::vector<QPoint> letters;
+    for (int y = readout.top(); y <= readout.bottom(); ++y) {
+        for (int x = readout.left(); x <= readout.right(); ++x) {
+            if (isWhite(alone.pixelColor(x, y))) {
+                letters.emplace_back(x, y);
+            }
+        }
+    }
+    ASSERT_GT(letters.size(), 12u) << "no white letters drawn";
+    const int firstColumn =
+        std::min_element(letters.begin(), letters.end(), [](QPoint a, QPoint b) {
+            return a.x() < b.x();
+        })->x();
+
+    // A trace through the readout's rows, and slice A on the pointer's frequency.
+    std::vector<std::uint16_t> bins(kWidth);
+    for (int i = 0; i < kWidth; ++i) {
+        bins[std::size_t(i)] = std::uint16_t(150 + (i % 30));
+    }
+    deliver(bins);
+    auto a = slice(0, "14.150000", -1500, 1500);
+    a->sliceActive.set(true);
+    const QImage busy = render();
+    // The first letter, across the slice's line, stays whole, its outline dark over the line.
+    int firstCovered = 0;
+    for (const QPoint& at : letters) {
+        firstCovered += at.x() <= firstColumn + 2 && !isWhite(busy.pixelColor(at)) ? 1 : 0;
+    }
+    EXPECT_EQ(firstCovered, 0);
+    const auto isDark = [](QColor c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; };
+    EXPECT_GT(count(busy, QRect(firstColumn - 2, 150, 6, 24), isDark), 5)
+        << "the outline over the slice's line";
+    test::saveScreenshot(*view, "panadapter_readout_over_trace_and_slice.png");
+}
+
 // Wherever the pointer is down the view (over the split bar along its bottom, or dragged below
 // it), the readout stays above the frequency scale's labels there: the pixels it changes lie
 // above the labels' ink.

@@ -34,7 +34,7 @@ inline void startPanSession(std::unique_ptr<sim::SimRadio>& sim, std::shared_ptr
                           attachRadioObjects);
     ASSERT_TRUE(radio);
     ASSERT_TRUE(waitFor([&] { return delegate->saw(kStateConnected) && radio->apiHandle(); }));
-    ASSERT_TRUE(radio->cmdNewPanafall(width, height));
+    ASSERT_TRUE(radio->panSlices().cmdNewPanafall(width, height));
     ASSERT_TRUE(waitFor([&] { return notes.seen().size() == 1; }));
     pan = std::static_pointer_cast<Panafall>(notes.seen().front().object);
 }

@@ -17,7 +17,8 @@ int vm::fuzz::discovery(const std::uint8_t* data, std::size_t size) {
     // What the budget reads first says what the record says.
     const auto identity = vm::discovery::announcedIdentity(bytes, "127.0.0.1");
     if (identity.has_value() != record.has_value() ||
-        (identity && identity->serial != record->serialNum.value_or(""))) {
+        (identity && (identity->radio.serial != record->serialNum.value_or("") ||
+                      identity->port != record->port.value_or(0)))) {
         std::abort();
     }
     return 0;

@@ -26,12 +26,12 @@
 
 int vm::fuzz::radioLines(const std::uint8_t* data, std::size_t size) {
     auto radio = vm::Radio::createDetached(nullptr, {}, "fuzz", 2, vm::attachRadioObjects);
-    radio->parseRadioStream("H2DE0B1A5");  // lines from this handle are this client's own
+    radio->lines().parseRadioStream("H2DE0B1A5");  // lines from this handle are this client's own
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         const std::size_t length = end == std::string_view::npos ? bytes.size() : end + 1;
-        radio->parseRadioStream(vm::Radio::lineFromData(bytes.substr(0, length)));
+        radio->lines().parseRadioStream(vm::RadioConnection::lineFromData(bytes.substr(0, length)));
         bytes.remove_prefix(length);
     }
     // The announcements the lines queued for the window side, then the session's end.

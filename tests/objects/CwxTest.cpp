@@ -133,7 +133,7 @@ TEST_F(CwxSession, ReleasedRadioTakesNoKeyerCommands) {
 class CwxStatus : public ::testing::Test {
 protected:
     void parse(const std::string& text) {
-        radio->radioRunQueue()->sync([&] { radio->parseRadioStream("S1|cwx " + text); });
+        radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream("S1|cwx " + text); });
         bool done = false;
         DispatchQueue::main()->async([&] { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));

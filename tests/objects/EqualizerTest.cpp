@@ -26,7 +26,7 @@ protected:
     }
     // The session's "eq" line, parsed on its queue, and what it queued on the main queue.
     void apply(const std::string& text) {
-        radio->radioRunQueue()->sync([&] { radio->parseRadioStream("S1|eq " + text); });
+        radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream("S1|eq " + text); });
         test::queueBarrier(radio->radioRunQueue());
         for (const auto& slot : slots()) {
             if (slot) {

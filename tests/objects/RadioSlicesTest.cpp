@@ -24,10 +24,10 @@ class SliceRouting : public ::testing::Test {
 protected:
     void SetUp() override {
         radio = test::detachedRadio();
-        radio->parseRadioStream("H2DE0B1A5");
+        radio->lines().parseRadioStream("H2DE0B1A5");
     }
     void status(const std::string& text) {
-        radio->parseRadioStream(sim::statusLine("2DE0B1A5", text));
+        radio->lines().parseRadioStream(sim::statusLine("2DE0B1A5", text));
     }
     std::shared_ptr<Slice> slot(std::size_t n) {
         return radio->slices()->with([&](const auto& slots) { return slots[n]; });
@@ -157,10 +157,10 @@ TEST_F(SliceRouting, ASliceDeletionNoticeEmptiesOnlyItsOwnSlot) {
     status(sim::sliceStatus(2, "in_use=1"));
     const auto second = slot(2);
     ASSERT_TRUE(first && second && first != second);
-    radio->sliceDeleteNotification({"SliceDeleted", first, {}});
-    radio->sliceDeleteNotification({"SliceDeleted", nullptr, {}});
+    radio->panSlices().sliceDeleteNotification({"SliceDeleted", first, {}});
+    radio->panSlices().sliceDeleteNotification({"SliceDeleted", nullptr, {}});
     EXPECT_EQ(slot(2), second);
-    radio->sliceDeleteNotification({"SliceDeleted", second, {}});
+    radio->panSlices().sliceDeleteNotification({"SliceDeleted", second, {}});
     EXPECT_FALSE(slot(2));
     passTime(100ms);  // the announcements fall due here, not in a later test
 }

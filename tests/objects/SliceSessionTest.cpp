@@ -243,14 +243,14 @@ TEST_F(SliceSession, TheRadiosEchoOfTheVolumeJustSetIsNotAnnouncedAgain) {
 }
 
 TEST_F(SliceSession, SliceRequestsNeedAFreeSlice) {
-    radio->cmdNewSlice();
+    radio->panSlices().cmdNewSlice();
     radio->availableSlices.store(0);
-    radio->cmdNewSlice("14.074000", "ANT1", "USB");
-    radio->cmdRemoveSlice(3);
+    radio->panSlices().cmdNewSlice("14.074000", "ANT1", "USB");
+    radio->panSlices().cmdRemoveSlice(3);
     radio->availableSlices.store(2);
-    radio->cmdNewSlice();
-    radio->cmdNewSlice("14.074000", "ANT1", "USB");
-    radio->cmdNewSlice("7.074000", "ANT2", "DIGU", "40000000");
+    radio->panSlices().cmdNewSlice();
+    radio->panSlices().cmdNewSlice("14.074000", "ANT1", "USB");
+    radio->panSlices().cmdNewSlice("7.074000", "ANT2", "DIGU", "40000000");
     ASSERT_TRUE(waitForSliceCommands(4));
     test::commandBarrier(*radio, *sim);
     EXPECT_EQ(sliceCommands(), (std::vector<std::string>{

@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(SpotSession, TheRadiosSpotLinesAddReplaceAndRemoveSpots) {
-    radio->spotCommand("add callsign=K1ABC rx_freq=14.025 mode=CW spotter_callsign=W1AW");
+    radio->startup().spotCommand("add callsign=K1ABC rx_freq=14.025 mode=CW spotter_callsign=W1AW");
     ASSERT_TRUE(waitForSpots({{"K1ABC", 0, 14.025}}));
     {
         std::lock_guard hold(radio->radio_spots_lock()->mutex);
@@ -47,11 +47,11 @@ TEST_F(SpotSession, TheRadiosSpotLinesAddReplaceAndRemoveSpots) {
         EXPECT_EQ(spot.dxde, "W1AW");
     }
 
-    radio->spotCommand("add callsign=DL1X rx_freq=7.01");
-    radio->spotCommand("add callsign=K1ABC rx_freq=14.03");
+    radio->startup().spotCommand("add callsign=DL1X rx_freq=7.01");
+    radio->startup().spotCommand("add callsign=K1ABC rx_freq=14.03");
     EXPECT_TRUE(waitForSpots({{"DL1X", 1, 7.01}, {"K1ABC", 2, 14.03}}));
 
-    radio->spotCommand("remove 1");
+    radio->startup().spotCommand("remove 1");
     EXPECT_TRUE(waitForSpots({{"K1ABC", 2, 14.03}}));
     EXPECT_EQ(received(),
               (std::vector<std::string>{

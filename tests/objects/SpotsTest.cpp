@@ -19,11 +19,11 @@ namespace {
 class Spots : public ::testing::Test {
 protected:
     void SetUp() override {
-        radio->radioRunQueue()->sync([&] { radio->parseRadioStream("H2DE0B1A5"); });
+        radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream("H2DE0B1A5"); });
     }
     // The line as another client's status: spots are read whoever they are from.
     void line(const std::string& text) {
-        radio->radioRunQueue()->sync([&] { radio->parseRadioStream("S12345678|" + text); });
+        radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream("S12345678|" + text); });
     }
     SpotList spots() const {
         std::lock_guard hold(radio->radio_spots_lock()->mutex);

@@ -12,7 +12,7 @@ namespace {
 
 TEST(StatusRoutes, RecordAndEqualizerTypesReachTheirReaders) {
     const auto radio = test::detachedRadio();
-    radio->radioRunQueue()->sync([&] { radio->parseRadioStream("H2DE0B1A5"); });
+    radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream("H2DE0B1A5"); });
     const char* lines[] = {
         "S2DE0B1A5|eq rxsc mode=1 63Hz=0",
         "S2DE0B1A5|eq tx mode=0 63Hz=10",
@@ -26,7 +26,7 @@ TEST(StatusRoutes, RecordAndEqualizerTypesReachTheirReaders) {
     };
     test::LogCapture capture;
     for (const char* line : lines) {
-        radio->radioRunQueue()->sync([&] { radio->parseRadioStream(line); });
+        radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream(line); });
     }
     test::queueBarrier(radio->radioRunQueue());
     EXPECT_FALSE(capture.contains("parseStatusType")) << "a type was not routed";

@@ -163,7 +163,7 @@ TEST(RadioDiscovery, LegacyDatagramIsReadWithinItsLength) {
 }
 
 // Who an announcement says it is, read before the budget: the same four fields the record gets,
-// and nothing logged of the rest whatever it holds.
+// and the port, and nothing logged of the rest whatever it holds.
 TEST(RadioDiscovery, TheAnnouncedIdentityIsReadWithoutLogging) {
     LogCapture capture;
     auto fields = sim::discoveryFields(sim::RadioIdentity{}, "127.0.0.1", 4992);
@@ -171,15 +171,17 @@ TEST(RadioDiscovery, TheAnnouncedIdentityIsReadWithoutLogging) {
     const auto vita = discovery::announcedIdentity(sim::discoveryPacket(fields), "127.0.0.9");
     ASSERT_TRUE(vita);
     EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();
-    EXPECT_EQ(*vita, RadioIdentity::of(announced(fields)));
-    EXPECT_EQ(vita->address, "127.0.0.1") << "the ip key, not the sender";
-    EXPECT_EQ(vita->name, "SimRadio");
+    EXPECT_EQ(vita->radio, RadioIdentity::of(announced(fields)));
+    EXPECT_EQ(vita->radio.address, "127.0.0.1") << "the ip key, not the sender";
+    EXPECT_EQ(vita->radio.name, "SimRadio");
+    EXPECT_EQ(vita->port, 4992);
 
     const auto legacy = discovery::announcedIdentity(
         sim::legacyDiscoveryPacket("DORO-6500", "0610-1122-6500-0001", ""), "127.0.0.5");
     ASSERT_TRUE(legacy);
-    EXPECT_EQ(*legacy,
+    EXPECT_EQ(legacy->radio,
               (RadioIdentity{"0610-1122-6500-0001", "127.0.0.5", "DORO-6500", "6500-0001"}));
+    EXPECT_EQ(legacy->port, 4992);
 
     const std::string meter = sim::encodeVita(sim::streamHeader(sim::kClassMeter, 7), "serial=1 ");
     EXPECT_FALSE(discovery::announcedIdentity(meter, ""));

@@ -229,6 +229,7 @@ TEST_F(Discovery, AnnouncementsBeyondASendersBudgetAreDropped) {
     dest.sin_port = htons(factory->localPort());
     auto fields = sim->discoveryFields();
     sim::setField(fields, "serial", "OTHER-HOST");
+    sim::setField(fields, "ip", "127.0.0.2");
     const std::string packet = sim::discoveryPacket(fields);
     auto next = std::chrono::steady_clock::now();
     const bool heard = waitFor([&] {
@@ -406,6 +407,107 @@ INSTANTIATE_TEST_SUITE_P(
                   return saving(named);
               }}),
     [](const ::testing::TestParamInfo<Known>& known) { return std::string(known.param.name); });
+
+// Copies of the saved radio's announcement sent from another address (127.0.0.9) than the one
+// they name, the radio's: no radio's own. They are ignored before the budget, with one line in
+// the log, so that however many they are they neither rename nor replace its record, nor keep its
+// own announcements out.
+TEST_F(Discovery, AnnouncementsFromAnotherAddressThanTheyNameAreIgnored) {
+    LogCapture capture;
+    factory->keepRadios(saving(chosen(*sim)));
+    sim::SimRadioOptions options;
+    options.address = "127.0.0.9";
+    const auto forger = sim::SimRadio::start(options);
+    ASSERT_TRUE(forger);
+    auto evil = sim->discoveryFields();
+    sim::setField(evil, "nickname", "EvilRadio");
+    // Each more than the radio's burst: as the radio itself, then as EvilRadio.
+    for (int n = 0; n < 30; ++n) {
+        ASSERT_TRUE(forger->announce(to, sim->discoveryFields()));
+        ASSERT_TRUE(forger->announce(to, evil));
+    }
+    ASSERT_TRUE(sim->announce(to));
+    ASSERT_TRUE(waitFor([&] { return notified.size() == 1; }));
+    EXPECT_EQ(notified.front()->name, "SimRadio");
+    // Heard: more copies, then the radio's own news.
+    for (int n = 0; n < 30; ++n) {
+        ASSERT_TRUE(forger->announce(to, evil));
+    }
+    auto news = sim->discoveryFields();
+    sim::setField(news, "status", "In_Use");
+    ASSERT_TRUE(sim->announce(to, news));
+    ASSERT_TRUE(waitFor([&] { return notified.size() == 2; }));
+    EXPECT_EQ(notified.back()->status, "In_Use");
+    EXPECT_EQ(notified.back()->name, "SimRadio");
+    EXPECT_EQ(factory->availableRadioInstances().size(), 1u);
+    const std::string ignored =
+        "RadioFactory:announcements from another address than they name ignored:";
+    EXPECT_EQ(linesWith(capture, ignored), 1u) << "at most once a minute";
+    EXPECT_TRUE(capture.contains(ignored + "[1] last from:[127.0.0.9] naming:[127.0.0.1] serial:[" +
+                                 sim->identity().serial + "]"));
+}
+
+// Announcements from the saved radio's own address that disagree with it (another name, model or
+// port), heard before or after the radio's own: its record is the one as it was chosen, and
+// stays so while it is heard. Of two ports, the one heard first stays in the record and both are
+// kept among its announced ports, to be tried when a connection fails.
+struct OwnAddressCopy {
+    const char* name;
+    const char* key;
+    const char* value;
+    bool first;  // the copy heard before the radio
+};
+void PrintTo(const OwnAddressCopy& copy, std::ostream* os) { *os << copy.name; }
+
+class CopyFromItsAddress : public Discovery,
+                           public ::testing::WithParamInterface<OwnAddressCopy> {};
+
+TEST_P(CopyFromItsAddress, LeavesTheRadiosRecordAsItWasChosen) {
+    LogCapture capture;
+    factory->keepRadios(saving(chosen(*sim)));
+    auto copy = sim->discoveryFields();
+    sim::setField(copy, GetParam().key, GetParam().value);
+    if (GetParam().first) {
+        ASSERT_TRUE(sim->announce(to, copy));
+    }
+    for (int n = 0; n < 5; ++n) {
+        ASSERT_TRUE(sim->announce(to));
+        ASSERT_TRUE(sim->announce(to, copy));
+    }
+    // A radio of another serial number after them: once it is listed, they have all been read.
+    auto barrier = sim->discoveryFields();
+    sim::setField(barrier, "serial", "BARRIER");
+    ASSERT_TRUE(sim->announce(to, barrier));
+    ASSERT_TRUE(waitFor([&] { return listed(*factory, "BARRIER"); }));
+
+    const auto radios = factory->availableRadioInstances();
+    const auto record = *std::find_if(radios.begin(), radios.end(), [&](const auto& radio) {
+        return radio->serialNum == sim->identity().serial;
+    });
+    EXPECT_EQ(record->name, "SimRadio");
+    EXPECT_EQ(record->model, sim->identity().model);
+    const int port = sim->commandPort();
+    const bool portCopy = std::string(GetParam().key) == "port";
+    EXPECT_EQ(record->port, portCopy && GetParam().first ? 9 : port);
+    const std::vector<int> ports = !portCopy          ? std::vector{port}
+                                   : GetParam().first ? std::vector{9, port}
+                                                      : std::vector{port, 9};
+    EXPECT_EQ(factory->announcedPorts(chosen(*sim)), ports);
+    // A copy heard first gives way once to the radio, whose record then stays.
+    EXPECT_EQ(linesWith(capture, "RadioFactory:radioFound:Radio updated:"),
+              GetParam().first && !portCopy ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnotherNameModelOrPort, CopyFromItsAddress,
+    ::testing::Values(OwnAddressCopy{"AnotherNameAfterTheRadio", "nickname", "EvilRadio", false},
+                      OwnAddressCopy{"AnotherNameBeforeIt", "nickname", "EvilRadio", true},
+                      OwnAddressCopy{"AnotherModelAfterIt", "model", "DORO-9999", false},
+                      OwnAddressCopy{"AnotherPortAfterIt", "port", "9", false},
+                      OwnAddressCopy{"AnotherPortBeforeIt", "port", "9", true}),
+    [](const ::testing::TestParamInfo<OwnAddressCopy>& copy) {
+        return std::string(copy.param.name);
+    });
 
 TEST_F(Discovery, ListenersShareThePortButAPortHeldElsewhereFails) {
     const auto second = RadioFactory::create(factory->localPort());

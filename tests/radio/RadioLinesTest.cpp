@@ -60,7 +60,7 @@ TEST(RadioLines, LinesAreDispatchedByTheirFirstCharacterAndStatusType) {
     const auto radio = detachedRadio();
     for (const auto& c : cases) {
         LogCapture capture;
-        radio->parseRadioStream(c.line);
+        radio->lines().parseRadioStream(c.line);
         const auto lines = test::loggedLines(capture);
         if (c.logged.empty()) {
             EXPECT_TRUE(lines.empty()) << c.line << " logged " << lines.front();
@@ -77,7 +77,7 @@ void readDisplayLine(Radio& /*radio*/, Scanner& scan, bool selfStatus) {
     displayLines.push_back(std::string(scan.remainder()) + (selfStatus ? " (own)" : ""));
 }
 void attachDisplays(Radio& radio) {
-    radio.routeStatus(kStatusDisplay, readDisplayLine);
+    radio.lines().routeStatus(kStatusDisplay, readDisplayLine);
     radio.whenClosing([](Radio& closing) {
         EXPECT_TRUE(closing.radioRunQueue()->isCurrent());
         displayLines.push_back("closed");
@@ -87,10 +87,10 @@ void attachDisplays(Radio& radio) {
 TEST(RadioLines, AttachedObjectsGetTheirLinesAndTheirClosingStep) {
     displayLines.clear();
     const auto radio = Radio::createDetached(nullptr, {}, "velmoraSDR", 0, attachDisplays);
-    radio->parseRadioStream("S2DE0B1A5|display pan 0x40000000 center=14.100000");
-    radio->parseRadioStream("H2DE0B1A5");
-    radio->parseRadioStream("S2DE0B1A5|display pan 0x40000000 fps=25");
-    radio->parseRadioStream("S11111111|display waterfall 0x42000000 line_duration=100");
+    radio->lines().parseRadioStream("S2DE0B1A5|display pan 0x40000000 center=14.100000");
+    radio->lines().parseRadioStream("H2DE0B1A5");
+    radio->lines().parseRadioStream("S2DE0B1A5|display pan 0x40000000 fps=25");
+    radio->lines().parseRadioStream("S11111111|display waterfall 0x42000000 line_duration=100");
     radio->close();
     EXPECT_EQ(displayLines, (std::vector<std::string>{
                                 "pan 0x40000000 center=14.100000",
@@ -99,7 +99,7 @@ TEST(RadioLines, AttachedObjectsGetTheirLinesAndTheirClosingStep) {
                                 "closed",
                             }));
     LogCapture capture;
-    detachedRadio()->parseRadioStream("S1|display pan 0x40000000 fps=25");
+    detachedRadio()->lines().parseRadioStream("S1|display pan 0x40000000 fps=25");
     EXPECT_TRUE(capture.contains("Radio:parseStatusType:Unrecognized token:[display]"));
 }
 
@@ -113,7 +113,7 @@ TEST(RadioLines, HandleLineIsInPlaceAtOnceAndAnnouncedOnTheMainQueue) {
                             std::any_cast<Text>(change.newValue).value_or("-"));
         });
     }
-    std::thread queue([&] { radio->parseRadioStream("H2DE0B1A5"); });
+    std::thread queue([&] { radio->lines().parseRadioStream("H2DE0B1A5"); });
     queue.join();
     EXPECT_EQ(radio->apiHandle(), "2DE0B1A5");
     EXPECT_EQ(radio->clientHandle(), "0x2DE0B1A5");
@@ -124,7 +124,7 @@ TEST(RadioLines, HandleLineIsInPlaceAtOnceAndAnnouncedOnTheMainQueue) {
 TEST(RadioLines, HandleLineIsLoggedAtDebugLevelTwo) {
     for (const int level : {1, 2}) {
         LogCapture capture;
-        detachedRadio(level)->parseRadioStream("H2DE0B1A5");
+        detachedRadio(level)->lines().parseRadioStream("H2DE0B1A5");
         EXPECT_EQ(capture.contains("Radio:parseHandleType:apiHandle:[2DE0B1A5]"), level == 2);
         EXPECT_EQ(capture.contains("Radio:parseHandleType:clientHandle:[0x2DE0B1A5]"), level == 2);
     }
@@ -137,8 +137,8 @@ TEST(RadioLines, VersionLineIsStoredWholeAndAnnouncedForEveryLine) {
         heard.push_back(std::any_cast<Text>(change.newValue));
     });
     EXPECT_EQ(radio->apiVersion(), std::nullopt);
-    radio->parseRadioStream("V1.4.0.0");
-    radio->parseRadioStream("V1.4.0.0");
+    radio->lines().parseRadioStream("V1.4.0.0");
+    radio->lines().parseRadioStream("V1.4.0.0");
     ASSERT_TRUE(waitFor([&] { return heard.size() == 2; }));
     EXPECT_EQ(heard, (std::vector<Text>{"V1.4.0.0", "V1.4.0.0"}));
 }
@@ -149,8 +149,8 @@ TEST(RadioLines, ReplyReachesItsReceiverOnceWithTheWholeLine) {
     const auto seq = radio->commandToRadio("info", receiver);
     ASSERT_TRUE(seq);
     const std::string reply = "R" + std::to_string(*seq) + "|0|model=\"DORO-6700\"";
-    radio->parseRadioStream(reply);
-    radio->parseRadioStream(reply);
+    radio->lines().parseRadioStream(reply);
+    radio->lines().parseRadioStream(reply);
     EXPECT_EQ(receiver->received(),
               (std::vector<std::pair<std::uint32_t, std::string>>{{*seq, reply}}));
     EXPECT_TRUE(radio->notifyList()->with([](const auto& t) { return t.empty(); }));
@@ -162,17 +162,18 @@ TEST(RadioLines, ReplyWhoseReceiverIsGoneIsConsumed) {
     const auto seq = radio->commandToRadio("display pan rfgain_info 0x40000000", receiver);
     receiver.reset();
     LogCapture capture;
-    radio->parseRadioStream("R" + std::to_string(*seq) + "|0|0,8,16");
+    radio->lines().parseRadioStream("R" + std::to_string(*seq) + "|0|0,8,16");
     EXPECT_TRUE(radio->notifyList()->with([](const auto& t) { return t.empty(); }));
     EXPECT_TRUE(test::loggedLines(capture).empty());
 }
 
 TEST(RadioLines, RadioCallbackGetsTheReplyWhateverItsCode) {
     const auto radio = detachedRadio();
-    const auto seq = radio->commandToRadio("ping", &Radio::pingResponseCallback);
+    const auto seq = radio->commands().commandToRadio(
+        "ping", replyTo<&RadioKeepAlive::pingResponseCallback>(radio->keepAlive()));
     ASSERT_TRUE(seq);
     EXPECT_EQ(radio->lastPingRxtime(), std::nullopt);
-    radio->parseRadioStream("R" + std::to_string(*seq) + "|50000015|");
+    radio->lines().parseRadioStream("R" + std::to_string(*seq) + "|50000015|");
     EXPECT_TRUE(radio->lastPingRxtime().has_value());
     EXPECT_TRUE(radio->responseCallbacks()->with([](const auto& t) { return t.empty(); }));
     EXPECT_TRUE(radio->notifyList()->with([](const auto& t) { return t.empty(); }));
@@ -181,10 +182,12 @@ TEST(RadioLines, RadioCallbackGetsTheReplyWhateverItsCode) {
 TEST(RadioLines, RadioAsReceiverWithoutCallbackLogsThePendingKeys) {
     const auto radio = detachedRadio();
     const auto waiting = radio->commandToRadio("ant list", std::make_shared<ReplyRecorder>());
-    const auto callback = radio->commandToRadio("ping", &Radio::pingResponseCallback);
-    const auto seq = radio->commandToRadio("version", std::weak_ptr<RadioDelegate>(radio));
+    const auto callback = radio->commands().commandToRadio(
+        "ping", replyTo<&RadioKeepAlive::pingResponseCallback>(radio->keepAlive()));
+    const auto seq = radio->commandToRadio(
+        "version", std::shared_ptr<RadioCommandChannel>(radio, &radio->commands()));
     LogCapture capture;
-    radio->parseRadioStream("R" + std::to_string(*seq) + "|0|");
+    radio->lines().parseRadioStream("R" + std::to_string(*seq) + "|0|");
     // The key of the reply being handled is no longer listed; the other two still wait.
     auto lines = test::loggedLines(capture);
     ASSERT_EQ(lines.size(), 4u);
@@ -200,7 +203,8 @@ TEST(RadioLines, RadioAsReceiverWithoutCallbackLogsThePendingKeys) {
 TEST(RadioCommands, SequenceNumbersAreProcessWideAndConsecutive) {
     const auto first = detachedRadio();
     const auto a = first->commandToRadio("info", std::make_shared<ReplyRecorder>());
-    const auto b = first->commandToRadio("version", &Radio::pingResponseCallback);
+    const auto b = first->commands().commandToRadio(
+        "version", replyTo<&RadioKeepAlive::pingResponseCallback>(first->keepAlive()));
     const auto second = detachedRadio();
     const auto c = second->commandToRadio("info", std::make_shared<ReplyRecorder>());
     ASSERT_TRUE(a && b && c);
@@ -219,7 +223,8 @@ TEST(RadioCommands, CommandsThatWouldInjectALineAreRefused) {
     for (const auto& [command, shown] : cases) {
         LogCapture capture;
         EXPECT_FALSE(radio->commandToRadio(command, std::make_shared<ReplyRecorder>()));
-        EXPECT_FALSE(radio->commandToRadio(command, &Radio::pingResponseCallback));
+        EXPECT_FALSE(radio->commands().commandToRadio(
+            command, replyTo<&RadioKeepAlive::pingResponseCallback>(radio->keepAlive())));
         radio->commandToRadio(command);
         EXPECT_EQ(test::loggedLines(capture).size(), 3u);
         EXPECT_TRUE(capture.contains(
@@ -257,7 +262,7 @@ TEST(RadioLines, ReceivedBytesBecomeOneLine) {
         {"\xc3\xa9t\xc3\xa9\n", "\xc3\xa9t\xc3\xa9"},
     };
     for (const auto& [data, line] : cases) {
-        EXPECT_EQ(Radio::lineFromData(data), line);
+        EXPECT_EQ(RadioConnection::lineFromData(data), line);
     }
 }
 
@@ -269,7 +274,7 @@ TEST(RadioStreamIds, AnyWrittenFormBecomesTheCanonicalKey) {
         {"123456789", "0xFFFFFFFF"}, {"ffffffff", "0xFFFFFFFF"},
     };
     for (const auto& [text, key] : cases) {
-        EXPECT_EQ(Radio::reformatStreamId(text), key) << text;
+        EXPECT_EQ(RadioStreams::reformatStreamId(text), key) << text;
     }
 }
 
@@ -281,10 +286,10 @@ TEST(RadioStreamIds, AWrittenIdBecomesTheCanonicalKeyAndOtherTextNone) {
         {"", std::nullopt},           {"0x", std::nullopt},         {"123456789", std::nullopt},
     };
     for (const auto& [text, key] : cases) {
-        EXPECT_EQ(Radio::wholeStreamId(text), key) << text;
+        EXPECT_EQ(RadioStreams::wholeStreamId(text), key) << text;
     }
-    EXPECT_EQ(Radio::intFromHexString("#0x40000000"), 0x40000000u);
-    EXPECT_EQ(Radio::hexStringFormatFromInt(0x2a), "0x0000002A");
+    EXPECT_EQ(RadioStreams::intFromHexString("#0x40000000"), 0x40000000u);
+    EXPECT_EQ(RadioStreams::hexStringFormatFromInt(0x2a), "0x0000002A");
 }
 
 }  // namespace

@@ -64,13 +64,13 @@ TEST_F(RadioRecordSession, NotchFilterAndTransverterCommandTexts) {
     tnf.permanent = 1;
     const auto save = [&](double width) {
         tnf.width = width;
-        r.saveTNF(tnf);
+        r.xvtrTnf().saveTNF(tnf);
     };
     test::LogCapture capture;
     expectCommands({
-        {[&] { r.createTNF(14.2); }, {"tnf create freq=14.2"}},
-        {[&] { r.createTNF(7.0123456); }, {"tnf create freq=7.01235"}},
-        {[&] { r.removeTNF(12); }, {"tnf remove 12"}},
+        {[&] { r.xvtrTnf().createTNF(14.2); }, {"tnf create freq=14.2"}},
+        {[&] { r.xvtrTnf().createTNF(7.0123456); }, {"tnf create freq=7.01235"}},
+        {[&] { r.xvtrTnf().removeTNF(12); }, {"tnf remove 12"}},
         {[&] { save(0.0001); },
          {"tnf set 3 freq=14.2346", "tnf set 3 depth=2", "tnf set 3 width=0.0001",
           "tnf set 3 permanent=1"}},
@@ -83,11 +83,12 @@ TEST_F(RadioRecordSession, NotchFilterAndTransverterCommandTexts) {
         // Too wide: no width command, the other three still go.
         {[&] { save(0.01); },
          {"tnf set 3 freq=14.2346", "tnf set 3 depth=2", "tnf set 3 permanent=1"}},
-        {[&] { r.cmdCreateXvtr(); }, {"xvtr create"}},
-        {[&] { r.cmdSetXvtr("0", "rx_only", "1"); }, {"xvtr set 0 rx_only 1"}},
-        {[&] { r.cmdSetXvtr("0", "name", "Up\nconverter"); }, {"xvtr set 0 name Up converter"}},
-        {[&] { r.cmdRemoveXvtr("0"); }, {"xvtr remove 0"}},
-        {[&] { r.spotCommand("add callsign=K1ABC rx_freq=14.025"); },
+        {[&] { r.xvtrTnf().cmdCreateXvtr(); }, {"xvtr create"}},
+        {[&] { r.xvtrTnf().cmdSetXvtr("0", "rx_only", "1"); }, {"xvtr set 0 rx_only 1"}},
+        {[&] { r.xvtrTnf().cmdSetXvtr("0", "name", "Up\nconverter"); },
+         {"xvtr set 0 name Up converter"}},
+        {[&] { r.xvtrTnf().cmdRemoveXvtr("0"); }, {"xvtr remove 0"}},
+        {[&] { r.startup().spotCommand("add callsign=K1ABC rx_freq=14.025"); },
          {"spot add callsign=K1ABC rx_freq=14.025"}},
     });
     EXPECT_TRUE(capture.contains("saveTNF:width:[0.010000] out of limits"));
@@ -96,7 +97,7 @@ TEST_F(RadioRecordSession, NotchFilterAndTransverterCommandTexts) {
 TEST_F(RadioRecordSession, TheRadioAnswersCreateUpdateAndRemoveNotchFiltersAndTransverters) {
     sim->answerObjectCommands();
     test::NotificationRecorder notes({"com.velmorasoftware.doro.tnf_created", "xvtrAdded"});
-    radio->createTNF(14.1);
+    radio->xvtrTnf().createTNF(14.1);
     ASSERT_TRUE(waitFor([&] { return tnfs().size() == 1; }));
     const auto tnf = tnfs()[0];
     EXPECT_EQ(tnf->tnf_id, 1);
@@ -108,20 +109,20 @@ TEST_F(RadioRecordSession, TheRadioAnswersCreateUpdateAndRemoveNotchFiltersAndTr
     TNF moved = *tnf;
     moved.frequency = 14.105;
     moved.depth = 3;
-    radio->saveTNF(moved);
+    radio->xvtrTnf().saveTNF(moved);
     answeredBarrier();
     EXPECT_EQ(tnfs(), std::vector<std::shared_ptr<TNF>>{tnf});
     EXPECT_DOUBLE_EQ(tnf->frequency, 14.105);
 
-    radio->cmdCreateXvtr();
+    radio->xvtrTnf().cmdCreateXvtr();
     ASSERT_TRUE(waitFor([&] { return xvtrs().size() == 1; }));
-    radio->cmdSetXvtr("0", "rf_freq", "144.0");
+    radio->xvtrTnf().cmdSetXvtr("0", "rf_freq", "144.0");
     ASSERT_TRUE(waitFor([&] { return xvtrs().size() == 1 && xvtrs()[0]->rf_freq == 144.0; }));
     EXPECT_EQ(xvtrs()[0]->name, "XVTR");
-    EXPECT_EQ(radio->xvtrForFrequency(145.0), xvtrs()[0]);
+    EXPECT_EQ(radio->xvtrTnf().xvtrForFrequency(145.0), xvtrs()[0]);
 
-    radio->removeTNF(1);
-    radio->cmdRemoveXvtr("0");
+    radio->xvtrTnf().removeTNF(1);
+    radio->xvtrTnf().cmdRemoveXvtr("0");
     ASSERT_TRUE(waitFor([&] { return tnfs().empty() && xvtrs().empty(); }));
     test::mainQueueBarrier();
     EXPECT_EQ(notes.names(), (std::vector<std::string>{"com.velmorasoftware.doro.tnf_created",
@@ -146,7 +147,7 @@ TEST_F(RadioRecordSession, AnotherGuiClientReachesTheClientListAndItsNotificatio
     ASSERT_TRUE(waitFor([&] { return clients().size() == 2; }));
     Client other;
     other.clientHandle = "0x1B2C3D4E";
-    const auto found = radio->findGuiClientByClientHandle(other);
+    const auto found = radio->clients().findGuiClientByClientHandle(other);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->station, "Tower");
     EXPECT_EQ(found->program, "Logger");
@@ -155,7 +156,7 @@ TEST_F(RadioRecordSession, AnotherGuiClientReachesTheClientListAndItsNotificatio
     ASSERT_TRUE(sim->sendStatusFrom("1B2C3D4E",
                                     sim::objectStatus("client", "0x1B2C3D4E disconnected", "")));
     ASSERT_TRUE(waitFor([&] { return clients().size() == 1; }));
-    EXPECT_EQ(radio->findGuiClientByClientHandle(other), nullptr);
+    EXPECT_EQ(radio->clients().findGuiClientByClientHandle(other), nullptr);
     // The notice of a change comes after the list has changed.
     EXPECT_TRUE(waitFor([&] {
         std::lock_guard lock(mutex);
@@ -173,22 +174,25 @@ TEST_F(RadioRecordSession, UserTextIsCleanedTheSameWayInEveryCommand) {
     const std::string typed = std::string("Big \"Gun\"\r\nSta\0tion", 20);
     const std::string clean = "Big 'Gun' Station";
     expectCommands({
-        {[&] { r.cmdSetRadioName(typed); }, {"radio name " + clean}},
-        {[&] { r.cmdSetStationName(typed); }, {"client station " + clean}},
-        {[&] { r.cmdSetRadioCallSign(typed); }, {"radio callsign " + clean}},
-        {[&] { r.cmdBind(typed); }, {"client bind client_id=" + clean}},
-        {[&] { r.setRadioName(typed); }, {"radio name " + clean}},
-        {[&] { r.setRadioCallsign(typed); }, {"radio callsign " + clean}},
-        {[&] { r.setRadioScreenSaver(typed); }, {"radio screensaver " + clean}},
-        {[&] { r.setCallSign6700(typed); }, {"6700 callsign " + clean}},
-        {[&] { r.setMicSelection(typed); }, {"mic input " + clean}},
-        {[&] { r.connectAsGui(typed); }, {"client gui " + clean}},
-        {[&] { r.disconnectClientByHandle(typed); }, {"client disconnect " + clean}},
-        {[&] { r.setCurrentGlobalProfile(typed); }, {"profile global load \"" + clean + "\""}},
-        {[&] { r.cmdSaveTxProfile(typed); }, {"profile transmit save \"" + clean + "\""}},
-        {[&] { r.cmdDeleteMicProfile(typed); }, {"profile mic delete \"" + clean + "\""}},
-        {[&] { r.cmdSetXvtr("1", "name", typed); }, {"xvtr set 1 name " + clean}},
-        {[&] { r.spotCommand(typed); }, {"spot " + clean}},
+        {[&] { r.clients().cmdSetRadioName(typed); }, {"radio name " + clean}},
+        {[&] { r.clients().cmdSetStationName(typed); }, {"client station " + clean}},
+        {[&] { r.clients().cmdSetRadioCallSign(typed); }, {"radio callsign " + clean}},
+        {[&] { r.clients().cmdBind(typed); }, {"client bind client_id=" + clean}},
+        {[&] { r.wideSettings().setRadioName(typed); }, {"radio name " + clean}},
+        {[&] { r.wideSettings().setRadioCallsign(typed); }, {"radio callsign " + clean}},
+        {[&] { r.wideSettings().setRadioScreenSaver(typed); }, {"radio screensaver " + clean}},
+        {[&] { r.wideSettings().setCallSign6700(typed); }, {"6700 callsign " + clean}},
+        {[&] { r.transmitSettings().setMicSelection(typed); }, {"mic input " + clean}},
+        {[&] { r.clients().connectAsGui(typed); }, {"client gui " + clean}},
+        {[&] { r.clients().disconnectClientByHandle(typed); }, {"client disconnect " + clean}},
+        {[&] { r.profiles().setCurrentGlobalProfile(typed); },
+         {"profile global load \"" + clean + "\""}},
+        {[&] { r.profiles().cmdSaveTxProfile(typed); },
+         {"profile transmit save \"" + clean + "\""}},
+        {[&] { r.profiles().cmdDeleteMicProfile(typed); },
+         {"profile mic delete \"" + clean + "\""}},
+        {[&] { r.xvtrTnf().cmdSetXvtr("1", "name", typed); }, {"xvtr set 1 name " + clean}},
+        {[&] { r.startup().spotCommand(typed); }, {"spot " + clean}},
     });
     // Properties keep the text as typed.
     EXPECT_EQ(radio->radioName(), typed);
@@ -202,15 +206,15 @@ TEST_F(RadioRecordSession, AProfileLoadAfterTheConnectionEndedIsAnsweredAsFailed
             results.push_back(std::any_cast<int>(note.userInfo.at("result")));
         });
     sim->reply("profile transmit load \"SSB\"", {"0", ""});
-    radio->setCurrentTxProfile("SSB");
+    radio->profiles().setCurrentTxProfile("SSB");
     ASSERT_TRUE(waitFor([&] { return results.size() == 1; }));
     ASSERT_TRUE(sim->closeSession());
     ASSERT_TRUE(waitFor([&] { return delegate->saw(kStateDisconnectedByPeer); }));
     test::LogCapture capture;
-    radio->setCurrentTxProfile("SSB");
+    radio->profiles().setCurrentTxProfile("SSB");
     ASSERT_TRUE(waitFor([&] { return results.size() == 2; }));
     NotificationCenter::defaultCenter().removeObserver(token);
-    EXPECT_EQ(results, (std::vector<int>{0, Radio::kProfileNotSent}));
+    EXPECT_EQ(results, (std::vector<int>{0, RadioProfileCommands::kProfileNotSent}));
     EXPECT_TRUE(capture.contains("Radio:sendProfileCommand:not sent:[profile transmit load"));
 }
 

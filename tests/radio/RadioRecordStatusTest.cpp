@@ -37,7 +37,7 @@ protected:
     }
     // Parses the line on the session's queue and lets the main queue run what it queued.
     void apply(const std::string& line) {
-        radio->radioRunQueue()->sync([&] { radio->parseRadioStream(line); });
+        radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream(line); });
         test::mainQueueBarrier();
     }
     auto clients() const { return test::contents(radio->guiClients()); }
@@ -95,7 +95,7 @@ TEST_F(RadioRecords, ClientLinesKeepTheListOfConnectedClients) {
     EXPECT_EQ(first->station, "Shack");
     Client wanted;
     wanted.clientHandle = "0x55667788";
-    EXPECT_EQ(radio->findGuiClientByClientHandle(wanted), clients()[1]);
+    EXPECT_EQ(radio->clients().findGuiClientByClientHandle(wanted), clients()[1]);
 
     apply("S1|client 0x1A2B3C4D disconnected");
     apply("S1|client 0x99999999 disconnected");
@@ -178,20 +178,20 @@ TEST_F(RadioRecords, TransverterLinesReplaceAndRemoveTheRecordOfTheirKey) {
 TEST_F(RadioRecords, TransverterLookups) {
     apply("S1|xvtr 0 rf_freq=144.0");
     apply("S1|xvtr 3 rf_freq=432.0");
-    EXPECT_EQ(radio->xvtrForKey("03"), xvtrs()[1]);
-    EXPECT_EQ(radio->xvtrForKey("abc"), xvtrs()[0]);  // no leading digits: key 0
-    EXPECT_EQ(radio->xvtrForKey("7"), nullptr);
+    EXPECT_EQ(radio->xvtrTnf().xvtrForKey("03"), xvtrs()[1]);
+    EXPECT_EQ(radio->xvtrTnf().xvtrForKey("abc"), xvtrs()[0]);  // no leading digits: key 0
+    EXPECT_EQ(radio->xvtrTnf().xvtrForKey("7"), nullptr);
     const std::pair<double, const char*> nearest[] = {
         {145.5, "0"}, {200.0, "0"}, {300.0, "3"}, {288.0, "0"}, {1296.0, "3"}};
     for (const auto& [mhz, key] : nearest) {
-        ASSERT_TRUE(radio->xvtrForFrequency(mhz)) << mhz;
-        EXPECT_EQ(radio->xvtrForFrequency(mhz)->key, key) << mhz;
+        ASSERT_TRUE(radio->xvtrTnf().xvtrForFrequency(mhz)) << mhz;
+        EXPECT_EQ(radio->xvtrTnf().xvtrForFrequency(mhz)->key, key) << mhz;
     }
-    EXPECT_EQ(makeRadio(false)->xvtrForFrequency(145.0), nullptr);
+    EXPECT_EQ(makeRadio(false)->xvtrTnf().xvtrForFrequency(145.0), nullptr);
 }
 
 TEST_F(RadioRecords, ANotchFilterIsOneRecordUpdatedByItsLines) {
-    radio->radioRunQueue()->sync([&] { radio->parseRadioStream("H2DE0B1A5"); });
+    radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream("H2DE0B1A5"); });
     NotificationRecorder notes({"com.velmorasoftware.doro.tnf_created"});
     apply("S99|tnf 4 freq=14.1 depth=2 width=0.0001 permanent=1");  // another client's
     EXPECT_TRUE(tnfs().empty());
@@ -260,15 +260,15 @@ TEST_F(RadioRecords, AProfileCommandThatCannotBeSentIsAnsweredAsFailed) {
         std::string command;
     };
     const Case cases[] = {
-        {[](Radio& r) { r.setCurrentGlobalProfile("Contest"); }, "RadioGlobalProfileLoaded",
-         "profile global load \"Contest\""},
-        {[](Radio& r) { r.setCurrentTxProfile("SSB"); }, "RadioTransmitProfileLoaded",
+        {[](Radio& r) { r.profiles().setCurrentGlobalProfile("Contest"); },
+         "RadioGlobalProfileLoaded", "profile global load \"Contest\""},
+        {[](Radio& r) { r.profiles().setCurrentTxProfile("SSB"); }, "RadioTransmitProfileLoaded",
          "profile transmit load \"SSB\""},
-        {[](Radio& r) { r.setCurrentMicProfile("Desk"); }, "RadioMicProfileLoaded",
+        {[](Radio& r) { r.profiles().setCurrentMicProfile("Desk"); }, "RadioMicProfileLoaded",
          "profile mic load \"Desk\""},
-        {[](Radio& r) { r.cmdSaveGlobalProfile("Contest"); }, "RadioGlobalProfileSaved",
+        {[](Radio& r) { r.profiles().cmdSaveGlobalProfile("Contest"); }, "RadioGlobalProfileSaved",
          "profile global save \"Contest\""},
-        {[](Radio& r) { r.cmdNewMicProfile("Desk"); }, "RadioMicProfileSaved",
+        {[](Radio& r) { r.profiles().cmdNewMicProfile("Desk"); }, "RadioMicProfileSaved",
          "profile mic created \"Desk\""},
     };
     for (const Case& c : cases) {
@@ -283,7 +283,7 @@ TEST_F(RadioRecords, AProfileCommandThatCannotBeSentIsAnsweredAsFailed) {
         test::queueBarrier(radio->radioRunQueue());
         NotificationCenter::defaultCenter().removeObserver(token);
         ASSERT_EQ(results.size(), 1u) << c.notification;
-        EXPECT_EQ(std::any_cast<int>(results[0]), Radio::kProfileNotSent);
+        EXPECT_EQ(std::any_cast<int>(results[0]), RadioProfileCommands::kProfileNotSent);
         EXPECT_TRUE(capture.contains("Radio:sendProfileCommand:not sent:[" + c.command + "]"));
         EXPECT_TRUE(radio->notifyList()->with([](const auto& table) { return table.empty(); }))
             << "nothing waits for a reply";

@@ -62,7 +62,8 @@ protected:
     }
     void connect(std::shared_ptr<RadioInstance> instance) {
         radio = Radio::create(std::move(instance), kRadioAddress, sim->commandPort(), delegate,
-                              "velmoraSDR", 0, [](Radio& r) { r.setStreamInterface("127.0.0.1"); });
+                              "velmoraSDR", 0,
+                              [](Radio& r) { r.streams().setStreamInterface("127.0.0.1"); });
         ASSERT_TRUE(radio);
     }
     std::size_t logIndex(const LogCapture& capture, const std::string& start) const {

@@ -31,7 +31,7 @@ void drainMain() { DispatchQueue::drainMain(); }
 
 TEST(RadioReplies, InfoReplyFillsTheIdentityWithoutQuotes) {
     const auto radio = detachedRadio();
-    radio->infoResponseCallback(
+    radio->startup().infoResponseCallback(
         "R3|0|model=\"DORO-6700\",chassis_serial=\"1234\",name=\"Shack Radio\",callsign=\"N0CALL\","
         "screensaver=name,atu_present=1,lonely");
     drainMain();
@@ -41,7 +41,7 @@ TEST(RadioReplies, InfoReplyFillsTheIdentityWithoutQuotes) {
     EXPECT_EQ(radio->radioScreenSaver(), "name");
     EXPECT_EQ(radio->atuPresent(), 1);
 
-    radio->infoResponseCallback("R4|50000015|name=Other");
+    radio->startup().infoResponseCallback("R4|50000015|name=Other");
     drainMain();
     EXPECT_EQ(radio->radioName(), "Shack Radio");
 }
@@ -49,7 +49,7 @@ TEST(RadioReplies, InfoReplyFillsTheIdentityWithoutQuotes) {
 TEST(RadioReplies, VersionReplyFillsKnownFieldsAndLogsTheRest) {
     LogCapture capture;
     const auto radio = detachedRadio();
-    radio->versionResponseCallback(
+    radio->startup().versionResponseCallback(
         "R5|0|DoroSDR-MB=3.2.31#PSoC-MBTRX=3.03#FPGA-MB=1.2#Radio-API=1.4.0.0##");
     drainMain();
     EXPECT_EQ(radio->doroSdrVersion(), "3.2.31");
@@ -61,23 +61,23 @@ TEST(RadioReplies, VersionReplyFillsKnownFieldsAndLogsTheRest) {
                   "Radio:versionResponseCallback:Unrecognized token:[Radio-API] value:[1.4.0.0]"});
 
     // Text without "=" or with empty parts ends the loop without hanging.
-    radio->versionResponseCallback("R6|0|garbage");
-    radio->versionResponseCallback("R7|0|=#=x#FPGA-MB=");
+    radio->startup().versionResponseCallback("R6|0|garbage");
+    radio->startup().versionResponseCallback("R7|0|=#=x#FPGA-MB=");
     drainMain();
     EXPECT_EQ(radio->fpgaMbVersion(), "");
 }
 
 TEST(RadioReplies, ListRepliesNeedExactlyThreePartsAndCodeZero) {
     const auto radio = detachedRadio();
-    radio->antListResponseCallback("R8|0|ANT1,ANT2,RX_A");
-    radio->micListResponseCallback("R9|0|MIC,BAL");
+    radio->startup().antListResponseCallback("R8|0|ANT1,ANT2,RX_A");
+    radio->startup().micListResponseCallback("R9|0|MIC,BAL");
     drainMain();
     EXPECT_EQ(radio->antList(), (TextList{"ANT1", "ANT2", "RX_A"}));
     EXPECT_EQ(radio->micList(), (TextList{"MIC", "BAL"}));
 
-    radio->antListResponseCallback("R10|0|ANT1|extra");
-    radio->antListResponseCallback("R11|5000002D|ANT9");
-    radio->micListResponseCallback("R12|0");
+    radio->startup().antListResponseCallback("R10|0|ANT1|extra");
+    radio->startup().antListResponseCallback("R11|5000002D|ANT9");
+    radio->startup().micListResponseCallback("R12|0");
     drainMain();
     EXPECT_EQ(radio->antList(), (TextList{"ANT1", "ANT2", "RX_A"}));
     EXPECT_EQ(radio->micList(), (TextList{"MIC", "BAL"}));
@@ -97,8 +97,8 @@ TEST(RadioReplies, OnlyACodeThatReadsAsHexadecimalZeroSucceeds) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(replySucceeded(splitReply(std::string("R7|") + c.code + "|x")), c.succeeds);
         const auto radio = detachedRadio();
-        radio->antListResponseCallback(std::string("R8|") + c.code + "|ANT1,ANT2");
-        radio->infoResponseCallback(std::string("R9|") + c.code + "|name=Shack");
+        radio->startup().antListResponseCallback(std::string("R8|") + c.code + "|ANT1,ANT2");
+        radio->startup().infoResponseCallback(std::string("R9|") + c.code + "|name=Shack");
         drainMain();
         EXPECT_EQ(radio->antList() == (TextList{"ANT1", "ANT2"}), c.succeeds);
         EXPECT_EQ(radio->radioName() == "Shack", c.succeeds);
@@ -129,34 +129,38 @@ TEST(RadioReplies, GuiBindingSetsTheStateAndSavesTheClientIdOfV3Radios) {
         Defaults::standard().remove(key);
         const auto recorder = std::make_shared<test::StateRecorder>();
         const auto radio = detachedRadio(c.edit, recorder);
-        radio->isGuiCallback(c.reply);
-        EXPECT_EQ(radio->radioConnectionState(), c.state);
+        radio->clients().isGuiCallback(c.reply);
+        EXPECT_EQ(radio->connection().radioConnectionState(), c.state);
         ASSERT_TRUE(test::waitFor([&] { return !recorder->states.empty(); }));
         EXPECT_EQ(recorder->states, std::vector<std::uint32_t>{c.state});
         EXPECT_EQ(Defaults::standard().stringForKey(key), c.saved);
     }
-    EXPECT_EQ(detachedRadio()->clientIdPrefsKey(), key);
-    EXPECT_EQ(detachedRadio([](RadioInstance& r) { r.serialNum.reset(); })->clientIdPrefsKey(), "");
+    EXPECT_EQ(detachedRadio()->clients().clientIdPrefsKey(), key);
+    EXPECT_EQ(
+        detachedRadio([](RadioInstance& r) { r.serialNum.reset(); })->clients().clientIdPrefsKey(),
+        "");
 }
 
 TEST(RadioReplies, ProfileRepliesPostTheirNotificationWithTheResult) {
     const auto radio = detachedRadio({}, {}, 2);
     struct Case {
-        void (Radio::*callback)(const std::string&);
+        void (RadioProfileCommands::*callback)(const std::string&);
         const char* notification;
         const char* logged;
     };
     const Case cases[] = {
-        {&Radio::globalProfileLoadCallback, "RadioGlobalProfileLoaded",
+        {&RadioProfileCommands::globalProfileLoadCallback, "RadioGlobalProfileLoaded",
          "Radio:globalProfileLoadCallback"},
-        {&Radio::globalProfileSaveCallback, "RadioGlobalProfileSaved",
+        {&RadioProfileCommands::globalProfileSaveCallback, "RadioGlobalProfileSaved",
          "Radio:globalProfileSaveCallback"},
-        {&Radio::transmitProfileLoadCallback, "RadioTransmitProfileLoaded",
+        {&RadioProfileCommands::transmitProfileLoadCallback, "RadioTransmitProfileLoaded",
          "Radio:transmitProfileLoadCallback"},
-        {&Radio::transmitProfileSaveCallback, "RadioTransmitProfileSaved",
+        {&RadioProfileCommands::transmitProfileSaveCallback, "RadioTransmitProfileSaved",
          "Radio:transmitProfileSaveCallback"},
-        {&Radio::micProfileLoadCallback, "RadioMicProfileLoaded", "Radio:micProfileLoadCallback"},
-        {&Radio::micProfileSaveCallback, "RadioMicProfileSaved", "Radio:micProfileSaveCallback"},
+        {&RadioProfileCommands::micProfileLoadCallback, "RadioMicProfileLoaded",
+         "Radio:micProfileLoadCallback"},
+        {&RadioProfileCommands::micProfileSaveCallback, "RadioMicProfileSaved",
+         "Radio:micProfileSaveCallback"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notification);
@@ -164,9 +168,9 @@ TEST(RadioReplies, ProfileRepliesPostTheirNotificationWithTheResult) {
         const auto token = NotificationCenter::defaultCenter().addObserver(
             c.notification, [&](const Notification& n) { seen.push_back(n); });
         LogCapture capture;
-        (radio.get()->*c.callback)("R2|0|");
-        (radio.get()->*c.callback)("R3|31|");
-        (radio.get()->*c.callback)("R4|E2000048|");
+        (radio->profiles().*c.callback)("R2|0|");
+        (radio->profiles().*c.callback)("R3|31|");
+        (radio->profiles().*c.callback)("R4|E2000048|");
         EXPECT_TRUE(seen.empty());  // posted on the main queue
         drainMain();
         NotificationCenter::defaultCenter().removeObserver(token);
@@ -182,15 +186,15 @@ TEST(RadioReplies, ProfileRepliesPostTheirNotificationWithTheResult) {
 TEST(RadioReplies, RepliesThatAreOnlyLogged) {
     const auto radio = detachedRadio({}, {}, 2);
     LogCapture capture;
-    radio->radioBindCallback("R1|0|0x5A3C1F07");
-    radio->radioBindCallback("R2|5000002C|");
-    radio->newRemoteAudioStreamCallback("R3|0|0x04000008");
-    radio->newRemoteAudioStreamCallback("R4|50000016|");
-    radio->removeRemoteAudioStreamCallback("R5|5000001A|");
-    radio->radioNameCallback("R6|0|");
-    radio->disconnectChangeCallback("R7|0|");
-    radio->wanSetPortsResponseCallback("R8|0|");
-    radio->xvtrChangeCallback("R9|0|");
+    radio->clients().radioBindCallback("R1|0|0x5A3C1F07");
+    radio->clients().radioBindCallback("R2|5000002C|");
+    radio->streams().newRemoteAudioStreamCallback("R3|0|0x04000008");
+    radio->streams().newRemoteAudioStreamCallback("R4|50000016|");
+    radio->streams().removeRemoteAudioStreamCallback("R5|5000001A|");
+    radio->clients().radioNameCallback("R6|0|");
+    radio->clients().disconnectChangeCallback("R7|0|");
+    radio->startup().wanSetPortsResponseCallback("R8|0|");
+    radio->xvtrTnf().xvtrChangeCallback("R9|0|");
     EXPECT_EQ(capture.lines(), (std::vector<std::string>{
                                    "radioBindCallback:bound client handle:[0x5A3C1F07]",
                                    "radioBindCallback:error:[5000002C]",
@@ -218,13 +222,13 @@ TEST(RadioGuiClients, LookupByHandleFindsTheFirstNonEmptyMatch) {
     });
     Client wanted;
     wanted.clientHandle = "0x1234ABCD";
-    EXPECT_EQ(radio->findGuiClientByClientHandle(wanted), first);
+    EXPECT_EQ(radio->clients().findGuiClientByClientHandle(wanted), first);
     wanted.clientHandle = "";
-    EXPECT_EQ(radio->findGuiClientByClientHandle(wanted), nullptr);
+    EXPECT_EQ(radio->clients().findGuiClientByClientHandle(wanted), nullptr);
     wanted.clientHandle.reset();
-    EXPECT_EQ(radio->findGuiClientByClientHandle(wanted), nullptr);
+    EXPECT_EQ(radio->clients().findGuiClientByClientHandle(wanted), nullptr);
     wanted.clientHandle = "0x00000001";
-    EXPECT_EQ(radio->findGuiClientByClientHandle(wanted), nullptr);
+    EXPECT_EQ(radio->clients().findGuiClientByClientHandle(wanted), nullptr);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(RadioSession, ConnectsThenReportsThePeerClosing) {
     ASSERT_TRUE(waitFor([&] { return delegate->saw(kStateDisconnectedByPeer); }));
     EXPECT_EQ(delegate->states,
               (std::vector<std::uint32_t>{kStateConnected, kStateDisconnectedByPeer}));
-    EXPECT_EQ(radio->radioConnectionState(), kStateDisconnectedByPeer);
+    EXPECT_EQ(radio->connection().radioConnectionState(), kStateDisconnectedByPeer);
 }
 
 TEST_F(RadioSession, RefusedConnectionReportsConnectFailed) {
@@ -245,7 +245,7 @@ TEST_F(RadioSession, AnsweredPingsKeepTheSessionAlive) {
 
 TEST_F(RadioSession, OverlongLineEndsTheSessionAsAnError) {
     const auto radio = connected();
-    sim->sendRaw(std::string(Radio::kMaxLineLength + 1, 'x'));
+    sim->sendRaw(std::string(RadioConnection::kMaxLineLength + 1, 'x'));
     ASSERT_TRUE(waitFor([&] { return delegate->saw(kStateConnectFailed); }));
 }
 
@@ -255,7 +255,7 @@ TEST_F(RadioSession, CloseTellsTheDelegateAndHearsNothingMore) {
     radio->close();
     ASSERT_TRUE(waitFor([&] { return delegate->saw(kStateDisconnected); }));
     ASSERT_TRUE(waitFor([&] { return !sim->sessionOpen(); }));
-    EXPECT_EQ(radio->radioConnectionState(), kStateDisconnected);
+    EXPECT_EQ(radio->connection().radioConnectionState(), kStateDisconnected);
     EXPECT_FALSE(radio->pingTimer());
     radio->slices()->with([](const auto& slots) {
         EXPECT_EQ(slots.size(), 8u);
@@ -296,7 +296,7 @@ TEST_F(RadioSession, ClosingAnOldSessionLeavesTheNewOneAlone) {
     ASSERT_TRUE(waitFor([&] { return delegate->saw(kStateDisconnected); }));
     sim->sendLine("V3.0.0.0");  // to the latest session, the new one
     ASSERT_TRUE(waitFor([&] { return newRadio->apiVersion() == "V3.0.0.0"; }));
-    EXPECT_EQ(newRadio->radioConnectionState(), kStateConnected);
+    EXPECT_EQ(newRadio->connection().radioConnectionState(), kStateConnected);
     EXPECT_EQ(newDelegate->states, std::vector<std::uint32_t>{kStateConnected});
     newRadio->commandToRadio("radio uptime");  // not among the start-up commands
     const auto info = sim->waitForCommand("radio uptime");
@@ -306,7 +306,7 @@ TEST_F(RadioSession, ClosingAnOldSessionLeavesTheNewOneAlone) {
 
 TEST_F(RadioSession, CommandSetterSendsItsCommandFromTheSessionQueue) {
     const auto radio = connected();
-    radio->setAndSend(radio->txState, Number(1), "xmit 1");
+    radio->commands().setAndSend(radio->txState, Number(1), "xmit 1");
     EXPECT_EQ(radio->txState(), 1);
     EXPECT_TRUE(sim->waitForCommand("xmit 1"));
 }

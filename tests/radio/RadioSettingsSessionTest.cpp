@@ -277,101 +277,113 @@ TEST_F(RadioSettingsSession, RepeatedStatusValuesAnnounceAgainOnTheMainThread) {
 TEST_F(RadioSettingsSession, SettersSendTheirCommandTexts) {
     Radio& r = *radio;
     const std::pair<std::function<void()>, const char*> cases[] = {
-        {[&] { r.setTransmitFilterLo(Text("-150")); }, "transmit set filter_low=-150"},
-        {[&] { r.setTransmitFilterHi(Text("2900")); }, "transmit set filter_high=2900"},
-        {[&] { r.setTransmitFilterHi(Text("wide")); }, "transmit set filter_high=0"},
-        {[&] { r.setRfPowerLevel(50); }, "transmit set rfpower=50"},
-        {[&] { r.setRfPowerLevel(50); }, "transmit set rfpower=50"},
-        {[&] { r.setMaxPowerLevel(100); }, "transmit set max_power_level=100"},
-        {[&] { r.setTunePowerLevel(15); }, "transmit set tunepower=15"},
-        {[&] { r.setAmCarrierLevel(48); }, "transmit set am_carrier=48"},
-        {[&] { r.setTxDaxEnabled(2); }, "transmit set dax=2"},
-        {[&] { r.setMicLevel(40); }, "transmit set miclevel=40"},
-        {[&] { r.setCompanderEnabled(7); }, "transmit set compander=1"},
-        {[&] { r.setCompanderLevel(70); }, "transmit set compander_level=70"},
-        {[&] { r.setSpeechProcEnabled(0); }, "transmit set speech_processor_enable=0"},
-        {[&] { r.setSpeechProcLevel(2); }, "transmit set speech_processor_level=2"},
-        {[&] { r.setVoxEnabled(1); }, "transmit set vox_enable=1"},
-        {[&] { r.setVoxLevel(50); }, "transmit set vox_level=50"},
-        {[&] { r.setVoxDelay(20); }, "transmit set vox_delay=20"},
-        {[&] { r.setSidetoneGain(60); }, "transmit set mon_gain_cw=60"},
-        {[&] { r.setSidetonePan(50); }, "transmit set mon_pan_cw=50"},
-        {[&] { r.setPhMonitor(1); }, "transmit set mon=1"},
-        {[&] { r.setMonitorPHGain(40); }, "transmit set mon_gain_sb=40"},
-        {[&] { r.setMonitorPHPan(45); }, "transmit set mon_pan_sb=45"},
-        {[&] { r.setTxInWaterfall(1); }, "transmit set show_tx_in_waterfall=1"},
-        {[&] { r.setTxInhibit(0); }, "transmit set inhibit=0"},
-        {[&] { r.setHwAlcEnabled(1); }, "transmit set hwalc_enabled=1"},
-        {[&] { r.setTuneEnabled(1); }, "transmit tune 1"},
-        {[&] { r.setTxState(1); }, "xmit 1"},
-        {[&] { r.setTxState(Number()); }, "xmit 0"},
-        {[&] { r.setMicSelection(Text("ACC")); }, "mic input ACC"},
-        {[&] { r.setMicBias(1); }, "mic bias 1"},
-        {[&] { r.setMicBoost(0); }, "mic boost 0"},
-        {[&] { r.setMicAccEnabled(1); }, "mic acc 1"},
-        {[&] { r.setCwPitch(600); }, "cw pitch 600"},
-        {[&] { r.setCwSpeed(3); }, "cw wpm 5"},
-        {[&] { r.setCwSpeed(-4); }, "cw wpm 5"},
-        {[&] { r.setCwSpeed(Number()); }, "cw wpm 5"},
-        {[&] { r.setCwSpeed(5); }, "cw wpm 5"},
-        {[&] { r.setCwSpeed(30); }, "cw wpm 30"},
-        {[&] { r.setCwSwapPaddles(1); }, "cw swap 1"},
-        {[&] { r.setCwIambicEnabled(1); }, "cw iambic 1"},
-        {[&] { r.setCwIambicMode(Text("B")); }, "cw mode 1"},
-        {[&] { r.setCwIambicMode(Text("b")); }, "cw mode 0"},
-        {[&] { r.setCwIambicMode(Text("A")); }, "cw mode 0"},
-        {[&] { r.setCwBreakinEnabled(1); }, "cw break_in 1"},
-        {[&] { r.setCwBreakinDelay(30); }, "cw break_in_delay 30"},
-        {[&] { r.setSidetone(0); }, "cw sidetone 0"},
-        {[&] { r.setCwlEnabled(1); }, "cw cwl_enabled 1"},
-        {[&] { r.setTxDelay(25); }, "interlock tx_delay=25"},
-        {[&] { r.setTx1Delay(5); }, "interlock tx1_delay=5"},
-        {[&] { r.setTx2Delay(10); }, "interlock tx2_delay=10"},
-        {[&] { r.setTx3Delay(15); }, "interlock tx3_delay=15"},
-        {[&] { r.setAccTxDelay(20); }, "interlock acc_tx_delay=20"},
-        {[&] { r.setTx1Enabled(1); }, "interlock tx1_enabled=1"},
-        {[&] { r.setTx2Enabled(9); }, "interlock tx2_enabled=1"},
-        {[&] { r.setTx3Enabled(0); }, "interlock tx3_enabled=0"},
-        {[&] { r.setAccTxEnabled(1); }, "interlock acc_tx_enabled=1"},
-        {[&] { r.setRcaTxReqEnable(1); }, "interlock rca_txreq_enable=1"},
-        {[&] { r.setRcaTxReqPolarity(0); }, "interlock rca_txreq_polarity=0"},
-        {[&] { r.setAccTxReqEnable(1); }, "interlock acc_txreq_enable=1"},
-        {[&] { r.setAccTxReqPolarity(1); }, "interlock acc_txreq_polarity=1"},
-        {[&] { r.setInterlockTimeoutValue(120); }, "interlock timeout=120"},
-        {[&] { r.setMasterSpeakerAfGain(60); }, "mixer lineout gain 60"},
-        {[&] { r.setMasterHeadsetAfGain(50); }, "mixer headphone gain 50"},
-        {[&] { r.setMasterSpeakerMute(1); }, "mixer lineout mute 1"},
-        {[&] { r.setMasterHeadsetMute(0); }, "mixer headphone mute 0"},
-        {[&] { r.setAtuMemoriesEnabled(1); }, "atu set memories_enabled=1"},
-        {[&] { r.setRemoteOnEnabled(1); }, "radio set remote_on_enabled=1"},
-        {[&] { r.setTnfEnabled(0); }, "radio set tnf_enabled=0"},
-        {[&] { r.setBinauralRx(1); }, "radio set binaural_rx=1"},
-        {[&] { r.setFullDuplexEnabled(1); }, "radio set full_duplex_enabled=1"},
-        {[&] { r.setRadioScreenSaver(Text("name")); }, "radio screensaver name"},
-        {[&] { r.setRadioCallsign(Text("K1ABC")); }, "radio callsign K1ABC"},
-        {[&] { r.setRadioName(Text("Shack")); }, "radio name Shack"},
-        {[&] { r.setCallSign6300(Text("K1ABC")); }, "6300 callsign K1ABC"},
-        {[&] { r.setCallSign6400(Text("K2ABC")); }, "6400 callsign K2ABC"},
-        {[&] { r.setCallSign6500(Text("K3 ABC")); }, "6500 callsign K3 ABC"},
-        {[&] { r.setCallSign6600(Text("K4ABC")); }, "6600 callsign K4ABC"},
-        {[&] { r.setCallSign6700(Text("W1AW")); }, "6700 callsign W1AW"},
-        {[&] { r.setBandPersistenceEnabled(1); }, "band_persistence_enabled=1"},
-        {[&] { r.setRttyMarkDefault(2125); }, "rtty_mark_default=2125"},
-        {[&] { r.setEnforcePrivateIpConnections(0); }, "enforce_private_ip_connections=0"},
-        {[&] { r.setFilterSharpnessVOICELevel(1); }, "filter_sharpness VOICE level=1"},
-        {[&] { r.setFilterSharpnessCWLevel(2); }, "filter_sharpness CW level=2"},
-        {[&] { r.setFilterSharpnessDIGITALLevel(3); }, "filter_sharpness DIGITAL level=3"},
-        {[&] { r.setStaticNetParams(Text("ip=10.0.0.5 gateway=10.0.0.1 netmask=255.255.255.0")); },
+        {[&] { r.transmitSettings().setTransmitFilterLo(Text("-150")); },
+         "transmit set filter_low=-150"},
+        {[&] { r.transmitSettings().setTransmitFilterHi(Text("2900")); },
+         "transmit set filter_high=2900"},
+        {[&] { r.transmitSettings().setTransmitFilterHi(Text("wide")); },
+         "transmit set filter_high=0"},
+        {[&] { r.transmitSettings().setRfPowerLevel(50); }, "transmit set rfpower=50"},
+        {[&] { r.transmitSettings().setRfPowerLevel(50); }, "transmit set rfpower=50"},
+        {[&] { r.transmitSettings().setMaxPowerLevel(100); }, "transmit set max_power_level=100"},
+        {[&] { r.transmitSettings().setTunePowerLevel(15); }, "transmit set tunepower=15"},
+        {[&] { r.transmitSettings().setAmCarrierLevel(48); }, "transmit set am_carrier=48"},
+        {[&] { r.transmitSettings().setTxDaxEnabled(2); }, "transmit set dax=2"},
+        {[&] { r.transmitSettings().setMicLevel(40); }, "transmit set miclevel=40"},
+        {[&] { r.transmitSettings().setCompanderEnabled(7); }, "transmit set compander=1"},
+        {[&] { r.transmitSettings().setCompanderLevel(70); }, "transmit set compander_level=70"},
+        {[&] { r.transmitSettings().setSpeechProcEnabled(0); },
+         "transmit set speech_processor_enable=0"},
+        {[&] { r.transmitSettings().setSpeechProcLevel(2); },
+         "transmit set speech_processor_level=2"},
+        {[&] { r.transmitSettings().setVoxEnabled(1); }, "transmit set vox_enable=1"},
+        {[&] { r.transmitSettings().setVoxLevel(50); }, "transmit set vox_level=50"},
+        {[&] { r.transmitSettings().setVoxDelay(20); }, "transmit set vox_delay=20"},
+        {[&] { r.transmitSettings().setSidetoneGain(60); }, "transmit set mon_gain_cw=60"},
+        {[&] { r.transmitSettings().setSidetonePan(50); }, "transmit set mon_pan_cw=50"},
+        {[&] { r.transmitSettings().setPhMonitor(1); }, "transmit set mon=1"},
+        {[&] { r.transmitSettings().setMonitorPHGain(40); }, "transmit set mon_gain_sb=40"},
+        {[&] { r.transmitSettings().setMonitorPHPan(45); }, "transmit set mon_pan_sb=45"},
+        {[&] { r.transmitSettings().setTxInWaterfall(1); }, "transmit set show_tx_in_waterfall=1"},
+        {[&] { r.transmitSettings().setTxInhibit(0); }, "transmit set inhibit=0"},
+        {[&] { r.transmitSettings().setHwAlcEnabled(1); }, "transmit set hwalc_enabled=1"},
+        {[&] { r.transmitSettings().setTuneEnabled(1); }, "transmit tune 1"},
+        {[&] { r.transmitSettings().setTxState(1); }, "xmit 1"},
+        {[&] { r.transmitSettings().setTxState(Number()); }, "xmit 0"},
+        {[&] { r.transmitSettings().setMicSelection(Text("ACC")); }, "mic input ACC"},
+        {[&] { r.transmitSettings().setMicBias(1); }, "mic bias 1"},
+        {[&] { r.transmitSettings().setMicBoost(0); }, "mic boost 0"},
+        {[&] { r.transmitSettings().setMicAccEnabled(1); }, "mic acc 1"},
+        {[&] { r.transmitSettings().setCwPitch(600); }, "cw pitch 600"},
+        {[&] { r.transmitSettings().setCwSpeed(3); }, "cw wpm 5"},
+        {[&] { r.transmitSettings().setCwSpeed(-4); }, "cw wpm 5"},
+        {[&] { r.transmitSettings().setCwSpeed(Number()); }, "cw wpm 5"},
+        {[&] { r.transmitSettings().setCwSpeed(5); }, "cw wpm 5"},
+        {[&] { r.transmitSettings().setCwSpeed(30); }, "cw wpm 30"},
+        {[&] { r.transmitSettings().setCwSwapPaddles(1); }, "cw swap 1"},
+        {[&] { r.transmitSettings().setCwIambicEnabled(1); }, "cw iambic 1"},
+        {[&] { r.transmitSettings().setCwIambicMode(Text("B")); }, "cw mode 1"},
+        {[&] { r.transmitSettings().setCwIambicMode(Text("b")); }, "cw mode 0"},
+        {[&] { r.transmitSettings().setCwIambicMode(Text("A")); }, "cw mode 0"},
+        {[&] { r.transmitSettings().setCwBreakinEnabled(1); }, "cw break_in 1"},
+        {[&] { r.transmitSettings().setCwBreakinDelay(30); }, "cw break_in_delay 30"},
+        {[&] { r.transmitSettings().setSidetone(0); }, "cw sidetone 0"},
+        {[&] { r.transmitSettings().setCwlEnabled(1); }, "cw cwl_enabled 1"},
+        {[&] { r.interlockAtu().setTxDelay(25); }, "interlock tx_delay=25"},
+        {[&] { r.interlockAtu().setTx1Delay(5); }, "interlock tx1_delay=5"},
+        {[&] { r.interlockAtu().setTx2Delay(10); }, "interlock tx2_delay=10"},
+        {[&] { r.interlockAtu().setTx3Delay(15); }, "interlock tx3_delay=15"},
+        {[&] { r.interlockAtu().setAccTxDelay(20); }, "interlock acc_tx_delay=20"},
+        {[&] { r.interlockAtu().setTx1Enabled(1); }, "interlock tx1_enabled=1"},
+        {[&] { r.interlockAtu().setTx2Enabled(9); }, "interlock tx2_enabled=1"},
+        {[&] { r.interlockAtu().setTx3Enabled(0); }, "interlock tx3_enabled=0"},
+        {[&] { r.interlockAtu().setAccTxEnabled(1); }, "interlock acc_tx_enabled=1"},
+        {[&] { r.interlockAtu().setRcaTxReqEnable(1); }, "interlock rca_txreq_enable=1"},
+        {[&] { r.interlockAtu().setRcaTxReqPolarity(0); }, "interlock rca_txreq_polarity=0"},
+        {[&] { r.interlockAtu().setAccTxReqEnable(1); }, "interlock acc_txreq_enable=1"},
+        {[&] { r.interlockAtu().setAccTxReqPolarity(1); }, "interlock acc_txreq_polarity=1"},
+        {[&] { r.interlockAtu().setInterlockTimeoutValue(120); }, "interlock timeout=120"},
+        {[&] { r.interlockAtu().setMasterSpeakerAfGain(60); }, "mixer lineout gain 60"},
+        {[&] { r.interlockAtu().setMasterHeadsetAfGain(50); }, "mixer headphone gain 50"},
+        {[&] { r.interlockAtu().setMasterSpeakerMute(1); }, "mixer lineout mute 1"},
+        {[&] { r.interlockAtu().setMasterHeadsetMute(0); }, "mixer headphone mute 0"},
+        {[&] { r.interlockAtu().setAtuMemoriesEnabled(1); }, "atu set memories_enabled=1"},
+        {[&] { r.wideSettings().setRemoteOnEnabled(1); }, "radio set remote_on_enabled=1"},
+        {[&] { r.wideSettings().setTnfEnabled(0); }, "radio set tnf_enabled=0"},
+        {[&] { r.wideSettings().setBinauralRx(1); }, "radio set binaural_rx=1"},
+        {[&] { r.wideSettings().setFullDuplexEnabled(1); }, "radio set full_duplex_enabled=1"},
+        {[&] { r.wideSettings().setRadioScreenSaver(Text("name")); }, "radio screensaver name"},
+        {[&] { r.wideSettings().setRadioCallsign(Text("K1ABC")); }, "radio callsign K1ABC"},
+        {[&] { r.wideSettings().setRadioName(Text("Shack")); }, "radio name Shack"},
+        {[&] { r.wideSettings().setCallSign6300(Text("K1ABC")); }, "6300 callsign K1ABC"},
+        {[&] { r.wideSettings().setCallSign6400(Text("K2ABC")); }, "6400 callsign K2ABC"},
+        {[&] { r.wideSettings().setCallSign6500(Text("K3 ABC")); }, "6500 callsign K3 ABC"},
+        {[&] { r.wideSettings().setCallSign6600(Text("K4ABC")); }, "6600 callsign K4ABC"},
+        {[&] { r.wideSettings().setCallSign6700(Text("W1AW")); }, "6700 callsign W1AW"},
+        {[&] { r.wideSettings().setBandPersistenceEnabled(1); }, "band_persistence_enabled=1"},
+        {[&] { r.wideSettings().setRttyMarkDefault(2125); }, "rtty_mark_default=2125"},
+        {[&] { r.wideSettings().setEnforcePrivateIpConnections(0); },
+         "enforce_private_ip_connections=0"},
+        {[&] { r.wideSettings().setFilterSharpnessVOICELevel(1); },
+         "filter_sharpness VOICE level=1"},
+        {[&] { r.wideSettings().setFilterSharpnessCWLevel(2); }, "filter_sharpness CW level=2"},
+        {[&] { r.wideSettings().setFilterSharpnessDIGITALLevel(3); },
+         "filter_sharpness DIGITAL level=3"},
+        {[&] {
+             r.wideSettings().setStaticNetParams(
+                 Text("ip=10.0.0.5 gateway=10.0.0.1 netmask=255.255.255.0"));
+         },
          "static_net_params ip=10.0.0.5 gateway=10.0.0.1 netmask=255.255.255.0"},
-        {[&] { r.setGateway(Text("10.0.0.1")); }, "gateway 10.0.0.1"},
-        {[&] { r.setNetMask(Text("255.255.255.0")); }, "netmask 255.255.255.0"},
-        {[&] { r.setAutoLevel(1); }, "auto_level=1"},
-        {[&] { r.setBacklight(40); }, "backlight=40"},
-        {[&] { r.setRemoteAudio(0); }, "remote_audio rx_on 0"},
+        {[&] { r.wideSettings().setGateway(Text("10.0.0.1")); }, "gateway 10.0.0.1"},
+        {[&] { r.wideSettings().setNetMask(Text("255.255.255.0")); }, "netmask 255.255.255.0"},
+        {[&] { r.wideSettings().setAutoLevel(1); }, "auto_level=1"},
+        {[&] { r.wideSettings().setBacklight(40); }, "backlight=40"},
+        {[&] { r.wideSettings().setRemoteAudio(0); }, "remote_audio rx_on 0"},
         // User text never carries a line break or NUL into the command line.
-        {[&] { r.setRadioName(Text("Shack\r\nRadio")); }, "radio name Shack Radio"},
-        {[&] { r.setRadioCallsign(Text(std::string("K1\0AB\nC", 7))); }, "radio callsign K1AB C"},
-        {[&] { r.setRadioName(Text()); }, "radio name "},
+        {[&] { r.wideSettings().setRadioName(Text("Shack\r\nRadio")); }, "radio name Shack Radio"},
+        {[&] { r.wideSettings().setRadioCallsign(Text(std::string("K1\0AB\nC", 7))); },
+         "radio callsign K1AB C"},
+        {[&] { r.wideSettings().setRadioName(Text()); }, "radio name "},
     };
     std::vector<std::string> expected;
     for (const auto& [set, command] : cases) {
@@ -394,11 +406,11 @@ TEST_F(RadioSettingsSession, SettersStoreAndAnnounceOnTheCallingThread) {
         });
     }
     std::thread caller([&] {
-        radio->setRfPowerLevel(50);
-        radio->setRfPowerLevel(50);
-        radio->setCwSpeed(3);
-        radio->setTx2Enabled(7);
-        radio->setRadioName(Text("Shack\nRadio"));
+        radio->transmitSettings().setRfPowerLevel(50);
+        radio->transmitSettings().setRfPowerLevel(50);
+        radio->transmitSettings().setCwSpeed(3);
+        radio->interlockAtu().setTx2Enabled(7);
+        radio->wideSettings().setRadioName(Text("Shack\nRadio"));
     });
     const auto callerId = caller.get_id();
     caller.join();
@@ -421,7 +433,7 @@ TEST_F(RadioSettingsSession, SyncActiveSliceIsStoredLaterOnTheMainQueueAndNeverS
         EXPECT_TRUE(isMainThread());
         heard.push_back(describe(change.newValue));
     });
-    radio->setSyncActiveSlice(0);
+    radio->wideSettings().setSyncActiveSlice(0);
     EXPECT_EQ(radio->syncActiveSlice(), 1);  // the caller still sees the previous value
     ASSERT_TRUE(waitFor([&] { return heard.size() == 1; }));
     EXPECT_EQ(heard.front(), "0");
@@ -433,19 +445,19 @@ TEST_F(RadioSettingsSession, SyncActiveSliceIsStoredLaterOnTheMainQueueAndNeverS
 
 TEST_F(RadioSettingsSession, AtuAndAmplifierDirectCommands) {
     LogCapture capture;
-    radio->cmdSetAtuTune(0);
-    radio->cmdSetAtuTune(Number());
-    radio->cmdSetAtuTune(1);
-    radio->cmdSetBypass();
-    radio->cmdSetAmplifier(true);  // no amplifier reported yet
+    radio->interlockAtu().cmdSetAtuTune(0);
+    radio->interlockAtu().cmdSetAtuTune(Number());
+    radio->interlockAtu().cmdSetAtuTune(1);
+    radio->interlockAtu().cmdSetBypass();
+    radio->interlockAtu().cmdSetAmplifier(true);  // no amplifier reported yet
     EXPECT_TRUE(capture.contains(
         "cmdSetAmplifier:error - handle:[] model:[] serial_number:[] antenna:[] state:[]"));
 
     sim->sendStatus("amplifier 0x11 model=PGXL");
     ASSERT_TRUE(
         waitFor([&] { return radio->amplifier() && radio->amplifier()->model() == "PGXL"; }));
-    radio->cmdSetAmplifier(true);
-    radio->cmdSetAmplifier(false);
+    radio->interlockAtu().cmdSetAmplifier(true);
+    radio->interlockAtu().cmdSetAmplifier(false);
     ASSERT_TRUE(waitForReceived(6));
     EXPECT_EQ(received(), (std::vector<std::string>{"atu start 0", "atu start 0", "atu start 1",
                                                     "atu bypass 1", "amplifier set 0x11 operate=1",
@@ -467,8 +479,8 @@ TEST_F(RadioSettingsSession, ReleasedRadioSendsNothing) {
         std::unique_lock lock(mutex);
         opened.wait(lock, [&] { return open; });
     });
-    radio->setRfPowerLevel(50);
-    radio->setRadioName(Text("Gone"));
+    radio->transmitSettings().setRfPowerLevel(50);
+    radio->wideSettings().setRadioName(Text("Gone"));
     EXPECT_EQ(radio->rfPowerLevel(), 50);
     const std::weak_ptr<Radio> weak = release();
     EXPECT_TRUE(waitFor([&] { return weak.expired(); }));

@@ -144,11 +144,11 @@ TEST_F(RadioStartup, GuiBindingWithTheSavedIdReachesStateFourAndSavesTheNewId) {
     const std::string key = "client_" + sim->identity().serial;
     Defaults::standard().set(key, "OLD-ID");
     const auto radio = connected();
-    radio->connectAsGui(Defaults::standard().stringForKey(key));
+    radio->clients().connectAsGui(Defaults::standard().stringForKey(key));
     EXPECT_EQ(radio->isGui(), 1);
     ASSERT_TRUE(waitFor([&] { return delegate->saw(kStateConnectedAsGui); }));
     EXPECT_TRUE(sim->waitForCommand("client gui OLD-ID"));
-    EXPECT_EQ(radio->radioConnectionState(), kStateConnectedAsGui);
+    EXPECT_EQ(radio->connection().radioConnectionState(), kStateConnectedAsGui);
     EXPECT_EQ(Defaults::standard().stringForKey(key), sim->identity().clientId);
     EXPECT_EQ(delegate->states,
               (std::vector<std::uint32_t>{kStateConnected, kStateConnectedAsGui}));
@@ -157,7 +157,7 @@ TEST_F(RadioStartup, GuiBindingWithTheSavedIdReachesStateFourAndSavesTheNewId) {
 TEST_F(RadioStartup, RefusedGuiBindingReportsTooManyClients) {
     sim->replyPrefix("client gui", {"50000035", ""});
     const auto radio = connected();
-    radio->connectAsGui(std::nullopt);
+    radio->clients().connectAsGui(std::nullopt);
     ASSERT_TRUE(waitFor([&] { return delegate->saw(kStateTooManyGuiClients); }));
     EXPECT_TRUE(sim->waitForCommand("client gui"));
     EXPECT_EQ(radio->isGui(), 1) << "stays asked for";
@@ -169,27 +169,27 @@ TEST_F(RadioStartup, CommandsReachTheRadioWithTheirExactTexts) {
     radio->globalProfiles.set(TextList{"Contest"});
     radio->txProfiles.set(TextList{"SSB"});
 
-    radio->cmdBind("6F1B2C3D");
-    radio->cmdSetRadioName("Shack Radio");
-    radio->cmdSetStationName("");
-    radio->cmdSetRadioCallSign("N0CALL");
-    radio->cmdNewRemoteAudioRxStream("opus");
-    radio->cmdNewRemoteAudioTxStream();
-    radio->cmdRemoveRemoteAudioStream("0x04000008");
-    radio->cmdSaveGlobalProfile("Contest*");
-    radio->cmdNewTxProfile("SS\"B");
-    radio->cmdSaveTxProfile("*SSB");
-    radio->cmdNewMicProfile("Desk");
-    radio->cmdSaveMicProfile("Desk");
-    radio->cmdDeleteGlobalProfile("Contest");
-    radio->cmdDeleteTxProfile("SSB");
-    radio->cmdDeleteMicProfile("Desk");
-    radio->disconnectClientByHandle(std::nullopt);
-    radio->disconnectClientByHandle("");
-    radio->disconnectClientByHandle("0x1234ABCD");
-    radio->wanSetForwardedPorts(true, 4994, 4993);
-    radio->wanSetForwardedPorts(false, 4994, 4993);
-    radio->subscribe("pan all");
+    radio->clients().cmdBind("6F1B2C3D");
+    radio->clients().cmdSetRadioName("Shack Radio");
+    radio->clients().cmdSetStationName("");
+    radio->clients().cmdSetRadioCallSign("N0CALL");
+    radio->streams().cmdNewRemoteAudioRxStream("opus");
+    radio->streams().cmdNewRemoteAudioTxStream();
+    radio->streams().cmdRemoveRemoteAudioStream("0x04000008");
+    radio->profiles().cmdSaveGlobalProfile("Contest*");
+    radio->profiles().cmdNewTxProfile("SS\"B");
+    radio->profiles().cmdSaveTxProfile("*SSB");
+    radio->profiles().cmdNewMicProfile("Desk");
+    radio->profiles().cmdSaveMicProfile("Desk");
+    radio->profiles().cmdDeleteGlobalProfile("Contest");
+    radio->profiles().cmdDeleteTxProfile("SSB");
+    radio->profiles().cmdDeleteMicProfile("Desk");
+    radio->clients().disconnectClientByHandle(std::nullopt);
+    radio->clients().disconnectClientByHandle("");
+    radio->clients().disconnectClientByHandle("0x1234ABCD");
+    radio->startup().wanSetForwardedPorts(true, 4994, 4993);
+    radio->startup().wanSetForwardedPorts(false, 4994, 4993);
+    radio->startup().subscribe("pan all");
     const std::vector<std::string> expected{
         "client bind client_id=6F1B2C3D",
         "radio name Shack Radio",
@@ -238,13 +238,13 @@ TEST_F(RadioStartup, ProfileOperationsAnnounceOnTheMainQueue) {
                                               : std::string());
             }
         });
-    radio->cmdSaveGlobalProfile("Field Day");
-    radio->cmdSaveGlobalProfile("Con*test");
-    radio->cmdSaveTxProfile("*SSB");
-    radio->cmdDeleteMicProfile("Desk");
+    radio->profiles().cmdSaveGlobalProfile("Field Day");
+    radio->profiles().cmdSaveGlobalProfile("Con*test");
+    radio->profiles().cmdSaveTxProfile("*SSB");
+    radio->profiles().cmdDeleteMicProfile("Desk");
     // Loading twice sends twice; each reply posts its notification.
-    radio->setCurrentTxProfile("SSB");
-    radio->setCurrentTxProfile("SSB");
+    radio->profiles().setCurrentTxProfile("SSB");
+    radio->profiles().setCurrentTxProfile("SSB");
     EXPECT_EQ(radio->currentTxProfile(), "SSB");
     // The loads' answers come after the four announcements, which were queued on the main queue
     // before the loads were sent.
@@ -269,11 +269,11 @@ TEST_F(RadioStartup, SetIsGuiAsksOnlyForATrueNumber) {
     radio->addObserver("isGui", [&](const Change& change) {
         announced.push_back(std::any_cast<Number>(change.newValue));
     });
-    radio->setIsGui(0);
-    radio->setIsGui(std::nullopt);
+    radio->clients().setIsGui(0);
+    radio->clients().setIsGui(std::nullopt);
     EXPECT_FALSE(radio->isGui());
     EXPECT_TRUE(announced.empty());
-    radio->setIsGui(1);
+    radio->clients().setIsGui(1);
     EXPECT_EQ(radio->isGui(), 1);
     EXPECT_TRUE(sim->waitForCommand("client gui"));
     ASSERT_TRUE(waitFor([&] { return delegate->saw(kStateConnectedAsGui); }));

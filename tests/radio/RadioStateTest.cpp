@@ -42,7 +42,7 @@ TEST(RadioState, EveryPropertyIsObservableByName) {
 
 TEST(RadioState, NewSessionStartsWithItsTablesAndCollections) {
     const auto radio = radioOfModel();
-    EXPECT_EQ(radio->radioConnectionState(), kStateConnecting);
+    EXPECT_EQ(radio->connection().radioConnectionState(), kStateConnecting);
     EXPECT_EQ(radio->tunePowerLevel(), 10);
     EXPECT_EQ(radio->syncActiveSlice(), 1);
     EXPECT_EQ(radio->rfPowerLevel(), std::nullopt);
@@ -86,8 +86,8 @@ TEST(RadioState, RadioValuesAreStoredAndAnnouncedOnTheMainQueue) {
         heard.push_back(std::any_cast<Number>(change.newValue));
     });
     std::thread parser([&] {
-        radio->storeOnMain(radio->rfPowerLevel, Number(50));
-        radio->storeOnMain(radio->rfPowerLevel, Number(50));
+        radio->commands().storeOnMain(radio->rfPowerLevel, Number(50));
+        radio->commands().storeOnMain(radio->rfPowerLevel, Number(50));
     });
     parser.join();
     EXPECT_EQ(radio->rfPowerLevel(), std::nullopt) << "stored before the main queue ran";
@@ -104,7 +104,7 @@ TEST(RadioState, CommandSetterAnnouncesOnTheCallingThread) {
     radio->addObserver("txState", [&](const Change& change) {
         heard.push_back(std::any_cast<Number>(change.newValue));
     });
-    radio->setAndSend(radio->txState, Number(1), "xmit 1");
+    radio->commands().setAndSend(radio->txState, Number(1), "xmit 1");
     EXPECT_EQ(heard, (std::vector<Number>{1}));
     EXPECT_EQ(radio->txState(), 1);
 }

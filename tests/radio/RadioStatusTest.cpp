@@ -25,7 +25,7 @@ class RadioStatus : public ::testing::Test {
 protected:
     // Parses the line on the session's queue and returns once it is read (not yet stored).
     void parse(const std::string& line) {
-        radio->radioRunQueue()->sync([&] { radio->parseRadioStream(line); });
+        radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream(line); });
     }
     // Parses the line and lets the main queue run its stores.
     void apply(const std::string& line) {

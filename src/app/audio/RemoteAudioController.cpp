@@ -120,8 +120,8 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
         audioHandler->setVoiceFileApplication(
             std::weak_ptr<VoiceFileApplication>(shared_from_this()));
         audioHandler->loadSoundFiles();
-        radio->setRemoteAudio(1);
-        radio->setMicSelection(prefs::read(prefs::macMicSource));
+        radio->wideSettings().setRemoteAudio(1);
+        radio->transmitSettings().setMicSelection(prefs::read(prefs::macMicSource));
         audioHandler->micAudioOnOff(true);
         const int volume = prefs::read(prefs::remoteAudioVolume);
         // The engine plays at the stored volume from its first packet on, not at full volume
@@ -142,8 +142,8 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
         });
     } else {
         waitingForAudioSystem_ = false;
-        radio->setRemoteAudio(0);
-        radio->setMicSelection(prefs::read(prefs::radioMicSource));
+        radio->wideSettings().setRemoteAudio(0);
+        radio->transmitSettings().setMicSelection(prefs::read(prefs::radioMicSource));
         // The engine goes with the switch: its streams removed from the radio, its devices closed.
         if (const auto engine = std::exchange(audioHandler, nullptr)) {
             stopEngine(*engine);
@@ -155,7 +155,7 @@ void RemoteAudioController::turnRemoteAudioOn(bool on) {
     if (const auto host = host_.lock()) {
         host->remoteAudioSwitched(on, radio);
     }
-    radio->setRemoteAudio(on ? 1 : 0);
+    radio->wideSettings().setRemoteAudio(on ? 1 : 0);
 }
 
 void RemoteAudioController::restartRemoteAudio() {

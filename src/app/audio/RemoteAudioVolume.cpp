@@ -36,7 +36,7 @@ std::optional<double> RemoteAudioController::radioSpeakerVolume() const {
 
 void RemoteAudioController::setRadioSpeakerVolume(int volume) {
     if (session_->radio()) {
-        session_->radio()->setMasterSpeakerAfGain(volume);
+        session_->radio()->interlockAtu().setMasterSpeakerAfGain(volume);
         prefs::store(prefs::localAudioVolume, volume);
     }
 }
@@ -48,7 +48,7 @@ std::optional<double> RemoteAudioController::radioHeadsetVolume() const {
 
 void RemoteAudioController::setRadioHeadsetVolume(int volume) {
     if (session_->radio()) {
-        session_->radio()->setMasterHeadsetAfGain(volume);
+        session_->radio()->interlockAtu().setMasterHeadsetAfGain(volume);
     }
 }
 

@@ -62,12 +62,20 @@ void CatClient::socketDidDisconnect(const TcpSocketPtr&, const std::optional<Err
     waiting_.clear();
     const bool idle = idleOut_ || (error && error->domain == kTcpSocketErrorDomain &&
                                    error->code == long(TcpSocketErrorCode::ReadTimeout));
-    // As a PTT line is released when its cable is pulled.
-    const bool released = station_->keyer().release(holder_);
+    // A goodbye leaves the radio as it is; any other end releases the transmission, as a PTT
+    // line is released when its cable is pulled.
+    std::optional<CatServer::Transmitter> left;
+    if (saidGoodbye_) {
+        if (station_->keyer().holds(holder_)) {
+            left = CatServer::Transmitter::leftKeyed;
+        }
+    } else if (station_->keyer().release(holder_)) {
+        left = CatServer::Transmitter::released;
+    }
     if (const auto server = server_.lock()) {
         server->clientEnded(
             *this, idle ? fmt::format(": no complete line for {} s", kIdleTimeout) : std::string(),
-            released);
+            left);
     }
 }
 
@@ -82,6 +90,7 @@ void CatClient::answerLines() {
         waiting_.pop_front();
         answers += reply.bytes;
         if (reply.close) {
+            saidGoodbye_ = true;
             closing_ = true;
             waiting_.clear();
             socket_->writeData(std::move(answers), kWriteTimeout, 0);

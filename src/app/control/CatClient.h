@@ -12,8 +12,9 @@
 // not count. The server may also close a program idle long enough to make room for a newcomer, so
 // it reads lastLine(), hasSentLine(), holdsTransmitter() and arrival() from its own queue.
 //
-// When the connection ends, for whatever reason, a transmission the program keyed is released
-// (CatKeyer::release) and the server told.
+// When the connection ends after the program's goodbye ("q"), a transmission it keyed goes on;
+// when it ends any other way, the transmission is released (CatKeyer::release). The server is
+// told which.
 //
 // Threads: every call runs on the client's queue (the socket's delegate queue), but for
 // lastLine(), hasSentLine(), holdsTransmitter(), arrival() and disconnect(), which any thread may
@@ -87,6 +88,7 @@ private:
     bool reading_ = false;
     bool closing_ = false;
     bool idleOut_ = false;  // closed for want of a complete line
+    bool saidGoodbye_ = false;
 };
 
 }  // namespace vm

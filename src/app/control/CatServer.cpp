@@ -14,24 +14,26 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 namespace vm {
 
-std::shared_ptr<CatServer> CatServer::create(
-    std::shared_ptr<CatStation> station, std::function<void(int clients)> clientsChanged,
-    std::function<void(const std::string& peer)> released) {
-    return std::shared_ptr<CatServer>(
-        new CatServer(std::move(station), std::move(clientsChanged), std::move(released)));
+std::shared_ptr<CatServer> CatServer::create(std::shared_ptr<CatStation> station,
+                                             std::function<void(int clients)> clientsChanged,
+                                             TransmitterHeard transmitter, TcpKeepAlive probes) {
+    return std::shared_ptr<CatServer>(new CatServer(std::move(station), std::move(clientsChanged),
+                                                    std::move(transmitter), probes));
 }
 
 CatServer::CatServer(std::shared_ptr<CatStation> station, std::function<void(int)> clientsChanged,
-                     std::function<void(const std::string&)> released)
+                     TransmitterHeard transmitter, TcpKeepAlive probes)
     : station_(std::move(station)),
       clientsChanged_(std::move(clientsChanged)),
-      released_(std::move(released)),
+      transmitter_(std::move(transmitter)),
+      probes_(probes),
       queue_(DispatchQueue::serial("com.velmorasoftware.vmsdr.cat_server")) {}
 
 CatServer::~CatServer() { stop(); }
@@ -173,6 +175,10 @@ void CatServer::admit(TcpLobby::Arrival arrival) {
             full = !madeRoom;
         }
         if (!full) {
+            // A program whose host vanishes sends nothing more, not even a reset.
+            if (!setKeepAlive(arrival.fd, probes_)) {
+                log("CatServer:admit:[{}] not probed while silent: {}", peer, std::strerror(errno));
+            }
             const unsigned number = clientNumber_.fetch_add(1) + 1;
             client = std::make_shared<CatClient>(
                 TcpSocket::socketFromAcceptedFD(arrival.fd, family, weak_from_this(), queue_), peer,
@@ -252,12 +258,15 @@ void CatServer::socketDidDisconnect(const TcpSocketPtr& sock, const std::optiona
     }
 }
 
-void CatServer::clientEnded(const CatClient& client, const std::string& reason, bool released) {
-    if (released) {
-        log("CatServer:clientEnded:{}", cat::releasedText(client.peer()));
-        DispatchQueue::main()->async([weak = weak_from_this(), peer = client.peer()] {
-            if (const auto self = weak.lock(); self && self->released_) {
-                self->released_(peer);
+void CatServer::clientEnded(const CatClient& client, const std::string& reason,
+                            std::optional<Transmitter> left) {
+    if (left) {
+        log("CatServer:clientEnded:{}", *left == Transmitter::released
+                                            ? cat::releasedText(client.peer())
+                                            : cat::leftKeyedText(client.peer()));
+        DispatchQueue::main()->async([weak = weak_from_this(), peer = client.peer(), left] {
+            if (const auto self = weak.lock(); self && self->transmitter_) {
+                self->transmitter_(peer, *left);
             }
         });
     }

@@ -19,12 +19,19 @@
 // delays only itself, and nothing of it runs on the main thread. Connections that come and go as
 // fast as a program can open them cost the main thread one count report at a time.
 //
-// A transmission a program keyed is released when its connection ends, for whatever reason
-// (cat/CatKeyer.h); the server logs it and tells its owner.
+// A program that ends its connection with the protocol's goodbye ("q") leaves the radio as it is,
+// a transmission it keyed included, as a one-shot "rigctl T 1" expects: the transmission goes on
+// until any program's "T 0", the operator's unkey or the session's end. A connection that ends
+// any other way (closed or reset without the goodbye, its program killed, closed as idle or to
+// make room, the server stopped) releases the transmission its program held at once
+// (cat/CatKeyer.h). Each connection is probed while silent (TcpKeepAlive), so that a program whose
+// host vanished is noticed within the probes' limit and its transmission released. The server
+// logs which happened and tells its owner.
 //
 // Threads: start(), stop() and the setters may be called from any thread; accepting and the
 // lobby run on the server's queue, each program on its own; the count of programs reaches the
 // owner on the main queue.
+#include "net/TcpKeepAlive.h"
 #include "net/TcpLobby.h"
 #include "net/TcpSocketDelegate.h"
 #include "platform/core/DispatchClock.h"
@@ -60,13 +67,21 @@ public:
     // process may open, between kMostClients and kMostSilent.
     static std::size_t mostSilent();
 
+    // What a program's going did to the transmission it held.
+    enum class Transmitter {
+        released,  // unkeyed at once: the connection ended without the goodbye
+        leftKeyed  // the program said goodbye: the radio transmits on
+    };
+    using TransmitterHeard = std::function<void(const std::string& peer, Transmitter left)>;
+
     // `clientsChanged` hears the number of connected programs on the main queue after connects
-    // and disconnects (once for several that come together); `released` hears, on the main
-    // queue, the program ("127.0.0.1:40312") that went while transmitting, once the transmitter
-    // was released.
-    static std::shared_ptr<CatServer> create(
-        std::shared_ptr<CatStation> station, std::function<void(int clients)> clientsChanged,
-        std::function<void(const std::string& peer)> released = {});
+    // and disconnects (once for several that come together); `transmitter` hears, on the main
+    // queue, the program ("127.0.0.1:40312") that went while it held the transmitter, and what
+    // became of the transmission. `probes`: how each connection is probed while silent.
+    static std::shared_ptr<CatServer> create(std::shared_ptr<CatStation> station,
+                                             std::function<void(int clients)> clientsChanged,
+                                             TransmitterHeard transmitter = {},
+                                             TcpKeepAlive probes = {});
     ~CatServer() override;
 
     // Listens on the address (an address of this machine, "localhost", or empty, "0.0.0.0" or
@@ -87,9 +102,9 @@ public:
     bool debug() const { return debug_; }
 
     // From a client, on its queue: it is gone; `reason` (empty, or ": why") ends the log line;
-    // `released`: the transmitter it held was released as it went.
+    // `left`: what became of the transmission it held as it went, none when it held none.
     void clientEnded(const CatClient& client, const std::string& reason = {},
-                     bool released = false);
+                     std::optional<Transmitter> left = std::nullopt);
 
     // A connection accepted: it waits in the lobby until it says something.
     bool socketDidAcceptDescriptor(const TcpSocketPtr& sock, int fd,
@@ -99,7 +114,7 @@ public:
 
 private:
     CatServer(std::shared_ptr<CatStation> station, std::function<void(int)> clientsChanged,
-              std::function<void(const std::string&)> released);
+              TransmitterHeard transmitter, TcpKeepAlive probes);
     void reportClients();
     // On the server's queue: a connection that said something takes a place (or is refused).
     void admit(TcpLobby::Arrival arrival);
@@ -114,7 +129,8 @@ private:
 
     const std::shared_ptr<CatStation> station_;
     const std::function<void(int)> clientsChanged_;
-    const std::function<void(const std::string&)> released_;
+    const TransmitterHeard transmitter_;
+    const TcpKeepAlive probes_;
     const DispatchQueuePtr queue_;
     std::atomic<bool> debug_{false};
     std::atomic<unsigned> clientNumber_{0};

@@ -125,9 +125,11 @@ void CatServerController::follow() {
                         self->showStatus();
                     }
                 },
-                [weak](const std::string& peer) {
+                [weak](const std::string& peer, CatServer::Transmitter left) {
                     if (const auto self = weak.lock()) {
-                        self->releasedFor_ = peer;
+                        self->transmitterNote_ = left == CatServer::Transmitter::released
+                                                     ? cat::releasedText(peer)
+                                                     : cat::leftKeyedText(peer);
                         self->showStatus();
                     }
                 });
@@ -135,7 +137,7 @@ void CatServerController::follow() {
         }
         listening_.reset();
         failedAt_.reset();
-        releasedFor_.reset();
+        transmitterNote_.reset();
         if (server_->start(address, port, &failure_)) {
             listening_ = wanted;
         } else {
@@ -152,8 +154,8 @@ void CatServerController::showStatus() {
     std::string text = cat::offText();
     if (listening_ && server_) {
         text = cat::listeningText(listening_->first, server_->port(), server_->clientCount());
-        if (releasedFor_) {
-            text += ". " + cat::releasedText(*releasedFor_);
+        if (transmitterNote_) {
+            text += ". " + *transmitterNote_;
         }
     } else if (failedAt_) {
         text = cat::notListeningText(failedAt_->first, failedAt_->second, failure_);

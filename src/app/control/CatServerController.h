@@ -6,7 +6,8 @@
 // launch listens again when the stored choice is on. The status line says where the server
 // listens and how many programs are connected, or why it does not listen; an address that other
 // hosts can reach is warned of there and beside the address field. A program that went while it
-// held the transmitter is named there too, until the server listens anew.
+// held the transmitter is named there too, with what became of the transmission (released, or
+// left keyed after its goodbye), until the server listens anew.
 //
 // Threads: main thread; the server itself works on queues of its own.
 #include "platform/core/Error.h"
@@ -63,8 +64,8 @@ private:
     std::optional<std::pair<std::string, std::uint16_t>> listening_;
     std::optional<std::pair<std::string, std::uint16_t>> failedAt_;
     Error failure_;
-    // The last program that went while transmitting ("127.0.0.1:40312").
-    std::optional<std::string> releasedFor_;
+    // What the last program that went while transmitting did to the transmission.
+    std::optional<std::string> transmitterNote_;
 };
 
 }  // namespace vm

@@ -74,6 +74,11 @@ std::string releasedText(const std::string& peer) {
     return fmt::format("CAT client {} went while transmitting: transmitter released", peer);
 }
 
+std::string leftKeyedText(const std::string& peer) {
+    return fmt::format("CAT client {} said goodbye while transmitting: transmitter left keyed",
+                       peer);
+}
+
 std::string offText() { return "Off"; }
 
 }  // namespace vm::cat

@@ -20,6 +20,9 @@ std::string notListeningText(const std::string& address, std::uint16_t port, con
 // "CAT client 127.0.0.1:40312 went while transmitting: transmitter released".
 std::string releasedText(const std::string& peer);
 
+// "CAT client 127.0.0.1:40312 said goodbye while transmitting: transmitter left keyed".
+std::string leftKeyedText(const std::string& peer);
+
 // "Off".
 std::string offText();
 

@@ -30,10 +30,11 @@ bool MissingSliceRequest::needDoroVFO(int vfo) {
             return;
         }
         if (const auto model = self->session_->slice(other)) {
-            radio->cmdNewSlice(model->sliceFrequency().value_or(""),
-                               model->sliceRxAnt().value_or(""), model->sliceMode().value_or(""));
+            radio->panSlices().cmdNewSlice(model->sliceFrequency().value_or(""),
+                                           model->sliceRxAnt().value_or(""),
+                                           model->sliceMode().value_or(""));
         } else {
-            radio->cmdNewSlice();
+            radio->panSlices().cmdNewSlice();
         }
     });
     return true;

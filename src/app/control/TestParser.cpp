@@ -36,7 +36,7 @@ void testParser(const std::shared_ptr<Radio>& radio) {
     }
     radio->radioRunQueue()->async([radio] {
         for (const char* line : kTestParserLines) {
-            radio->testStatusMessage(line);
+            radio->lines().testStatusMessage(line);
         }
     });
 }

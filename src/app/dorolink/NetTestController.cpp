@@ -170,9 +170,9 @@ void NetTestController::saveButtonPressed() {
         window.setStatusText(QStringLiteral("Radio must be on local network to change settings"));
         return;
     }
-    session_->radio()->wanSetForwardedPorts(window.portForwardingOn(),
-                                            window.portValue(Port::manualTcp),
-                                            window.portValue(Port::manualUdp));
+    session_->radio()->startup().wanSetForwardedPorts(window.portForwardingOn(),
+                                                      window.portValue(Port::manualTcp),
+                                                      window.portValue(Port::manualUdp));
     window.setStatusText(QStringLiteral("Changes saved"));
 }
 

@@ -63,9 +63,9 @@ void RemoteRadioTable::setObjectValue(TableView&, const QVariant& value, const s
     server_->editRemoteRadio(radio->serialNum.value_or(""), edit);
     session_->radio()->editRecord(edit);
     if (name) {
-        session_->radio()->cmdSetRadioName(typed);
+        session_->radio()->clients().cmdSetRadioName(typed);
     } else {
-        session_->radio()->cmdSetRadioCallSign(typed);
+        session_->radio()->clients().cmdSetRadioCallSign(typed);
     }
 }
 

@@ -65,7 +65,7 @@ struct KindRule {
     ProfileWait saveWait;
     Observed<TextList> RadioState::*list;
     Observed<Text> RadioState::*current;
-    void (Radio::*save)(const std::string& name);
+    void (RadioProfileCommands::*save)(const std::string& name);
     ProfilesPrefsPage::Kind page;
 };
 
@@ -73,13 +73,13 @@ struct KindRule {
 const KindRule kKinds[] = {
     {"createGlobal:{}", "Global", "Global", &ProfileController::savingGlobalProfile,
      ProfileWait::globalSave, &RadioState::globalProfiles, &RadioState::currentGlobalProfile,
-     &Radio::cmdSaveGlobalProfile, ProfilesPrefsPage::Kind::global},
+     &RadioProfileCommands::cmdSaveGlobalProfile, ProfilesPrefsPage::Kind::global},
     {"createTx:{}", "Tx", "TX", &ProfileController::savingTransmitProfile,
      ProfileWait::transmitSave, &RadioState::txProfiles, &RadioState::currentTxProfile,
-     &Radio::cmdSaveTxProfile, ProfilesPrefsPage::Kind::transmit},
+     &RadioProfileCommands::cmdSaveTxProfile, ProfilesPrefsPage::Kind::transmit},
     {"createMic:{}", "Mic", "Mic", &ProfileController::savingMicProfile, ProfileWait::micSave,
-     &RadioState::micProfiles, &RadioState::currentMicProfile, &Radio::cmdSaveMicProfile,
-     ProfilesPrefsPage::Kind::mic},
+     &RadioState::micProfiles, &RadioState::currentMicProfile,
+     &RadioProfileCommands::cmdSaveMicProfile, ProfilesPrefsPage::Kind::mic},
 };
 
 const KindRule& rule(ProfileKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
@@ -234,7 +234,7 @@ void ProfileController::saveProfiles() {
                 if (!name.empty()) {
                     log("saveProfiles:cmdSave{}Profile:[{}]", kind.saveCommand, name);
                     (*me).*kind.saving = true;
-                    ((*session).*kind.save)(name);
+                    (session->profiles().*kind.save)(name);
                 }
                 me->waitForProfile(kind.saveWait, [weak, &kind, next](bool saved) {
                     const auto again = weak.lock();
@@ -311,7 +311,7 @@ bool ProfileController::createProfile(ProfileKind kind, const std::string& name)
     }
     log(fmt::runtime(kindRule.createLine), name);
     (*this).*kindRule.saving = true;
-    ((*openRadio).*kindRule.save)(name);
+    (openRadio->profiles().*kindRule.save)(name);
     return true;
 }
 

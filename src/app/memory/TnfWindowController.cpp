@@ -129,7 +129,7 @@ void TnfWindowController::openTnfWindow() {
 
 void TnfWindowController::radioTnfCheckBoxChanged(bool on) {
     if (const auto radio = session_->radio()) {
-        radio->setTnfEnabled(on ? 1 : 0);
+        radio->wideSettings().setTnfEnabled(on ? 1 : 0);
     }
 }
 
@@ -148,7 +148,7 @@ void TnfWindowController::tnfAddButtonPressed(AddedFrom from) {
         self->createUserTnf(picked.value_or(kTnfFallbackMHz));
     };
     if (radio && radio->tnfEnabled().value_or(0) == 0) {
-        radio->setTnfEnabled(1);
+        radio->wideSettings().setTnfEnabled(1);
         // The switch goes out on the radio's queue: the new filter follows it, not before it.
         radio->radioRunQueue()->async(
             [pick = std::move(pick)] { DispatchQueue::main()->async(pick); });
@@ -159,7 +159,7 @@ void TnfWindowController::tnfAddButtonPressed(AddedFrom from) {
 
 void TnfWindowController::createUserTnf(double megahertz) {
     if (const auto radio = session_->radio()) {
-        radio->createTNF(megahertz);
+        radio->xvtrTnf().createTNF(megahertz);
     }
 }
 
@@ -174,7 +174,7 @@ void TnfWindowController::deleteUserTnf() {
     if (!radio || !tnf) {
         return;
     }
-    radio->removeTNF(tnf->tnf_id);
+    radio->xvtrTnf().removeTNF(tnf->tnf_id);
     radio->tnfs()->with([&](auto& list) { std::erase(list, tnf); });
     panel_.tnfTable->reloadData();
 }
@@ -239,7 +239,7 @@ void TnfWindowController::setObjectValue(TableView& table, const QVariant& value
     } else {
         return;
     }
-    radio->saveTNF(*tnf);
+    radio->xvtrTnf().saveTNF(*tnf);
     sortTnfs();
     table.reloadData();
     highlightTnf(*tnf, false);

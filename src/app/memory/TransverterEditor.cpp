@@ -139,6 +139,10 @@ void TransverterEditor::reloadXvtrTabItemsAndSubMenus() {
     if (!page_ || !xvtrShortcutsMenu_) {
         return;
     }
+    // The transverter on screen stays there through the rebuild (the radio's report of an edit
+    // rebuilds the tabs while the operator works in one).
+    const int shown = page_->selectedTransverterTab();
+    const std::string shownKey = shown < 0 ? "" : page_->transverterTabIdentifier(shown);
     page_->removeAllTransverterTabs();
     auto menu = std::make_unique<Menu>("SubMenus");
     const std::shared_ptr<Radio> open = radio();
@@ -171,14 +175,25 @@ void TransverterEditor::reloadXvtrTabItemsAndSubMenus() {
         item->setEnabled(true);
         item->setRepresentedObject(xvtr);
     }
-    if (const auto stored = prefs::read(prefs::xvtrTabView);
-        stored && page_->transverterTabCount() > 0) {
+    if (const int kept = tabOfKey(shownKey); kept >= 0) {
+        page_->selectTransverterTab(kept);
+    } else if (const auto stored = prefs::read(prefs::xvtrTabView);
+               stored && page_->transverterTabCount() > 0) {
         const long long last = page_->transverterTabCount() - 1;
         page_->selectTransverterTab(int(std::clamp(*stored, 0LL, last)));
     }
     tabViewDidSelectTabViewItem(page_->selectedTransverterTab());
     xvtrShortcutsMenu_->setEnabled(position > 0);
     xvtrShortcutsMenu_->setSubmenu(std::move(menu));
+}
+
+int TransverterEditor::tabOfKey(const std::string& key) const {
+    for (int index = 0; !key.empty() && index < page_->transverterTabCount(); ++index) {
+        if (page_->transverterTabIdentifier(index) == key) {
+            return index;
+        }
+    }
+    return -1;
 }
 
 void TransverterEditor::reloadAt(int index) {
@@ -195,7 +210,7 @@ void TransverterEditor::tabViewDidSelectTabViewItem(int index) {
         return;
     }
     const std::string key = page_->transverterTabIdentifier(index);
-    const std::shared_ptr<Xvtr> xvtr = open->xvtrForKey(key);
+    const std::shared_ptr<Xvtr> xvtr = open->xvtrTnf().xvtrForKey(key);
     if (!xvtr) {
         return;
     }
@@ -212,7 +227,7 @@ std::shared_ptr<Xvtr> TransverterEditor::selectedTransverter() const {
         return nullptr;
     }
     const int index = page_->selectedTransverterTab();
-    return index < 0 ? nullptr : open->xvtrForKey(page_->transverterTabIdentifier(index));
+    return index < 0 ? nullptr : open->xvtrTnf().xvtrForKey(page_->transverterTabIdentifier(index));
 }
 
 void TransverterEditor::storeLocally(const std::shared_ptr<Xvtr>& old,

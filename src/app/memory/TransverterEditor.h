@@ -40,8 +40,9 @@ public:
     TransverterEditor(const TransverterEditor&) = delete;
     TransverterEditor& operator=(const TransverterEditor&) = delete;
 
-    // The tabs and the sub-menu made again from the open radio's list (empty without a radio),
-    // the stored tab ("xvtr_tab_view") selected.
+    // The tabs and the sub-menu made again from the open radio's list (empty without a radio):
+    // the transverter shown before stays selected; when it is gone (or none was shown), the stored
+    // tab ("xvtr_tab_view").
     void reloadXvtrTabItemsAndSubMenus();
     // --- The page's actions ---
     void xvtrAdd();
@@ -85,6 +86,8 @@ private:
     void storeLocally(const std::shared_ptr<Xvtr>& old, const std::shared_ptr<Xvtr>& changed);
     // Rebuilds, then selects the tab of `index` again.
     void reloadAt(int index);
+    // The tab of the transverter with `key`; -1 for none.
+    int tabOfKey(const std::string& key) const;
 
     QPointer<TransverterPrefsPage> page_;
     QPointer<MenuItem> xvtrShortcutsMenu_;

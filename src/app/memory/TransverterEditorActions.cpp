@@ -34,7 +34,7 @@ std::string frequencyText(const Xvtr& xvtr) { return fmt::format("{}", xvtr.rf_f
 
 void TransverterEditor::xvtrAdd() {
     if (const std::shared_ptr<Radio> open = radio()) {
-        open->cmdCreateXvtr();
+        open->xvtrTnf().cmdCreateXvtr();
     }
 }
 
@@ -51,7 +51,7 @@ void TransverterEditor::xvtrDelete() {
     }
     // The radio may have closed while the alert was open.
     if (const std::shared_ptr<Radio> open = radio()) {
-        open->cmdRemoveXvtr(xvtr->key.value_or(""));
+        open->xvtrTnf().cmdRemoveXvtr(xvtr->key.value_or(""));
     }
 }
 
@@ -68,7 +68,7 @@ void TransverterEditor::xvtrValueChanged(int tag, const std::string& text) {
     // A frequency below zero is sent as 0; the other numbers go as typed.
     auto frequency = [&](const char* param, std::optional<double>& field) {
         const std::string value = strings::doubleValue(text) < 0 ? "0" : text;
-        open->cmdSetXvtr(key, param, value);
+        open->xvtrTnf().cmdSetXvtr(key, param, value);
         field = strings::doubleValue(value);
     };
     switch (tag) {
@@ -76,7 +76,7 @@ void TransverterEditor::xvtrValueChanged(int tag, const std::string& text) {
             std::string name = text;
             std::replace_if(
                 name.begin(), name.end(), [](unsigned char c) { return std::isblank(c); }, '_');
-            open->cmdSetXvtr(key, "name", name);
+            open->xvtrTnf().cmdSetXvtr(key, "name", name);
             changed->name = name;
             page_->setTransverterTabLabel(index, name);
             break;
@@ -86,16 +86,16 @@ void TransverterEditor::xvtrValueChanged(int tag, const std::string& text) {
         case kXvtrLoErrorTag: {
             // The field shows hertz; the radio reports and takes megahertz.
             const double hz = strings::doubleValue(text);
-            open->cmdSetXvtr(key, "lo_error", fmt::format("{:.6f}", hz / 1e6));
+            open->xvtrTnf().cmdSetXvtr(key, "lo_error", fmt::format("{:.6f}", hz / 1e6));
             changed->lo_error = hz;
             break;
         }
         case kXvtrMaxPowerTag:
-            open->cmdSetXvtr(key, "max_power", text);
+            open->xvtrTnf().cmdSetXvtr(key, "max_power", text);
             changed->max_power = strings::doubleValue(text);
             break;
         case kXvtrRxGainTag:
-            open->cmdSetXvtr(key, "rx_gain", text);
+            open->xvtrTnf().cmdSetXvtr(key, "rx_gain", text);
             changed->rx_gain = strings::doubleValue(text);
             break;
         default: break;
@@ -129,7 +129,7 @@ void TransverterEditor::xvtrButtonChanged(int tag, bool on) {
         default: break;
     }
     if (param) {
-        open->cmdSetXvtr(xvtr->key.value_or(""), param, on ? "1" : "0");
+        open->xvtrTnf().cmdSetXvtr(xvtr->key.value_or(""), param, on ? "1" : "0");
         storeLocally(xvtr, changed);
     }
     reloadAt(index);

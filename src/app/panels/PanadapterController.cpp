@@ -124,9 +124,9 @@ void PanadapterController::loadPanafallKVO(const std::shared_ptr<Panafall>& pan)
     panControls->bandText->setStringValue(fmt::format("{:0.3f}", pan->center().value_or(0)));
 }
 
-PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<Panafall>& pan,
-                                                         const QWidget* next,
-                                                         const PanadapterWindow* main) {
+PanAdapterView* PanadapterController::loadPanafallWindow(
+    const std::shared_ptr<Panafall>& pan, const std::vector<const PanadapterWindow*>& shown,
+    const PanadapterWindow* main) {
     panafall = pan;
     panAdapterView->setPanIndex(pan_);
     waterFallView->setPanIndex(pan_);
@@ -142,12 +142,14 @@ PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<P
     if (!window.frameAutosaveName().empty()) {
         window.setFrameAutosaveName(window.frameAutosaveName());  // restores the saved frame
     }
-    if (next && !window.testAttribute(Qt::WA_Moved)) {
-        if (main && main != &window) {
-            window.openBeside(*next, main->viewsArea(), main->controlAreas());
-        } else {
-            window.openBeside(*next, {}, {});
+    if (!shown.empty() && !window.testAttribute(Qt::WA_Moved)) {
+        std::vector<screens::ShownWindow> others;
+        for (const PanadapterWindow* other : shown) {
+            others.push_back(other->asShown());
         }
+        window.openAmong(*shown.back(), others,
+                         main && main != &window ? main->controlAreas() : std::vector<QRect>(),
+                         kPanadapters - 1 - int(shown.size()));
     }
     // A window on the screen already (the main window, which shows the chooser until the radio's
     // pan arrives in it) is not pulled over the window the operator works in, such as the

@@ -22,6 +22,7 @@ class QWidget;
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vm {
 
@@ -70,11 +71,12 @@ public:
     void loadPanafallKVO(const std::shared_ptr<Panafall>& pan);
     // Gives both views the panafall (the panadapter view takes its frames, the waterfall view its
     // waterfall's tiles), titles the window after the stream and brings it to the front with its
-    // saved frame; a window that was never placed opens beside `next` when one is given, inside
-    // the screen and over none of the main window's (`main`) controls where it can. Returns the
-    // panadapter view.
+    // saved frame; a window that was never placed opens among the other pan windows on the screen
+    // (`shown`, the last opened last) where it hides none of their title bars and panadapters,
+    // inside the screen and over none of the main window's (`main`) controls where it can.
+    // Returns the panadapter view.
     PanAdapterView* loadPanafallWindow(const std::shared_ptr<Panafall>& pan,
-                                       const QWidget* next = nullptr,
+                                       const std::vector<const PanadapterWindow*>& shown = {},
                                        const PanadapterWindow* main = nullptr);
     // Lets go of the panafall shown when it carries the stream id of `pan`: both managers
     // cancelled, the views detached, the controls showing no pan and the window ordered out,

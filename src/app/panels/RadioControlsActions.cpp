@@ -73,7 +73,7 @@ void RadioControlsController::connectSettingActions() {
     auto box = [&](CheckBox* control, const NumberSetting& setting, bool inverted = false) {
         onAction(control, weak, [control, row = &setting, inverted](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
-                radio->set(*row, Number(control->state() != inverted ? 1 : 0));
+                radio->commands().set(*row, Number(control->state() != inverted ? 1 : 0));
             }
         });
     };
@@ -83,15 +83,15 @@ void RadioControlsController::connectSettingActions() {
         onAction(control, weak, [control, row = &setting](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
                 const int position = static_cast<int>(control->doubleValue());
-                radio->set(*row,
-                           Number(std::clamp(position, row->limits.minimum, row->limits.maximum)));
+                radio->commands().set(
+                    *row, Number(std::clamp(position, row->limits.minimum, row->limits.maximum)));
             }
         });
     };
     auto field = [&](TextField* control, const NumberSetting& setting) {
         onAction(control, weak, [control, row = &setting](RadioControlsController& self) {
             if (const auto radio = self.radio()) {
-                radio->set(*row, Number(control->intValue()));
+                radio->commands().set(*row, Number(control->intValue()));
             }
         });
     };
@@ -160,12 +160,14 @@ void RadioControlsController::connectSettingActions() {
     });
     onAction(c.radioSpeechProcPopup, weak, [](RadioControlsController& self) {
         if (const auto radio = self.radio()) {
-            radio->setSpeechProcLevel(self.controls_.radioSpeechProcPopup->indexOfSelectedItem());
+            radio->transmitSettings().setSpeechProcLevel(
+                self.controls_.radioSpeechProcPopup->indexOfSelectedItem());
         }
     });
     onAction(c.radioCwIambicModePopup, weak, [](RadioControlsController& self) {
         if (const auto radio = self.radio()) {
-            radio->setCwIambicMode(self.controls_.radioCwIambicModePopup->title());
+            radio->transmitSettings().setCwIambicMode(
+                self.controls_.radioCwIambicModePopup->title());
         }
     });
     onAction(c.radioMaxPowerLevelText, weak,
@@ -217,8 +219,8 @@ void RadioControlsController::connectTransmitActions() {
 void RadioControlsController::radioMaxPowerLevelTextChanged() {
     if (const auto radio = this->radio()) {
         const SettingLimits& limits = radioSetting::maxPowerLevel.limits;
-        radio->setMaxPowerLevel(std::clamp(controls_.radioMaxPowerLevelText->intValue(),
-                                           limits.minimum, limits.maximum));
+        radio->transmitSettings().setMaxPowerLevel(std::clamp(
+            controls_.radioMaxPowerLevelText->intValue(), limits.minimum, limits.maximum));
     }
 }
 
@@ -231,9 +233,9 @@ void RadioControlsController::radioFilterStepperChanged(bool high) {
         high ? controls_.transmitFilterHiStepper : controls_.transmitFilterLoStepper;
     const std::string hz = std::to_string(transmitFilterStep(stepper->doubleValue()));
     if (high) {
-        radio->setTransmitFilterHi(hz);
+        radio->transmitSettings().setTransmitFilterHi(hz);
     } else {
-        radio->setTransmitFilterLo(hz);
+        radio->transmitSettings().setTransmitFilterLo(hz);
     }
 }
 
@@ -244,7 +246,7 @@ void RadioControlsController::micListPopupChanged() {
     if (!radio || title.empty()) {
         return;
     }
-    radio->setMicSelection(title);
+    radio->transmitSettings().setMicSelection(title);
     adjustRemoteAudioControls();
     prefs::store(
         controls_.remoteAudioCheckBox->state() ? prefs::macMicSource : prefs::radioMicSource,
@@ -255,7 +257,7 @@ void RadioControlsController::amplifierInterlockPopupChanged() {
     const std::string title = controls_.amplifierInterlockPopup->title();
     log("amplifierInterlockPopupChanged:[{}]", title);
     if (const auto radio = this->radio()) {
-        radio->cmdSetAmplifier(title == "Operate");
+        radio->interlockAtu().cmdSetAmplifier(title == "Operate");
     }
 }
 
@@ -273,7 +275,7 @@ void RadioControlsController::radioSpeakerVolumeSliderChanged() {
         }
         return;
     }
-    radio->setMasterSpeakerAfGain(volume);
+    radio->interlockAtu().setMasterSpeakerAfGain(volume);
     prefs::store(prefs::localAudioVolume, volume);
 }
 
@@ -284,7 +286,7 @@ void RadioControlsController::stationNameTextChanged() {
         return;
     }
     const std::string name = strings::sanitize(controls_.stationNameText->stringValue());
-    radio->cmdSetStationName(name);
+    radio->clients().cmdSetStationName(name);
     prefs::store(prefs::stationName, name);
 }
 
@@ -308,14 +310,14 @@ void RadioControlsController::transmitButtonPressed() {
     }
     const bool on = controls_.transmitButton->state();
     if ((radio->txState().value_or(0) != 0) != on || doroInTransmit_ != on) {
-        radio->setTxState(on ? 1 : 0);
+        radio->transmitSettings().setTxState(on ? 1 : 0);
     }
 }
 
 // The tune button's state goes off again a little after an automatic tune was started.
 void RadioControlsController::autoTuneStarted() {
     if (const auto radio = this->radio()) {
-        radio->cmdSetAtuTune(1);
+        radio->interlockAtu().cmdSetAtuTune(1);
     }
     DispatchQueue::main()->after(kAutoTuneButtonOff, [weak = weak_from_this()] {
         if (const auto self = weak.lock()) {
@@ -339,26 +341,26 @@ void RadioControlsController::tuneButtonPressed() {
             doroManualTuneInProgress_ = false;
             controls_.tuneButton->setImage(greyBulb_);
             controls_.tuneButton->setToolTip(QStringLiteral("Manual Tune done"));
-            radio->setTuneEnabled(0);
+            radio->transmitSettings().setTuneEnabled(0);
         } else {
             doroManualTuneInProgress_ = true;
             controls_.tuneButton->setImage(redBulb_);
             controls_.tuneButton->setToolTip(QStringLiteral("Manual Tune in progress"));
-            radio->cmdSetBypass();
-            radio->setTuneEnabled(1);
+            radio->interlockAtu().cmdSetBypass();
+            radio->transmitSettings().setTuneEnabled(1);
         }
     }
 }
 
 void RadioControlsController::moxMenuSelected() {
     if (const auto radio = this->radio()) {
-        radio->setTxState(doroInTransmit_ ? 0 : 1);
+        radio->transmitSettings().setTxState(doroInTransmit_ ? 0 : 1);
     }
 }
 
 void RadioControlsController::voxMenuItemSelected() {
     if (const auto radio = this->radio()) {
-        radio->setVoxEnabled(radio->voxEnabled().value_or(0) != 0 ? 0 : 1);
+        radio->transmitSettings().setVoxEnabled(radio->voxEnabled().value_or(0) != 0 ? 0 : 1);
     }
 }
 
@@ -379,12 +381,12 @@ void RadioControlsController::tuneMenuSelected() {
         if (doroInTransmit_) {
             controls_.tuneButton->setImage(greyBulb_);
             controls_.tuneButton->setToolTip(QStringLiteral("Manual Tune done"));
-            radio->setTuneEnabled(0);
+            radio->transmitSettings().setTuneEnabled(0);
         } else {
             controls_.tuneButton->setImage(redBulb_);
             controls_.tuneButton->setToolTip(QStringLiteral("Manual Tune in progress"));
-            radio->cmdSetBypass();
-            radio->setTuneEnabled(1);
+            radio->interlockAtu().cmdSetBypass();
+            radio->transmitSettings().setTuneEnabled(1);
         }
     }
 }

@@ -38,9 +38,9 @@ struct Kind {
     const char* deletePrompt;
     Observed<TextList> RadioState::*list;
     Observed<Text> RadioState::*current;
-    void (Radio::*save)(const std::string&);
-    void (Radio::*remove)(const std::string&);
-    void (Radio::*load)(const std::string&);
+    void (RadioProfileCommands::*save)(const std::string&);
+    void (RadioProfileCommands::*remove)(const std::string&);
+    void (RadioProfileCommands::*load)(const std::string&);
 };
 
 const Kind kKinds[] = {
@@ -61,9 +61,9 @@ const Kind kKinds[] = {
      "Select Global Profile to Delete",
      &RadioState::globalProfiles,
      &RadioState::currentGlobalProfile,
-     &Radio::cmdSaveGlobalProfile,
-     &Radio::cmdDeleteGlobalProfile,
-     &Radio::setCurrentGlobalProfile},
+     &RadioProfileCommands::cmdSaveGlobalProfile,
+     &RadioProfileCommands::cmdDeleteGlobalProfile,
+     &RadioProfileCommands::setCurrentGlobalProfile},
     {"Tx",
      "radioTxProfilesChanged",
      "radioCurrentTxProfileChanged",
@@ -81,9 +81,9 @@ const Kind kKinds[] = {
      "Select TX Profile to Delete",
      &RadioState::txProfiles,
      &RadioState::currentTxProfile,
-     &Radio::cmdSaveTxProfile,
-     &Radio::cmdDeleteTxProfile,
-     &Radio::setCurrentTxProfile},
+     &RadioProfileCommands::cmdSaveTxProfile,
+     &RadioProfileCommands::cmdDeleteTxProfile,
+     &RadioProfileCommands::setCurrentTxProfile},
     {"Mic",
      "radioMicProfilesChanged",
      "radioCurrentMicProfileChanged",
@@ -101,9 +101,9 @@ const Kind kKinds[] = {
      "Select Mic Profile to Delete",
      &RadioState::micProfiles,
      &RadioState::currentMicProfile,
-     &Radio::cmdSaveMicProfile,
-     &Radio::cmdDeleteMicProfile,
-     &Radio::setCurrentMicProfile},
+     &RadioProfileCommands::cmdSaveMicProfile,
+     &RadioProfileCommands::cmdDeleteMicProfile,
+     &RadioProfileCommands::setCurrentMicProfile},
 };
 
 const Kind& rule(ProfileKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
@@ -260,11 +260,11 @@ void RadioControlsController::newProfileButtonPressed(ProfileKind kind) {
     h->beginProfileSave(kind);
     controls_.saveProfileButton[slot(kind)]->setEnabled(false);
     if (kind == ProfileKind::transmit && create) {
-        radio->cmdNewTxProfile(*name);
+        radio->profiles().cmdNewTxProfile(*name);
     } else if (kind == ProfileKind::mic && create) {
-        radio->cmdNewMicProfile(*name);
+        radio->profiles().cmdNewMicProfile(*name);
     } else {
-        ((*radio).*k.save)(*name);
+        (radio->profiles().*k.save)(*name);
     }
     h->waitForProfileSave(kind, [weak = weak_from_this(), kind, name = *name](bool saved) {
         const auto self = weak.lock();
@@ -278,7 +278,7 @@ void RadioControlsController::newProfileButtonPressed(ProfileKind kind) {
                 rules.title, name);
         }
         if (const auto open = self->radio()) {
-            ((*open).*rules.load)(name);
+            (open->profiles().*rules.load)(name);
         }
         self->controls_.saveProfileButton[slot(kind)]->setEnabled(true);
     });
@@ -297,7 +297,7 @@ void RadioControlsController::deleteProfileButtonPressed(ProfileKind kind) {
         return;
     }
     log("{}:cmdDelete{}:[{}]", k.deleteAction, k.command, *chosen);
-    ((*radio).*k.remove)(*chosen);
+    (radio->profiles().*k.remove)(*chosen);
 }
 
 void RadioControlsController::saveProfileButtonPressed(ProfileKind kind) {
@@ -312,7 +312,7 @@ void RadioControlsController::saveProfileButtonPressed(ProfileKind kind) {
         log("{}:cmdSave{}:[{}]", k.saveAction, k.command, title);
     }
     h->beginProfileSave(kind);
-    ((*radio).*k.save)(title);
+    (radio->profiles().*k.save)(title);
     controls_.saveProfileButton[slot(kind)]->setEnabled(false);
     h->waitForProfileSave(kind, [weak = weak_from_this(), kind, title](bool saved) {
         const auto self = weak.lock();
@@ -349,7 +349,7 @@ void RadioControlsController::profilesPopupChanged(ProfileKind kind) {
     }
     h->beginProfileSave(kind);
     controls_.saveProfileButton[slot(kind)]->setEnabled(false);
-    ((*radio).*k.save)(current);
+    (radio->profiles().*k.save)(current);
     h->waitForProfileSave(kind, [weak = weak_from_this(), kind, chosen, current](bool saved) {
         const auto self = weak.lock();
         if (!self) {
@@ -364,7 +364,7 @@ void RadioControlsController::profilesPopupChanged(ProfileKind kind) {
             log("{}{}]", rules.loadLog, chosen);
         }
         if (const auto open = self->radio()) {
-            ((*open).*rules.load)(chosen);
+            (open->profiles().*rules.load)(chosen);
         }
     });
 }

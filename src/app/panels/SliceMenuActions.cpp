@@ -175,7 +175,7 @@ void SliceMenuActions::removeVFO(int sliceNumber) {
         beep();
         return;
     }
-    radio->cmdRemoveSlice(sliceNumber);
+    radio->panSlices().cmdRemoveSlice(sliceNumber);
 }
 
 void SliceMenuActions::addVFO() {
@@ -186,10 +186,11 @@ void SliceMenuActions::addVFO() {
             return;
         }
         if (!last) {
-            radio->cmdNewSlice();
+            radio->panSlices().cmdNewSlice();
         } else {
-            radio->cmdNewSlice(last->sliceFrequency().value_or(""), last->sliceRxAnt().value_or(""),
-                               last->sliceMode().value_or(""));
+            radio->panSlices().cmdNewSlice(last->sliceFrequency().value_or(""),
+                                           last->sliceRxAnt().value_or(""),
+                                           last->sliceMode().value_or(""));
         }
     });
 }
@@ -199,13 +200,13 @@ void SliceMenuActions::panadapterRemove() {
     const auto pan = radio ? session_->panUnderHud() : nullptr;
     if (pan) {
         log("panadaperRemoveMenuSelected:cmdRemovePanafall {}", pan->streamId());
-        radio->cmdRemovePanafall(pan->streamId());
+        radio->panSlices().cmdRemovePanafall(pan->streamId());
     }
 }
 
 void SliceMenuActions::panadapterAdd() {
     if (const auto radio = session_->radio()) {
-        const bool asked = radio->cmdNewPanafall(100, 100);
+        const bool asked = radio->panSlices().cmdNewPanafall(100, 100);
         log("panadaperAddMenuSelected:cmdNewPanafall:{:f} {:f} result:{}", 100.0, 100.0,
             asked ? 1 : 0);
     }

@@ -292,7 +292,7 @@ void SlicePanelController::recordEnabledButtonChanged() {
                 s.setSliceTxEnabled(true);
             }
             if (const auto radio = session_->radio()) {
-                radio->setTxState(recording ? 1 : 0);
+                radio->transmitSettings().setTxState(recording ? 1 : 0);
             }
         }
     });

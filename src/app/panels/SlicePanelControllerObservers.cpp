@@ -520,7 +520,7 @@ void SlicePanelController::slicePlaybackEnabledChanged(const std::shared_ptr<Sli
     // A quick recording played on the air keys the transmitter for as long as it plays.
     if (panel_->qrTransmitButton->state() && !slice->sliceRecordEnabled().value_or(false)) {
         if (const auto radio = session_->radio()) {
-            radio->setTxState(*playing ? 1 : 0);
+            radio->transmitSettings().setTxState(*playing ? 1 : 0);
         }
     }
     flashPlayBack_ = *playing;

@@ -121,6 +121,9 @@ void TuningController::connectWindows() {
     if (splitWindow_) {
         connectAction(self, splitWindow_->okButton, &QPushButton::clicked, &C::splitkHzOK);
         connectAction(self, splitWindow_->cancelButton, &QPushButton::clicked, &C::splitkHzCancel);
+        // Closed without OK (Escape, Ctrl+W, the title bar's button): nothing was split, and the
+        // pop-up leaves "Other" for the split there is.
+        connectAction(self, splitWindow_, &Window::willClose, &C::adjustSplitControls);
     }
     if (hud_) {
         connectAction(self, hud_->hudRitButton, &ImageButton::action, &C::hudRitButtonChanged);
@@ -182,6 +185,7 @@ void TuningController::splitkHzCancel() {
     if (splitWindow_) {
         splitWindow_->hide();
     }
+    adjustSplitControls();
 }
 
 void TuningController::adjustSplitControls() {

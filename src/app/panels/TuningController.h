@@ -75,7 +75,8 @@ public:
     // "Other" brings up the split window, which asks for the kHz. Slice B is asked for first
     // when the client lacks it.
     void splitPopupChanged();
-    // The split window's OK (the typed split) and Cancel (nothing).
+    // The split window's OK (the typed split) and Cancel (nothing split; the pop-up shows the
+    // split there is, as it does when the window is closed otherwise).
     void splitkHzOK();
     void splitkHzCancel();
     // The split pop-up shows the alternate slice's offset from the active one while the

@@ -266,9 +266,11 @@ private:
     // --- What only the controller itself calls: its steps, handlers and actions ---
     void sendDebugLog();
     // Hands a mail to the desktop's mail composer: recipients, subject, body text and the files
-    // attached. Its end is only logged.
+    // attached. `ended` runs on the main queue once the composer's command has ended (or could
+    // not start, or the desktop has no mail program), before the operator is told of a failure.
     void shareEmailTo(const std::vector<std::string>& recipients, const std::string& subject,
-                      const std::string& body, const std::vector<std::string>& attachments);
+                      const std::string& body, const std::vector<std::string>& attachments,
+                      std::function<void()> ended);
     void showDebugLogFolder();
     void gotoWebsite();
     void gotoOnlineHelp();
@@ -522,6 +524,18 @@ private:
     // The watch for a lost radio ends (the operator's Disconnect, Quit or another choice); `why`
     // is logged when there was one.
     void cancelRadioReturn(const char* why);
+
+    // The ports tried for the radio being opened (its serial number and address), forgotten once
+    // a connection is made (src/app/shell/AppDelegateConnection.cpp).
+    struct PortsTried {
+        std::string serial;
+        std::string address;
+        std::vector<int> ports;
+    };
+    PortsTried portsTried_;
+    // The session of `radio` failed to connect: true when it is opened again at a port that
+    // announcements of the radio named and that was not tried yet.
+    bool tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio);
 };
 
 }  // namespace vm

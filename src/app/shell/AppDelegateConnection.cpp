@@ -1,7 +1,9 @@
 // What the program shows of a session's connection: the session controller opens the radio and
 // acts on its states; the app controller answers it as its host. A radio opened clears the status
 // lines and names itself in the chooser; a refused GUI bind asks the operator; the end of a
-// session is told to the operator and shown over the last spectrum.
+// session is told to the operator and shown over the last spectrum. A connection that fails is
+// first tried again at the other ports that announcements of the radio named (a host of the
+// network can copy its announcement with another port), each once, before the operator is told.
 #include "app/shell/AppDelegate.h"
 
 #include "app/panels/RadioControlsController.h"
@@ -12,6 +14,8 @@
 #include "platform/ui/Alert.h"
 #include "prefs/PreferenceValues.h"
 #include "session/SessionController.h"
+
+#include <algorithm>
 
 namespace vm {
 
@@ -26,6 +30,11 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
         return false;
     }
     adjustSessionControls();
+    if (portsTried_.serial != textOf(radio->serialNum) ||
+        portsTried_.address != textOf(radio->ipAddress)) {
+        portsTried_ = {textOf(radio->serialNum), textOf(radio->ipAddress), {}};
+    }
+    portsTried_.ports.push_back(port);
     log("connectToDoroRadio:saving radio name:[{}]", textOf(radio->name));
     prefs::store(prefs::lastRadioName, textOf(radio->name));
     // What it says of itself: at the next start its announcements pass discovery's budget.
@@ -42,6 +51,7 @@ void AppDelegate::sessionStateReported(const std::shared_ptr<Radio>& /*radio*/,
         case kStateDisconnected:
         case kStateConnectFailed:
         case kStateDisconnectedByPeer: prefsWindow->radioPage().setDoroLinkBusy(false); break;
+        case kStateConnected: portsTried_ = {}; break;
         case kStateConnectedAsGui:
             if (lostRadio_) {
                 log("radioLost:[{}] reopened", lostRadio_->radio.name);
@@ -73,8 +83,37 @@ SessionHost::InUseAnswer AppDelegate::askRadioInUse(const std::shared_ptr<Radio>
                                                     : InUseAnswer::bindAgain;
 }
 
+bool AppDelegate::tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio) {
+    const auto instance = radio ? radio->radioInstance() : nullptr;
+    if (!instance || instance->wanRadio.value_or(false) || !radioFactory || quitRequested_ ||
+        sleeping) {
+        return false;
+    }
+    const auto ports = radioFactory->announcedPorts(RadioIdentity::of(*instance));
+    const auto untried = std::find_if(ports.begin(), ports.end(), [&](int port) {
+        return port > 0 && port <= 0xFFFF &&
+               std::find(portsTried_.ports.begin(), portsTried_.ports.end(), port) ==
+                   portsTried_.ports.end();
+    });
+    if (untried == ports.end()) {
+        portsTried_ = {};  // the next open tries them all again
+        return false;
+    }
+    log("connectToDoroRadio:[{}] no connection at port [{}]: trying port [{}], which it announced "
+        "too",
+        textOf(instance->name), instance->port.value_or(0), *untried);
+    sessionController->radioClosed();
+    auto other = std::make_shared<RadioInstance>(*instance);
+    other->port = *untried;
+    return connectToDoroRadio(other, textOf(other->ipAddress), static_cast<std::uint16_t>(*untried),
+                              false);
+}
+
 // The end of a session (states 0, 6, 7 and 9), some time after it was reported.
 void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_t state) {
+    if (state == kStateConnectFailed && tryAnotherAnnouncedPort(radio)) {
+        return;
+    }
     const std::string title = chooserTitle();
     const std::size_t radios = localRadioCount();
     switch (state) {

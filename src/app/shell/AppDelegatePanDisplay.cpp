@@ -72,7 +72,7 @@ void AppDelegate::radioSpotsButtonPressed(bool on) {
             log("radioSpotsButtonPressed:failed to lock radio_spots");
         }
         if (on) {
-            session->radio()->subscribe("spots all");
+            session->radio()->startup().subscribe("spots all");
         }
     }
     redrawPanadapters();

@@ -1,21 +1,27 @@
 // The problem report: the debug log and pictures of the first four preference tabs, handed to the
-// desktop's mail composer addressed to the maker's support. The log goes as an attached file (a
+// desktop's mail composer addressed to the maker's support; a note says so until the mail program
+// has the mail. The log goes as an attached file (a
 // mail command's body argument cannot carry a log of megabytes) without its secrets, written off
 // the main thread; the files are written into a folder of this report's own under the program's
 // temporary folder, which the next report removes. One report is made at a time.
 #include "app/shell/AppDelegate.h"
 
+#include "app/panels/PanadapterController.h"
 #include "app/shell/FailureAlerts.h"
 #include "app/shell/MakerLinks.h"
 #include "app/shell/ProblemReportText.h"
+#include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "platform/core/Log.h"
+#include "platform/core/MailPrograms.h"
 #include "platform/core/Process.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/ViewSnapshots.h"
+#include "platform/ui/WorkNote.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 
 #include <cerrno>
 #include <cstdlib>
@@ -60,11 +66,23 @@ struct AppDelegate::ProblemReportDraft {
         BusyPointer(const BusyPointer&) = delete;
         BusyPointer& operator=(const BusyPointer&) = delete;
     };
-    std::optional<BusyPointer> busy;  // from the request until the mail is handed over
+    // From the request until the mail program has the mail (the mail command has ended, or the
+    // composer it opened has taken the keyboard from the program) or the operator is told it
+    // could not.
+    std::optional<BusyPointer> busy;
+    // While the mail command runs; it goes with the main window if that goes first.
+    QPointer<WorkNote> note;
+    QMetaObject::Connection composerShown;
     fs::path folder;
     std::vector<std::string> attachments;
     int rememberedTab = 0;
     bool relit = false;  // the window was given the light appearance for the pictures
+
+    void handedOver() {
+        QObject::disconnect(composerShown);
+        delete note.data();
+        busy.reset();
+    }
 };
 
 void AppDelegate::sendDebugLog() {
@@ -141,19 +159,32 @@ void AppDelegate::pictureForReport(const std::shared_ptr<ProblemReportDraft>& dr
         return;
     }
     problemReportUnderWay_ = false;
-    draft->busy.reset();
-    shareEmailTo({maker::kSupportEmail}, "velmoraSDR Problem Report",
-                 problemReportBody(QString::fromLatin1(kLogFileName)).toStdString(),
-                 draft->attachments);
     if (draft->relit && window_appearance) {
         prefsWindow->setPalette(*window_appearance);
     }
     prefsWindow->selectTab(draft->rememberedTab);
+    // A mail command may run until the composer it opened is closed again: the composer taking
+    // the keyboard from the program says the mail was handed over as well as the command's end.
+    draft->note = new WorkNote(QStringLiteral("Handing the report to your mail program..."),
+                               *panadapters[0]->velmoraSDRWindow, window_appearance);
+    // This handler goes with the note: the draft is kept while it runs.
+    const auto composerShown = [draft](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) {
+            const auto kept = draft;
+            kept->handedOver();
+        }
+    };
+    draft->composerShown = QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
+                                            draft->note, composerShown);
+    shareEmailTo({maker::kSupportEmail}, "velmoraSDR Problem Report",
+                 problemReportBody(QString::fromLatin1(kLogFileName)).toStdString(),
+                 draft->attachments, [draft] { draft->handedOver(); });
 }
 
 void AppDelegate::shareEmailTo(const std::vector<std::string>& recipients,
                                const std::string& subject, const std::string& body,
-                               const std::vector<std::string>& attachments) {
+                               const std::vector<std::string>& attachments,
+                               std::function<void()> ended) {
     std::vector<std::string> arguments = {"--utf8", "--subject", subject, "--body", body};
     for (const auto& file : attachments) {
         arguments.insert(arguments.end(), {"--attach", file});
@@ -169,12 +200,23 @@ void AppDelegate::shareEmailTo(const std::vector<std::string>& recipients,
         informative += " Its files are in " + fs::path(attachments.front()).parent_path().string() +
                        ", to attach to a mail of your own.";
     }
-    const auto tell = [informative, appearance = window_appearance] {
+    // The end first, then the alert: both on the main queue, in that order.
+    const auto end = [ended = std::move(ended)] { DispatchQueue::main()->async(ended); };
+    const auto tell = [end, informative, appearance = window_appearance] {
+        end();
         warnLater("The mail could not be sent", informative, appearance);
     };
-    const int error = startProcess("xdg-email", arguments, [tell](int exitCode) {
+    // With no mail program at all the mail command tries every way it knows for seconds before
+    // it gives up: the operator hears of it at once instead.
+    if (!mailProgramAvailable()) {
+        logLine("appController:sharingService Error:no mail program on this desktop");
+        tell();
+        return;
+    }
+    const int error = startProcess("xdg-email", arguments, [end, tell](int exitCode) {
         if (exitCode == 0) {
             logLine("appController:didShareItems");
+            end();
         } else {
             log("appController:sharingService Error:xdg-email ended with status {}", exitCode);
             tell();

@@ -20,16 +20,16 @@ namespace {
 struct ProfileLoad {
     ProfileController::ProfileWait wait;
     bool ProfileController::*loading;
-    void (Radio::*load)(const std::string& name);
+    void (RadioProfileCommands::*load)(const std::string& name);
 };
 
 constexpr ProfileLoad kLoads[] = {
     {ProfileController::ProfileWait::globalLoad, &ProfileController::loadingGlobalProfile,
-     &Radio::setCurrentGlobalProfile},
+     &RadioProfileCommands::setCurrentGlobalProfile},
     {ProfileController::ProfileWait::micLoad, &ProfileController::loadingMicProfile,
-     &Radio::setCurrentMicProfile},
+     &RadioProfileCommands::setCurrentMicProfile},
     {ProfileController::ProfileWait::transmitLoad, &ProfileController::loadingTransmitProfile,
-     &Radio::setCurrentTxProfile},
+     &RadioProfileCommands::setCurrentTxProfile},
 };
 
 }  // namespace
@@ -45,7 +45,7 @@ void AppDelegate::loadStartupProfile(const std::shared_ptr<Radio>& radio, int st
                                      const std::string& name, std::function<void(bool)> done) {
     const ProfileLoad& load = kLoads[step];
     (*profileController).*load.loading = true;
-    ((*radio).*load.load)(name);
+    (radio->profiles().*load.load)(name);
     profileController->waitForProfile(load.wait, std::move(done));
 }
 

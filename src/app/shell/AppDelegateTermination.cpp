@@ -102,7 +102,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
         });
         for (const std::int32_t id : removable) {
             log("applicationShouldTerminate:removing tnf id:[{}]", id);
-            session->radio()->removeTNF(id);
+            session->radio()->xvtrTnf().removeTNF(id);
         }
     }
     std::weak_ptr<AppDelegate> weak = weak_from_this();

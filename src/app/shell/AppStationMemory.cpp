@@ -19,7 +19,7 @@ Number AppStationMemory::rfPowerLevel() const {
 
 void AppStationMemory::setRfPowerLevel(Number level) {
     if (rooms_.session->radio()) {
-        rooms_.session->radio()->setRfPowerLevel(level);
+        rooms_.session->radio()->transmitSettings().setRfPowerLevel(level);
     }
 }
 

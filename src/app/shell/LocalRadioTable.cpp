@@ -92,9 +92,9 @@ void LocalRadioTable::setObjectValue(TableView&, const QVariant& value, const st
         open->editRecord(edit);
     }
     if (name) {
-        open->cmdSetRadioName(sent);
+        open->clients().cmdSetRadioName(sent);
     } else {
-        open->cmdSetRadioCallSign(sent);
+        open->clients().cmdSetRadioCallSign(sent);
     }
 }
 

@@ -21,16 +21,16 @@ namespace vm {
 namespace {
 
 // Runs `then` on the main thread once the radio has described the pan: at once when it has. A
-// pan made from the reply to its create command is described by its first status line, which
-// may come later.
-void afterStatus(const std::shared_ptr<Panafall>& pan, std::function<void()> then) {
-    if (pan->statusReported()) {
+// pan made from the reply to its create command is described by a later status line, which need
+// not be the first the radio sends for it.
+void afterDescription(const std::shared_ptr<Panafall>& pan, std::function<void()> then) {
+    if (pan->described()) {
         then();
         return;
     }
     auto token = std::make_shared<Observable::Token>(0);
     std::weak_ptr<Panafall> weak = pan;
-    *token = pan->addObserver(pan->statusReported.key(), [weak, token, then](const Change&) {
+    *token = pan->addObserver(pan->described.key(), [weak, token, then](const Change&) {
         if (const auto described = weak.lock(); described && *token != 0) {
             described->removeObserver(std::exchange(*token, 0));
             then();
@@ -169,12 +169,26 @@ std::optional<int> PanadapterWindows::indexFor(const std::shared_ptr<Panafall>& 
     return std::nullopt;
 }
 
+// The other pan windows on the screen, in pan order: the pans fill the windows in that order, so
+// the last is the one opened last.
+std::vector<const PanadapterWindow*> PanadapterWindows::shownWindows(
+    const PanadapterController& opening) const {
+    std::vector<const PanadapterWindow*> shown;
+    for (const auto& other : panadapters_) {
+        if (other && other.get() != &opening && other->velmoraSDRWindow->isVisible()) {
+            shown.push_back(other->velmoraSDRWindow.get());
+        }
+    }
+    return shown;
+}
+
 PanadapterController* PanadapterWindows::showing(const std::shared_ptr<Panafall>& pan) const {
     return panadapterShowing(panadapters_, pan);
 }
 
-// A pan's first panafall makes its window, which opens for the first time beside the last
-// panadapter window on the screen, clear of the main window's controls. A pan's defaults wait
+// A pan's first panafall makes its window, which opens for the first time among the panadapter
+// windows on the screen, hiding none of their title bars and panadapters and, where there is
+// room, none of the main window's controls. A pan's defaults wait
 // for what the radio says of it: only a pan it describes without a band is moved, never one it
 // has not described yet.
 void PanadapterWindows::panAdded(const std::shared_ptr<Panafall>& pan) {
@@ -191,17 +205,11 @@ void PanadapterWindows::panAdded(const std::shared_ptr<Panafall>& pan) {
     QWidget* panView = nullptr;
     if (const std::optional<int> shownIn = indexFor(pan)) {
         PanadapterController& panadapter = *panadapters_[std::size_t(*shownIn)];
-        const QWidget* shown = nullptr;
-        for (const auto& other : panadapters_) {
-            if (other && other.get() != &panadapter && other->velmoraSDRWindow->isVisible()) {
-                shown = other->velmoraSDRWindow.get();
-            }
-        }
-        panView =
-            panadapter.loadPanafallWindow(pan, shown, panadapters_[0]->velmoraSDRWindow.get());
+        panView = panadapter.loadPanafallWindow(pan, shownWindows(panadapter),
+                                                panadapters_[0]->velmoraSDRWindow.get());
     }
-    afterStatus(pan, [listed = std::weak_ptr<const ClientSession>(session_),
-                      weak = std::weak_ptr<Panafall>(pan)] {
+    afterDescription(pan, [listed = std::weak_ptr<const ClientSession>(session_),
+                           weak = std::weak_ptr<Panafall>(pan)] {
         const auto open = listed.lock();
         const auto described = weak.lock();
         if (open && described && open->panWithStreamId(described->streamId()) == described) {

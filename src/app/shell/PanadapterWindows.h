@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vm {
 
@@ -18,6 +19,7 @@ class DebugSwitch;
 class DisplayController;
 class PanadapterController;
 class PanadapterPrefsPage;
+class PanadapterWindow;
 class PanadapterWindowsHost;
 class Panafall;
 
@@ -72,6 +74,7 @@ private:
     // The window a panafall shows in: the one that shows it already, else the first of the four
     // that shows none; none while all four show others.
     std::optional<int> indexFor(const std::shared_ptr<Panafall>& pan) const;
+    std::vector<const PanadapterWindow*> shownWindows(const PanadapterController& opening) const;
 
     Panadapters& panadapters_;
     const std::shared_ptr<const ClientSession> session_;

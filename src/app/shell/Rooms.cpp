@@ -77,7 +77,7 @@ namespace {
 
 void attachWithLoopbackStreams(Radio& radio) {
     attachRadioObjects(radio);
-    radio.setStreamInterface("127.0.0.1");
+    radio.streams().setStreamInterface("127.0.0.1");
 }
 
 constexpr const char* kProgramName = "velmoraSDR";
@@ -255,6 +255,9 @@ void Rooms::makeDoroLinkLogin(DoroLinkAround around) {
     doroLinkAuthWebController = DoroLinkAuthWebController::create(
         *doroLinkIdentity, prefsWindow->radioPage(), *localRadioTable, session, *userNotifications,
         std::move(view), std::move(tokens), std::move(options));
+    // Made whatever the desktop offers: a login window that cannot be shown says why itself, so
+    // the line of a controller that could not be made ("DoroLinkAuth load failed") never comes.
+    logLine("DoroLinkAuth loaded");
     doroLinkAuthWebController->startAuthWithDelegate();
     wanServer = doroLinkAuthWebController->wanServer();
     if (around.state.window_appearance) {

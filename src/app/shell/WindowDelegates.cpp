@@ -184,7 +184,7 @@ void WindowDelegates::windowWillClose(Window& window) {
         return;
     }
     log("windowWillClose:removing panafall {}", *pan);
-    radio->cmdRemovePanafall(panafall->streamId());
+    radio->panSlices().cmdRemovePanafall(panafall->streamId());
 }
 
 // Every window is listed from the start; the menu shows the entries of the windows open when it

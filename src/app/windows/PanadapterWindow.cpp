@@ -72,4 +72,17 @@ std::vector<QRect> PanadapterWindow::controlAreas() const {
 
 QRect PanadapterWindow::viewsArea() const { return onScreen(*viewSplit); }
 
+screens::ShownWindow PanadapterWindow::asShown() const {
+    const QRect frame = frameGeometry();
+    QRect heading = screens::titleBar(frame, geometry());
+    if (heading.isEmpty()) {
+        // No window manager frames it: its top stands for the title bar.
+        heading = QRect(frame.topLeft(), QSize(frame.width(), screens::kUnframedHeading));
+    }
+    if (controlsBar) {
+        heading |= QRect(frame.topLeft(), QPoint(frame.right(), onScreen(*controlsBar).bottom()));
+    }
+    return {frame, heading, onScreen(*panAdapterViewArea)};
+}
+
 }  // namespace vm

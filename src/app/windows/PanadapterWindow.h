@@ -24,6 +24,10 @@ public:
     // On the screen: the menus, the controls and the status line, and the views between them.
     std::vector<QRect> controlAreas() const;
     QRect viewsArea() const;
+    // The window as another one opening beside it sees it: its frame; its title bar, with the
+    // first window's menus and buttons under it, which that one leaves in sight; and its
+    // panadapter, which it leaves in sight where it can.
+    screens::ShownWindow asShown() const;
 
     MainControlsBar* controlsBar = nullptr;  // first window only
     ViewArea* panAdapterViewArea;            // panAdapterViewArea, panAdapterViewArea1...

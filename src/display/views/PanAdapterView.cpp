@@ -355,11 +355,11 @@ void PanAdapterView::drawRect(QPainter& painter) {
     vfoLineSkirt_ = bandwidth / 80;
 
     drawfft(painter);  // with the grid over it
-    drawMouseMhz(painter);
     drawTNFs(painter, startMHz, endMHz);
     drawBandEdges(painter, startMHz, endMHz);
     drawSpots(painter, startMHz, endMHz);
     drawSlices(painter, startMHz, endMHz);
+    drawMouseMhz(painter);  // over everything the pointer may be over
 
     if (hasFocus() && window()->isActiveWindow()) {
         painter.setRenderHint(QPainter::Antialiasing, false);

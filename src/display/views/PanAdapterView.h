@@ -211,9 +211,10 @@ private:
     };
     PointerReadout pointerReadout() const;
     // The frequency scale's labels stand on this line of the view (view coordinates), along its
-    // bottom; the pointer readout keeps above their boxes, with room for its glyphs' edges.
+    // bottom; the pointer readout keeps above their boxes, with room for its glyphs' edges and
+    // their outline (OutlinedText.h).
     static constexpr double kScaleLabelBase = 1;
-    static constexpr double kReadoutInkMargin = 2;
+    static constexpr double kReadoutInkMargin = 3;
     // The look of a spot's label and tick: 0 under the pointer, 1 a memory (no time), then by
     // age at `now` (seconds since the reference date): 2 under 30 s, 3 under 5 minutes, 4 under
     // 30 minutes, 5 older.
@@ -234,6 +235,7 @@ private:
     QRegion renderTrace(double pixelRatio);
     // What the grid's picture shows, at `pixelRatio`.
     PanadapterGridLayer::Inputs gridInputs(double pixelRatio) const;
+    // The pointer's frequency, outlined as the waterfall's, over everything else drawn.
     void drawMouseMhz(QPainter& painter);
     void drawTNFs(QPainter& painter, double startMHz, double endMHz);
     void drawBandEdges(QPainter& painter, double startMHz, double endMHz);

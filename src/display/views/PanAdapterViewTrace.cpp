@@ -1,6 +1,7 @@
 // The spectrum trace, the grid with its labels and the frequency under the pointer.
 #include "display/PanSpotObject.h"
 #include "display/Panafall.h"
+#include "display/views/OutlinedText.h"
 #include "display/views/PanAdapterView.h"
 #include "display/views/PanadapterGrid.h"
 #include "platform/ui/ColorWell.h"
@@ -96,8 +97,11 @@ PanadapterGridLayer::Inputs PanAdapterView::gridInputs(double pixelRatio) const 
 void PanAdapterView::drawMouseMhz(QPainter& painter) {
     const PointerReadout readout = pointerReadout();
     if (!readout.text.isEmpty()) {
-        drawText(painter, readout.text, lightGrayFontAttrDictionary, readout.at.x(),
-                 readout.at.y());
+        const QFont& font = lightGrayFontAttrDictionary.font;
+        drawOutlinedText(
+            painter,
+            QPointF(readout.at.x(), height() - readout.at.y() - QFontMetricsF(font).descent()),
+            font, readout.text);
     }
 }
 

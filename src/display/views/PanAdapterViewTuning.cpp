@@ -238,7 +238,7 @@ void PanAdapterView::mouseReleaseEvent(QMouseEvent* event) {
                 return;
             }
             if (const auto radio = self->controller_.openRadio()) {
-                radio->saveTNF(*tnf);
+                radio->xvtrTnf().saveTNF(*tnf);
             }
             self->controller_.reloadTnfTable();
         });

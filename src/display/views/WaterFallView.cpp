@@ -6,6 +6,7 @@
 #include "display/Waterfall.h"
 #include "display/views/DisplayController.h"
 #include "display/views/LightFont.h"
+#include "display/views/OutlinedText.h"
 #include "display/views/PointerTuning.h"
 #include "display/views/ViewTuning.h"
 #include "display/views/WaterfallTileInbox.h"
@@ -25,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -36,9 +36,7 @@ namespace vm {
 namespace {
 
 constexpr double kLogSliderMaximum = 4.605170185988092;  // ln 100
-// The pointer readout's dark outline around its letters, and the room kept around its text's box
-// for the letters' edges and the outline.
-constexpr double kReadoutOutline = 1.5;
+// The room kept around the pointer readout's text box for the letters' edges and the outline.
 constexpr int kReadoutMargin = 3;
 
 // Megahertz as the slice commands of the view send them: "%g", not rounded to a tuning step.
@@ -502,18 +500,10 @@ std::optional<WaterFallView::Readout> WaterFallView::readout() const {
 void WaterFallView::drawOverlay(QPainter& painter) {
     const auto shown = readout();
     if (shown) {
-        // White with a dark outline: readable over the dark floor and over a strong signal's
-        // white column alike.
-        QPainterPath text;
-        text.addText(QPointF(shown->rect.left(),
-                             shown->rect.bottom() - QFontMetricsF(readoutFont_).descent()),
-                     readoutFont_, shown->text);
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.strokePath(text, QPen(QColor(0, 0, 0, 230), 2 * kReadoutOutline, Qt::SolidLine,
-                                      Qt::RoundCap, Qt::RoundJoin));
-        painter.fillPath(text, Qt::white);
-        painter.restore();
+        drawOutlinedText(painter,
+                         QPointF(shown->rect.left(),
+                                 shown->rect.bottom() - QFontMetricsF(readoutFont_).descent()),
+                         readoutFont_, shown->text);
     }
     readoutOnScreen_ = shown ? shown->area : QRect();
     if (hasFocus() && window()->isActiveWindow()) {

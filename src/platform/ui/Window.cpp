@@ -150,12 +150,20 @@ std::vector<QPointer<Window>>& Window::floatingOrder() {
     return order;
 }
 
-void Window::openBeside(const QWidget& next, const QRect& room,
-                        const std::vector<QRect>& controls) {
+void Window::openAmong(const QWidget& next, const std::vector<screens::ShownWindow>& shown,
+                       const std::vector<QRect>& controls, int toFollow) {
     // The window manager's frame, as it framed the other window (none before this one is mapped).
-    const QSize margins = next.frameGeometry().size() - next.size();
+    const QMargins margins = next.windowHandle() ? next.windowHandle()->frameMargins() : QMargins();
     const QRect area = screens::screenHolding(next.frameGeometry())->availableGeometry();
-    move(screens::clearPlace(size() + margins, next.frameGeometry(), room, controls, area));
+    const QRect frame =
+        screens::clearPlace({.size = size().grownBy(margins),
+                             .minimumHeight = minimumHeight() + margins.top() + margins.bottom(),
+                             .heading = std::max(margins.top(), screens::kUnframedHeading),
+                             .toFollow = toFollow},
+                            shown, controls, area);
+    // The content's place, which the window system keeps whenever it learns the frame (a frame's
+    // place asked for before the window is mapped is taken for the content's by some).
+    setGeometry(frame.marginsRemoved(margins));
 }
 
 void Window::closeEvent(QCloseEvent* event) {

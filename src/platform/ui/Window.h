@@ -14,6 +14,8 @@
 // - the events the controller listens to: will close, did move, did resize, did become and
 //   resign key (active), and occlusion, as the window system reports the window exposed or not;
 // - a question asked before the window closes, whose no keeps it open.
+#include "platform/ui/ClearPlace.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -46,10 +48,13 @@ public:
     // which keep their order (the one brought forward last on top), also where no window manager
     // keeps them above the others.
     void orderFront();
-    // Places the window beside `next` (a window on the screen), inside the screen and over none
-    // of `controls` (screen rectangles of other windows' controls), else in `room` (screen
-    // rectangle of a part of another window that holds none): screens::clearPlace.
-    void openBeside(const QWidget& next, const QRect& room, const std::vector<QRect>& controls);
+    // Places the window among the windows `shown` on the screen, beside `next` (the last of them,
+    // framed as this one will be), inside the screen, hiding none of their headings and where it
+    // can none of their views and of `controls` (screen rectangles of another window's
+    // controls), with room below for `toFollow` more: screens::clearPlace. Its height is cut
+    // where that keeps a heading or a view in sight.
+    void openAmong(const QWidget& next, const std::vector<screens::ShownWindow>& shown,
+                   const std::vector<QRect>& controls, int toFollow);
 
     // Asked on each request to close the window (its close button, the window manager, close());
     // false keeps the window open and sends no willClose. None: the window always closes.

@@ -116,11 +116,11 @@ TEST_F(DaxDevicesRoom, AChannelOfOurSliceIsASourceUntilTheSliceLeavesIt) {
     EXPECT_TRUE(sent("dax audio set 1 tx=1"));
     const auto transmit = room->devices().transmitFeed();
     ASSERT_TRUE(waitFor([&] { return transmit->stream() == room->devices().stream(1); }));
-    session.radio->setTxState(1);
+    session.radio->transmitSettings().setTxState(1);
     EXPECT_FALSE(transmit->isOpen());
     ASSERT_TRUE(session.sim->sendStatus("transmit dax=1"));
     ASSERT_TRUE(waitFor([&] { return transmit->isOpen(); }));
-    session.radio->setTxState(0);
+    session.radio->transmitSettings().setTxState(0);
     EXPECT_FALSE(transmit->isOpen());
 
     // The slice moves to channel 2: channel 1's stream is removed and its source goes.

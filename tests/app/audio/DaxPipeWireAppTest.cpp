@@ -225,7 +225,7 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
         EXPECT_TRUE(PrivatePipeWire::waitForEnd(player));
     };
     ASSERT_NO_FATAL_FAILURE(play(500));
-    controller->rooms().session->radio()->setTxState(1);
+    controller->rooms().session->radio()->transmitSettings().setTxState(1);
     ASSERT_NO_FATAL_FAILURE(play(700));
     const std::uint32_t transmitStream = sim::SimDax::transmitStreamId(1);
     ASSERT_TRUE(runEventsUntil([&] {
@@ -246,7 +246,7 @@ TEST_F(DaxPipeWire, RecordersHearTheChannelAndTheRadioHearsTheTransmitSink) {
     EXPECT_NEAR(sim::rmsLevel(played), 0.4 / std::numbers::sqrt2, 0.03);
     // Only the keyed tone went: its two seconds, at the radio's rate, and no more.
     EXPECT_LT(received.left.size(), std::size_t(2.2 * received.rate));
-    controller->rooms().session->radio()->setTxState(0);
+    controller->rooms().session->radio()->transmitSettings().setTxState(0);
 }
 
 // WSJT-X keys with a PTT with data by CAT and plays its period into the DAX transmit device: the

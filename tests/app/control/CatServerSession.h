@@ -24,7 +24,9 @@ protected:
         ASSERT_TRUE(rig.reportSlices());
         server = CatServer::create(
             rig.station, [this](int clients) { counts.push_back(clients); },
-            [this](const std::string& peer) { released.push_back(peer); });
+            [this](const std::string& peer, CatServer::Transmitter left) {
+                (left == CatServer::Transmitter::released ? released : leftKeyed).push_back(peer);
+            });
         server->setDebug(true);
         Error error;
         ASSERT_TRUE(server->start("127.0.0.1", 0, &error)) << error.description;
@@ -33,7 +35,7 @@ protected:
         start = rig.commandCount();
     }
     void TearDown() override {
-        rig.radio->setTxState(0);
+        rig.radio->transmitSettings().setTxState(0);
         server->stop();
         ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0; }));
         server.reset();
@@ -59,8 +61,11 @@ protected:
     test::CatRig rig;
     std::shared_ptr<CatServer> server;
     std::uint16_t port = 0;
-    std::vector<int> counts;            // main thread
-    std::vector<std::string> released;  // main thread: programs that went while transmitting
+    std::vector<int> counts;  // main thread
+    // Main thread: programs that went while transmitting, and had the transmitter released or
+    // left it keyed.
+    std::vector<std::string> released;
+    std::vector<std::string> leftKeyed;
     std::size_t start = 0;
 };
 

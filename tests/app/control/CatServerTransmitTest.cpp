@@ -1,9 +1,12 @@
 // A transmission keyed by a program on the CAT server belongs to that program, as a PTT line
-// belongs to the cable that holds it: however its connection ends, the radio is unkeyed at once
-// and the transmit source its PTT changed given back, with a log line and a word to the owner. The
-// program keeps its place and its transmission while it holds the transmitter; the operator's own
-// transmission is never ended by a program that goes; and the source is the station's to give
-// back, whichever program or control ends the transmission.
+// belongs to the cable that holds it: when its connection ends without the protocol's goodbye, the
+// radio is unkeyed at once and the transmit source its PTT changed given back, with a log line
+// and a word to the owner; a program that says goodbye leaves the radio keyed, as a one-shot
+// "rigctl T 1" means it, until another program's "T 0", the operator's unkey or the session's
+// end. The program keeps its place and its transmission while it holds the transmitter; the
+// operator's own transmission is never ended by a program that goes; the source is the station's
+// to give back, whichever program or control ends the transmission; and the transmission ends
+// before the program takes its slices and streams from the radio.
 #include "CatServerSession.h"
 
 #include "app/control/CatClient.h"
@@ -188,7 +191,7 @@ TEST_F(CatServerSession, AProgramHoldingTheTransmitterKeepsItsPlaceAndItsTransmi
 // The operator's MOX stays on when a program goes, even one that sent a PTT meanwhile; the
 // operator's MOX off gives back the source a program's data PTT changed.
 TEST_F(CatServerSession, TheOperatorsTransmissionIsTheOperatorsToEnd) {
-    rig.radio->setTxState(1);  // MOX
+    rig.radio->transmitSettings().setTxState(1);  // MOX
     {
         CatTestClient program(port);
         EXPECT_EQ(program.ask("T 1"), "RPRT 0\n");
@@ -197,13 +200,13 @@ TEST_F(CatServerSession, TheOperatorsTransmissionIsTheOperatorsToEnd) {
     ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0; }));
     EXPECT_EQ(rig.commandsSince(start), (Sent{"xmit 1", "xmit 1"}));
     EXPECT_EQ(rig.radio->txState(), Number(1));
-    rig.radio->setTxState(0);
+    rig.radio->transmitSettings().setTxState(0);
     EXPECT_EQ(rig.commandsSince(start), (Sent{"xmit 1", "xmit 1", "xmit 0"}));
     start = rig.commandCount();
 
     CatTestClient program(port);
     EXPECT_EQ(program.ask("T 3"), "RPRT 0\n");
-    rig.radio->setTxState(0);  // MOX off
+    rig.radio->transmitSettings().setTxState(0);  // MOX off
     ASSERT_TRUE(waitFor([&] {
         const auto texts = rig.sim->commandTexts();
         return std::find(texts.begin(), texts.end(), "transmit set dax=0") != texts.end();
@@ -215,8 +218,7 @@ TEST_F(CatServerSession, TheOperatorsTransmissionIsTheOperatorsToEnd) {
     EXPECT_TRUE(released.empty());
 }
 
-// Scripts key with one invocation of the client and unkey with another; any program's "T 0" ends
-// the transmission and gives the source back, once.
+// Any program's "T 0" ends the transmission and gives the source back, once.
 TEST_F(CatServerSession, AnyProgramsUnkeyGivesTheSourceBackOnce) {
     CatTestClient keying(port);
     EXPECT_EQ(keying.ask("T 3"), "RPRT 0\n");
@@ -237,6 +239,133 @@ TEST_F(CatServerSession, AnyProgramsUnkeyGivesTheSourceBackOnce) {
     EXPECT_EQ(again.ask("T 0"), "RPRT 0\n");
     EXPECT_EQ(rig.commandsSince(start), kData);
 }
+
+// How a transmission left keyed by a program's goodbye ends.
+enum class Unkeyed { byAnotherProgram, byTheOperator, bySessionEnd };
+
+struct GoodbyeCase {
+    const char* name;
+    std::string key;      // the program's PTT
+    std::string goodbye;  // its last line
+    Unkeyed unkeyed;
+    Sent keyed;  // what the radio receives as the program keys it
+    Sent sent;   // what it receives from the key to the end
+};
+
+void PrintTo(const GoodbyeCase& c, std::ostream* os) { *os << c.name; }
+
+class CatProgramSaysGoodbye : public CatServerSession,
+                              public ::testing::WithParamInterface<GoodbyeCase> {};
+
+// Scripts key with one invocation of the client and unkey with another, each ending with the
+// goodbye: the transmission lasts from the one to the other.
+TEST_P(CatProgramSaysGoodbye, WhileTransmittingAndTheRadioStaysKeyed) {
+    const GoodbyeCase& c = GetParam();
+    test::LogCapture log;
+    std::string peer;
+    {
+        CatTestClient program(port);
+        EXPECT_EQ(program.ask(c.key), "RPRT 0\n");
+        sockaddr_in own{};
+        socklen_t length = sizeof own;
+        ASSERT_EQ(::getsockname(program.fd(), reinterpret_cast<::sockaddr*>(&own), &length), 0);
+        peer = "127.0.0.1:" + std::to_string(ntohs(own.sin_port));
+        EXPECT_EQ(program.ask(c.goodbye), "RPRT 0\n");
+        EXPECT_TRUE(program.endedByServer());
+    }
+    ASSERT_TRUE(waitFor([&] { return server->clientCount() == 0 && !leftKeyed.empty(); }));
+    EXPECT_EQ(leftKeyed, std::vector<std::string>{peer});
+    EXPECT_TRUE(released.empty());
+    EXPECT_TRUE(log.contains("CatServer:clientEnded:CAT client " + peer +
+                             " said goodbye while transmitting: transmitter left keyed"));
+    EXPECT_EQ(rig.commandsSince(start), c.keyed);
+    EXPECT_EQ(rig.radio->txState(), Number(1));
+
+    switch (c.unkeyed) {
+        case Unkeyed::byAnotherProgram: {
+            CatTestClient another(port);
+            EXPECT_EQ(another.ask("t"), "1\n");
+            EXPECT_EQ(another.ask("T 0"), "RPRT 0\n");
+            EXPECT_EQ(another.ask("q"), "RPRT 0\n");
+            break;
+        }
+        case Unkeyed::byTheOperator: rig.radio->transmitSettings().setTxState(0); break;
+        case Unkeyed::bySessionEnd: rig.stop(); break;
+    }
+    // The operator's unkey gives the source back from the main queue, which this wait runs.
+    ASSERT_TRUE(waitFor([&] {
+        const auto texts = rig.sim->commandTexts();
+        return std::find(texts.begin() + std::ptrdiff_t(start), texts.end(), c.sent.back()) !=
+               texts.end();
+    }));
+    auto texts = rig.sim->commandTexts();
+    texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(start));
+    std::erase_if(texts, [](const std::string& t) {
+        return t == "ping" || test::isCommandBarrier(t) ||
+               !(t.starts_with("xmit") || t.starts_with("transmit"));
+    });
+    EXPECT_EQ(texts, c.sent);
+}
+
+const Sent kDataKeyed{"transmit set dax=1", "xmit 1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CatProgramSaysGoodbye,
+    ::testing::Values(
+        GoodbyeCase{
+            "plain_unkeyed_by_another", "T 1", "q", Unkeyed::byAnotherProgram, {"xmit 1"}, kPlain},
+        GoodbyeCase{"data_unkeyed_by_another", "T 3", "\\quit", Unkeyed::byAnotherProgram,
+                    kDataKeyed, kData},
+        GoodbyeCase{"data_unkeyed_by_the_operator", "T 3", "Q", Unkeyed::byTheOperator, kDataKeyed,
+                    kData},
+        GoodbyeCase{"data_until_the_session_ends", "T 3", "+q", Unkeyed::bySessionEnd, kDataKeyed,
+                    kData}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// How the program leaves the radio: quitting (its slices and pans removed, then the session
+// closed) or the session closed at once (the operator's disconnect).
+struct LeavingCase {
+    const char* name;
+    bool quits;
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* os) { *os << c.name; }
+
+class CatTransmissionAsTheProgramLeaves : public CatServerSession,
+                                          public ::testing::WithParamInterface<LeavingCase> {};
+
+// The radio hears the unkey and gets its source back before it loses a slice or a stream: what a
+// room removes as the session closes (here a stream, sent at once from the main thread) comes
+// after them.
+TEST_P(CatTransmissionAsTheProgramLeaves, EndsBeforeTheSlicesAndStreamsGo) {
+    const auto events = rig.session->subscribe({.closing = [&](const std::shared_ptr<Radio>&) {
+        rig.radio->commandToRadio("stream remove 0x04000008");
+    }});
+    CatTestClient program(port);
+    EXPECT_EQ(program.ask("T 3"), "RPRT 0\n");
+    ASSERT_TRUE(rig.sim->waitForCommand("xmit 1"));
+    if (GetParam().quits) {
+        rig.controller->removeOurResourcesFromRadio();
+    }
+    rig.stop();
+    ASSERT_TRUE(rig.sim->waitForCommand("stream remove 0x04000008"));
+    auto texts = rig.sim->commandTexts();
+    texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(start));
+    std::erase_if(texts, [](const std::string& t) {
+        return t == "ping" || test::isCommandBarrier(t) || t.starts_with("client ");
+    });
+    const Sent removals = GetParam().quits
+                              ? Sent{"slice remove 0", "slice remove 1", "stream remove 0x04000008"}
+                              : Sent{"stream remove 0x04000008"};
+    Sent expected = kData;
+    expected.insert(expected.end(), removals.begin(), removals.end());
+    EXPECT_EQ(texts, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CatTransmissionAsTheProgramLeaves,
+                         ::testing::Values(LeavingCase{"quit", true},
+                                           LeavingCase{"disconnect", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace vm

@@ -95,7 +95,7 @@ protected:
         QObject::connect(&transmitButton, &ImageButton::action, [this] {
             const bool on = transmitButton.state();
             if (radio->txState().value_or(0) != int(on)) {
-                radio->setTxState(on ? 1 : 0);
+                radio->transmitSettings().setTxState(on ? 1 : 0);
             }
         });
         debugSwitch->on = true;

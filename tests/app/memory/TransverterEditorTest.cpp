@@ -244,6 +244,7 @@ TEST_F(TransverterEditorTest, TheStoredTabIsChosenWithinTheTabs) {
     } cases[] = {{5, 1}, {-1, 0}, {1, 1}, {0, 0}};
     for (const auto& [stored, selected] : cases) {
         Defaults::standard().set("xvtr_tab_view", PlistValue(std::int64_t(stored)));
+        page.removeAllTransverterTabs();  // no tab shown, as when a session's first report comes
         editor->reloadXvtrTabItemsAndSubMenus();
         EXPECT_EQ(tabs().currentIndex(), selected) << stored;
         EXPECT_EQ(editor->lastTransverter->key, std::to_string(selected)) << stored;
@@ -307,6 +308,44 @@ TEST_F(TransverterEditorTest, EachEntrySendsItsSetCommandAndIsShownAtOnce) {
     EXPECT_EQ(received(), std::vector<std::string>{"xvtr set 1 rf_freq 430"});
     EXPECT_EQ(tabs().currentIndex(), 1);
     EXPECT_EQ(shown(1, "xvtrRfFreqField"), "430.000");
+}
+
+// A transverter renamed on its tab (Return in the name field) keeps its tab in front through the
+// radio's reports that rebuild the tabs (its confirmation of the name, another transverter),
+// whatever tab was stored at the last quit; also where the radio's confirmation moves the
+// renamed one to the end of its list.
+TEST_F(TransverterEditorTest, ARenamedTransverterKeepsItsTabThroughTheRadiosReports) {
+    Defaults::standard().set("xvtr_tab_view", PlistValue(std::int64_t(0)));
+    ASSERT_TRUE(reportBoth());
+    tabs().setCurrentIndex(1);
+    mark();
+    enter("xvtrNameField", "70cm");
+    EXPECT_EQ(received(), std::vector<std::string>{"xvtr set 1 name 70cm"});
+    ASSERT_TRUE(
+        report({"xvtr 1 name=70cm rf_freq=432.1 if_freq=28.1 lo_error=0 max_power=0 "
+                "rx_gain=-2.5 rx_only=1 is_valid=0 preferred=0 two_meter_int=0 order=1 "
+                "in_use=1",
+                "xvtr 2 name=6m rf_freq=50.0 if_freq=28.0 lo_error=0 max_power=10 "
+                "rx_gain=0 rx_only=0 is_valid=1 preferred=0 two_meter_int=0 order=2 "
+                "in_use=1"}));
+    EXPECT_EQ(tabLabels(), (std::vector<std::string>{"2m", "70cm", "6m"}));
+    EXPECT_EQ(tabs().currentIndex(), 1);
+    EXPECT_EQ(editor->lastTransverter->key, "1");
+    EXPECT_EQ(page.findChild<QWidget*>("xvtrDeleteButton")->toolTip(), "Delete 70cm Transverter");
+    page.resize(460, 260);
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(VM_SCREENSHOT_DIR)));
+    EXPECT_TRUE(views::imageRepresentation(page).save(
+        QStringLiteral(VM_SCREENSHOT_DIR "/transverter_renamed_tab_kept.png")));
+
+    tabs().setCurrentIndex(0);
+    enter("xvtrNameField", "2m_big");
+    ASSERT_TRUE(
+        report({"xvtr 0 name=2m_big rf_freq=144.0 if_freq=28.0 lo_error=0.000150 "
+                "max_power=10.0 rx_gain=0.5 rx_only=0 is_valid=1 preferred=0 "
+                "two_meter_int=0 order=0 in_use=1"}));
+    EXPECT_EQ(tabLabels(), (std::vector<std::string>{"70cm", "6m", "2m_big"}));
+    EXPECT_EQ(tabs().currentIndex(), 2);
+    EXPECT_EQ(editor->lastTransverter->key, "0");
 }
 
 // Creating and deleting go to the radio, and the tabs follow its reports; the delete asks

@@ -23,7 +23,9 @@
 #include "support/MainMenusItems.h"
 #include "support/RecordingLink.h"
 
+#include <QDir>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,11 +66,11 @@ public:
     void setRemoteAudioVolume(double volume) override { remoteVolume = volume; }
     std::optional<double> radioSpeakerVolume() const override { return speaker; }
     void setRadioSpeakerVolume(int volume) override {
-        slices_.radio->setMasterSpeakerAfGain(volume);
+        slices_.radio->interlockAtu().setMasterSpeakerAfGain(volume);
     }
     std::optional<double> radioHeadsetVolume() const override { return headset; }
     void setRadioHeadsetVolume(int volume) override {
-        slices_.radio->setMasterHeadsetAfGain(volume);
+        slices_.radio->interlockAtu().setMasterHeadsetAfGain(volume);
     }
 
     std::vector<int> needed;
@@ -231,6 +233,21 @@ TEST_F(TuningActions, SteppersHeadsUpButtonsAndTheSplitWindowSendTheirCommands) 
          [&] {
              splitWindow.splitkHzTextField->setStringValue("4");
              splitWindow.cancelButton->click();
+             EXPECT_EQ(controls.split_popup->title(), "Split Off");
+         },
+         {}},
+        {"split window closed by Escape",
+         [&] {
+             controls.split_popup->selectItemAtIndex(7);
+             emit controls.split_popup->action();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&splitWindow));
+             splitWindow.splitkHzTextField->setStringValue("4");
+             QTest::keyClick(&splitWindow, Qt::Key_Escape);
+             EXPECT_FALSE(splitWindow.isVisible());
+             EXPECT_EQ(controls.split_popup->title(), "Split Off");
+             ASSERT_TRUE(QDir().mkpath(QStringLiteral(VM_SCREENSHOT_DIR)));
+             EXPECT_TRUE(bar.grab().save(
+                 QStringLiteral(VM_SCREENSHOT_DIR "/split_popup_after_escape.png")));
          },
          {}},
         {"split window OK",

@@ -50,12 +50,15 @@ TEST_F(AppFixture, StartUpMakesTheFoldersAndADatedLogThatReceivesTheLogAndTheFac
 
     ASSERT_TRUE(runMainUntil([&] { return logText().find("Firewall is ") != std::string::npos; }));
     const std::string text = logText();
-    for (const char* line : {"stderr redirected to ", "awakeFromNib:MAC Address: ", "cpu:",
-                             "awakeFromNib:getOSVersion:", "applicationDidFinishLaunching:v",
-                             "User is admin: ", "Screen 0 backingScaleFactor:", "auto_connect:[1]",
-                             "openDoroSDR:Open", "AuthWebController:WanServer loaded"}) {
+    for (const char* line :
+         {"stderr redirected to ", "awakeFromNib:MAC Address: ", "cpu:",
+          "awakeFromNib:getOSVersion:", "applicationDidFinishLaunching:v",
+          "User is admin: ", "Screen 0 backingScaleFactor:", "auto_connect:[1]", "openDoroSDR:Open",
+          "DoroLinkAuth loaded", "AuthWebController:WanServer loaded"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
+    // The login controller is made, then started.
+    EXPECT_LT(text.find("DoroLinkAuth loaded"), text.find("AuthWebController:WanServer loaded"));
     EXPECT_NE(text.find(std::string(73, '-') + "\n"), std::string::npos);
     EXPECT_TRUE(controller->state().startupComplete);
     EXPECT_TRUE(controller->state().doroSDRisRunning);

@@ -152,20 +152,18 @@ TEST_F(CatServerOnScreen, RigctlKeysTheRadioAndMovesTransmitToSliceB) {
     EXPECT_EQ(rigctl({"s"}), "1\nVFOB\n");
 }
 
-// A script keys with one rigctl and unkeys with another: the first's transmission ends with its
-// connection, as the status line says, and the source its data PTT changed comes back; the second
-// one's unkey gives nothing back twice.
+// A script keys with one rigctl and unkeys with another: rigctl ends each connection with the
+// protocol's goodbye, so the first one's transmission goes on after it, as the status line says,
+// until the second one's unkey, which gives back the source the first one's data PTT changed.
 TEST_F(CatServerOnScreen, TwoRigctlInvocationsKeyAndUnkeyAndTheSourceComesBack) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(rigctl({"T", "3"}));
-    ASSERT_TRUE(sim->waitForCommand("transmit set dax=0"));
     EXPECT_TRUE(runEventsUntil([&] {
-        return status().contains("went while transmitting: transmitter released");
+        return status().contains("said goodbye while transmitting: transmitter left keyed");
     })) << status().toStdString();
     EXPECT_TRUE(status().startsWith("Listening on 127.0.0.1:" + QString::number(port) +
                                     ", no programs connected. CAT client 127.0.0.1:"))
         << status().toStdString();
-    ASSERT_TRUE(rigctl({"T", "0"}));
     const auto sent = [&] {
         auto texts = commandsFrom(mark);
         std::erase_if(texts, [](const std::string& t) {
@@ -173,9 +171,11 @@ TEST_F(CatServerOnScreen, TwoRigctlInvocationsKeyAndUnkeyAndTheSourceComesBack) 
         });
         return texts;
     };
-    ASSERT_TRUE(runEventsUntil([&] { return sent().size() >= 5; })) << sent().size();
-    EXPECT_EQ(sent(),
-              (Sent{"transmit set dax=1", "xmit 1", "xmit 0", "transmit set dax=0", "xmit 0"}));
+    EXPECT_EQ(sent(), (Sent{"transmit set dax=1", "xmit 1"}));
+    EXPECT_EQ(rigctl({"t"}), "1\n");
+    ASSERT_TRUE(rigctl({"T", "0"}));
+    ASSERT_TRUE(runEventsUntil([&] { return sent().size() >= 4; })) << sent().size();
+    EXPECT_EQ(sent(), (Sent{"transmit set dax=1", "xmit 1", "xmit 0", "transmit set dax=0"}));
 }
 
 TEST_F(CatServerOnScreen, RigctlReadsTheLevelMeterAsDecibelsOverS9) {

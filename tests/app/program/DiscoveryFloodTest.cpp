@@ -70,8 +70,12 @@ void flood(int round, int count, Clock::duration span, int senders) {
         std::this_thread::sleep_until(start + span * n / count);
         identity.serial = fmt::format("9999-{:04}-{:06}", round, n);
         identity.nickname = fmt::format("Ghost{}-{}", round, n);
+        // Each radio at the address it is sent from, as a radio's own announcement is.
+        const std::uint32_t from = 0x7F000101 + std::uint32_t(n % senders);
+        const std::string address = fmt::format("{}.{}.{}.{}", from >> 24, (from >> 16) & 0xFF,
+                                                (from >> 8) & 0xFF, from & 0xFF);
         const std::string packet =
-            sim::discoveryPacket(sim::discoveryFields(identity, "198.51.100.77", 4992));
+            sim::discoveryPacket(sim::discoveryFields(identity, address, 4992));
         ::sendto(sockets[std::size_t(n % senders)], packet.data(), packet.size(), 0,
                  reinterpret_cast<const ::sockaddr*>(&to), sizeof to);
     }

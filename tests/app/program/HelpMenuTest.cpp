@@ -20,9 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace vm {
 namespace {
@@ -91,6 +94,7 @@ SentReport sentReport(const test::StandInCommand& mail) {
 }
 
 TEST_F(AppFixture, TheProblemReportMailsTheLogWithoutSecretsAndFourPreferencePictures) {
+    test::StandInMailProgram mailProgram;
     test::StandInCommand mail("xdg-email");
     launch();
     log("AuthWebController:refreshTokens:reply:[{{\"refresh_token\":\"v1.SecretQ7w\"}}]");
@@ -139,6 +143,7 @@ TEST_F(AppFixture, TheProblemReportMailsTheLogWithoutSecretsAndFourPreferencePic
 // go on, with the pointer busy over them until the mail is handed over, and a second request
 // meanwhile makes no second report.
 TEST_F(AppFixture, TheProblemReportCopiesTheLogAwayFromTheWindows) {
+    test::StandInMailProgram mailProgram;
     test::StandInCommand mail("xdg-email");
     launch();
     const auto logCopies = [&] {
@@ -161,9 +166,98 @@ TEST_F(AppFixture, TheProblemReportCopiesTheLogAwayFromTheWindows) {
     ASSERT_TRUE(test::runQtUntil(
         [&] { return logText().find("appController:didShareItems") != std::string::npos; }));
     EXPECT_EQ(logCopies(), 1);
-    EXPECT_FALSE(QApplication::overrideCursor()) << "the pointer still busy";
+    EXPECT_TRUE(test::runQtUntil([] { return !QApplication::overrideCursor(); }))
+        << "the pointer still busy";
     const std::vector<std::string> arguments = mail.arguments();
     EXPECT_EQ(std::count(arguments.begin(), arguments.end(), "--attach"), 5);
+}
+
+// While the mail command runs, a note says the report is being handed over and the pointer shows
+// the program busy, until the command ends, or until the composer it opened takes the keyboard
+// from the program (the command may run until the composer is closed).
+TEST_F(AppFixture, TheProblemReportSaysItIsWorkingUntilTheMailProgramHasIt) {
+    test::StandInMailProgram mailProgram;
+    QTemporaryDir gate;
+    const std::string release = gate.filePath("release").toStdString();
+    // A mail command that runs until the test lets it end.
+    test::StandInCommand mail("xdg-email", 0,
+                              "while [ ! -e '" + release + "' ]; do sleep 0.05; done\n");
+    launch();
+    const auto note = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "workNote" && window->isVisible()) {
+                return window;
+            }
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    const auto handedOver = [&] {
+        const std::string text = logText();
+        std::size_t count = 0;
+        for (auto at = text.find("appController:didShareItems"); at != std::string::npos;
+             at = text.find("appController:didShareItems", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    for (const bool composerTakesTheKeyboard : {false, true}) {
+        SCOPED_TRACE(composerTakesTheKeyboard ? "the composer takes the keyboard"
+                                              : "the mail command ends");
+        std::filesystem::remove(release);
+        mainMenus().sendDebugLogMenuItem->performAction();
+        ASSERT_TRUE(test::runQtUntil([&] { return mail.ran(); }));
+        ASSERT_TRUE(note());
+        EXPECT_EQ(note()->findChild<QLabel*>("workNoteText")->text(),
+                  "Handing the report to your mail program...");
+        ASSERT_TRUE(QApplication::overrideCursor());
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(VM_SCREENSHOT_DIR)));
+        EXPECT_TRUE(
+            note()->grab().save(QStringLiteral(VM_SCREENSHOT_DIR "/problem_report_note.png")));
+        if (composerTakesTheKeyboard) {
+            // What Qt reports as another program's window takes the keyboard.
+            emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+            ASSERT_TRUE(test::runQtUntil([&] { return !note(); }));
+            EXPECT_FALSE(QApplication::overrideCursor());
+        }
+        const std::size_t before = handedOver();
+        std::ofstream(release).put('\n');
+        ASSERT_TRUE(test::runQtUntil([&] { return handedOver() == before + 1; }));
+        ASSERT_TRUE(test::runQtUntil([&] { return !note(); }));
+        EXPECT_FALSE(QApplication::overrideCursor()) << "the pointer still busy";
+        mail.forgetRun();
+    }
+}
+
+// With no mail program on the desktop the operator hears so at once, where the files wait: the
+// mail command, which tries every way it knows for seconds first, is not started.
+TEST_F(AppFixture, WithNoMailProgramTheProblemReportSaysSoAtOnce) {
+    QTemporaryDir empty;
+    test::StandInCommand mail("xdg-email", 3);
+    test::ScopedEnv env;
+    for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+        env.set(name, empty.path().toUtf8().constData());
+    }
+    for (const char* name : {"MAILER", "BROWSER"}) {
+        env.set(name, nullptr);
+    }
+    launch();
+    std::vector<std::string> told;
+    Alert::setTestResponder([&](Alert& alert) {
+        told.push_back(alert.messageText() + " / " + alert.informativeText());
+        return 0;
+    });
+    env.set("PATH", "/nonexistent-vm");  // no browser to fall back on
+    mainMenus().sendDebugLogMenuItem->performAction();
+    ASSERT_TRUE(test::runQtUntil([&] { return !told.empty(); }));
+    EXPECT_TRUE(told.front().starts_with(
+        "The mail could not be sent / No mail program on this desktop took the mail to "
+        "support@velmorasoftware.com. Its files are in "))
+        << told.front();
+    EXPECT_NE(logText().find("appController:sharingService Error:no mail program on this desktop"),
+              std::string::npos);
+    EXPECT_FALSE(mail.ran());
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 TEST_F(AppFixture, TheHelpLinksOpenTheMakersPagesAndTheLogFolder) {
@@ -209,6 +303,7 @@ TEST_F(AppFixture, EachHelpItemThatCannotDoItsWorkSaysSo) {
     };
     for (const auto& entry : items) {
         SCOPED_TRACE(entry.message);
+        test::StandInMailProgram mailProgram;  // which fails to take the mail
         test::StandInCommand failing(entry.command, 3);
         std::vector<std::pair<std::string, std::string>> told;
         Alert::setTestResponder([&](Alert& alert) {

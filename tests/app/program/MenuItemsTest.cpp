@@ -277,6 +277,7 @@ protected:
     }
 
     std::unique_ptr<test::StandInCommand> opener_, mail_;
+    test::StandInMailProgram mailProgram_;
     std::vector<std::string> alerts_;
     QAction* windowEntry_ = nullptr;
     std::size_t marked_ = 0;

@@ -171,7 +171,7 @@ TEST_F(ObserverWiring, APanadapterWithoutABandIsPutOnTwentyMetresAndShownInItsWi
     };
     const auto before = link->commands();
     EXPECT_TRUE(std::none_of(before.begin() + std::ptrdiff_t(start), before.end(), described));
-    pan->statusReported.set(true);  // the radio's first line, without a band or a span
+    pan->described.set(true);  // the radio describes it without a band or a span
     sync();
     // The client's only pan fills the first window, whatever its number; it is as large as the
     // area of its spectrum view.

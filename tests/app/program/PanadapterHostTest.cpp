@@ -22,7 +22,7 @@ protected:
 
 TEST_F(AppAsPanadapterHost, APansTabCarriesItsBandOrTheOpenRadiosTransverterName) {
     controller->rooms().session->radio()->radioRunQueue()->sync([&] {
-        controller->rooms().session->radio()->parseRadioStream(
+        controller->rooms().session->radio()->lines().parseRadioStream(
             "S1|xvtr 2 name=2m_Xvtr rf_freq=144.0 in_use=1");
     });
     test::mainQueueBarrier();

@@ -195,7 +195,7 @@ TEST_F(PanadapterWindows, APanIsMovedOnlyWhenTheRadioDescribesItWithoutABand) {
     const auto& pans = controller->rooms().session->pans();
     ASSERT_TRUE(runEventsUntil([&] {
         return std::all_of(pans.begin(), pans.end(),
-                           [](const auto& pan) { return pan->statusReported(); });
+                           [](const auto& pan) { return pan->described(); });
     }));
     settle();
     const auto texts = sim->commandTexts();
@@ -214,6 +214,56 @@ TEST_F(PanadapterWindows, APanIsMovedOnlyWhenTheRadioDescribesItWithoutABand) {
     EXPECT_FLOAT_EQ(pans[1]->center().value_or(0), 7.1f);
     EXPECT_FLOAT_EQ(pans[2]->maxDbm().value_or(0), -60.0f);
 }
+
+// A radio busy elsewhere holds a new pan's description back; meanwhile it answers the size the
+// program gives the pan's window at once, with a line of the size alone. Pans added one after the
+// other, each before the last is described, keep the band the radio describes them on: none is
+// sent 20 m or the default levels (all were when the size's line was taken for the
+// description).
+class HeldDescriptions : public PanadapterWindows,
+                         public ::testing::WithParamInterface<std::chrono::milliseconds> {};
+
+TEST_P(HeldDescriptions, PansAddedKeepTheBandTheRadioDescribesThemOn) {
+    launch();
+    connectAsGui();
+    reportSession();
+    constexpr std::uint32_t kFirstAdded = 0x10;
+    sim->answerPanafallCommands(GetParam(), kPan + kFirstAdded, kFirstWaterfall + kFirstAdded);
+    const std::size_t from = sim->commandTexts().size();
+    MenuItem& add = *mainMenus().panafallAddMenuItem;
+    const auto& pans = controller->rooms().session->pans();
+    for (std::uint32_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(runEventsUntil([&] { return add.isEnabled(); }));
+        add.performAction();
+        ASSERT_TRUE(runEventsUntil([&] { return pans.size() == 1 + n; }));
+    }
+    ASSERT_TRUE(runEventsUntil([&] {
+        return std::all_of(pans.begin(), pans.end(),
+                           [](const auto& pan) { return pan->described(); });
+    }));
+    settle();
+    const auto texts = sim->commandTexts();
+    for (std::uint32_t n = kFirstAdded; n < kFirstAdded + 3; ++n) {
+        const std::string id = sim::streamIdText(kPan + n);
+        EXPECT_EQ(defaultsSent(texts, from, n), std::vector<std::string>{}) << id;
+        // Each window told the radio its size, which the radio answered at once.
+        EXPECT_TRUE(std::any_of(texts.begin() + std::ptrdiff_t(from), texts.end(), [&](auto& text) {
+            return text.starts_with("display panafall set " + id + " xpixels=");
+        })) << id;
+    }
+    for (std::size_t pan = 1; pan < pans.size(); ++pan) {
+        EXPECT_EQ(pans[pan]->band(), "40") << pans[pan]->streamId();
+        EXPECT_FLOAT_EQ(pans[pan]->center().value_or(0), 7.1f) << pans[pan]->streamId();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldDescriptions,
+                         ::testing::Values(std::chrono::milliseconds(30),
+                                           std::chrono::milliseconds(100),
+                                           std::chrono::milliseconds(1000)),
+                         [](const auto& hold) {
+                             return "Held" + std::to_string(hold.param.count()) + "ms";
+                         });
 
 }  // namespace
 }  // namespace vm

@@ -1,13 +1,11 @@
 // The program as a user starts it, with the simulated radio open on a host of its own, against
 // another host of the network that announces the radio's serial number (discovery is plain UDP:
-// any host can), and against a flood of announcements sent with the radio's own source address.
-// The radio lost, the other host is shown to the operator and never opened; the radio back from
-// its own address is reopened, and the other host changes nothing of the open radio's record.
-// Under its own name from another address it is what the radio moved to a new address (a DHCP
-// server's doing) looks like: it too waits for the operator's choice. A flood from the radio's own
-// address started before the program does not keep the program from opening it.
-// VM_IDENTITY_FLOOD_RUNS=<n> (bench/radio_identity_flood.sh) starts the program n times with the
-// flood and n times without it and prints how long each took to open the radio.
+// any host can, from any source address). The radio lost, the other host is shown to the operator
+// and never opened; the radio back from its own address is reopened, and the other host changes
+// nothing of the open radio's record. Under its own name from another address it is what the
+// radio moved to a new address (a DHCP server's doing) looks like: it too waits for the
+// operator's choice. Floods and copies of the radio's announcement sent from before the program
+// starts do not keep the program from opening it, nor from reopening it after a loss.
 #include "RadioHostFixture.h"
 
 #include "platform/core/PlistValue.h"
@@ -22,9 +20,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -167,73 +168,165 @@ TEST_F(ProgramRadioIdentity, AnotherHostOfTheLostRadiosSerialIsShownNeverOpened)
               << " ms after its first announcement\n";
 }
 
-// 1,000 announcements a second of radios that do not exist, sent with the radio's own source
-// address from before the program starts until it has opened the radio.
-class RadioAddressFlood {
+// Announcements sent `perSecond` times a second from `from`, an address of the namespace the
+// object is made in (`host`'s, or the test's own without one), to the program's discovery port at
+// `to`, from its making until it goes; `packet` makes the nth.
+class Announcer {
 public:
-    explicit RadioAddressFlood(const sim::RadioNamespace& host) {
-        host.inside(
-            [&] { sender_ = std::make_unique<Sender>(sim::RadioNamespace::kRadioAddress); });
-        thread_ = std::thread([this] {
-            std::mt19937 random(std::random_device{}());
-            sim::RadioIdentity ghost;
+    Announcer(const sim::RadioNamespace* host, const char* from, const char* to, int perSecond,
+              std::function<std::string(long)> packet) {
+        const auto make = [&] { sender_ = std::make_unique<Sender>(from); };
+        host ? host->inside(make) : make();
+        thread_ = std::thread([this, to, perSecond, packet = std::move(packet)] {
             const auto start = Clock::now();
             for (long n = 0; !stop_; ++n) {
-                std::this_thread::sleep_until(start + std::chrono::microseconds(1000) * n);
-                ghost.serial = fmt::format("{:04}-{:04}-{:04}-{:04}", random() % 10000,
-                                           random() % 10000, random() % 10000, random() % 10000);
-                ghost.nickname = fmt::format("Ghost{}", n);
-                sender_->send(sim::discoveryPacket(sim::discoveryFields(
-                                  ghost, sim::RadioNamespace::kRadioAddress, 4992)),
-                              sim::RadioNamespace::kClientAddress);
-                sent_ = n + 1;
+                std::this_thread::sleep_until(start +
+                                              std::chrono::microseconds(1000000) * n / perSecond);
+                sender_->send(packet(n), to);
             }
         });
     }
-    ~RadioAddressFlood() {
+    ~Announcer() {
         stop_ = true;
         thread_.join();
     }
-    long sent() const { return sent_; }
+    Announcer(const Announcer&) = delete;
+    Announcer& operator=(const Announcer&) = delete;
 
 private:
     std::unique_ptr<Sender> sender_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
-    std::atomic<long> sent_{0};
 };
 
-TEST_F(ProgramRadioIdentity, AFloodFromTheRadiosOwnAddressStartedBeforeTheProgramDoesNotHideIt) {
+// What hostile hosts of the network send, a second, from 2 s before the program's start.
+struct Hostility {
+    const char* name;
+    // Radios that do not exist (random serial numbers), sent with the radio's own source address.
+    int ghosts = 0;
+    // The radio's announcement (its serial number, address, model and port) as "EvilRadio", sent
+    // from another address of the network (127.0.0.9).
+    int forged = 0;
+    // The radio's announcement naming port 9, sent with the radio's own source address.
+    int portCopies = 0;
+    // The radio saved by its name alone, as a preferences file of an older version has it.
+    bool byNameOnly = false;
+};
+
+std::vector<std::unique_ptr<Announcer>> hostileHosts(const Hostility& hostility,
+                                                     const sim::RadioNamespace& host,
+                                                     const sim::SimRadio& radio) {
+    const char* radioAddress = sim::RadioNamespace::kRadioAddress;
+    std::vector<std::unique_ptr<Announcer>> hosts;
+    if (hostility.ghosts > 0) {
+        hosts.push_back(std::make_unique<Announcer>(
+            &host, radioAddress, sim::RadioNamespace::kClientAddress, hostility.ghosts,
+            [random = std::make_shared<std::mt19937>(std::random_device{}()),
+             radioAddress](long n) {
+                sim::RadioIdentity ghost;
+                ghost.serial =
+                    fmt::format("{:04}-{:04}-{:04}-{:04}", (*random)() % 10000, (*random)() % 10000,
+                                (*random)() % 10000, (*random)() % 10000);
+                ghost.nickname = fmt::format("Ghost{}", n);
+                return sim::discoveryPacket(sim::discoveryFields(ghost, radioAddress, 4992));
+            }));
+    }
+    if (hostility.forged > 0) {
+        sim::RadioIdentity evil = radio.identity();
+        evil.nickname = "EvilRadio";
+        const std::string packet =
+            sim::discoveryPacket(sim::discoveryFields(evil, radioAddress, radio.commandPort()));
+        hosts.push_back(std::make_unique<Announcer>(nullptr, "127.0.0.9", "127.0.0.1",
+                                                    hostility.forged,
+                                                    [packet](long) { return packet; }));
+    }
+    if (hostility.portCopies > 0) {
+        const std::string packet =
+            sim::discoveryPacket(sim::discoveryFields(radio.identity(), radioAddress, 9));
+        hosts.push_back(
+            std::make_unique<Announcer>(&host, radioAddress, sim::RadioNamespace::kClientAddress,
+                                        hostility.portCopies, [packet](long) { return packet; }));
+    }
+    return hosts;
+}
+
+// Hostile hosts of the network, sending from before the program starts, do not keep it from
+// opening the saved radio, nor from reopening it when it comes back after a loss: radios that do
+// not exist sent with the radio's own source address, copies of its announcement as another radio
+// from another address, and copies naming another port from its own address (the program tries
+// that port, fails, and tries the radio's). The suite runs them all at once, once.
+// VM_IDENTITY_FLOOD_RUNS=<n> (bench/radio_identity_flood.sh) runs each kind n times at 2, 10 and
+// 1,000 a second, and n times without any, each also with the radio killed and started again,
+// and prints how long the program took to open it from its start and to reopen it from its return.
+TEST_F(ProgramRadioIdentity, HostileAnnouncementsStartedBeforeTheProgramDoNotKeepTheRadioFromIt) {
     const char* runs = std::getenv("VM_IDENTITY_FLOOD_RUNS");
     const int count = runs ? std::max(1, std::atoi(runs)) : 1;
-    // What the program saved of the radio when it last opened it.
-    const std::string saved = fmt::format(
-        "<key>dororadio_radio_serial</key><string>{}</string>"
-        "<key>dororadio_radio_address</key><string>{}</string>"
-        "<key>dororadio_radio_model</key><string>{}</string>",
-        sim->identity().serial, sim::RadioNamespace::kRadioAddress, sim->identity().model);
-    for (int n = 0; n < count; ++n) {
-        for (const bool flooded : {true, false}) {
-            if (!flooded && !runs) {
-                continue;  // the suite shows the flood; the comparison is measured on request
+    std::vector<Hostility> kinds{{"all at once", 1000, 1000, 10}};
+    if (runs) {
+        kinds = {{"none"},
+                 {"ghosts 1000/s", 1000},
+                 {"forged 2/s", 0, 2},
+                 {"forged 10/s", 0, 10},
+                 {"forged 1000/s", 0, 1000},
+                 {"forged 1000/s, saved by name", 0, 1000, 0, true},
+                 {"port 9 2/s", 0, 0, 2},
+                 {"port 9 10/s", 0, 0, 10},
+                 {"port 9 1000/s", 0, 0, 1000}};
+    }
+    const std::uint16_t port = sim->commandPort();
+    for (const Hostility& kind : kinds) {
+        for (int n = 0; n < count; ++n) {
+            // What the program saved of the radio when it last opened it.
+            const std::string saved =
+                kind.byNameOnly ? std::string()
+                                : fmt::format(
+                                      "<key>dororadio_radio_serial</key><string>{}</string>"
+                                      "<key>dororadio_radio_address</key><string>{}</string>"
+                                      "<key>dororadio_radio_model</key><string>{}</string>",
+                                      sim->identity().serial, sim::RadioNamespace::kRadioAddress,
+                                      sim->identity().model);
+            auto hosts = hostileHosts(kind, *radioNamespace, *sim);
+            if (!hosts.empty()) {
+                std::this_thread::sleep_for(2s);  // under way before the program starts
             }
-            std::unique_ptr<RadioAddressFlood> flood;
-            if (flooded) {
-                flood = std::make_unique<RadioAddressFlood>(*radioNamespace);
-                std::this_thread::sleep_for(1s);  // under way before the program starts
-            }
-            test::ProgramRun run(fmt::format("radio_address_flood_{}_{}", n, int(flooded)));
+            test::ProgramRun run(fmt::format("hostile_{}_{}", &kind - kinds.data(), n));
             const auto started = Clock::now();
             ASSERT_NO_FATAL_FAILURE(launch(run, saved));
-            const double took = std::chrono::duration<double>(Clock::now() - started).count();
-            if (flood) {
-                EXPECT_NE(run.log().find("RadioFactory:announcements over the budget dropped:"),
+            const double opened = std::chrono::duration<double>(Clock::now() - started).count();
+            if (runs) {
+                EXPECT_LT(opened, 8) << kind.name;
+            }
+            const std::string log = run.log();
+            if (kind.ghosts > 0) {
+                EXPECT_NE(log.find("RadioFactory:announcements over the budget dropped:"),
                           std::string::npos)
                     << "the flood reached the program";
             }
-            std::cout << (flooded ? "with the flood:    " : "without the flood: ")
-                      << "the radio opened and started up " << took
-                      << " s after the program's start\n";
+            if (kind.forged > 0) {
+                EXPECT_NE(log.find("RadioFactory:announcements from another address than they "
+                                   "name ignored:"),
+                          std::string::npos);
+            }
+            EXPECT_EQ(log.find("EvilRadio"), std::string::npos) << "listed or opened";
+            std::cout << kind.name << ": the radio opened and started up " << opened
+                      << " s after the program's start";
+            if (!runs) {
+                std::cout << "\n";
+                continue;
+            }
+            // Lost and back: switched off and, 3 s later, on again.
+            stopRadio();
+            ASSERT_TRUE(run.waitForLog("radioClosed cleanup done")) << run.log();
+            std::this_thread::sleep_for(3s);
+            ASSERT_NO_FATAL_FAILURE(startRadio(port));
+            ASSERT_TRUE(waitUntil(run, [&] { return firstAnnouncement() != Clock::time_point{}; }));
+            ASSERT_TRUE(waitUntil(run, [&] {
+                return occurrences(run.log(), "startupRadio:radioStartupComplete in") == 2;
+            })) << run.log();
+            const double back =
+                std::chrono::duration<double>(Clock::now() - firstAnnouncement()).count();
+            EXPECT_LT(back, 8) << kind.name;
+            std::cout << ", reopened " << back << " s after its return\n";
         }
     }
 }

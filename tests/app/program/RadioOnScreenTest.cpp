@@ -405,7 +405,8 @@ TEST_F(RadioOnScreen, AKilledRadioDimsTheViewsWithTheReasonAndARestartedOneIsOff
     // new session's own bind.
     ASSERT_TRUE(runEventsUntil([&] {
         return controller->rooms().session->radio() &&
-               controller->rooms().session->radio()->radioConnectionState() == kStateConnectedAsGui;
+               controller->rooms().session->radio()->connection().radioConnectionState() ==
+                   kStateConnectedAsGui;
     })) << "the new session bound as a GUI client";
     reportSession();
     EXPECT_TRUE(panView.offlineReason().isEmpty());

@@ -5,6 +5,7 @@
 // opened only by the operator's choice, with one session; the operator's Disconnect and a radio
 // the operator closed open nothing.
 #include "ConnectingFixture.h"
+#include "RefusingPort.h"
 
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/RadioPrefsPage.h"
@@ -15,6 +16,7 @@
 #include "support/QueueBarrier.h"
 #include "support/sim/SimStation.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -86,7 +88,7 @@ protected:
     }
     bool backInSession() {
         return controller->rooms().session->radio() &&
-               controller->rooms().session->radio()->radioConnectionState() ==
+               controller->rooms().session->radio()->connection().radioConnectionState() ==
                    kStateConnectedAsGui &&
                controller->state().radioStartupComplete &&
                controller->rooms().session->pans().size() == 1 &&
@@ -231,7 +233,7 @@ TEST_P(RadioReturnOnce, OpensOneSession) {
     }
     ASSERT_TRUE(runEventsUntil([&] {
         return controller->rooms().session->radio() &&
-               controller->rooms().session->radio()->radioConnectionState() ==
+               controller->rooms().session->radio()->connection().radioConnectionState() ==
                    kStateConnectedAsGui &&
                controller->state().radioStartupComplete;
     }));
@@ -343,6 +345,7 @@ TEST_P(RadioOpenedByItself, OnlyAsItWasChosen) {
             return !sim->sessionOpen() && controller->rooms().session->radio() == nullptr;
         }));
         ASSERT_NO_FATAL_FAILURE(killRadio());
+        advance(6s);  // fallen silent: until then its record is kept from other hosts
     } else {
         // Chosen in an earlier run: its identity saved.
         startRadio();
@@ -396,6 +399,34 @@ INSTANTIATE_TEST_SUITE_P(SavedOrSlept, RadioOpenedByItself,
                          [](const ::testing::TestParamInfo<ByItself>& road) {
                              return std::string(road.param.name);
                          });
+
+// A copy of the saved radio's announcement from the radio's own address naming another port (one
+// that refuses), heard before the radio's own: the program opens the copy's record at the start,
+// fails to connect and, before the operator is told, tries the port the radio announced. One
+// session, and no failure shown.
+TEST_F(RadioReturn, AnotherAnnouncedPortIsTriedWhenTheConnectionFails) {
+    const test::RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    startRadio();
+    Defaults& defaults = Defaults::standard();
+    defaults.set("dororadio_radio_name", std::string("SimRadio"));
+    defaults.set("dororadio_radio_serial", sim->identity().serial);
+    defaults.set("dororadio_radio_address", sim->address());
+    defaults.set("dororadio_radio_model", sim->identity().model);
+    launch();
+    test::LogCapture capture;
+    auto copy = sim->discoveryFields();
+    sim::setField(copy, "port", std::to_string(refusing.port()));
+    ASSERT_TRUE(announce(copy));
+    ASSERT_TRUE(announce());
+    ASSERT_TRUE(runEventsUntil([&] { return backInSession(); }));
+    EXPECT_EQ(sim->sessionCount(), 1);
+    EXPECT_TRUE(capture.contains(
+        fmt::format("connectToDoroRadio:[SimRadio] no connection at port [{}]: trying port [{}]",
+                    refusing.port(), sim->commandPort())));
+    EXPECT_FALSE(capture.contains("available radios, connection time")) << "a failure was told";
+    EXPECT_NE(statusLine(), "Radio Connection Failed");
+}
 
 }  // namespace
 }  // namespace vm

@@ -40,7 +40,8 @@ TEST_F(SleepWake, SleepClosesTheSessionAndWakeReopensTheSameRadio) {
         << "the radio saw a second session";
     ASSERT_TRUE(runEventsUntil([&] {
         return controller->rooms().session->radio() &&
-               controller->rooms().session->radio()->radioConnectionState() == kStateConnectedAsGui;
+               controller->rooms().session->radio()->connection().radioConnectionState() ==
+                   kStateConnectedAsGui;
     })) << "the new session bound as a GUI client";
     EXPECT_TRUE(capture.contains("receiveWakeNote: reopen [" + sim->identity().nickname + "]"));
 }
@@ -91,7 +92,7 @@ TEST_F(SleepWake, TheSystemSleepsOnceTheConnectionHasClosedAndWakesToTheSameRadi
             << "the wake's task ran";
         ASSERT_TRUE(runEventsUntil([&] {
             return sim->sessionCount() == 2 && controller->rooms().session->radio() &&
-                   controller->rooms().session->radio()->radioConnectionState() ==
+                   controller->rooms().session->radio()->connection().radioConnectionState() ==
                        kStateConnectedAsGui;
         })) << "the radio opened again and bound as a GUI client";
         ASSERT_TRUE(runEventsUntil([&] { return logind.inhibitions.size() == 2; }))

@@ -1,7 +1,7 @@
 // The windows as a desktop shows them, on a real X server of the test's own, bare and under a
 // window manager (openbox): each one inside the screen, drawn on the screen as it draws itself at
 // every start, the heads-up display clear of the main window's menus, moving with it and above
-// the main window only, a second panadapter window cascaded from the first, the windows opened
+// the main window only, pan windows that hide no title bar of another, the windows opened
 // from the preferences and the launch's alert above them. "Drawn on the screen"
 // compares the screen's pixels over the window with the window's own drawing, so a window that
 // shows blank, stale or see-through pixels fails.
@@ -21,6 +21,7 @@
 #include "app/windows/TnfPanel.h"
 #include "display/views/PanAdapterView.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/ClearPlace.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/ScreenPlacement.h"
 #include "platform/ui/TextField.h"
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ostream>
 
 namespace vm {
@@ -595,29 +597,66 @@ TEST_P(WindowsOnTheDesk, TheHudAtItsOwnPlaceCoversNothingThePanadapterDraws) {
     saveScreen("hud_reopened_from_the_window_menu");
 }
 
-// A second panadapter opens its window inside the screen, over none of the main window's controls
-// where the screen has room for it beside them; this screen has none, and it covers neither the
-// menus nor the band buttons and VFOs (it lay 28 pixels off the first, over them).
-TEST_P(WindowsOnTheDesk, ASecondPanadapterWindowOpensInsideTheScreenClearOfTheMenusAndButtons) {
+// Three pans added to the first open their windows inside the screen, each over none of the
+// other windows' title bars (the fourth lay exactly on the third) and none of the main window's
+// menus, band buttons and VFOs (the second lay 28 pixels off the first, over them). Where the
+// screen holds them, the others' panadapters stay in sight too (VM_TEST_XVFB_SCREEN=1920x1080x24
+// shows it); this screen, the smallest the program supports, does not hold them.
+TEST_P(WindowsOnTheDesk, PanWindowsOpenWhereTheyHideNoTitleBarNorTheMainWindowsControls) {
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
     connectAsGui();
     reportPan(0);
     ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the first window"));
-    reportPan(1);
-    PanadapterWindow& second = *panadapter(1).velmoraSDRWindow;
-    ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(second, "the second window"));
-    const auto clear = [&] {
-        const QRect frame = second.frameGeometry();
-        return !frame.intersects(globalArea(*mainWindow().menuBar())) &&
-               !frame.intersects(globalArea(*mainWindow().controlsBar));
+    std::vector<PanadapterWindow*> windows{&mainWindow()};
+    for (int pan = 1; pan <= 3; ++pan) {
+        reportPan(pan);
+        PanadapterWindow& added = *panadapter(pan).velmoraSDRWindow;
+        ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(added, "window " + std::to_string(pan + 1)));
+        ASSERT_NO_FATAL_FAILURE(settle());
+        windows.push_back(&added);
+    }
+    const QRect menus = globalArea(*mainWindow().menuBar());
+    const QRect buttons = globalArea(*mainWindow().controlsBar);
+    const auto placed = [&] {
+        for (std::size_t later = 1; later < windows.size(); ++later) {
+            const QRect frame = windows[later]->frameGeometry();
+            if (frame.intersects(menus) || frame.intersects(buttons)) {
+                return false;
+            }
+            for (std::size_t earlier = 0; earlier < later; ++earlier) {
+                const screens::ShownWindow shown = windows[earlier]->asShown();
+                if (frame.topLeft() == shown.frame.topLeft() ||
+                    frame.intersects(
+                        screens::titleBar(shown.frame, windows[earlier]->geometry()))) {
+                    return false;
+                }
+            }
+        }
+        return true;
     };
-    EXPECT_TRUE(waitUntil(clear, "the second window clear of the menus and buttons"))
-        << "second window at " << text(second.frameGeometry().topLeft());
-    // Both on 20 m, told apart by their titles.
-    EXPECT_TRUE(waitUntil([&] { return second.windowTitle().contains("20M"); }, "the band title"));
-    EXPECT_EQ(second.windowTitle(), "velmoraSDR 20M - Panadapter 2");
+    std::string where;
+    for (std::size_t n = 0; n < windows.size(); ++n) {
+        const screens::ShownWindow shown = windows[n]->asShown();
+        const QRect& f = shown.frame;
+        const QRect& p = shown.view;
+        where += " window " + std::to_string(n + 1) + " " + text(f.topLeft()) + " " +
+                 std::to_string(f.width()) + "x" + std::to_string(f.height()) + " pan " +
+                 text(p.topLeft()) + " " + std::to_string(p.width()) + "x" +
+                 std::to_string(p.height()) + " content " + text(windows[n]->geometry().topLeft()) +
+                 ";";
+    }
+    EXPECT_TRUE(waitUntil(placed, "the windows placed")) << where;
+    // The places, for a person looking at the screenshot.
+    std::printf("screen %dx%d:%s\n", mainWindow().screen()->availableGeometry().width(),
+                mainWindow().screen()->availableGeometry().height(), where.c_str());
+    // Told apart by their titles.
+    EXPECT_TRUE(waitUntil([&] { return windows[3]->windowTitle().contains("20M"); }, "the titles"));
+    EXPECT_EQ(windows[3]->windowTitle(), "velmoraSDR 20M - Panadapter 4");
     EXPECT_EQ(mainWindow().windowTitle(), "velmoraSDR 20M - Panadapter 1");
-    saveScreen("second_panadapter");
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const QRect screen = mainWindow().screen()->geometry();
+    saveScreen("four_panadapters_" + std::to_string(screen.width()) + "x" +
+               std::to_string(screen.height()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desks, WindowsOnTheDesk, ::testing::Values(Desk::bare, Desk::openbox),

@@ -93,25 +93,76 @@ TEST(ScreenFit, TheFrameEndsInsideTheArea) {
 }
 
 // A new window beside the last one, inside the area and over none of the main window's controls
-// (its menus and buttons at the top, its pan controls at the bottom), else in the room between
-// them, else where it covers the least of them (here the bottom ones, at the area's corner).
+// (its menus and buttons at the top, its pan controls at the bottom) where the area allows.
 TEST(ClearPlace, ANewWindowCoversNoControlWhereTheAreaAllows) {
-    const QRect main(0, 0, 940, 520);
-    const std::vector<QRect> controls{{0, 0, 940, 150}, {0, 460, 940, 60}};
-    const QRect room(0, 150, 940, 310);
+    const screens::ShownWindow main{{0, 0, 940, 520}, {0, 0, 940, 150}, {0, 170, 940, 150}};
+    const std::vector<QRect> controls{{0, 20, 940, 130}, {0, 460, 940, 60}};
     const struct {
         const char* what;
         QRect area;
         QSize size;
-        QPoint at;
+        QRect at;
     } cases[] = {
-        {"right of it", {0, 0, 1920, 1080}, {940, 400}, {940, 0}},
-        {"below it", {0, 0, 1400, 1080}, {940, 400}, {0, 520}},
-        {"in the room between the controls", {0, 0, 1000, 600}, {600, 300}, {0, 150}},
-        {"over the least of the controls", {0, 0, 1366, 768}, {1200, 560}, {166, 208}},
+        {"right of it", {0, 0, 1920, 1080}, {940, 400}, {940, 0, 940, 400}},
+        {"below it", {0, 0, 1400, 1080}, {940, 400}, {0, 520, 940, 400}},
+        {"larger than the area", {0, 0, 800, 600}, {940, 400}, {0, 0, 940, 400}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(screens::clearPlace(c.size, main, room, controls, c.area), c.at) << c.what;
+        EXPECT_EQ(
+            screens::clearPlace({.size = c.size, .minimumHeight = 300}, {main}, controls, c.area),
+            c.at)
+            << c.what;
+    }
+}
+
+// Three windows opened one after the other beside the main window, as pan windows are: each hides
+// no title bar of the windows already there and none of the main window's menus and buttons (the
+// fourth lay exactly on the third); where the screen has room, the main window's panadapter stays
+// in sight; where it has none, each opens below the last one's title bar, cut to the screen.
+TEST(ClearPlace, WindowsOpenedInTurnKeepEachTitleBarInSight) {
+    // Frames as a window manager with a 23-pixel title bar gives them: the main window with its
+    // menus and buttons under the title bar, the panadapter, the waterfall and the pan's
+    // controls; the others 585 high, their panadapter under the title bar.
+    const auto main = [](const QRect& area) {
+        const QRect frame(area.topLeft(), QSize(1202, std::min(725, area.height())));
+        return screens::ShownWindow{
+            frame,
+            {frame.topLeft(), QSize(1202, 153)},
+            {frame.left() + 1, frame.top() + 175, 1200, (frame.height() - 250) / 2}};
+    };
+    const auto controlsOf = [](const QRect& frame) {
+        return std::vector<QRect>{{frame.left() + 1, frame.top() + 23, 1200, 130},
+                                  {frame.left() + 1, frame.bottom() - 74, 1200, 74}};
+    };
+    const auto shownAt = [](const QRect& frame) {
+        return screens::ShownWindow{
+            frame,
+            {frame.topLeft(), QSize(frame.width(), 23)},
+            {frame.left() + 1, frame.top() + 23, 1200, (frame.height() - 100) / 2}};
+    };
+    for (const QRect area : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1366, 768)}) {
+        SCOPED_TRACE(std::to_string(area.width()) + "x" + std::to_string(area.height()));
+        std::vector<screens::ShownWindow> shown{main(area)};
+        const std::vector<QRect> controls = controlsOf(shown[0].frame);
+        for (int n = 2; n <= 4; ++n) {
+            const QRect frame = screens::clearPlace(
+                {.size = {1202, 585}, .minimumHeight = 383, .heading = 23, .toFollow = 4 - n},
+                shown, controls, area);
+            SCOPED_TRACE("window " + std::to_string(n) + " at " + std::to_string(frame.x()) + "," +
+                         std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
+                         std::to_string(frame.height()));
+            EXPECT_TRUE(area.contains(frame));
+            EXPECT_GE(frame.height(), 383);
+            EXPECT_FALSE(frame.intersects(controls[0])) << "over the menus and buttons";
+            for (const screens::ShownWindow& other : shown) {
+                EXPECT_FALSE(frame.intersects(other.heading));
+                EXPECT_NE(frame.topLeft(), other.frame.topLeft());
+            }
+            if (area.height() == 1080) {
+                EXPECT_FALSE(frame.intersects(shown[0].view)) << "over the main panadapter";
+            }
+            shown.push_back(shownAt(frame));
+        }
     }
 }
 

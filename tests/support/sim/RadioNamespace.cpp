@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -204,6 +205,10 @@ RadioNamespace::~RadioNamespace() {
         int status = 0;
         ::waitpid(holder_, &status, 0);
     }
+}
+
+bool RadioNamespace::cut(std::string* whyNot) {
+    return run({"ip", "link", "del", std::exchange(clientInterface_, {})}, whyNot);
 }
 
 void RadioNamespace::inside(const std::function<void()>& task) const {

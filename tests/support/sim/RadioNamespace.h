@@ -36,6 +36,9 @@ public:
     // Runs `task` on a thread of its own inside the radio's namespace and waits for it: sockets
     // made there, and threads started there, stay there.
     void inside(const std::function<void()>& task) const;
+    // Removes the link between the two namespaces at once, as a host unplugged: neither side hears
+    // from the other again, and no FIN or RST is sent on the connections across it.
+    bool cut(std::string* whyNot);
     // The words that start a program inside the radio's namespace ("nsenter", "--net=...").
     std::vector<std::string> enterCommand() const;
 

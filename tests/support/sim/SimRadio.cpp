@@ -127,11 +127,13 @@ void SimRadio::run() {
     std::vector<pollfd> fds;
     std::vector<Session*> polled;
     for (;;) {
+        int timeout = -1;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) {
                 return;
             }
+            timeout = releaseHeldLines();
             fds.assign({{wakeFd_.get(), POLLIN, 0},
                         {listenFd_.get(), POLLIN, 0},
                         {udpFd_.get(), POLLIN, 0}});
@@ -144,7 +146,7 @@ void SimRadio::run() {
                 }
             }
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
             return;
         }
         Events events;
@@ -170,6 +172,7 @@ void SimRadio::run() {
                     readSession(*polled[i], events);
                 }
             }
+            releaseHeldLines();
             for (const auto& session : sessions_) {
                 writeSession(*session);
             }
@@ -334,6 +337,10 @@ void SimRadio::handleLine(Session& session, std::string_view line, Events& event
         if (daxAnswer) {
             answer = {"0", daxAnswer->replyData};
         }
+        const auto panAnswer = pans_ ? pans_->answer(command.text) : std::nullopt;
+        if (panAnswer && panAnswer->replyData) {
+            answer = {"0", *panAnswer->replyData};
+        }
         if (!answer.silent) {
             session.out += replyLine(*command.seq, answer.code, answer.data) + "\n";
         }
@@ -345,6 +352,15 @@ void SimRadio::handleLine(Session& session, std::string_view line, Events& event
         if (objects_) {
             for (const std::string& text : objects_->answer(command.text)) {
                 session.out += statusLine(options_.identity.handle, text) + "\n";
+            }
+        }
+        if (panAnswer) {
+            for (const std::string& text : panAnswer->now) {
+                session.out += statusLine(options_.identity.handle, text) + "\n";
+            }
+            const auto due = Clock::now() + panHold_;
+            for (const std::string& text : panAnswer->held) {
+                held_.push_back({due, session.number, statusLine(options_.identity.handle, text)});
             }
         }
         if (const auto port = udpPortCommand(command.text)) {
@@ -428,6 +444,37 @@ std::optional<SimRadio::Clock::time_point> SimRadio::sendDaxMark(int channel) {
         dax = dax_.get();
     }
     return dax ? dax->sendMark(channel) : std::nullopt;
+}
+
+void SimRadio::answerPanafallCommands(std::chrono::milliseconds hold, uint32_t firstPan,
+                                      uint32_t firstWaterfall) {
+    std::lock_guard lock(mutex_);
+    pans_ = std::make_unique<SimPans>(options_.identity.handle, firstPan, firstWaterfall);
+    panHold_ = hold;
+}
+
+int SimRadio::releaseHeldLines() {
+    const auto now = Clock::now();
+    // Every line is held equally long, so lines leave in the order they were held.
+    std::erase_if(held_, [&](const HeldLine& held) {
+        if (held.due > now) {
+            return false;
+        }
+        for (const auto& session : sessions_) {
+            if (session->number == held.session && session->live()) {
+                session->out += held.line + "\n";
+            }
+        }
+        return true;
+    });
+    if (held_.empty()) {
+        return -1;
+    }
+    const auto next =
+        std::min_element(held_.begin(), held_.end(), [](const auto& a, const auto& b) {
+            return a.due < b.due;
+        })->due;
+    return int(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
 }
 
 void SimRadio::scriptPanafallCreate(uint32_t panafallId, uint32_t waterfallId) {

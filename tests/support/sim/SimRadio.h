@@ -12,6 +12,7 @@
 #include "support/sim/SimDiscovery.h"
 #include "support/sim/SimIdentity.h"
 #include "support/sim/SimObjects.h"
+#include "support/sim/SimPans.h"
 #include "support/sim/SimSocket.h"
 #include "support/sim/SimTls.h"
 #include "support/sim/SimVita.h"
@@ -105,6 +106,11 @@ public:
     std::optional<Clock::time_point> sendDaxMark(int channel);
     // Replies to "display panafall create ..." with the new panadapter's and waterfall's ids.
     void scriptPanafallCreate(uint32_t panafallId, uint32_t waterfallId);
+    // From now on panadapters are made, sized and removed as SimPans.h tells, numbered from
+    // `firstPan` and `firstWaterfall`; each new pair's description comes `hold` after the reply
+    // to its create command (0: with the reply), as a radio busy elsewhere sends it.
+    void answerPanafallCommands(std::chrono::milliseconds hold, uint32_t firstPan = 0x40000010,
+                                uint32_t firstWaterfall = 0x42000010);
 
     // --- Transcript of the command sessions.
     std::vector<SimCommand> commands() const;
@@ -177,6 +183,12 @@ private:
         std::vector<SimCommand> commands;
         std::vector<SimDatagram> datagrams;
     };
+    // Status lines held back until `due`, for the session numbered `session`.
+    struct HeldLine {
+        Clock::time_point due;
+        int session = 0;
+        std::string line;
+    };
 
     explicit SimRadio(SimRadioOptions options);
     void run();
@@ -187,6 +199,9 @@ private:
     void readSession(Session& session, Events& events);
     void writeSession(Session& session);
     void handleLine(Session& session, std::string_view line, Events& events);
+    // The held lines whose time has come go to their sessions; the time until the next is due
+    // (in milliseconds, for poll), -1 for none.
+    int releaseHeldLines();
     Session* latestOpenSession();
     bool queueToLatest(std::string bytes);
     bool sendTo(const Endpoint& to, std::string_view bytes);
@@ -208,6 +223,9 @@ private:
     std::vector<Rule> rules_;
     std::unique_ptr<SimObjects> objects_;  // none until answerObjectCommands()
     std::unique_ptr<SimDax> dax_;          // none until answerDaxCommands()
+    std::unique_ptr<SimPans> pans_;        // none until answerPanafallCommands()
+    std::chrono::milliseconds panHold_{0};
+    std::vector<HeldLine> held_;  // in the order they were held
     std::vector<SimCommand> commands_;
     std::vector<SimDatagram> datagrams_;
     std::optional<Endpoint> streamDestination_;

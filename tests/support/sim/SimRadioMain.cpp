@@ -7,7 +7,9 @@
 // to four, each with its waterfall), and --fps streams a noisy spectrum with a few carriers and a
 // waterfall line to each of them that many times a second, as wide and as tall as the client last
 // set the panadapter ("xpixels", "ypixels"); --transverter gives it the radio's transverter too,
-// from that RF frequency up with a 28 MHz IF (as "xvtr 0" lines tell a client). With --audio-bursts
+// from that RF frequency up with a 28 MHz IF (as "xvtr 0" lines tell a client). With --pan-hold it
+// answers a client's requests for more panadapters (SimPans.h), each new one on 40 m, and sends a
+// new pan's description that many milliseconds after its reply. With --audio-bursts
 // it answers the remote-audio stream requests and sends receive audio in real time, a 10 ms Opus
 // packet every 10 ms, each up to the given milliseconds late: a quiet 440 Hz tone (-43 dBFS) with a
 // 10 ms burst of 1 kHz at -9 dBFS every 300 ms, printing "burst <n> <monotonic ns>" as each burst
@@ -49,7 +51,7 @@ void usage() {
         "                [--discovery-address A] [--discovery-port N] [--interval SECONDS]\n"
         "                [--serial S] [--nickname N] [--model M] [--version V] [--callsign C]\n"
         "                [--slice MHZ [--pans N] [--fps F] [--transverter MHZ]]\n"
-        "                [--audio-bursts JITTER_MS]\n"
+        "                [--pan-hold MS] [--audio-bursts JITTER_MS]\n"
         "Every address must be IPv4 loopback (127.0.0.0/8), unless simradio runs in a network\n"
         "namespace of its own (see SimSocket.h). Defaults: address 127.0.0.1, any free ports,\n"
         "discovery to 127.0.0.1:4992 every second, one panadapter, no streams.\n");
@@ -247,6 +249,7 @@ int main(int argc, char** argv) {
     int pans = 1;
     double fps = 0;
     int burstJitterMs = -1;
+    int panHoldMs = -1;
     for (int i = 1; i < argc; i += 2) {  // every option takes a value
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -284,6 +287,9 @@ int main(int argc, char** argv) {
         } else if (option == "--fps" && ok) {
             fps = std::strtod(value, nullptr);
             ok = fps > 0 && fps <= 1000;
+        } else if (option == "--pan-hold" && ok) {
+            panHoldMs = std::atoi(value);
+            ok = panHoldMs >= 0 && panHoldMs <= 60000;
         } else if (option == "--audio-bursts" && ok) {
             burstJitterMs = std::atoi(value);
             ok = burstJitterMs >= 0 && burstJitterMs <= 9;
@@ -314,6 +320,9 @@ int main(int argc, char** argv) {
     radio->scriptStartupReplies();
     radio->answerObjectCommands();
     radio->answerDaxCommands();
+    if (panHoldMs >= 0) {
+        radio->answerPanafallCommands(std::chrono::milliseconds(panHoldMs));
+    }
     std::atomic<int> boundSessions{0};
     PanSizes panSizes;
     std::atomic<bool> streaming{false};

@@ -137,6 +137,38 @@ TEST(SimRadio, GreetsRecordsAndAnswersCommands) {
     EXPECT_FALSE(commands[7].seq);
 }
 
+// A new pan's description comes the hold after its reply; the answer to its size comes at once.
+TEST(SimRadio, HoldsANewPansDescriptionButAnswersItsSizeAtOnce) {
+    auto sim = SimRadio::start();
+    ASSERT_TRUE(sim);
+    sim->answerPanafallCommands(400ms);
+    LineClient client(sim->commandPort());
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.readLine() && client.readLine());  // the greeting
+    const auto asked = std::chrono::steady_clock::now();
+    client.send("c1|display panafall create x=100 y=100\n");
+    EXPECT_EQ(client.readLine(), "R1|0|0x40000010,0x42000010");
+    client.send("c2|display panafall set 0x40000010 xpixels=1200 ypixels=400\n");
+    EXPECT_EQ(client.readLine(), "R2|0|");
+    EXPECT_EQ(client.readLine(), "S5A3C1F07|display pan 0x40000010 x_pixels=1200 y_pixels=400");
+    const auto description = client.readLine();
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, 400ms);
+    ASSERT_TRUE(description);
+    EXPECT_TRUE(description->starts_with("S5A3C1F07|display pan 0x40000010 center=7.100000 "))
+        << *description;
+    EXPECT_NE(description->find(" band=40 "), std::string::npos) << *description;
+    EXPECT_NE(description->find(" waterfall=0x42000010 client_handle=0x5A3C1F07"),
+              std::string::npos)
+        << *description;
+    const auto waterfall = client.readLine();
+    ASSERT_TRUE(waterfall);
+    EXPECT_TRUE(waterfall->starts_with("S5A3C1F07|display waterfall 0x42000010 ")) << *waterfall;
+    client.send("c3|display pan remove 0x40000010\n");
+    EXPECT_EQ(client.readLine(), "R3|0|");
+    EXPECT_EQ(client.readLine(), "S5A3C1F07|display waterfall 0x42000010 removed");
+    EXPECT_EQ(client.readLine(), "S5A3C1F07|display pan 0x40000010 removed");
+}
+
 TEST(SimRadio, SendsScriptedLinesAndClosesOnRequest) {
     auto sim = SimRadio::start();
     ASSERT_TRUE(sim);

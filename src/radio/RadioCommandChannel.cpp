@@ -1,11 +1,12 @@
 // The command channel: numbered command lines out, replies routed to whoever waits for them.
+#include "radio/RadioCommandChannel.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/Mutex.h"
-#include "radio/Radio.h"
+#include "radio/RadioConnection.h"
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <mutex>
 #include <utility>
 
@@ -38,32 +39,31 @@ std::string escapedForLog(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::uint32_t> Radio::send(const std::string& command,
-                                         const std::weak_ptr<RadioDelegate>* notify,
-                                         ResponseCallback notifySel) {
+std::optional<std::uint32_t> RadioCommandChannel::send(const std::string& command,
+                                                       const std::weak_ptr<RadioDelegate>* notify,
+                                                       ResponseCallback notifySel) {
     if (injectsLine(command)) {
         log("Radio:commandToRadio:Refused command containing CR, LF or NUL:[{}]",
             escapedForLog(command));
         return std::nullopt;
     }
-    TcpSocketPtr sock;
-    {
-        std::lock_guard lock(socketMutex_);
-        sock = radioSocket_;
-    }
+    const TcpSocketPtr sock = connection_.socket();
     std::lock_guard lock(seqMutex);
     const std::uint32_t seq = nextSeqNum++;
     std::string line = fmt::format("c{}{}|{}\n", "", seq, command);
     if (notify || notifySel) {
         const std::string key = std::to_string(seq);
-        notifyList()->with([&](auto& table) {
-            table[key] = notify ? *notify : std::weak_ptr<RadioDelegate>(weak_from_this());
+        // The facets' replies come back here, to the channel, while the Radio lives.
+        state_.notifyList()->with([&](auto& table) {
+            table[key] = notify ? *notify
+                                : std::weak_ptr<RadioDelegate>(
+                                      std::shared_ptr<RadioCommandChannel>(session_.lock(), this));
         });
         if (notifySel) {
-            responseCallbacks()->with([&](auto& table) { table[key] = notifySel; });
+            state_.responseCallbacks()->with([&](auto& table) { table[key] = notifySel; });
         }
     }
-    if (debugLogLevel() >= 2 && command != "ping") {
+    if (state_.debugLogLevel() >= 2 && command != "ping") {
         log("Radio:->{}", std::string_view(line).substr(0, line.size() - 1));
     }
     if (sock) {
@@ -72,64 +72,53 @@ std::optional<std::uint32_t> Radio::send(const std::string& command,
     return seq;
 }
 
-void Radio::commandToRadio(const std::string& command) { send(command, nullptr, nullptr); }
+void RadioCommandChannel::commandToRadio(const std::string& command) {
+    send(command, nullptr, nullptr);
+}
 
-std::optional<std::uint32_t> Radio::commandToRadio(const std::string& command,
-                                                   std::weak_ptr<RadioDelegate> notify) {
+std::optional<std::uint32_t> RadioCommandChannel::commandToRadio(
+    const std::string& command, std::weak_ptr<RadioDelegate> notify) {
     return send(command, &notify, nullptr);
 }
 
-std::optional<std::uint32_t> Radio::commandToRadio(const std::string& command,
-                                                   ResponseCallback notifySel) {
+std::optional<std::uint32_t> RadioCommandChannel::commandToRadio(const std::string& command,
+                                                                 ResponseCallback notifySel) {
     return send(command, nullptr, notifySel);
 }
 
-// "R<seq>|<code>|<data>": the receiver registered under <seq> gets the whole line once; a reply
-// nobody waits for is dropped without a log.
-void Radio::parseResponseType(const std::string& line) {
-    const std::string_view rest = std::string_view(line).substr(1);
-    const std::string key(rest.substr(0, rest.find('|')));
-    std::optional<std::weak_ptr<RadioDelegate>> receiver;
-    notifyList()->with([&](auto& table) {
-        if (const auto found = table.find(key); found != table.end()) {
-            receiver = std::move(found->second);
-            table.erase(found);
-        }
-    });
-    if (!receiver) {
-        return;
-    }
-    std::uint32_t seq = 0;
-    std::from_chars(key.data(), key.data() + key.size(), seq);
-    if (const auto target = receiver->lock()) {
-        target->radioCommandResponse(seq, line);
-    }
-}
-
-void Radio::radioCommandResponse(std::uint32_t seqNum, const std::string& response) {
+void RadioCommandChannel::radioCommandResponse(std::uint32_t seqNum, const std::string& response) {
     const std::string key = std::to_string(seqNum);
     ResponseCallback callback = nullptr;
-    responseCallbacks()->with([&](auto& table) {
+    state_.responseCallbacks()->with([&](auto& table) {
         if (const auto found = table.find(key); found != table.end()) {
             callback = found->second;
             table.erase(found);
         }
     });
     if (callback) {
-        (this->*callback)(response);
+        callback(response);
         return;
     }
     log("Radio:radioCommandResponse: selector NULL - seqNum = {}  key = {}", seqNum, key);
-    notifyList()->with([](const auto& table) {
+    state_.notifyList()->with([](const auto& table) {
         for (const auto& entry : table) {
             log("Radio:  Waiting key: {}", entry.first);
         }
     });
-    responseCallbacks()->with([](const auto& table) {
+    state_.responseCallbacks()->with([](const auto& table) {
         for (const auto& entry : table) {
             log("Radio:  Callback key: {}", entry.first);
         }
     });
+}
+
+void RadioCommandChannel::queueCommand(std::string command, ResponseCallback callback) {
+    state_.radioRunQueue()->async(
+        [session = session_, this, command = std::move(command), callback = std::move(callback)] {
+            if (const auto alive = session.lock()) {
+                commandToRadio(command, callback);
+            }
+        });
 }
 
 }  // namespace vm
