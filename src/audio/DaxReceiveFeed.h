@@ -25,8 +25,9 @@
 //
 // Where frames go is counted at each stage: packets dropped at a full ring, short periods, frames
 // skipped beyond the headroom (the feed's own); the server's stalls, the time its graph ran on
-// without asking for the source, and the periods it asked for twice and was given again (what the
-// sound server did, as its stream reports it).
+// without asking for the source, the periods it asked for where no recorder would hear them and was
+// not given, and the times it paused and restarted the stream (what the sound server did, as its
+// stream reports it).
 //
 // Threads: streamReceive on the stream's run queue, render, restarted, cyclesMissed and
 // periodWithheld on the server's threads, the figures from any thread.
