@@ -18,18 +18,24 @@
 //   decoded of those sent, the worst SNR lost against the period's own, the rate's furthest
 //   excursion (ppm), and where samples went: the radio's packets the stream counted lost, packets
 //   dropped at the full ring, short periods, and the audio the feed skipped (and how many times).
+// - BM_Ft8Transmit: VM_DAX_BENCH_PERIODS FT8 periods made by ft8sim (VM_DAX_BENCH_SNR dB), each
+//   played by pw-play into the sink "velmorasdr_dax_tx" while the radio is keyed, and decoded by
+//   jt9 -8 from what the radio received: periods decoded, the worst SNR lost against the
+//   period's own, and the transmit feed's counters (read, sent, dropped, underruns, the cycles
+//   the graph passed over the sink) for each period and in all.
 // - BM_ToneSteps/<load>/<stall>: the channel's 1 kHz tone recorded by pw-record at 48 kHz for
 //   VM_DAX_BENCH_SECONDS (600 by default), with the same load; with stall 1, ten runs of 45 s
 //   instead, each from a fresh server and program, with the server stopped for 80 ms once, 15 s
 //   into its recording: phase jumps, silent milliseconds and the 0.25 s windows beyond 200 ppm
 //   after the first 5 s (ToneSteps.h), and where frames went at each stage: the feed's own
 //   counters, the server's stalls as the source's stream saw them (times, and the time its graph
-//   ran on without asking for the source), the periods the server asked for twice in one cycle
-//   and was given again, the cycles the benchmark's capture stream was not called in, and the
-//   same tone figures for what the source gave the server (SourceTap.h; source_*). With
-//   stall 1, each stall on its own: whether every window from 5 s after it is within 200 ppm,
-//   whether any goes beyond 1,000 ppm, and its steps (a step split over two neighbouring
-//   milliseconds counted once).
+//   ran on without asking for the source), the periods the server asked for and was not given (a
+//   cycle asked for twice, or a later call of a burst of catching up), the cycles the benchmark's
+//   capture stream was not called in, the same tone figures for what the source gave the server
+//   (SourceTap.h; source_*) and for a plain tone source of the same shape recorded beside it by
+//   another capture stream (PlainToneSource.h; plain_*). With stall 1, each stall on its own:
+//   whether every window from 5 s after it is within 200 ppm, whether any goes beyond 1,000 ppm,
+//   and its steps (a step split over two neighbouring milliseconds counted once).
 // VM_DAX_BENCH_QUANTUM sets the graph's period the benchmark's capture stream asks for (1024 frames
 // at 48 kHz by default). One iteration each: the figures are the counters, not the iteration time.
 #include "audio/AudioSessionSupport.h"
@@ -44,6 +50,7 @@
 
 #include "DaxRig.h"
 #include "Percentile.h"
+#include "PlainToneSource.h"
 #include "SourceTap.h"
 #include "ToneSteps.h"
 
@@ -163,19 +170,37 @@ pid_t startLoad(const std::filesystem::path& folder) {
         (folder / "stress.log").string());
 }
 
+// The FT8 benchmarks' periods: VM_DAX_BENCH_PERIODS of them (4 by default), ft8sim's at
+// VM_DAX_BENCH_SNR dB (-10 by default) in a folder of their own, and what jt9 decodes in the
+// period itself; none when the tools did not run.
+struct Ft8Periods {
+    const int periods = [] {
+        const char* text = std::getenv("VM_DAX_BENCH_PERIODS");
+        return text ? std::atoi(text) : 4;
+    }();
+    const std::string message = "CQ K1ABC FN42";
+    const std::filesystem::path folder;
+    std::vector<float> period;
+    std::optional<test::Ft8Decode> original;
+
+    explicit Ft8Periods(const std::string& name)
+        : folder(std::filesystem::path(std::getenv("HOME")) / name) {
+        const char* snr = std::getenv("VM_DAX_BENCH_SNR");
+        period = test::ft8Period(folder, message, 1500, snr ? std::atoi(snr) : -10);
+        original = test::findFt8(test::decodeFt8(folder, period), message);
+        if (period.empty()) {
+            original.reset();
+        }
+    }
+};
+
 void BM_Ft8UnderLoad(benchmark::State& state) {
     const bool load = state.range(0) != 0;
     const bool stall = state.range(1) != 0;
-    const char* periodsText = std::getenv("VM_DAX_BENCH_PERIODS");
-    const int periods = periodsText ? std::atoi(periodsText) : 4;
-    const char* snrText = std::getenv("VM_DAX_BENCH_SNR");
-    const int snr = snrText ? std::atoi(snrText) : -10;
-    const std::string message = "CQ K1ABC FN42";
-    const auto folder = std::filesystem::path(std::getenv("HOME")) / "ft8";
     for (auto _ : state) {
-        const auto period = test::ft8Period(folder, message, 1500, snr);
-        const auto original = test::findFt8(test::decodeFt8(folder, period), message);
-        if (period.empty() || !original) {
+        const Ft8Periods ft8("ft8");
+        const auto& [periods, message, folder, period, original] = ft8;
+        if (!original) {
             state.SkipWithError("ft8sim or jt9 did not run (the wsjtx package)");
             return;
         }
@@ -240,7 +265,7 @@ void BM_Ft8UnderLoad(benchmark::State& state) {
         state.counters["skipped_ms"] = double(rig.feed->framesSkipped()) / 24.0;
         state.counters["skips"] = double(rig.feed->skips());
         state.counters["server_stalls"] = double(rig.feed->serverStalls());
-        state.counters["periods_given_again"] = double(rig.feed->periodsGivenAgain());
+        state.counters["periods_withheld"] = double(rig.feed->periodsWithheld());
     }
 }
 BENCHMARK(BM_Ft8UnderLoad)
@@ -250,6 +275,60 @@ BENCHMARK(BM_Ft8UnderLoad)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+void BM_Ft8Transmit(benchmark::State& state) {
+    for (auto _ : state) {
+        const Ft8Periods ft8("ft8tx");
+        const auto& [periods, message, folder, period, original] = ft8;
+        if (!original) {
+            state.SkipWithError("ft8sim or jt9 did not run (the wsjtx package)");
+            return;
+        }
+        DaxRig rig;
+        if (!rig.start() || !rig.startTransmit()) {
+            state.SkipWithError(rig.error.c_str());
+            return;
+        }
+        const auto& radio = rig.session->radio;
+        const std::uint32_t streamId = sim::SimDax::transmitStreamId(1);
+        const auto before = bench::TransmitCounters::of(rig);
+        int decoded = 0;
+        double worstLoss = 0;
+        for (int p = 0; p < periods; ++p) {
+            const std::size_t heardBefore = rig.session->sim->daxTransmitAudio(streamId).size();
+            const auto periodBefore = bench::TransmitCounters::of(rig);
+            radio->transmitSettings().setTxState(1);
+            const pid_t player =
+                test::PrivatePipeWire::startClient({"pw-play", "--target", "velmorasdr_dax_tx",
+                                                    (folder / "000000_000001.wav").string()},
+                                                   (folder / "player.log").string());
+            test::PrivatePipeWire::waitForEnd(player);
+            // The last cycles on their way through the graph.
+            DaxRig::pass(500ms);
+            radio->transmitSettings().setTxState(0);
+            const auto all = rig.session->sim->daxTransmitAudio(streamId);
+            const auto left = test::leftAtHalfTheRate(
+                std::vector<float>(all.begin() + std::ptrdiff_t(heardBefore), all.end()));
+            const auto heard = test::findFt8(
+                test::decodeFt8(folder / ("decode" + std::to_string(p)), left), message);
+            if (heard) {
+                ++decoded;
+                worstLoss = std::max(worstLoss, double(original->snr - heard->snr));
+            }
+            std::fprintf(stderr, "period %d: %s at the radio (%.1f s received); %s\n", p + 1,
+                         heard ? ("decoded at " + std::to_string(heard->snr) + " dB").c_str()
+                               : "not decoded",
+                         double(left.size()) / test::kFt8Rate,
+                         bench::TransmitCounters::of(rig).since(periodBefore).line(rig).c_str());
+            DaxRig::pass(1s);
+        }
+        state.counters["periods_sent"] = periods;
+        state.counters["periods_decoded"] = decoded;
+        state.counters["worst_snr_loss_db"] = worstLoss;
+        bench::TransmitCounters::of(rig).since(before).report(state.counters);
+    }
+}
+BENCHMARK(BM_Ft8Transmit)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_ToneSteps(benchmark::State& state) {
     const bool load = state.range(0) != 0;
@@ -277,6 +356,12 @@ void BM_ToneSteps(benchmark::State& state) {
                 state.SkipWithError(rig.error.c_str());
                 return;
             }
+            bench::PlainToneSource plain("bench_plain_tone");
+            test::PrivatePipeWire::waitUntil([] {
+                return test::PrivatePipeWire::run({"pw-link", "-o"})
+                           .text.find("bench_plain_tone:capture_FL") != std::string::npos;
+            });
+            bench::MarkRecorder plainRecorder("bench_plain_tone");
             const pid_t stress = load ? startLoad(folder) : -1;
             DaxRig::pass(2s);
             const auto path = folder / "tone.wav";
@@ -285,9 +370,10 @@ void BM_ToneSteps(benchmark::State& state) {
             const auto skipsBefore = rig.feed->skips();
             const auto stallsBefore = rig.feed->serverStalls();
             const auto missedBefore = rig.feed->serverFramesMissed();
-            const auto againBefore = rig.feed->periodsGivenAgain();
+            const auto withheldBefore = rig.feed->periodsWithheld();
             const auto captureMissedBefore = rig.recorder->cyclesMissed.load();
             rig.recorder->keep(std::size_t((seconds + 5) * 48000));
+            plainRecorder.keep(std::size_t((seconds + 5) * 48000));
             rig.tap->keep();
             const pid_t recorder =
                 startRecorder({"--target", "velmorasdr_dax_rx_1", "--rate", "48000", "--channels",
@@ -309,7 +395,7 @@ void BM_ToneSteps(benchmark::State& state) {
             std::array<std::uint64_t, 5> seen{};
             const auto events = [&] {
                 return std::array<std::uint64_t, 5>{
-                    rig.feed->serverStalls(), rig.feed->periodsGivenAgain(), rig.feed->skips(),
+                    rig.feed->serverStalls(), rig.feed->periodsWithheld(), rig.feed->skips(),
                     rig.feed->shortPeriods(), rig.recorder->cyclesMissed.load()};
             };
             seen = events();
@@ -339,7 +425,7 @@ void BM_ToneSteps(benchmark::State& state) {
                     if (const auto now = events(); now != seen) {
                         std::fprintf(
                             stderr,
-                            "at %.2f s: server stalls +%llu (%.1f ms missed so far), given again "
+                            "at %.2f s: server stalls +%llu (%.1f ms missed so far), withheld "
                             "+%llu, skips +%llu, short +%llu, capture missed +%llu\n",
                             std::chrono::duration<double>(Clock::now() - started).count(),
                             (unsigned long long)(now[0] - seen[0]),
@@ -359,20 +445,31 @@ void BM_ToneSteps(benchmark::State& state) {
             }
             const auto samples = readSamples(path, std::size_t(seconds * 48000));
             std::filesystem::remove(path);
+            const auto capturedKept = rig.recorder->kept();
+            const auto plainKept = plainRecorder.kept();
             const auto steps = bench::toneSteps(samples, 48000, 1000, sim::SimDax::kAmplitude, 5);
             // The same tone as the benchmark's own real-time capture stream took it in this
             // process: what both show is the source's; what only pw-record shows is the recorder's.
             const auto direct =
-                bench::toneSteps(rig.recorder->kept(), 48000, 1000, sim::SimDax::kAmplitude, 5);
+                bench::toneSteps(capturedKept, 48000, 1000, sim::SimDax::kAmplitude, 5);
             // And as the source gave it, at its own rate (the resampler's rate is not in it): a
             // jump here is the program's own.
             const auto given = bench::toneSteps(rig.tap->kept(), DAXAudio::kSampleRate, 1000,
                                                 sim::SimDax::kAmplitude, 5);
-            for (const auto& [what, found] :
-                 {std::pair{"pw-record", &steps}, {"capture", &direct}, {"source", &given}}) {
+            // The plain source, as another capture stream of this process took it at the same
+            // time: what the graph does to any source.
+            const auto plainSteps =
+                bench::toneSteps(plainKept, 48000, 1000, sim::SimDax::kAmplitude, 5);
+            for (const auto& [what, found] : {std::pair{"pw-record", &steps},
+                                              {"capture", &direct},
+                                              {"source", &given},
+                                              {"plain", &plainSteps}}) {
                 for (std::size_t j = 0; j < found->jumpSeconds.size(); ++j) {
                     std::fprintf(stderr, "%s: phase jump at %.3f s: %+.1f samples\n", what,
                                  found->jumpSeconds[j], found->jumpSamples[j]);
+                }
+                for (const auto& [at, ms] : found->silences()) {
+                    std::fprintf(stderr, "%s: %d ms of silence at %.3f s\n", what, ms, at);
                 }
             }
             // Each stall as `found` shows it (to the next stall or the end), the counters' names
@@ -422,12 +519,17 @@ void BM_ToneSteps(benchmark::State& state) {
                 add("stalls", double(stallsAt.size()));
                 judgeStalls(steps, "pw-record", "", false);
                 judgeStalls(given, "source", "source_", true);
+                judgeStalls(direct, "capture", "capture_", false);
+                judgeStalls(plainSteps, "plain", "plain_", false);
             }
             add("source_phase_jumps", given.phaseJumps);
             add("source_windows_over_200ppm", given.windowsOver200Ppm);
             add("capture_phase_jumps", direct.phaseJumps);
             add("capture_silent_ms", direct.silentMilliseconds);
             add("capture_windows_over_200ppm", direct.windowsOver200Ppm);
+            add("plain_phase_jumps", plainSteps.phaseJumps);
+            add("plain_silent_ms", plainSteps.silentMilliseconds);
+            add("plain_calls_again", double(plain.callsAgain.load()));
             add("seconds_recorded", double(samples.size()) / 48000);
             add("phase_jumps", steps.phaseJumps);
             add("silent_ms", steps.silentMilliseconds);
@@ -439,7 +541,7 @@ void BM_ToneSteps(benchmark::State& state) {
             add("skips", double(rig.feed->skips() - skipsBefore));
             add("server_stalls", double(rig.feed->serverStalls() - stallsBefore));
             add("server_missed_ms", double(rig.feed->serverFramesMissed() - missedBefore) / 24.0);
-            add("periods_given_again", double(rig.feed->periodsGivenAgain() - againBefore));
+            add("periods_withheld", double(rig.feed->periodsWithheld() - withheldBefore));
             add("capture_cycles_missed",
                 double(rig.recorder->cyclesMissed.load() - captureMissedBefore));
         }

@@ -6,19 +6,19 @@
 #include "audio/AudioSessionSupport.h"
 #include "audio/DAXAudio.h"
 #include "audio/DaxReceiveFeed.h"
+#include "audio/DaxTransmitFeed.h"
+#include "objects/Slice.h"
 #include "platform/audio/PipeWireServer.h"
 #include "platform/core/NotificationCenter.h"
 #include "support/pipewire/PrivatePipeWire.h"
+#include "support/sim/SimLines.h"
 
+#include "LoopStream.h"
 #include "SourceTap.h"
 
 #include <benchmark/benchmark.h>
 #include <pipewire/pipewire.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sndfile.h>
-#include <spa/node/io.h>
-#include <spa/param/audio/format-utils.h>
 
 #include <atomic>
 #include <chrono>
@@ -46,133 +46,58 @@ inline const std::string& latency() {
 }
 
 // A capture stream linked to the source: the time of each process callback that holds a mark.
-class MarkRecorder {
+class MarkRecorder : public LoopStream {
 public:
-    explicit MarkRecorder(const std::string& target) {
-        pw_init(nullptr, nullptr);
-        loop_ = pw_thread_loop_new("bench-recorder", nullptr);
-        pw_thread_loop_lock(loop_);
-        pw_thread_loop_start(loop_);
-        stream_ = pw_stream_new_simple(
-            pw_thread_loop_get_loop(loop_), "bench-recorder",
-            pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
-                              PW_KEY_TARGET_OBJECT, target.c_str(), PW_KEY_NODE_LATENCY,
-                              latency().c_str(), nullptr),
-            &events(), this);
-        spa_audio_info_raw info{};
-        info.format = SPA_AUDIO_FORMAT_F32;
-        info.rate = 48000;
-        info.channels = 2;
-        std::uint8_t buffer[1024];
-        spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
-        const spa_pod* params[] = {
-            spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
-        pw_stream_connect(stream_, PW_DIRECTION_INPUT, PW_ID_ANY,
-                          pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
-                                          PW_STREAM_FLAG_RT_PROCESS),
-                          params, 1);
-        pw_thread_loop_unlock(loop_);
+    explicit MarkRecorder(const std::string& target)
+        : LoopStream("bench-recorder",
+                     pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
+                                       PW_KEY_TARGET_OBJECT, target.c_str(), PW_KEY_NODE_LATENCY,
+                                       latency().c_str(), nullptr)) {
+        connect(PW_DIRECTION_INPUT, 48000, PW_STREAM_FLAG_AUTOCONNECT);
     }
-    ~MarkRecorder() {
-        pw_thread_loop_lock(loop_);
-        pw_stream_destroy(stream_);
-        pw_thread_loop_unlock(loop_);
-        pw_thread_loop_stop(loop_);
-        pw_thread_loop_destroy(loop_);
-    }
+    ~MarkRecorder() override { close(); }
     std::atomic<Clock::rep> lastMark{0};
     std::atomic<std::uint64_t> frames{0};
-    // Times the graph's position moved on by more than a cycle between two process callbacks.
-    std::atomic<std::uint64_t> cyclesMissed{0};
-    // The shortest cycle the graph ran, in frames (0 before the first).
-    std::atomic<std::uint64_t> shortestCycle{0};
     // From keep() on, the left channel of what it takes, up to the size given.
     void keep(std::size_t samples) {
-        pw_thread_loop_lock(loop_);
+        pw_thread_loop_lock(loop());
         kept_.assign(samples, 0.0f);
         keptCount_.store(0);
-        pw_thread_loop_unlock(loop_);
+        pw_thread_loop_unlock(loop());
     }
     std::vector<float> kept() {
-        pw_thread_loop_lock(loop_);
+        pw_thread_loop_lock(loop());
         std::vector<float> taken(kept_.begin(), kept_.begin() + std::ptrdiff_t(keptCount_.load()));
         kept_.clear();
         keptCount_.store(0);
-        pw_thread_loop_unlock(loop_);
+        pw_thread_loop_unlock(loop());
         return taken;
     }
 
 private:
-    static const pw_stream_events& events() {
-        static const pw_stream_events e = [] {
-            pw_stream_events events{};
-            events.version = PW_VERSION_STREAM_EVENTS;
-            events.io_changed = [](void* data, std::uint32_t id, void* area, std::uint32_t) {
-                if (id == SPA_IO_Position) {
-                    static_cast<MarkRecorder*>(data)->position_.store(
-                        static_cast<spa_io_position*>(area));
-                }
-            };
-            events.process = [](void* data) {
-                auto* self = static_cast<MarkRecorder*>(data);
-                // Only the process's first server connection has its data thread made real-time:
-                // this one, the program's, does not.
-                if (!self->realTime_) {
-                    sched_param priority{};
-                    priority.sched_priority = 88;
-                    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) != 0) {
-                        std::fprintf(stderr, "the capture stream runs at normal priority\n");
-                    }
-                    self->realTime_ = true;
-                }
-                if (const spa_io_position* position = self->position_.load()) {
-                    const std::uint64_t at = position->clock.position;
-                    if (self->lastPosition_ != 0 &&
-                        at > self->lastPosition_ + self->lastDuration_) {
-                        self->cyclesMissed.fetch_add(1);
-                    }
-                    self->lastPosition_ = at;
-                    self->lastDuration_ = position->clock.duration;
-                    const std::uint64_t shortest = self->shortestCycle.load();
-                    if (shortest == 0 || self->lastDuration_ < shortest) {
-                        self->shortestCycle.store(self->lastDuration_);
-                    }
-                }
-                pw_buffer* b = pw_stream_dequeue_buffer(self->stream_);
-                if (!b) {
-                    return;
-                }
-                const spa_data& d = b->buffer->datas[0];
-                if (d.data && d.chunk) {
-                    const auto* samples = reinterpret_cast<const float*>(
-                        static_cast<const char*>(d.data) + d.chunk->offset);
-                    const std::uint32_t count = d.chunk->size / 4;
-                    bool marked = false;
-                    for (std::uint32_t i = 0; i < count && !marked; ++i) {
-                        marked = samples[i] > 0.7f;
-                    }
-                    if (marked) {
-                        self->lastMark.store(Clock::now().time_since_epoch().count());
-                    }
-                    std::size_t at = self->keptCount_.load();
-                    for (std::uint32_t i = 0; i + 1 < count && at < self->kept_.size(); i += 2) {
-                        self->kept_[at++] = samples[i];
-                    }
-                    self->keptCount_.store(at);
-                    self->frames.fetch_add(count / 2);
-                }
-                pw_stream_queue_buffer(self->stream_, b);
-            };
-            return events;
-        }();
-        return e;
+    void process(pw_buffer& buffer) override {
+        const spa_data& d = buffer.buffer->datas[0];
+        if (!d.data || !d.chunk) {
+            return;
+        }
+        const auto* samples =
+            reinterpret_cast<const float*>(static_cast<const char*>(d.data) + d.chunk->offset);
+        const std::uint32_t count = d.chunk->size / 4;
+        bool marked = false;
+        for (std::uint32_t i = 0; i < count && !marked; ++i) {
+            marked = samples[i] > 0.7f;
+        }
+        if (marked) {
+            lastMark.store(Clock::now().time_since_epoch().count());
+        }
+        std::size_t at = keptCount_.load();
+        for (std::uint32_t i = 0; i + 1 < count && at < kept_.size(); i += 2) {
+            kept_[at++] = samples[i];
+        }
+        keptCount_.store(at);
+        frames.fetch_add(count / 2);
     }
-    pw_thread_loop* loop_ = nullptr;
-    pw_stream* stream_ = nullptr;
-    std::atomic<spa_io_position*> position_{nullptr};
-    bool realTime_ = false;           // the process callback's
-    std::uint64_t lastPosition_ = 0;  // the process callback's
-    std::uint64_t lastDuration_ = 0;
+
     std::vector<float> kept_;
     std::atomic<std::size_t> keptCount_{0};
 };
@@ -201,6 +126,13 @@ struct DaxRig {
         }
         session = std::make_unique<test::AudioSession>(true);
         session->sim->answerDaxCommands();
+        // The radio is hardware of its own, its packets paced by its own clock whatever the
+        // desktop does: the simulated one shares the benchmark's cores, and at normal priority a
+        // busy moment (programs starting, the session manager linking them) made its packets late
+        // by more than the feed's cushion, which the recordings heard as the radio's gap.
+        if (!session->sim->makeDaxRealTime(50)) {
+            std::fprintf(stderr, "the simulated radio's DAX thread runs at normal priority\n");
+        }
         const auto token = NotificationCenter::defaultCenter().addObserver(
             "AudioStreamCreated", [this](const Notification& n) {
                 stream = std::static_pointer_cast<DAXAudio>(n.object);
@@ -226,6 +158,44 @@ struct DaxRig {
         recorder = std::make_unique<MarkRecorder>("velmorasdr_dax_rx_1");
         if (!test::waitFor([&] { return recorder->frames.load() > 48000; }, 20s)) {
             error = "the recorder took nothing";
+            return false;
+        }
+        return true;
+    }
+    // The transmit side, after start(): slice 0 on DAX channel 1 transmits, the radio's transmit
+    // audio comes from DAX, and the sink "velmorasdr_dax_tx" hands what is played into it to
+    // channel 1's stream while the radio is keyed (`transmitSettings().setTxState` of the radio).
+    std::shared_ptr<DaxTransmitFeed> transmit = std::make_shared<DaxTransmitFeed>();
+    std::shared_ptr<SoundDevice> sink;
+    bool startTransmit() {
+        auto& sim = *session->sim;
+        const auto& radio = session->radio;
+        if (!sim.sendStatus(sim::sliceStatus(0, "in_use=1 tx=1")) ||
+            !test::waitFor([&] { return radio->sliceAt(0) != nullptr; })) {
+            error = "no slice 0";
+            return false;
+        }
+        radio->sliceAt(0)->setSliceDax(1);
+        if (!test::waitFor([&] { return stream->slice() && stream->txStreamId(); })) {
+            error = "the DAX stream has no slice";
+            return false;
+        }
+        test::mainQueueBarrier();
+        stream->setTransmitEnabled(true);
+        transmit->setStream(stream);
+        transmit->setRadio(radio);
+        if (!sim.waitForCommand("dax audio set 1 tx=1") || !sim.sendStatus("transmit dax=1") ||
+            !test::waitFor([&] { return radio->txDaxEnabled() == Number(1); })) {
+            error = "the radio's transmit source is not DAX";
+            return false;
+        }
+        sink = client->publishSink(
+            {"velmorasdr_dax_tx", "velmoraSDR DAX TX", DAXAudio::kSampleRate, 2, 1}, transmit);
+        if (!test::PrivatePipeWire::waitUntil([] {
+                return test::PrivatePipeWire::run({"pw-link", "-i"})
+                           .text.find("velmorasdr_dax_tx:playback_FL") != std::string::npos;
+            })) {
+            error = "the sink got no ports";
             return false;
         }
         return true;
@@ -261,23 +231,20 @@ struct FeedCounters {
     std::uint64_t shortPeriods = 0;
     std::uint64_t serverStalls = 0;
     std::uint64_t serverFramesMissed = 0;
-    std::uint64_t periodsGivenAgain = 0;
+    std::uint64_t periodsWithheld = 0;
     std::uint64_t captureCyclesMissed = 0;
 
     static FeedCounters of(const DaxRig& rig) {
-        return {rig.feed->skips(),
-                rig.feed->shortPeriods(),
-                rig.feed->serverStalls(),
-                rig.feed->serverFramesMissed(),
-                rig.feed->periodsGivenAgain(),
-                rig.recorder->cyclesMissed.load()};
+        return {rig.feed->skips(),           rig.feed->shortPeriods(),
+                rig.feed->serverStalls(),    rig.feed->serverFramesMissed(),
+                rig.feed->periodsWithheld(), rig.recorder->cyclesMissed.load()};
     }
     FeedCounters since(const FeedCounters& before) const {
         return {skips - before.skips,
                 shortPeriods - before.shortPeriods,
                 serverStalls - before.serverStalls,
                 serverFramesMissed - before.serverFramesMissed,
-                periodsGivenAgain - before.periodsGivenAgain,
+                periodsWithheld - before.periodsWithheld,
                 captureCyclesMissed - before.captureCyclesMissed};
     }
     void report(benchmark::UserCounters& counters) const {
@@ -285,8 +252,51 @@ struct FeedCounters {
         counters["skips"] = double(skips);
         counters["server_stalls"] = double(serverStalls);
         counters["server_missed_ms"] = double(serverFramesMissed) / 24.0;
-        counters["periods_given_again"] = double(periodsGivenAgain);
+        counters["periods_withheld"] = double(periodsWithheld);
         counters["capture_cycles_missed"] = double(captureCyclesMissed);
+    }
+};
+
+// What the transmit feed counted, the difference of two, and as a line and benchmark counters.
+struct TransmitCounters {
+    std::uint64_t read = 0;
+    std::uint64_t sent = 0;
+    std::uint64_t dropped = 0;
+    std::uint64_t underruns = 0;
+    std::uint64_t serverStalls = 0;
+    std::uint64_t serverFramesMissed = 0;
+
+    static TransmitCounters of(const DaxRig& rig) {
+        const auto& feed = *rig.transmit;
+        return {feed.framesRead(), feed.framesSent(),   feed.framesDropped(),
+                feed.underruns(),  feed.serverStalls(), feed.serverFramesMissed()};
+    }
+    TransmitCounters since(const TransmitCounters& before) const {
+        return {read - before.read,
+                sent - before.sent,
+                dropped - before.dropped,
+                underruns - before.underruns,
+                serverStalls - before.serverStalls,
+                serverFramesMissed - before.serverFramesMissed};
+    }
+    std::string line(const DaxRig& rig) const {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "read %llu, sent %llu, dropped %llu, underruns %llu, the graph passed over "
+                      "the sink %llu times (%.1f ms); cushion %.1f ms",
+                      (unsigned long long)read, (unsigned long long)sent,
+                      (unsigned long long)dropped, (unsigned long long)underruns,
+                      (unsigned long long)serverStalls, double(serverFramesMissed) / 24.0,
+                      double(rig.transmit->cushionFrames()) / 24.0);
+        return text;
+    }
+    void report(benchmark::UserCounters& counters) const {
+        counters["tx_frames_read"] = double(read);
+        counters["tx_frames_sent"] = double(sent);
+        counters["tx_frames_dropped"] = double(dropped);
+        counters["tx_underruns"] = double(underruns);
+        counters["tx_server_stalls"] = double(serverStalls);
+        counters["tx_server_missed_ms"] = double(serverFramesMissed) / 24.0;
     }
 };
 

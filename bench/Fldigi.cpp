@@ -93,7 +93,8 @@ std::string fromBase64(const std::string& value) {
 
 }  // namespace
 
-Fldigi::Fldigi(const std::filesystem::path& folder, const std::string& source)
+Fldigi::Fldigi(const std::filesystem::path& folder, const std::string& source,
+               const std::string& sink)
     : folder_(folder), display_("1024x768x24") {
     if (!display_.started()) {
         failure_ = display_.failure();
@@ -128,28 +129,18 @@ Fldigi::Fldigi(const std::filesystem::path& folder, const std::string& source)
     }
     // Its message queues are keyed system-wide: keys of this run's own.
     const unsigned key = 0x56000000u | (unsigned(::getpid()) & 0xffffu) << 4;
-    pid_ = test::PrivatePipeWire::startClient({"env",
-                                               "DISPLAY=" + display_.display(),
-                                               "HOME=" + folder_.string(),
-                                               "PULSE_SOURCE=" + source,
-                                               "fldigi",
-                                               "--config-dir",
-                                               config.string() + "/",
-                                               "--home-dir",
-                                               folder_.string() + "/",
-                                               "--xmlrpc-server-address",
-                                               "127.0.0.1",
-                                               "--xmlrpc-server-port",
-                                               std::to_string(port_),
-                                               "--arq-server-address",
-                                               "127.0.0.1",
-                                               "--arq-server-port",
-                                               std::to_string(arqPort),
-                                               "--rx-ipc-key",
-                                               std::to_string(key + 1),
-                                               "--tx-ipc-key",
-                                               std::to_string(key + 2)},
-                                              (folder_ / "fldigi.log").string());
+    std::vector<std::string> command{"env", "DISPLAY=" + display_.display(),
+                                     "HOME=" + folder_.string(), "PULSE_SOURCE=" + source};
+    if (!sink.empty()) {
+        command.push_back("PULSE_SINK=" + sink);
+    }
+    command.insert(
+        command.end(),
+        {"fldigi", "--config-dir", config.string() + "/", "--home-dir", folder_.string() + "/",
+         "--xmlrpc-server-address", "127.0.0.1", "--xmlrpc-server-port", std::to_string(port_),
+         "--arq-server-address", "127.0.0.1", "--arq-server-port", std::to_string(arqPort),
+         "--rx-ipc-key", std::to_string(key + 1), "--tx-ipc-key", std::to_string(key + 2)});
+    pid_ = test::PrivatePipeWire::startClient(command, (folder_ / "fldigi.log").string());
     if (pid_ <= 0) {
         failure_ = "fldigi cannot be started";
         return;

@@ -18,8 +18,10 @@ namespace vm::bench {
 
 class Fldigi {
 public:
-    // Starts it and waits (up to 60 s) until its XML-RPC server answers; failure() says why not.
-    Fldigi(const std::filesystem::path& folder, const std::string& source);
+    // Starts it, capturing from `source` and playing into `sink` (the server's default sink when
+    // empty), and waits (up to 60 s) until its XML-RPC server answers; failure() says why not.
+    Fldigi(const std::filesystem::path& folder, const std::string& source,
+           const std::string& sink = {});
     ~Fldigi();
     Fldigi(const Fldigi&) = delete;
     Fldigi& operator=(const Fldigi&) = delete;

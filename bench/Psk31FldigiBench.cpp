@@ -1,5 +1,5 @@
-// PSK31 from the radio's DAX channel 1 as a digital-mode program receives it, on the benchmark's
-// own PipeWire server (DaxRig.h):
+// PSK31 through the DAX devices with a digital-mode program, on the benchmark's own PipeWire
+// server (DaxRig.h):
 //
 // - BM_Psk31SelfDecode: the benchmark's BPSK31 passes (Psk31.h) read back by its own simplest
 //   receiver, character for character, between the channel's tone, at the passes' rate and the
@@ -12,6 +12,11 @@
 //   before or after it), the same for a parec recording of the source taken at the same time and
 //   rate and read by the benchmark's own receiver (what reached the device), and the feed's
 //   counters over the pass as BM_ToneSteps reports them.
+// - BM_Psk31FldigiTransmit: VM_DAX_BENCH_PASSES overs of the same text sent by fldigi in BPSK31
+//   through "velmorasdr_dax_tx" at the quantum it asks for, the radio keyed by the benchmark: the
+//   errors in what the radio received and in a parec recording of the device's monitor taken at
+//   the same time, both read by the benchmark's own receiver (errors inside the text), how many
+//   overs were worse at the radio, and the transmit feed's counters.
 #include "support/sim/SimDax.h"
 
 #include "DaxRig.h"
@@ -209,11 +214,11 @@ void BM_Psk31Fldigi(benchmark::State& state) {
                 "pass %d: sent %zu, decoded %zu, errors %zu (%zu inside the text); the recording's "
                 "errors %zu; "
                 "skips +%llu, short periods +%llu, server stalls +%llu (%.1f ms missed), "
-                "given again +%llu, capture missed +%llu\npass %d fldigi: \"%s\"\n",
+                "withheld +%llu, capture missed +%llu\npass %d fldigi: \"%s\"\n",
                 p, kText.size(), decoded.size(), passErrors, passErrorsWithin, passRecordingErrors,
                 (unsigned long long)feed.skips, (unsigned long long)feed.shortPeriods,
                 (unsigned long long)feed.serverStalls, double(feed.serverFramesMissed) / 24,
-                (unsigned long long)feed.periodsGivenAgain,
+                (unsigned long long)feed.periodsWithheld,
                 (unsigned long long)feed.captureCyclesMissed, p, shown(decoded).c_str());
             if (passRecordingErrors != 0) {
                 std::fprintf(stderr, "pass %d recording: \"%s\"\n", p, shown(recorded).c_str());
@@ -232,6 +237,98 @@ void BM_Psk31Fldigi(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Psk31Fldigi)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// fldigi transmits: each over keyed by the benchmark (the radio's transmit source DAX), the
+// text put into fldigi's transmit pane ending with its return to receive, and unkeyed three
+// seconds after fldigi is back on receive (what it wrote last is still in the sound server's
+// buffers then). What the radio received from the sink, and a parec recording of the sink's
+// monitor taken at the same time, are read by the benchmark's own receiver.
+void BM_Psk31FldigiTransmit(benchmark::State& state) {
+    const char* passesText = std::getenv("VM_DAX_BENCH_PASSES");
+    const int overs = passesText ? std::atoi(passesText) : 5;
+    const auto folder = std::filesystem::path(std::getenv("HOME")) / "psk31tx";
+    std::filesystem::create_directories(folder);
+    constexpr int kMonitorRate = int(sim::SimDax::kRate);
+    for (auto _ : state) {
+        DaxRig rig;
+        if (!rig.start() || !rig.startTransmit()) {
+            state.SkipWithError(rig.error.c_str());
+            return;
+        }
+        bench::Fldigi fldigi(folder / "fldigi", "velmorasdr_dax_rx_1", "velmorasdr_dax_tx");
+        if (!fldigi.failure().empty()) {
+            state.SkipWithError(fldigi.failure().c_str());
+            return;
+        }
+        const auto is = [](const std::string& wanted) {
+            return [wanted](const std::string& value) { return value == wanted; };
+        };
+        fldigi.settle("modem.set_by_name", bench::Fldigi::text("BPSK31"), "modem.get_name",
+                      is("BPSK31"));
+        fldigi.settle("modem.set_carrier", bench::Fldigi::number(int(kCarrierHz)),
+                      "modem.get_carrier", is(std::to_string(int(kCarrierHz))));
+        const auto& radio = rig.session->radio;
+        const std::uint32_t streamId = sim::SimDax::transmitStreamId(1);
+        std::size_t radioErrors = 0, monitorErrors = 0, worse = 0;
+        const auto transmitBefore = bench::TransmitCounters::of(rig);
+        for (int over = 1; over <= overs; ++over) {
+            const auto path = folder / ("monitor" + std::to_string(over) + ".wav");
+            std::filesystem::remove(path);
+            const pid_t monitor = test::PrivatePipeWire::startClient(
+                {"parec", "--device=velmorasdr_dax_tx.monitor",
+                 "--rate=" + std::to_string(kMonitorRate), "--channels=1", "--format=float32le",
+                 "--file-format=wav", path.string()},
+                (folder / "parec.log").string());
+            test::waitFor(
+                [&] {
+                    std::error_code ignored;
+                    return std::filesystem::file_size(path, ignored) > 44 + 4 * kMonitorRate &&
+                           !ignored;
+                },
+                20s);
+            const std::size_t before = rig.session->sim->daxTransmitAudio(streamId).size();
+            const auto overBefore = bench::TransmitCounters::of(rig);
+            radio->transmitSettings().setTxState(1);
+            fldigi.call("text.clear_tx");
+            fldigi.call("text.add_tx", {bench::Fldigi::text(std::string(kText) + "^r")});
+            fldigi.call("main.tx");
+            const auto trx = [&] { return fldigi.call("main.get_trx_state").value_or("?"); };
+            const bool keyed = test::waitFor([&] { return trx() == "TX"; }, 10s);
+            const bool back = test::waitFor([&] { return trx() == "RX"; }, 90s);
+            DaxRig::pass(3s);
+            radio->transmitSettings().setTxState(0);
+            test::PrivatePipeWire::interrupt(monitor);
+            const auto all = rig.session->sim->daxTransmitAudio(streamId);
+            std::vector<float> left;
+            for (std::size_t i = before; i + 1 < all.size(); i += 2) {
+                left.push_back(all[i]);
+            }
+            const std::string atRadio = bench::psk31Decode(left, kCarrierHz, sim::SimDax::kRate);
+            const std::string atMonitor =
+                bench::psk31Decode(bench::readSamples(path, std::size_t(kMonitorRate * 120)),
+                                   kCarrierHz, kMonitorRate);
+            const std::size_t overRadio = bench::editDistance(kText, atRadio, true);
+            const std::size_t overMonitor = bench::editDistance(kText, atMonitor, true);
+            radioErrors += overRadio;
+            monitorErrors += overMonitor;
+            worse += overRadio > overMonitor ? 1 : 0;
+            std::fprintf(stderr,
+                         "over %d: keyed %d, back %d; the radio received %.2f s, errors %zu; the "
+                         "monitor's %zu; %s\nover %d radio: \"%s\"\nover %d monitor: \"%s\"\n",
+                         over, keyed, back, double(left.size()) / sim::SimDax::kRate, overRadio,
+                         overMonitor,
+                         bench::TransmitCounters::of(rig).since(overBefore).line(rig).c_str(), over,
+                         shown(atRadio).c_str(), over, shown(atMonitor).c_str());
+            DaxRig::pass(2s);
+        }
+        state.counters["overs"] = overs;
+        state.counters["radio_errors"] = double(radioErrors);
+        state.counters["monitor_errors"] = double(monitorErrors);
+        state.counters["overs_worse_at_the_radio"] = double(worse);
+        bench::TransmitCounters::of(rig).since(transmitBefore).report(state.counters);
+    }
+}
+BENCHMARK(BM_Psk31FldigiTransmit)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vm

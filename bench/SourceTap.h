@@ -1,9 +1,8 @@
 #pragma once
 // What the program's source gave the sound server: a feed between the DAX feed and the stream
 // that hands every call on and keeps the left channel of each period rendered, from keep() on, up
-// to the room made for it when it was made (nothing is allocated on the real-time thread). A
-// period the server was given again is not kept twice: the graph kept one of the two. Set beside a
-// recording of the same source, it tells what the source gave from what the graph and the
+// to the room made for it when it was made (nothing is allocated on the real-time thread). Set
+// beside a recording of the same source, it tells what the source gave from what the graph and the
 // recorder lost on the way.
 #include "platform/audio/SoundServer.h"
 
@@ -33,7 +32,7 @@ public:
     }
     void restarted() override { feed_->restarted(); }
     void cyclesMissed(double seconds) override { feed_->cyclesMissed(seconds); }
-    void periodGivenAgain() override { feed_->periodGivenAgain(); }
+    void periodWithheld() override { feed_->periodWithheld(); }
 
     void keep() { keeping_.store(true); }
     // What was kept so far; call once the source is no longer rendered into the tap's room, or

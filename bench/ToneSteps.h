@@ -14,6 +14,7 @@
 #include <complex>
 #include <cstddef>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace vm::bench {
@@ -23,10 +24,23 @@ struct ToneSteps {
     std::vector<double> jumpSeconds;  // where, and by how many of the recording's samples
     std::vector<double> jumpSamples;
     int silentMilliseconds = 0;
+    std::vector<double> silentSeconds;  // where each silent millisecond begins
     int windows = 0;
     int windowsOver200Ppm = 0;
     double worstWindowPpm = 0;
     std::vector<double> windowsPpm;  // every 0.25 s window, from the start
+    // The silent milliseconds in runs: where each run begins (seconds) and how many it holds.
+    std::vector<std::pair<double, int>> silences() const {
+        std::vector<std::pair<double, int>> runs;
+        for (const double at : silentSeconds) {
+            if (!runs.empty() && at - runs.back().first < 0.0015 * runs.back().second + 0.0005) {
+                ++runs.back().second;
+            } else {
+                runs.emplace_back(at, 1);
+            }
+        }
+        return runs;
+    }
     // The steps (jumps closer than 10 ms counted once) from `from` to `to` seconds.
     int steps(double from, double to) const {
         int count = 0;
@@ -56,6 +70,7 @@ inline ToneSteps toneSteps(const std::vector<float>& mono, double rate, double h
         const double magnitude = 2 * std::abs(sum) / double(block);
         if (magnitude < level / 4) {
             ++result.silentMilliseconds;
+            result.silentSeconds.push_back(double(at) / rate);
             continue;
         }
         double phase = std::arg(sum);

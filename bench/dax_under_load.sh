@@ -13,10 +13,15 @@
 # - with "psk31" in its place, the benchmark's PSK31 passes read back by its own receiver, and then
 #   VM_DAX_BENCH_PASSES of them (5) received by fldigi from DAX 1 (BM_Psk31Fldigi): each pass's
 #   characters sent and decoded, its errors, fldigi's text and the feed's counters; no FT8.
+# - with "joins", recorders joining DAX 1 while three record it (BM_RecorderJoins); no FT8.
+# - with "transmit", VM_DAX_BENCH_PASSES overs of PSK31 sent by fldigi through the DAX transmit
+#   device and read at the radio and at the device's monitor (BM_Psk31FldigiTransmit), then the
+#   FT8 periods played into it and decoded at the radio (BM_Ft8Transmit), with the transmit
+#   counters.
 # VM_DAX_BENCH_MIN_QUANTUM=<frames> gives the server the smallest cycle its graph may run
 # ("default.clock.min-quantum" in a drop-in of the benchmark's home), whatever fldigi or another
 # client asks for.
-# Usage: dax_under_load.sh <build folder> [FT8 periods, default 8] [tone|stall|psk31]
+# Usage: dax_under_load.sh <build folder> [FT8 periods, default 8] [tone|stall|psk31|joins|transmit]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
@@ -25,7 +30,7 @@ cores="${VM_DAX_BENCH_CORES:-0,1}"
 for tool in taskset stress-ng pw-record jt9 ft8sim unshare; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps.sh installs it)"; exit 1; }
 done
-if [ "${3:-}" = psk31 ]; then
+if [ "${3:-}" = psk31 ] || [ "${3:-}" = transmit ]; then
   for tool in fldigi Xvfb parec; do
     command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
   done
@@ -33,7 +38,9 @@ fi
 case "${3:-}" in
   tone) filters=('BM_Ft8UnderLoad/[01]/0/' 'BM_ToneSteps/[01]/0/') ;;
   stall) filters=('BM_ToneSteps/0/0/' 'BM_ToneSteps/0/1/') ;;
-  psk31) filters=('BM_Psk31SelfDecode' 'BM_Psk31Fldigi') ;;
+  psk31) filters=('BM_Psk31SelfDecode' 'BM_Psk31Fldigi/') ;;
+  joins) filters=('BM_RecorderJoins') ;;
+  transmit) filters=('BM_Psk31FldigiTransmit' 'BM_Ft8Transmit') ;;
   *) filters=('BM_Ft8UnderLoad/[01]/0/') ;;
 esac
 cd "$build/bench"

@@ -54,8 +54,9 @@ double DaxReceiveFeed::render(float* out, std::uint32_t frames) {
     std::uint32_t held = 0;
     char* tail = ready_ ? static_cast<char*>(RingBufferTail(&ring_, &held)) : nullptr;
     const std::uint32_t target = frames + cushion_;
+    const auto headroom = std::uint32_t(sampleRate_ * kHeadroomSeconds);
     target_.store(target);
-    if (restart_.exchange(false)) {
+    if (restart_.exchange(false) && (!playing_ || held > (target + headroom) * kFrameBytes)) {
         playing_ = false;
         restarting_ = true;
     }
@@ -69,16 +70,16 @@ double DaxReceiveFeed::render(float* out, std::uint32_t frames) {
             std::memset(out, 0, wanted);
             return restarting_ ? 1.0 : control_.rate();
         }
-        // Starting, or starting again after a pause: the newest frames that make the fill.
-        drop(held - target * kFrameBytes);
+        // Starting, or starting again after a long pause: the newest frames that make the fill.
         // The rate learned so far is kept over a short period: the clocks did not change.
         if (restarting_) {
+            drop(held - target * kFrameBytes);
             control_.reset(sampleRate_);
             restarting_ = false;
         }
         playing_ = true;
     }
-    if (held > (target + std::uint32_t(sampleRate_ * kHeadroomSeconds)) * kFrameBytes) {
+    if (held > (target + headroom) * kFrameBytes) {
         const std::uint32_t excess = held - target * kFrameBytes;
         drop(excess);
         skipped_.fetch_add(excess / kFrameBytes);

@@ -6,11 +6,15 @@
 // which a delay-locked loop on the fill sets: the radio's clock and the server's may drift apart
 // for hours without a gap or a dropped packet.
 //
-// The source plays silence until the ring first holds the wanted fill, and after a pause (nobody
-// recorded the source, so nothing took frames) starts from the newest frames that make that fill.
-// A packet that finds the ring full is dropped (counted); a period that finds it short plays what
-// there is and silence after it (counted), and the cushion grows by a step (up to a limit) before
-// the source waits for the fill again: packets that come late on a busy machine find room.
+// The source plays silence until the ring first holds the wanted fill. When the server pauses the
+// source's stream and takes frames again (a program linking or leaving, the graph set up anew),
+// the source plays on from where it was if the ring holds no more than the headroom over the fill:
+// the pause is kept as delay, as a stall's is, and the programs already recording hear nothing of
+// it. After a longer pause (nobody recorded the source, so nothing took frames) it starts from the
+// newest frames that make the fill. A packet that finds the ring full is dropped (counted); a
+// period that finds it short plays what there is and silence after it (counted), and the cushion
+// grows by a step (up to a limit) before the source waits for the fill again: packets that come
+// late on a busy machine find room, and are played when they come, none dropped.
 //
 // The rate control absorbs everything else that moves the fill: the clocks' drift, the server
 // stalling and taking nothing for a while (the ring is that much fuller afterwards), a new period
@@ -21,11 +25,12 @@
 //
 // Where frames go is counted at each stage: packets dropped at a full ring, short periods, frames
 // skipped beyond the headroom (the feed's own); the server's stalls, the time its graph ran on
-// without asking for the source, and the periods it asked for twice and was given again (what the
-// sound server did, as its stream reports it).
+// without asking for the source, the periods it asked for where no recorder would hear them and was
+// not given, and the times it paused and restarted the stream (what the sound server did, as its
+// stream reports it).
 //
 // Threads: streamReceive on the stream's run queue, render, restarted, cyclesMissed and
-// periodGivenAgain on the server's threads, the figures from any thread.
+// periodWithheld on the server's threads, the figures from any thread.
 #include "audio/AudioStreamHandlers.h"
 #include "localaudio/RingBuffer.h"
 #include "platform/audio/FillRateControl.h"
@@ -52,9 +57,12 @@ public:
 
     void streamReceive(const StreamFrame& frame) override;
     double render(float* out, std::uint32_t frames) override;
-    void restarted() override { restart_.store(true); }
+    void restarted() override {
+        restarts_.fetch_add(1);
+        restart_.store(true);
+    }
     void cyclesMissed(double seconds) override;
-    void periodGivenAgain() override { givenAgain_.fetch_add(1); }
+    void periodWithheld() override { withheld_.fetch_add(1); }
 
     std::uint32_t sampleRate() const { return sampleRate_; }
     // Frames held now.
@@ -76,8 +84,11 @@ public:
     // frames in the time it passed over.
     std::uint64_t serverStalls() const { return stalls_.load(); }
     std::uint64_t serverFramesMissed() const { return missed_.load(); }
-    // Periods the server asked for twice in one cycle and was given again.
-    std::uint64_t periodsGivenAgain() const { return givenAgain_.load(); }
+    // Periods the server asked for and was not given (a cycle asked for twice, or the later
+    // calls of a burst as the graph catches up): the graph kept the period it had.
+    std::uint64_t periodsWithheld() const { return withheld_.load(); }
+    // Times the server took frames again after a pause of the source's stream.
+    std::uint64_t restarts() const { return restarts_.load(); }
 
 private:
     const std::uint32_t sampleRate_;
@@ -86,7 +97,7 @@ private:
     bool ready_ = false;
     FillRateControl control_;  // the consumer's alone, like playing_
     bool playing_ = false;
-    bool restarting_ = true;  // the next start begins the rate control anew
+    bool restarting_ = true;  // the next start takes the newest frames, the rate control anew
     std::atomic<bool> restart_{true};
     std::atomic<std::uint32_t> target_{0};
     std::atomic<std::uint32_t> periodFill_{0};
@@ -99,7 +110,8 @@ private:
     std::atomic<std::uint64_t> skips_{0};
     std::atomic<std::uint64_t> stalls_{0};
     std::atomic<std::uint64_t> missed_{0};
-    std::atomic<std::uint64_t> givenAgain_{0};
+    std::atomic<std::uint64_t> withheld_{0};
+    std::atomic<std::uint64_t> restarts_{0};
     std::uint64_t skipsLogged_ = 0;  // the producer's
 };
 

@@ -1,6 +1,7 @@
 #include "audio/DaxTransmitFeed.h"
 
 #include "audio/DAXAudio.h"
+#include "platform/core/DispatchSource.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
 
@@ -13,9 +14,13 @@ namespace vm {
 
 namespace {
 
-// Frames repaired and handed on at a time (stereo), on the sound server's thread's stack.
+// Frames repaired and kept at a time (stereo), on the sound server's thread's stack.
 constexpr std::uint32_t kChunkFrames = 256;
 constexpr auto kReportInterval = std::chrono::seconds(1);
+// The sender's period: a packet's time at the radio's rate.
+constexpr auto kSendInterval =
+    std::chrono::duration_cast<DispatchClock::duration>(std::chrono::duration<double>(
+        double(DaxTransmitBuffer::kPacketFrames) / DAXAudio::kSampleRate));
 
 // The radio's interlock states in which it is keyed, about to key or about to unkey.
 bool keyed(Number interlockState) {
@@ -31,16 +36,24 @@ bool keyedForUs(const Radio& radio) {
 
 }  // namespace
 
+DaxTransmitFeed::DaxTransmitFeed()
+    : queue_(DispatchQueue::serial("com.velmorasoftware.vmsdr.daxTransmitQueue")),
+      buffer_(DAXAudio::kSampleRate) {}
+
 DaxTransmitFeed::~DaxTransmitFeed() {
     if (const auto radio = radio_.lock()) {
         for (const auto token : watches_) {
             radio->removeObserver(token);
         }
     }
+    if (timer_) {
+        timer_->cancel();
+    }
 }
 
 void DaxTransmitFeed::setStream(std::shared_ptr<DAXAudio> stream) {
     std::lock_guard lock(mutex_);
+    hasStream_.store(stream != nullptr);
     stream_ = std::move(stream);
 }
 
@@ -104,56 +117,94 @@ void DaxTransmitFeed::follow() {
         unkeyedHere_ = false;
     }
     if (!open && open_.load()) {
-        // Waits for a block being handed on: nothing is sent after this returns.
+        // Waits for frames being handed on; what is held goes at once, and nothing after it.
         std::lock_guard sending(sending_);
         open_.store(false);
+        report();
+        if (const auto target = stream_.lock()) {
+            buffer_.flush([&](const float* frames, std::uint32_t count) {
+                target->streamSend(frames, count);
+            });
+        }
+        timer_->cancel();
+        timer_.reset();
         return;
     }
-    open_.store(open);
+    if (open && !open_.load()) {
+        {
+            std::lock_guard sending(sending_);
+            buffer_.reset();
+        }
+        timer_ = DispatchSource::makeTimer(queue_);
+        timer_->setTimer(DispatchClock::duration::zero(), kSendInterval);
+        timer_->setEventHandler([weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->tick();
+            }
+        });
+        open_.store(true);
+        timer_->resume();
+    }
 }
 
-void DaxTransmitFeed::capture(const float* in, std::uint32_t frames) {
-    if (!open_.load()) {
-        return;
-    }
+void DaxTransmitFeed::tick() {
     const auto target = stream();
-    if (!target) {
-        return;
-    }
     std::lock_guard sending(sending_);
-    if (!open_.load()) {
+    if (!open_.load() || !target) {
         return;
     }
-    const std::uint64_t repairedBefore = notFinite_ + outOfRange_;
+    report();
+    buffer_.send(DispatchClock::now(), [&](const float* frames, std::uint32_t count) {
+        target->streamSend(frames, count);
+    });
+}
+
+void DaxTransmitFeed::capture(const float* in, std::uint32_t frames, std::uint32_t cycle) {
+    if (!open_.load() || !hasStream_.load()) {
+        return;
+    }
     std::array<float, 2 * kChunkFrames> chunk;
     for (std::uint32_t done = 0; done < frames;) {
         const std::uint32_t n = std::min(frames - done, kChunkFrames);
         repair(in + 2 * std::size_t(done), chunk.data(), 2 * n);
-        target->streamSend(chunk.data(), n);
+        buffer_.write(chunk.data(), n, cycle);
         done += n;
     }
-    sent_.fetch_add(frames);
-    repaired_.fetch_add(notFinite_ + outOfRange_ - repairedBefore);
-    report();
+}
+
+void DaxTransmitFeed::cyclesMissed(double seconds) {
+    if (open_.load()) {
+        stalls_.fetch_add(1);
+        missed_.fetch_add(std::uint64_t(std::llround(seconds * DAXAudio::kSampleRate)));
+    }
 }
 
 void DaxTransmitFeed::repair(const float* in, float* out, std::uint32_t samples) {
+    std::uint64_t notFinite = 0, outOfRange = 0;
     for (std::uint32_t i = 0; i < samples; ++i) {
         const float sample = in[i];
         if (!std::isfinite(sample)) {
             out[i] = 0.0f;
-            ++notFinite_;
+            ++notFinite;
         } else if (sample > 1.0f || sample < -1.0f) {
             out[i] = std::clamp(sample, -1.0f, 1.0f);
-            ++outOfRange_;
+            ++outOfRange;
         } else {
             out[i] = sample;
         }
     }
+    if (notFinite != 0) {
+        notFinite_.fetch_add(notFinite);
+    }
+    if (outOfRange != 0) {
+        outOfRange_.fetch_add(outOfRange);
+    }
 }
 
 void DaxTransmitFeed::report() {
-    if (notFinite_ == 0 && outOfRange_ == 0) {
+    const std::uint64_t notFinite = notFinite_.load() - notFiniteLogged_;
+    const std::uint64_t outOfRange = outOfRange_.load() - outOfRangeLogged_;
+    if (notFinite == 0 && outOfRange == 0) {
         return;
     }
     const auto now = DispatchClock::now();
@@ -161,9 +212,9 @@ void DaxTransmitFeed::report() {
         return;
     }
     log("DaxTransmitFeed:capture:[{}] samples not finite sent as silence, [{}] held at full scale",
-        notFinite_, outOfRange_);
-    notFinite_ = 0;
-    outOfRange_ = 0;
+        notFinite, outOfRange);
+    notFiniteLogged_ += notFinite;
+    outOfRangeLogged_ += outOfRange;
     lastReport_ = now;
 }
 

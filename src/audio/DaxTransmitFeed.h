@@ -6,17 +6,26 @@
 // itself keyed for this client (its interlock state and "tx_client_handle"). Otherwise what is
 // played is dropped. The feed opens as the key is set (the observers run where the value is
 // stored), so a transmission starts with the block played after it. It closes as this program
-// unkeys, before the unkey's command is queued: a block being handed on then is sent whole first,
-// and none follows. The radio's interlock, which reports the unkey a little later, does not open
-// it again meanwhile (when the source comes back to DAX right after a microphone PTT, say): only a
-// keyed interlock reported after it has been seen unkeyed does.
+// unkeys, before the unkey's command is queued: what it still holds is sent at once, and nothing
+// follows. The radio's interlock, which reports the unkey a little later, does not open it again
+// meanwhile (when the source comes back to DAX right after a microphone PTT, say): only a keyed
+// interlock reported after it has been seen unkeyed does.
+//
+// While open, the frames go through a DaxTransmitBuffer: read on the server's real-time thread,
+// sent to the radio a packet at a time at the radio's rate on the feed's own queue, a cushion of a
+// few of the graph's cycles between the two, so that a cycle the graph did not run reaches the
+// radio without a gap. What was read and sent is counted, with the buffer's underruns and the
+// cycles the graph passed over without the sink.
 //
 // Nothing but audio leaves: a sample that is not finite goes as silence and every other is held
 // within full scale (+-1.0), with a log line at most once a second while it has to.
 //
-// Threads: capture on the sound server's thread; the rest from any thread.
+// Threads: capture and cyclesMissed on the sound server's real-time thread (no lock, no
+// allocation); the rest from any thread.
+#include "audio/DaxTransmitBuffer.h"
 #include "platform/audio/SoundServer.h"
 #include "platform/core/DispatchClock.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Mutex.h"
 #include "platform/core/Observable.h"
 
@@ -30,10 +39,12 @@
 namespace vm {
 
 class DAXAudio;
+class DispatchSource;
 class Radio;
 
 class DaxTransmitFeed : public SoundSinkFeed, public std::enable_shared_from_this<DaxTransmitFeed> {
 public:
+    DaxTransmitFeed();
     ~DaxTransmitFeed() override;
 
     void setStream(std::shared_ptr<DAXAudio> stream);
@@ -43,36 +54,55 @@ public:
     // This client transmits DAX audio now.
     bool isOpen() const { return open_.load(); }
 
-    void capture(const float* in, std::uint32_t frames) override;
+    void capture(const float* in, std::uint32_t frames, std::uint32_t cycle) override;
+    void cyclesMissed(double seconds) override;
 
-    // Frames handed to a stream so far, and samples made silence or held at full scale.
-    std::uint64_t framesSent() const { return sent_.load(); }
-    std::uint64_t samplesRepaired() const { return repaired_.load(); }
+    // Frames read from the sink while open, handed to a stream, and read but never sent (the
+    // buffer full, or read as the feed closed); the buffer's underruns.
+    std::uint64_t framesRead() const { return buffer_.framesRead(); }
+    std::uint64_t framesSent() const { return buffer_.framesSent(); }
+    std::uint64_t framesDropped() const { return buffer_.framesDropped(); }
+    std::uint64_t underruns() const { return buffer_.underruns(); }
+    // The frames the buffer waits for before sending: its latency.
+    std::uint32_t cushionFrames() const { return buffer_.cushionFrames(); }
+    // While open: how many times the graph ran on without the sink, and the frames of that time.
+    std::uint64_t serverStalls() const { return stalls_.load(); }
+    std::uint64_t serverFramesMissed() const { return missed_.load(); }
+    // Samples made silence or held at full scale.
+    std::uint64_t samplesRepaired() const { return notFinite_.load() + outOfRange_.load(); }
 
 private:
     // Reads the radio's transmit state anew and opens or closes the feed.
     void follow();
+    // On the queue: hands on what is due.
+    void tick();
     // Copies `samples` into `out`, repaired; counts what it had to repair.
     void repair(const float* in, float* out, std::uint32_t samples);
     // The log line, at most once a second.
     void report();
 
     mutable Mutex mutex_;
-    // Held while a block is handed on, and by follow() as it closes the feed (after mutex_).
+    // Held while frames are handed on, and by follow() as it closes the feed (after mutex_).
     Mutex sending_;
     std::weak_ptr<DAXAudio> stream_;
+    std::atomic<bool> hasStream_{false};
     std::weak_ptr<Radio> radio_;
     std::vector<Observable::Token> watches_;
     std::atomic<bool> open_{false};
     // Under mutex_: the key as follow() last read it, and whether this program unkeyed since the
-    // interlock was last seen unkeyed.
+    // interlock was last seen unkeyed; the sender's timer while open.
     bool keyedHere_ = false;
     bool unkeyedHere_ = false;
-    std::atomic<std::uint64_t> sent_{0};
-    std::atomic<std::uint64_t> repaired_{0};
-    // The capture thread's own: what was repaired since the last log line, and when that was.
-    std::uint64_t notFinite_ = 0;
-    std::uint64_t outOfRange_ = 0;
+    std::shared_ptr<DispatchSource> timer_;
+    const DispatchQueuePtr queue_;
+    DaxTransmitBuffer buffer_;
+    std::atomic<std::uint64_t> stalls_{0};
+    std::atomic<std::uint64_t> missed_{0};
+    std::atomic<std::uint64_t> notFinite_{0};
+    std::atomic<std::uint64_t> outOfRange_{0};
+    // The sender's: what was logged so far, and when.
+    std::uint64_t notFiniteLogged_ = 0;
+    std::uint64_t outOfRangeLogged_ = 0;
     std::optional<DispatchClock::time_point> lastReport_;
 };
 

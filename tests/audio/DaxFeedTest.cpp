@@ -1,7 +1,7 @@
 // A DAX channel's way to the sound server without one: the receive ring held at its fill by the
-// rate control while the radio's clock drifts, steps in the fill absorbed by the rate, its start,
-// its restart after a pause and a short period; and a V3 radio's DAX stream, asked for and fed by
-// the simulated radio, reaching it.
+// rate control while the radio's clock drifts, steps in the fill absorbed by the rate (a pause of
+// the server's stream among them), its start, its restart after a long pause and a short period;
+// and a V3 radio's DAX stream, asked for and fed by the simulated radio, reaching it.
 #include "AudioSessionSupport.h"
 
 #include "audio/DAXAudio.h"
@@ -111,6 +111,7 @@ struct StepCase {
     double lostSeconds;       // the radio's packets lost for this long
     std::uint32_t newPeriod;  // the server's period from then on (another stream joined)
     std::uint64_t skips;      // times the fill went beyond the headroom
+    bool restart = false;     // the server paused the stream for the stall and restarted it
 };
 void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
 
@@ -120,8 +121,10 @@ class DaxStep : public ::testing::TestWithParam<StepCase> {};
 // within the headroom is absorbed by the rate alone: the audio never goes back nor skips ahead
 // (beyond the packets lost), the rate stays within the proportional term's reach of what it was
 // (within 200 ppm of 1 five seconds after, never beyond 1,000 ppm), and the drift estimate is not
-// wound up by it: in the end the fill is back at the target and the rate at the radio's. Only a
-// stall longer than the headroom skips, once, and says so in the log.
+// wound up by it: in the end the fill is back at the target and the rate at the radio's. A pause
+// of the server's stream (a recorder linking, the graph set up anew) is a stall like any other:
+// the source plays on from where it was, no silence. Only a stall longer than the headroom
+// skips, once, and says so in the log.
 TEST_P(DaxStep, AStepInTheFillIsAbsorbedByTheRate) {
     VM_SKIP_ONE_THREAD_SIMULATION_UNDER_TSAN();
     const StepCase& step = GetParam();
@@ -159,6 +162,9 @@ TEST_P(DaxStep, AStepInTheFillIsAbsorbedByTheRate) {
             now += step.stallSeconds;
             if (step.newPeriod) {
                 period = step.newPeriod;
+            }
+            if (step.restart) {
+                feed.restarted();
             }
             continue;
         }
@@ -212,7 +218,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, DaxStep,
                                            StepCase{"PacketsLost25ms", 0, 0.025, 0, 0},
                                            StepCase{"QuantumShrinks", 0, 0, kDaxPeriod / 4, 0},
                                            StepCase{"QuantumGrows", 0, 0, kDaxPeriod * 2, 0},
-                                           StepCase{"ServerStalls400ms", 0.400, 0, 0, 1}),
+                                           StepCase{"ServerStalls400ms", 0.400, 0, 0, 1},
+                                           StepCase{"ServerRestartsTheStream", 0.080, 0, 0, 0,
+                                                    true}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DaxRing, SilenceUntilTheFillThenTheNewestFramesAfterAPause) {
@@ -240,7 +248,10 @@ TEST(DaxRing, SilenceUntilTheFillThenTheNewestFramesAfterAPause) {
     EXPECT_EQ(feed.fillFrames(), feed.targetFrames() - kDaxPeriod);
 }
 
-TEST(DaxRing, AShortPeriodPlaysWhatThereIsAndWidensTheCushion) {
+// The packets come late: the period plays what there is and silence after it, and the source waits
+// for a wider fill; the late packets, when they come all at once, are played from the first on,
+// none dropped to make the fill.
+TEST(DaxRing, AShortPeriodPlaysWhatThereIsWidensTheCushionAndPlaysTheLateFrames) {
     DaxReceiveFeed feed(kDaxRate);
     std::vector<float> out(kDaxPeriod * 2);
     feed.restarted();
@@ -258,10 +269,22 @@ TEST(DaxRing, AShortPeriodPlaysWhatThereIsAndWidensTheCushion) {
     EXPECT_EQ(twice[2 * cushion - 1], twice[0] + float(cushion - 1));
     EXPECT_EQ(twice[2 * cushion], 0.0f);
     EXPECT_EQ(twice.back(), 0.0f);
+    const std::uint32_t firstLate = sent;
     feed.streamReceive(counting(sent, kDaxPacket));
+    sent += kDaxPacket;
     feed.render(out.data(), kDaxPeriod);
-    EXPECT_EQ(feed.targetFrames(),
-              kDaxPeriod + cushion + std::uint32_t(kDaxRate * DaxReceiveFeed::kCushionStepSeconds));
+    const std::uint32_t target =
+        kDaxPeriod + cushion + std::uint32_t(kDaxRate * DaxReceiveFeed::kCushionStepSeconds);
+    EXPECT_EQ(feed.targetFrames(), target);
+    EXPECT_EQ(out[0], 0.0f) << "waiting for the wider fill";
+    for (; sent < firstLate + target + kDaxRate / 10; sent += kDaxPacket) {
+        feed.streamReceive(counting(sent, kDaxPacket));
+    }
+    feed.render(out.data(), kDaxPeriod);
+    EXPECT_EQ(out[0], float(firstLate));
+    EXPECT_EQ(out[2 * kDaxPeriod - 1], float(firstLate + kDaxPeriod - 1));
+    EXPECT_EQ(feed.framesSkipped(), 0u);
+    EXPECT_EQ(feed.shortPeriods(), 1u);
 }
 
 // A radio with the V3 interface sends DAX audio under the class it also uses for uncompressed

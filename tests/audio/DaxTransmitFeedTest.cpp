@@ -1,10 +1,12 @@
 // What programs play into the DAX transmit sink, on its way to the simulated radio: nothing while
-// this client does not transmit DAX audio, the first block played once it keys, and nothing but
-// finite samples within full scale, with a log line at most once a second when some had to be
-// repaired.
+// this client does not transmit DAX audio, the first block played once it keys, what is held sent
+// when it unkeys and nothing after, every frame at the radio's rate however the graph hands them
+// over, and nothing but finite samples within full scale, with a log line at most once a second
+// when some had to be repaired.
 #include "AudioSessionSupport.h"
 
 #include "audio/DAXAudio.h"
+#include "audio/DaxTransmitBuffer.h"
 #include "audio/DaxTransmitFeed.h"
 #include "objects/Slice.h"
 #include "platform/core/DispatchClock.h"
@@ -64,7 +66,7 @@ protected:
         feed->setRadio(nullptr);
     }
     void play(const std::vector<float>& samples) {
-        feed->capture(samples.data(), std::uint32_t(samples.size() / 2));
+        feed->capture(samples.data(), std::uint32_t(samples.size() / 2), 0);
     }
     // What the radio received; waits for `samples` of it.
     std::vector<float> received(std::size_t samples) {
@@ -90,15 +92,16 @@ TEST_F(DaxTransmitFeedSession, NothingGoesUntilThisClientKeysThenItsFirstBlock) 
     session.radio->transmitSettings().setTxState(1);  // the transmit button, or a CAT PTT
     EXPECT_TRUE(feed->isOpen()) << "open as the key is set";
     play(block(0.5f));
-    // The block after the key is the first the radio hears: the one before it never left.
-    const auto heard = received(2 * kBlock);
-    EXPECT_EQ(heard, block(0.5f));
-
-    // Released: nothing goes again. Keyed once more, the new block is the next the radio hears.
+    // Released: what is held goes at once. The block after the key is the first the radio hears:
+    // the one before it never left.
     session.radio->transmitSettings().setTxState(0);
+    EXPECT_EQ(received(2 * kBlock), block(0.5f));
+
+    // Nothing goes again. Keyed once more, the new block is the next the radio hears.
     play(block(0.125f));
     session.radio->transmitSettings().setTxState(1);
     play(block(-0.5f));
+    session.radio->transmitSettings().setTxState(0);
     EXPECT_EQ(received(4 * kBlock), [] {
         auto both = block(0.5f);
         const auto second = block(-0.5f);
@@ -118,9 +121,9 @@ TEST_F(DaxTransmitFeedSession, OnlyWhileTheSourceIsDaxAndTheRadioTransmitsForThi
     ASSERT_TRUE(session.sim->sendStatus("interlock tx_client_handle=" + own));
     ASSERT_TRUE(waitFor([&] { return feed->isOpen(); }));
     play(block(0.5f));
-    EXPECT_EQ(received(2 * kBlock), block(0.5f));
     ASSERT_TRUE(session.sim->sendStatus("interlock state=READY"));
     ASSERT_TRUE(waitFor([&] { return !feed->isOpen(); }));
+    EXPECT_EQ(received(2 * kBlock), block(0.5f));
 
     // Keyed with the microphone as the source: the sink's audio is not the radio's.
     ASSERT_TRUE(session.sim->sendStatus("transmit dax=0"));
@@ -131,6 +134,7 @@ TEST_F(DaxTransmitFeedSession, OnlyWhileTheSourceIsDaxAndTheRadioTransmitsForThi
     session.radio->transmitSettings().setTxDaxEnabled(1);
     EXPECT_TRUE(feed->isOpen());
     play(block(-0.5f));
+    session.radio->transmitSettings().setTxState(0);
     auto expected = block(0.5f);
     const auto second = block(-0.5f);
     expected.insert(expected.end(), second.begin(), second.end());
@@ -163,6 +167,7 @@ TEST_F(DaxTransmitFeedSession, NothingLeavesAfterTheUnkeyWhileTheInterlockCatche
     ASSERT_TRUE(session.sim->sendStatus("interlock state=TRANSMITTING"));
     ASSERT_TRUE(waitFor([&] { return feed->isOpen(); }));
     play(block(0.5f));
+    ASSERT_TRUE(session.sim->sendStatus("interlock state=READY"));
     EXPECT_EQ(received(2 * kBlock), block(0.5f));
 }
 
@@ -216,6 +221,7 @@ TEST_F(DaxTransmitFeedSession, OnlyFiniteSamplesWithinFullScaleLeaveTheProgram) 
     const std::vector<float> sent{
         0, 0, 0, 0, 1, -1, 1, -1, 1, -0.75f, std::numeric_limits<float>::denorm_min(), 0};
     play(bad);
+    session.radio->transmitSettings().setTxState(0);
     EXPECT_EQ(received(bad.size()), sent);
     EXPECT_EQ(feed->samplesRepaired(), 8u);
     const auto lines = [&] {
@@ -234,8 +240,10 @@ TEST_F(DaxTransmitFeedSession, OnlyFiniteSamplesWithinFullScaleLeaveTheProgram) 
         bits = bits * 1664525u + 1013904223u;
         std::memcpy(&sample, &bits, sizeof sample);
     }
+    session.radio->transmitSettings().setTxState(1);
     play(noise);
     play(noise);
+    session.radio->transmitSettings().setTxState(0);
     const auto all = received(bad.size() + 2 * noise.size());
     EXPECT_TRUE(std::all_of(all.begin(), all.end(),
                             [](float s) { return std::isfinite(s) && std::fabs(s) <= 1.0f; }));
@@ -246,8 +254,44 @@ TEST_F(DaxTransmitFeedSession, OnlyFiniteSamplesWithinFullScaleLeaveTheProgram) 
     EXPECT_GE(logged, 1);
     EXPECT_LE(logged, 1 + seconds.count());
     DispatchClock::advance(std::chrono::seconds(1));
+    session.radio->transmitSettings().setTxState(1);
     play(bad);
+    session.radio->transmitSettings().setTxState(0);
     EXPECT_EQ(lines(), logged + 1) << "a second later";
+}
+
+// Half a second played at once, as a graph that stalled hands over what it owes: the radio
+// receives every frame, in order, at its own rate (each packet no sooner than its time since the
+// first: a packet's time each, with a tenth of a second for a late first arrival on a busy
+// machine), and every frame read is sent.
+TEST_F(DaxTransmitFeedSession, EveryFrameReachesTheRadioInOrderAtItsRate) {
+    constexpr std::uint32_t kFrames = 12000;
+    std::vector<float> counting(2 * kFrames);
+    for (std::uint32_t f = 0; f < kFrames; ++f) {
+        counting[2 * f] = counting[2 * f + 1] = float(f) / kFrames;
+    }
+    session.radio->transmitSettings().setTxState(1);
+    for (std::uint32_t f = 0; f < kFrames; f += kBlock) {
+        feed->capture(counting.data() + 2 * f, std::min(kBlock, kFrames - f), 0);
+    }
+    // The frames of a last packet that is not whole go as the transmission ends.
+    EXPECT_TRUE(
+        waitFor([&] { return feed->framesSent() + DaxTransmitBuffer::kPacketFrames > kFrames; }));
+    session.radio->transmitSettings().setTxState(0);
+    EXPECT_EQ(received(counting.size()), counting);
+    EXPECT_EQ(feed->framesRead(), kFrames);
+    EXPECT_EQ(feed->framesSent(), kFrames);
+    EXPECT_EQ(feed->framesDropped(), 0u);
+    const auto arrivals = session.sim->daxTransmitArrivals(sim::SimDax::transmitStreamId(1));
+    ASSERT_FALSE(arrivals.empty());
+    std::size_t before = 0;
+    for (const auto& arrival : arrivals) {
+        const double since = std::chrono::duration<double>(arrival.at - arrivals[0].at).count();
+        const double due = double(before) / DAXAudio::kSampleRate -
+                           double(DaxTransmitBuffer::kPacketFrames) / DAXAudio::kSampleRate;
+        EXPECT_GE(since, due - 0.1) << "the radio got frame " << before << " too soon";
+        before += arrival.frames;
+    }
 }
 
 }  // namespace

@@ -8,18 +8,12 @@
 #include <spa/param/props.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
+#include <ctime>
 #include <string>
 #include <utility>
 
 namespace vm {
-
-namespace {
-
-// The longest period a source's copy holds: far beyond the largest quantum a server runs.
-constexpr double kLongestPeriodSeconds = 0.5;
-
-}  // namespace
 
 PipeWireStream::PipeWireStream(SoundDeviceSpec spec, std::shared_ptr<SoundSourceFeed> sourceFeed,
                                std::shared_ptr<SoundSinkFeed> sinkFeed)
@@ -77,14 +71,8 @@ void PipeWireStream::make(pw_core* core) {
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
     const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
     appliedRate_ = 1.0f;
-    positioned_ = false;
-    lastFrames_ = 0;
-    if (source) {
-        lastPeriod_.assign(std::size_t(spec_.sampleRate * kLongestPeriodSeconds) * spec_.channels,
-                           0.0f);
-    }
-    const auto flags = pw_stream_flags(PW_STREAM_FLAG_MAP_BUFFERS |
-                                       (source ? PW_STREAM_FLAG_RT_PROCESS : PW_STREAM_FLAG_NONE));
+    cycles_ = {};
+    const auto flags = pw_stream_flags(PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
     const int result = pw_stream_connect(stream_, source ? PW_DIRECTION_OUTPUT : PW_DIRECTION_INPUT,
                                          PW_ID_ANY, flags, params, 1);
     if (result < 0) {
@@ -105,31 +93,41 @@ void PipeWireStream::destroy() {
 void PipeWireStream::stateChanged(int state, const char* error) {
     if (state == PW_STREAM_STATE_ERROR) {
         log("PipeWireStream:error:[{} {}]", spec_.name, error ? error : "");
-    } else if (state == PW_STREAM_STATE_STREAMING && sourceFeed_) {
-        // The graph's position moved on while the source was paused: no stall.
+    } else if (state == PW_STREAM_STATE_STREAMING) {
+        // The graph's position moved on while the stream was paused: no stall.
         resumed_.store(true);
-        sourceFeed_->restarted();
+        if (sourceFeed_) {
+            sourceFeed_->restarted();
+        }
     }
 }
 
-void PipeWireStream::processSource() {
-    bool again = false;
+GraphCycles::Call PipeWireStream::nextCall() {
     if (resumed_.exchange(false)) {
-        positioned_ = false;
+        cycles_.restart();
     }
-    if (const spa_io_position* position = position_.load()) {
-        const spa_io_clock& clock = position->clock;
-        again = positioned_ && clock.position == lastPosition_;
-        if (positioned_ && clock.position > lastPosition_ + lastDuration_ && clock.rate.denom > 0) {
-            sourceFeed_->cyclesMissed(double(clock.position - lastPosition_ - lastDuration_) *
-                                      clock.rate.num / clock.rate.denom);
-        }
-        positioned_ = true;
-        lastPosition_ = clock.position;
-        lastDuration_ = clock.duration;
+    const spa_io_position* position = position_.load();
+    if (!position) {
+        return {};
     }
-    // What the last call gave; nothing once a call gave nothing (no buffer to fill).
-    const std::uint32_t given = std::exchange(lastFrames_, 0);
+    const spa_io_clock& clock = position->clock;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return cycles_.call({clock.position, clock.duration, clock.rate.num, clock.rate.denom},
+                        std::uint64_t(now.tv_sec) * 1000000000u + std::uint64_t(now.tv_nsec),
+                        sourceFeed_ != nullptr);
+}
+
+void PipeWireStream::processSource() {
+    const GraphCycles::Call call = nextCall();
+    if (!call.served) {
+        // Nothing queued: the graph keeps the period it has.
+        sourceFeed_->periodWithheld();
+        return;
+    }
+    if (call.missedSeconds > 0) {
+        sourceFeed_->cyclesMissed(call.missedSeconds);
+    }
     pw_buffer* buffer = pw_stream_dequeue_buffer(stream_);
     if (!buffer) {
         return;
@@ -141,20 +139,7 @@ void PipeWireStream::processSource() {
         if (buffer->requested > 0) {
             frames = std::min<std::uint32_t>(frames, std::uint32_t(buffer->requested));
         }
-        const std::size_t samples = std::size_t(frames) * spec_.channels;
-        double rate = appliedRate_;
-        if (again && frames == given) {
-            std::memcpy(data.data, lastPeriod_.data(), samples * sizeof(float));
-            lastFrames_ = given;
-            sourceFeed_->periodGivenAgain();
-        } else {
-            rate = sourceFeed_->render(static_cast<float*>(data.data), frames);
-            const bool kept = samples <= lastPeriod_.size();
-            if (kept) {
-                std::memcpy(lastPeriod_.data(), data.data, samples * sizeof(float));
-            }
-            lastFrames_ = kept ? frames : 0;
-        }
+        const double rate = sourceFeed_->render(static_cast<float*>(data.data), frames);
         data.chunk->offset = 0;
         data.chunk->stride = std::int32_t(stride);
         data.chunk->size = frames * stride;
@@ -167,6 +152,10 @@ void PipeWireStream::processSource() {
 }
 
 void PipeWireStream::processSink() {
+    const GraphCycles::Call call = nextCall();
+    if (call.missedSeconds > 0) {
+        sinkFeed_->cyclesMissed(call.missedSeconds);
+    }
     pw_buffer* buffer = pw_stream_dequeue_buffer(stream_);
     if (!buffer) {
         return;
@@ -179,7 +168,7 @@ void PipeWireStream::processSink() {
         if (size >= stride) {
             sinkFeed_->capture(
                 reinterpret_cast<const float*>(static_cast<const char*>(data.data) + offset),
-                size / stride);
+                size / stride, std::uint32_t(std::lround(call.cycleSeconds * spec_.sampleRate)));
         }
     }
     pw_stream_queue_buffer(stream_, buffer);

@@ -2,18 +2,19 @@
 // One published device's stream node on the PipeWire server: made when the server is there, and
 // made again, from its spec and feed, whenever the server or its session manager comes back.
 //
-// A source's process callback runs on the server's real-time thread: it asks the feed for the
+// Both kinds process on the server's real-time thread. A source's callback asks the feed for the
 // period the server requests and hands the rate the feed answers to the stream's resampler
-// (SPA_PROP_rate), only when it changed. A sink's runs on the thread loop and hands the feed what
-// was played. make() and destroy() run with the thread loop locked.
+// (SPA_PROP_rate), only when it changed. A sink's hands the feed what was played. make() and
+// destroy() run with the thread loop locked.
 //
-// The graph's clock position tells a source's callback two things the feed hears of:
-// - the graph ran again without asking for the source (the server stalled, or fell behind and
-//   skipped cycles): the time it passed over (cyclesMissed);
-// - the server asked a second time in the cycle it had already been given (after a stall the
-//   callback is called twice for one cycle, and the graph keeps only the last period it was
-//   given): it gets a copy of the period it was just given, and the feed is not asked
-//   (periodGivenAgain). Asking the feed would take a period the recorders never hear.
+// The graph's clock tells each callback that the graph ran again without it (the server stalled,
+// or fell behind and skipped cycles): the feed hears the time passed over (cyclesMissed). A
+// source's callback is also called, after a stall, where the recorders will not hear what it gives
+// (GraphCycles.h): there it gives nothing (periodWithheld), and the graph keeps the period it has,
+// the one the recorders then hear. A period given there would be taken from the feed and never
+// heard (a whole cycle lost), and the same period given again would reach the stream's resampler
+// twice (a click).
+#include "platform/audio/GraphCycles.h"
 #include "platform/audio/SoundServer.h"
 
 #include <spa/utils/hook.h>
@@ -21,7 +22,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 struct pw_core;
 struct pw_stream;
@@ -44,6 +44,8 @@ public:
 private:
     void processSource();
     void processSink();
+    // The graph's clock at this callback.
+    GraphCycles::Call nextCall();
     void stateChanged(int state, const char* error);
 
     const SoundDeviceSpec spec_;
@@ -56,11 +58,7 @@ private:
     std::atomic<bool> resumed_{false};  // streaming again: the position starts anew
     // The process callback's alone:
     float appliedRate_ = 1.0f;
-    bool positioned_ = false;  // a period was given at lastPosition_
-    std::uint64_t lastPosition_ = 0;
-    std::uint64_t lastDuration_ = 0;
-    std::vector<float> lastPeriod_;  // what the last period held, room made with the stream
-    std::uint32_t lastFrames_ = 0;
+    GraphCycles cycles_;
 };
 
 }  // namespace vm

@@ -5,8 +5,8 @@
 // of their own, without a sound server.
 //
 // A device stays published while its handle lives; the server makes it again by itself when the
-// server or its session manager comes back. Feeds are called on the server's threads: a source's
-// feed on its real-time thread (it never waits), a sink's feed on the server's own thread.
+// server or its session manager comes back. Feeds are called on the server's real-time thread
+// (they never wait), apart from restarted().
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,16 +33,24 @@ public:
     // The server's graph ran on for `seconds` without asking for the source (it stalled, or fell
     // behind and skipped cycles). Called on the real-time thread before the next render().
     virtual void cyclesMissed(double seconds) = 0;
-    // The server asked for the period it had just been given once more in the same cycle and got
-    // the same frames again; render() was not called for it. On the real-time thread.
-    virtual void periodGivenAgain() = 0;
+    // The server asked for a period no recorder would hear, and was given none (the graph keeps
+    // the period it has): a second time in a cycle already served, or again right after one as it
+    // runs the cycles it owes back to back after a stall. render() was not called for it; the
+    // time such a cycle stood for is reported with the next cyclesMissed(). On the real-time
+    // thread.
+    virtual void periodWithheld() = 0;
 };
 
 class SoundSinkFeed {
 public:
     virtual ~SoundSinkFeed() = default;
-    // `frames` interleaved frames that programs played into the sink.
-    virtual void capture(const float* in, std::uint32_t frames) = 0;
+    // `frames` interleaved frames that programs played into the sink, part or all of a cycle of
+    // the server's graph of `cycle` frames (at the sink's rate; 0 when the graph does not say).
+    // On the real-time thread.
+    virtual void capture(const float* in, std::uint32_t frames, std::uint32_t cycle) = 0;
+    // The server's graph ran on for `seconds` without handing the sink anything. On the real-time
+    // thread, before the next capture().
+    virtual void cyclesMissed(double seconds) = 0;
 };
 
 // A published device; dropping the handle takes it off the server.

@@ -274,16 +274,21 @@ TEST_F(DaxPipeWire, AnFt8PeriodPlayedWithADataPttIsDecodedAtTheRadio) {
     EXPECT_EQ(cat.answer({"T 0", false}).bytes, "RPRT 0\n");
     EXPECT_TRUE(runEventsUntil([&] { return sent("transmit set dax=0"); }));
 
-    const auto sentAudio = sim->daxTransmitAudio(sim::SimDax::transmitStreamId(1));
-    // The left channel, halved to the decoder's rate.
-    std::vector<float> left;
-    for (std::size_t i = 0; i + 3 < sentAudio.size(); i += 4) {
-        left.push_back((sentAudio[i] + sentAudio[i + 2]) / 2);
-    }
+    const auto left =
+        test::leftAtHalfTheRate(sim->daxTransmitAudio(sim::SimDax::transmitStreamId(1)));
     EXPECT_GT(left.size(), std::size_t(14 * test::kFt8Rate)) << "most of the period";
     const auto decoded = test::findFt8(test::decodeFt8(ft8, left), "CQ K1ABC FN42");
     ASSERT_TRUE(decoded);
     EXPECT_NEAR(decoded->snr, -10, 1);
+    // Every frame the sink read went to the radio.
+    const auto& feed = *devices().transmitFeed();
+    std::cout << "[ FT8 TX   ] read " << feed.framesRead() << ", sent " << feed.framesSent()
+              << ", dropped " << feed.framesDropped() << ", underruns " << feed.underruns()
+              << ", the graph passed over the sink " << feed.serverStalls() << " times ("
+              << double(feed.serverFramesMissed()) / DAXAudio::kSampleRate * 1000
+              << " ms), cushion " << double(feed.cushionFrames()) / DAXAudio::kSampleRate * 1000
+              << " ms\n";
+    EXPECT_EQ(feed.framesSent(), feed.framesRead());
 }
 
 // The radio sends one FT8 period (ft8sim's, -10 dB in 2.5 kHz) as DAX audio while pw-record records

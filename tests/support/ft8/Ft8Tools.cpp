@@ -73,6 +73,15 @@ std::vector<float> twiceTheRate(const std::vector<float>& samples) {
     return doubled;
 }
 
+std::vector<float> leftAtHalfTheRate(const std::vector<float>& stereo) {
+    std::vector<float> left;
+    left.reserve(stereo.size() / 4);
+    for (std::size_t i = 0; i + 3 < stereo.size(); i += 4) {
+        left.push_back((stereo[i] + stereo[i + 2]) / 2);
+    }
+    return left;
+}
+
 std::vector<Ft8Decode> decodeFt8(const std::filesystem::path& folder,
                                  const std::vector<float>& samples) {
     std::filesystem::create_directories(folder);

@@ -24,6 +24,9 @@ std::vector<float> ft8Period(const std::filesystem::path& folder, const std::str
 // `samples` at twice their rate (the DAX rate for a period at kFt8Rate): each sample and the
 // mean of it and the next.
 std::vector<float> twiceTheRate(const std::vector<float>& samples);
+// The left channel of interleaved stereo at the DAX rate (what the radio received), at kFt8Rate:
+// the mean of each two samples.
+std::vector<float> leftAtHalfTheRate(const std::vector<float>& stereo);
 // What jt9 -8 decodes in `samples` (at kFt8Rate, written as a 16-bit file in `folder`).
 std::vector<Ft8Decode> decodeFt8(const std::filesystem::path& folder,
                                  const std::vector<float>& samples);

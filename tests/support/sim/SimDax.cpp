@@ -2,6 +2,9 @@
 
 #include "support/sim/SimLines.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <charconv>
 #include <sstream>
 
@@ -127,10 +130,11 @@ void SimDax::recordTransmit(std::string_view datagram) {
         return;
     }
     const auto samples = floatsFromBigEndian(packet->payload);
+    const auto at = Clock::now();
     std::lock_guard lock(mutex_);
     auto& kept = transmit_[packet->streamId];
     kept.insert(kept.end(), samples.begin(), samples.end());
-    ++transmitPackets_[packet->streamId];
+    arrivals_[packet->streamId].push_back({at, samples.size() / 2});
 }
 
 std::vector<float> SimDax::transmitAudio(uint32_t streamId) const {
@@ -139,10 +143,16 @@ std::vector<float> SimDax::transmitAudio(uint32_t streamId) const {
     return found == transmit_.end() ? std::vector<float>() : found->second;
 }
 
-std::size_t SimDax::transmitPackets(uint32_t streamId) const {
+std::vector<SimDax::Arrival> SimDax::transmitArrivals(uint32_t streamId) const {
     std::lock_guard lock(mutex_);
-    const auto found = transmitPackets_.find(streamId);
-    return found == transmitPackets_.end() ? 0 : found->second;
+    const auto found = arrivals_.find(streamId);
+    return found == arrivals_.end() ? std::vector<Arrival>() : found->second;
+}
+
+bool SimDax::makeRealTime(int priority) {
+    sched_param parameters{};
+    parameters.sched_priority = priority;
+    return pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &parameters) == 0;
 }
 
 void SimDax::setSliceChannel(int slice, int channel) {

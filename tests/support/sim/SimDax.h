@@ -3,7 +3,9 @@
 // (SimRadio::answerDaxCommands). A receive stream made by the client's create command sends a
 // tone on its channel (channel N: N kHz, half of full scale, both sides) as DAX audio, 128 frames
 // a packet at 24 kHz by the radio's own clock, until it is removed; the radio's clock may be set
-// to run fast or slow. The client's DAX transmit packets are kept per stream id.
+// to run fast or slow, and its thread made real-time (a radio is hardware of its own: a busy
+// desktop does not make it late). The client's DAX transmit packets are kept per stream id, with
+// when each came.
 //
 //   "stream create dax=<c>",                reply: the receive stream's id; then
 //   "stream create type=dax_rx dax_channel=<c>"
@@ -60,7 +62,14 @@ public:
     static uint32_t transmitStreamId(int channel) { return 0x21000000u | uint32_t(channel); }
     // Interleaved stereo floats of the client's DAX transmit packets of a stream, in order.
     std::vector<float> transmitAudio(uint32_t streamId) const;
-    std::size_t transmitPackets(uint32_t streamId) const;
+    // When each of those packets came, and its frames.
+    struct Arrival {
+        Clock::time_point at;
+        std::size_t frames = 0;
+    };
+    std::vector<Arrival> transmitArrivals(uint32_t streamId) const;
+    // The DAX thread at real-time priority (SCHED_FIFO `priority`); false when the system refuses.
+    bool makeRealTime(int priority);
     // The radio's clock runs this many parts per million fast (negative: slow) from now on.
     void setClockOffsetPpm(double ppm);
     // The slice is on that DAX channel, as the radio's saved state has it (no command set it).
@@ -91,7 +100,7 @@ private:
     std::map<int, Stream> streams_;     // by channel
     std::map<int, int> sliceChannels_;  // slice -> channel
     std::map<uint32_t, std::vector<float>> transmit_;
-    std::map<uint32_t, std::size_t> transmitPackets_;
+    std::map<uint32_t, std::vector<Arrival>> arrivals_;
     double ppm_ = 0;
     Clock::time_point clockStart_;
     std::uint64_t framesSent_ = 0;  // since clockStart_

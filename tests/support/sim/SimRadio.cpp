@@ -434,9 +434,14 @@ std::vector<float> SimRadio::daxTransmitAudio(uint32_t streamId) const {
     return dax_ ? dax_->transmitAudio(streamId) : std::vector<float>();
 }
 
-std::size_t SimRadio::daxTransmitPackets(uint32_t streamId) const {
+std::vector<SimDax::Arrival> SimRadio::daxTransmitArrivals(uint32_t streamId) const {
     std::lock_guard lock(mutex_);
-    return dax_ ? dax_->transmitPackets(streamId) : 0;
+    return dax_ ? dax_->transmitArrivals(streamId) : std::vector<SimDax::Arrival>();
+}
+
+bool SimRadio::makeDaxRealTime(int priority) {
+    std::lock_guard lock(mutex_);
+    return dax_ && dax_->makeRealTime(priority);
 }
 
 std::optional<SimRadio::Clock::time_point> SimRadio::sendDaxMark(int channel) {

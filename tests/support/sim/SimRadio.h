@@ -101,7 +101,9 @@ public:
     void playDax(int channel, std::vector<float> mono);
     // The client's DAX transmit audio of a stream (interleaved stereo), and its packets' count.
     std::vector<float> daxTransmitAudio(uint32_t streamId) const;
-    std::size_t daxTransmitPackets(uint32_t streamId) const;
+    std::vector<SimDax::Arrival> daxTransmitArrivals(uint32_t streamId) const;
+    // SimDax::makeRealTime; false also before answerDaxCommands().
+    bool makeDaxRealTime(int priority);
     // Sends a mark (SimDax::sendMark) on the channel's receive stream; when it left.
     std::optional<Clock::time_point> sendDaxMark(int channel);
     // Replies to "display panafall create ..." with the new panadapter's and waterfall's ids.
