@@ -56,7 +56,8 @@ std::string AppDelegate::versionTitleString() const {
 // The windows and their rooms (Rooms.cpp), and the controller's own actions of the windows: the
 // dark windows choice, the application menu's items, the Help and Window menus.
 void AppDelegate::createWindows() {
-    makeWindows({weak_from_this(), weak_from_this(), state(), dataFilesPath});
+    makeWindows(
+        {weak_from_this(), weak_from_this(), static_cast<ShellState&>(*this), dataFilesPath});
     QObject::connect(&prefsWindow->radioPage(), &RadioPrefsPage::darkWindowsChanged, prefsWindow,
                      [weak = weak_from_this()](bool) {
                          if (const auto self = weak.lock()) {

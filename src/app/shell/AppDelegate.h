@@ -47,6 +47,10 @@
 
 namespace vm {
 
+namespace test {
+class ProgramRig;
+}
+
 class AppDisplayController;
 class AppStationMemory;
 class BandStackController;
@@ -200,16 +204,17 @@ public:
     // The program's name and version for the window titles.
     std::string versionTitleString() const;
 
-    // The rooms and windows the controller holds: the one way in for `main` (the first window
-    // shown) and the whole-program tests (tests/app/program), which reach no room otherwise and may
-    // put a stand-in in a room's place (a DoroLink server, no heartbeat).
-    Rooms& rooms() { return *this; }
+    // The rooms and windows the controller holds, to read: the one way in for `main` (the first
+    // window shown) and the whole-program tests (tests/app/program), which reach no room otherwise.
     const Rooms& rooms() const { return *this; }
-    // The controller's state besides its rooms, which those tests read and set to stage a case.
-    ShellState& state() { return *this; }
+    // The controller's state besides its rooms, which those tests read.
     const ShellState& state() const { return *this; }
 
 private:
+    // What a whole-program test stages before it acts (no heartbeat, a stand-in DoroLink server,
+    // a quit under way...), each a named step of the rig (tests/support/ProgramRig.h).
+    friend class test::ProgramRig;
+
     explicit AppDelegate(Options options);
 
     // --- Keeping groups of controls in line with the slices and panadapters there are

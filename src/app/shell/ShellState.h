@@ -2,8 +2,9 @@
 // What the app controller keeps of the program's state besides its rooms: the launch's and the
 // session's progress, the quit, sleep and occlusion flags, the program's folders, its queues, the
 // status images, the windows' appearance and the panadapter view the pointer entered last. The
-// shell's adapters read it, and the whole-program tests read it and set it to stage a case
-// (through `AppDelegate::state()`). Main thread only, but for `startupComplete`.
+// shell's adapters read it, and the whole-program tests read it (through `AppDelegate::state()`)
+// and stage a case in it through their rig (tests/support/ProgramRig.h). Main thread only, but
+// for `startupComplete`.
 #include "platform/core/DispatchQueue.h"
 
 #include <QImage>

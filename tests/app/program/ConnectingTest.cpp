@@ -21,6 +21,7 @@
 #include "radio/SimSessionFixture.h"
 #include "session/SessionController.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRig.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimRadio.h"
 
@@ -278,7 +279,7 @@ TEST_F(Connecting, TheChooserListsLocalThenRemoteRadiosAndOffersNoOpenAfterTwent
     auto remote = std::make_shared<FakeRemoteRadios>();
     remote->radios = {test::remoteRadio("Remote", "Available"),
                       test::remoteRadio("SimRadio", "In_Use")};
-    controller->rooms().wanServer = remote;
+    test::ProgramRig::useDoroLinkServer(*controller, remote);
 
     // 20 s after start-up a radio that appears is listed but not opened.
     advance(20s);

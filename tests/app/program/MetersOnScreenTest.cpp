@@ -20,6 +20,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRig.h"
 #include "support/QueueBarrier.h"
 #include "support/SlicePanelControls.h"
 #include "support/sim/SimLines.h"
@@ -174,7 +175,7 @@ TEST_F(MetersOnScreen, TheQuickRecorderCountsThePlaybackDownAndTheRecordingUp) {
     launch();
     connectAsGui();
     reportSession();
-    controller->rooms().appTimers.reset();  // the heartbeat shows the times of the wall clock
+    test::ProgramRig::stopTimers(*controller);  // the heartbeat shows the times of the wall clock
     SlicePanelController& panelA = *controller->rooms().slicePanelControllers[0];
     const test::SlicePanelControls controls = slicePanel(0);
     const std::shared_ptr<Slice> slice = controller->rooms().session->slice(0);

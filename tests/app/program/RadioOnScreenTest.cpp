@@ -30,6 +30,7 @@
 #include "radio/Radio.h"
 #include "session/SessionController.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRig.h"
 #include "support/QueueBarrier.h"
 #include "support/SlicePanelControls.h"
 #include "support/sim/SimLines.h"
@@ -263,7 +264,8 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     // A new session: each notification and each change is handled once.
     test::LogCapture capture;
     prefsControl<CheckBox>("debug_enabled").setState(true);
-    controller->state().radioStartupComplete = false;  // as the chooser clears it before an open
+    test::ProgramRig::radioStartupUnfinished(
+        *controller);  // as the chooser clears it before an open
     connectAsGui();
     reportSession();
     EXPECT_EQ(linesWith(capture, "sliceCreatedNotification:Slice:[0 A] panForSlice:[0x40000000]"),

@@ -8,6 +8,7 @@
 #include "platform/ui/ProgressIndicator.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackPort.h"
+#include "support/ProgramRig.h"
 #include "support/dorolink/DoroLinkTestServer.h"
 #include "support/tls/TestPki.h"
 
@@ -59,7 +60,7 @@ protected:
         };
         wan = WanServer::create(registrar, wanOptions);
         registrar->server = wan;
-        controller->rooms().wanServer = wan;
+        test::ProgramRig::useDoroLinkServer(*controller, wan);
     }
     void TearDown() override {
         if (wan) {
