@@ -107,7 +107,8 @@ void Rooms::makeWindows(WindowsAround around) {
                                                 around.state.soundFilesPath, around.audioHost);
     // The first panadapter window is the main window, which the other windows stand beside; its
     // views ask the display controller from the first on.
-    displayController = std::make_unique<AppDisplayController>(*this, around.state);
+    displayController = std::make_unique<AppDisplayController>(
+        session, preferenceChoices, prefsWindow->panadapterPage(), panadapters, around.state);
     panadapterWindows =
         PanadapterWindows::create(panadapters, session, prefsWindow->panadapterPage(),
                                   *displayController, {preferenceChoices, around.panadapterHost});
@@ -122,13 +123,14 @@ void Rooms::makeWindows(WindowsAround around) {
     splitWindow = own(new SplitWindow);
     stackSortWindow = own(new StackSortWindow);
     // The station memory's rooms reach the windows above through their adapter.
-    stationMemory = std::make_shared<AppStationMemory>(*this, around.state);
+    stationMemory = std::make_shared<AppStationMemory>(session, around.state);
     userMemoryController = UserMemoryController::create(*memoryPanel, around.dataFilesPath, session,
                                                         userNotifications, stationMemory);
     tnfWindowController = TnfWindowController::create(*tnfPanel, session, stationMemory);
     bandStackController = std::make_shared<BandStackController>(
         StackSortController::create(*stackSortWindow, stationMemory), session, around.dataFilesPath,
         preferenceChoices, userNotifications);
+    stationMemory->useBandStacks(bandStackController);
     // The menus hang in the main window's menu bar; the profiles fill their sub-menus.
     ownedMenus = std::make_unique<MainMenus>(mainWindow->menuBar());
     menus = ownedMenus.get();
@@ -173,6 +175,9 @@ void Rooms::makeWindows(WindowsAround around) {
             panadapter->panAdapterView->setContextMenu(menus->panContextMenu());
         }
     }
+    // The views' actions reach the rooms made after the first of them.
+    displayController->readFrom({radioControls, userMemoryController, tnfWindowController, tnfPanel,
+                                 sliceMenu, fineTuning});
 }
 
 void Rooms::makeStationRooms(StationAround around) {
@@ -199,6 +204,7 @@ void Rooms::makeStationRooms(StationAround around) {
         {preferenceChoices, sliceRequest, tuning, panadapterViews, prefsWindow});
     siblingBridge->registerDistributedNotifications();
     fineTuning->tellSiblings(siblingBridge);
+    displayController->tellSiblings(siblingBridge);
     catStation = std::make_shared<RadioCatStation>(session);
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
     localRadioTable =
