@@ -139,8 +139,8 @@ class AppDelegate : public SessionHost,
                     public WindowDelegatesHost,
                     public PanadapterWindowsHost,
                     public std::enable_shared_from_this<AppDelegate>,
-                    private Rooms,
-                    private ShellState {
+                    private ShellState,
+                    private Rooms {
 public:
     using Options = AppOptions;
 
@@ -266,9 +266,7 @@ private:
     // (src/app/shell/AppDelegateTimers.cpp): each second the uptime, the tabs' and windows' titles
     // and the panadapter controls; with a radio connected and an active slice, the quick recorder's
     // times of slices A and B; each minute the status line without a radio and a frequency kept for
-    // over a minute entered into its band stack. `startTimers` makes the timers and hands them
-    // every owner's steps.
-    void startTimers();
+    // over a minute entered into its band stack, handed to the timers at launch.
     void refreshEachSecond();
     void adjustQuickRecordDisplay();
     void oneMinute();
@@ -304,8 +302,8 @@ private:
     void authProcessComplete(const Notification& notification);
     // A DoroLink radio has its handle: its session opens over TLS at its public address.
     void remoteRadioReady(const Notification& notification);
-    // The DoroLink login room, made at launch.
-    void startDoroLink();
+    // The Radio tab's DoroLink controls, once the login room is made at launch.
+    void connectDoroLinkControls();
     void portsChanged(bool added);
     // After a wake: opens the radio that sleep closed when it is listed; true when it did.
     bool reopenRadioAfterWake();
@@ -315,8 +313,11 @@ private:
     void applyPendingTuneLinks();
     // A link may tune now: the radio is bound as GUI client and its start-up is complete.
     bool startupTuned() const;
-    // Discovery, the radio chooser and the automatic open of the last radio.
-    bool openDoroSDR();
+    // Discovery, the radio chooser and the automatic open of the last radio: the chooser
+    // follows the radios listed before discovery starts, and discovery keeps the program's radios
+    // once it runs.
+    void followDiscovery();
+    void discoveryStarted();
     void radioFactoryNotification(const Notification& notification);
     void setPopupFromRadioName(const std::string& name, bool remote);
     // The radio chooser's action: opens the chosen radio, closing the open one first.
@@ -368,9 +369,9 @@ private:
     // The Panadapters tab's titles and the panadapter windows' titles from the band of each pan's
     // centre ("Off" without a pan); the Disconnect item enabled with an open radio.
     void adjustPanTabTitles();
-    // The window handling's room, made at launch, and its host
+    // Closing the main window asks to quit, once the window handling is made at launch
     // (src/app/shell/AppDelegateWindows.cpp).
-    void startWindowDelegates();
+    void quitOnMainWindowClose();
     bool darkWindowsOn() const;
 
     // --- The controller's own state ---
@@ -385,6 +386,11 @@ private:
     PanAdapterView* hudOverPanView = nullptr;
     long majorVersion = 0, minorVersion = 0, patchVersion = 0;
 
+    // The rooms made at each step of the start (src/app/shell/AppDelegateRooms.cpp): the
+    // windows', the station's once the queues run, and at launch.
+    void makeRoomsOfWindows();
+    void makeRoomsOfStation();
+    void makeRoomsAtLaunch();
     // Start-up steps
     void redirectConsoleLogToDocumentFolder();
     // A full or read-only disk is told later, with the settings (tellStorageProblems); any other

@@ -76,15 +76,11 @@ bool AppDelegate::debugEnabled() const {
     return preferenceChoices && preferenceChoices->debugEnabled();
 }
 
-bool AppDelegate::openDoroSDR() {
+void AppDelegate::followDiscovery() {
     if (!isMainThread()) {
         log("openDoroSDR not called on main thread, required for RadioFactory radioTimeoutCheck to "
             "run:\n{}",
             callStackSymbols());
-    }
-    if (radioFactory) {
-        log("openDoroSDR:already open");
-        return true;
     }
     tuning->loadSliceTitles();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -103,11 +99,13 @@ bool AppDelegate::openDoroSDR() {
                              self->radioChanged();
                          }
                      });
-    startDiscovery(options_.discoveryPort);
+}
+
+void AppDelegate::discoveryStarted() {
     keepRadiosInDiscovery();
     startListeningForRadios();
     log("openDoroSDR:Open");
-    return true;
+    doroSDRisRunning = true;
 }
 
 void AppDelegate::radioFactoryNotification(const Notification& notification) {

@@ -44,7 +44,8 @@ void AppDelegate::receiveWakeNote() {
         self->sleeping = false;
         if (self->was_connected) {
             log("receiveWakeNote: Open DoroSDR");
-            self->doroSDRisRunning = self->openDoroSDR();
+            // Discovery has run since the launch.
+            log("openDoroSDR:already open");
             self->reopenRadioAfterWake();
         }
         KnobPrefsPage& knob = self->prefsWindow->knobPage();

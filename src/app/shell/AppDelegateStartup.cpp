@@ -99,16 +99,9 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     tellStorageProblems();
 
     createQueues();
-    makeSessionController(
-        std::weak_ptr<SessionHost>(weak_from_this()),
-        [weak = weak_from_this()] {
-            const auto self = weak.lock();
-            return self && self->debugEnabled();
-        },
-        options_.loopbackStreams, kbrx_background_queue);
+    // The controller hears the session before the rooms of the station do.
     subscribeToSession();
-    makeStationRooms({kbrx_dorocontrol_queue, kbrx_zenithor_queue, kbrx_sidetone_queue,
-                      weak_from_this(), weak_from_this()});
+    makeRoomsOfStation();
     connectPanDisplayChoices();
 
     if (resetPreferencesAsked()) {

@@ -142,8 +142,8 @@ TEST_F(AppFixture, AFreshUserGetsTheDefaultOfEveryRestoredControl) {
                  {"authUseDoroLinkButton", false},
                  {"doroControlCheckBox", false}};
     auto find = [&](const char* name) -> QWidget* {
-        for (QWidget* top : {static_cast<QWidget*>(controller->rooms().prefsWindow),
-                             static_cast<QWidget*>(controller->rooms().cwxWindow)}) {
+        for (QWidget* top : {static_cast<QWidget*>(controller->rooms().prefsWindow.get()),
+                             static_cast<QWidget*>(controller->rooms().cwxWindow.get())}) {
             if (auto* w = top->findChild<QWidget*>(name)) {
                 return w;
             }
