@@ -6,8 +6,10 @@
 #include "app/shell/AppTimers.h"
 #include "dorolink/RemoteRadioServer.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace vm::test {
@@ -30,6 +32,35 @@ public:
     static void launchUnfinished(AppDelegate& app) { app.startupComplete = false; }
     // The radio's start-up not finished yet, as the chooser leaves it before an open.
     static void radioStartupUnfinished(AppDelegate& app) { app.radioStartupComplete = false; }
+
+    // What reaches the controller from outside the windows, as the program hands it over: a link
+    // of the program's scheme, the system going to sleep and waking, a radio opened as the
+    // chooser, the radio table and the start-up open it.
+    static void handleURLEvent(AppDelegate& app, const std::string& url) {
+        app.handleURLEvent(url);
+    }
+    static void receiveSleepNote(AppDelegate& app) { app.receiveSleepNote(); }
+    static void receiveWakeNote(AppDelegate& app) { app.receiveWakeNote(); }
+    static bool connectToDoroRadio(AppDelegate& app, const std::shared_ptr<RadioInstance>& radio,
+                                   const std::string& ip, std::uint16_t port, bool wan) {
+        return app.connectToDoroRadio(radio, ip, port, wan);
+    }
+    // Once no radio is open, a pending quit answered.
+    static void closeDoroSDR(AppDelegate& app) { app.closeDoroSDR(); }
+    // The radio the chooser's entry stands for, and the one listed under a name.
+    static std::shared_ptr<RadioInstance> getRadioInstanceFromPopup(const AppDelegate& app,
+                                                                    const PopUpButton& popup) {
+        return app.getRadioInstanceFromPopup(popup);
+    }
+    static std::shared_ptr<RadioInstance> getRadioInstanceFromName(const AppDelegate& app,
+                                                                   const std::string& name) {
+        return app.getRadioInstanceFromName(name);
+    }
+    // A notice to the operator, as a room of the controller tells one.
+    static void showNotificationWithTitle(AppDelegate& app, const std::string& title,
+                                          const std::string& text) {
+        app.showNotificationWithTitle(title, text);
+    }
 };
 
 }  // namespace vm::test

@@ -29,9 +29,9 @@ AppDelegate::~AppDelegate() {
     // Nothing the controller queued runs after it, nor after the rooms: what is on its queues (the
     // system report, the problem report's copy of the log, the knob's and the siblings' work) ends
     // before anything goes. Work queued for later holds the controller weakly and finds it gone.
-    for (const auto& queue : {kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
-                              kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue,
-                              vmsdr_maintenance_queue, problem_report_queue}) {
+    for (const auto& queue :
+         {kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue, kbrx_sidetone_queue,
+          vmsdr_update_queue, vmsdr_maintenance_queue, problem_report_queue}) {
         if (queue) {
             queue->sync([] {});
         }
@@ -73,10 +73,6 @@ void AppDelegate::loadImages() {
     greyBulb = statusImageNamed("gray_ball");
     yellowBulb = statusImageNamed("yellow_ball");
     redBulb = statusImageNamed("red_ball");
-    blueBulb = statusImageNamed("blue_ball");
-    orangeBulb = statusImageNamed("orange_ball");
-    play_button_green = statusImageNamed("play_green");
-    play_button_black = statusImageNamed("play_black");
     red_button = statusImageNamed("red_button");
     red_button_dark = statusImageNamed("red_button_dark");
     saveButtonDark = statusImageNamed("save");

@@ -156,6 +156,29 @@ public:
     Start awakeFromNib();
     void applicationDidFinishLaunching();
 
+    // --- Quitting (src/app/shell/AppDelegateTermination.cpp) ---
+    enum class TerminateReply { now, later };
+    // The Quit menu, SIGTERM and the end of the desktop session: asks applicationShouldTerminate
+    // and ends the event loop once the answer is yes. A second request while one runs is ignored.
+    void quit();
+    // The connection to the display broke: the event loop will not run again, so no later step of
+    // a quit would. What the quit saves is saved now (a failed save is kept for the next start to
+    // tell), the radio is told what a quit under way has not told it (its notch filters, this
+    // client's slices and panadapters) and its session closed once that is written (1 s at most).
+    // The caller then ends the process at once, without freeing what the program's threads use.
+    void displayLost();
+
+    // The rooms and windows the controller holds, to read: the one way in for `main` (the first
+    // window shown) and the whole-program tests (tests/app/program), which reach no room otherwise.
+    const Rooms& rooms() const { return *this; }
+    // The controller's state besides its rooms, which those tests read.
+    const ShellState& state() const { return *this; }
+
+private:
+    // What a whole-program test stages before it acts (no heartbeat, a stand-in DoroLink server,
+    // a quit under way...), each a named step of the rig (tests/support/ProgramRig.h).
+    friend class test::ProgramRig;
+
     // --- The update check, the problem report and the maker's pages: the Help menu's actions
     // (src/app/shell/AppDelegateHelp.cpp, AppDelegateProblemReport.cpp) ---
     void checkForUpdates(bool calledFromMenu);
@@ -189,31 +212,8 @@ public:
     // --- The end of a session (src/app/shell/AppDelegateTeardown.cpp) ---
     // Once no radio is open, answers a pending quit (when quitting) with yes, on the main queue.
     void closeDoroSDR();
-    // --- Quitting (src/app/shell/AppDelegateTermination.cpp) ---
-    enum class TerminateReply { now, later };
-    // The Quit menu, SIGTERM and the end of the desktop session: asks applicationShouldTerminate
-    // and ends the event loop once the answer is yes. A second request while one runs is ignored.
-    void quit();
-    // The connection to the display broke: the event loop will not run again, so no later step of
-    // a quit would. What the quit saves is saved now (a failed save is kept for the next start to
-    // tell), the radio is told what a quit under way has not told it (its notch filters, this
-    // client's slices and panadapters) and its session closed once that is written (1 s at most).
-    // The caller then ends the process at once, without freeing what the program's threads use.
-    void displayLost();
-
     // The program's name and version for the window titles.
     std::string versionTitleString() const;
-
-    // The rooms and windows the controller holds, to read: the one way in for `main` (the first
-    // window shown) and the whole-program tests (tests/app/program), which reach no room otherwise.
-    const Rooms& rooms() const { return *this; }
-    // The controller's state besides its rooms, which those tests read.
-    const ShellState& state() const { return *this; }
-
-private:
-    // What a whole-program test stages before it acts (no heartbeat, a stand-in DoroLink server,
-    // a quit under way...), each a named step of the rig (tests/support/ProgramRig.h).
-    friend class test::ProgramRig;
 
     explicit AppDelegate(Options options);
 
@@ -314,9 +314,9 @@ private:
     // A link may tune now: the radio is bound as GUI client and its start-up is complete.
     bool startupTuned() const;
     // Discovery, the radio chooser and the automatic open of the last radio: the chooser
-    // follows the radios listed before discovery starts, and discovery keeps the program's radios
-    // once it runs.
-    void followDiscovery();
+    // follows the radios listed from before discovery starts at launch (a later call finds it
+    // open), and discovery keeps the program's radios once it runs.
+    void openDoroSDR();
     void discoveryStarted();
     void radioFactoryNotification(const Notification& notification);
     void setPopupFromRadioName(const std::string& name, bool remote);

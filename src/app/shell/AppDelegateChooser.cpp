@@ -76,11 +76,15 @@ bool AppDelegate::debugEnabled() const {
     return preferenceChoices && preferenceChoices->debugEnabled();
 }
 
-void AppDelegate::followDiscovery() {
+void AppDelegate::openDoroSDR() {
     if (!isMainThread()) {
         log("openDoroSDR not called on main thread, required for RadioFactory radioTimeoutCheck to "
             "run:\n{}",
             callStackSymbols());
+    }
+    if (radioFactory) {
+        log("openDoroSDR:already open");
+        return;
     }
     tuning->loadSliceTitles();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -105,7 +109,6 @@ void AppDelegate::discoveryStarted() {
     keepRadiosInDiscovery();
     startListeningForRadios();
     log("openDoroSDR:Open");
-    doroSDRisRunning = true;
 }
 
 void AppDelegate::radioFactoryNotification(const Notification& notification) {

@@ -66,7 +66,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     knob.restoreSerialPort();
     restoreAutoConnect();
 
-    followDiscovery();
+    openDoroSDR();
     makeRoomsAtLaunch();
     quitOnMainWindowClose();
     showHud();

@@ -44,8 +44,7 @@ void AppDelegate::receiveWakeNote() {
         self->sleeping = false;
         if (self->was_connected) {
             log("receiveWakeNote: Open DoroSDR");
-            // Discovery has run since the launch.
-            log("openDoroSDR:already open");
+            self->openDoroSDR();
             self->reopenRadioAfterWake();
         }
         KnobPrefsPage& knob = self->prefsWindow->knobPage();

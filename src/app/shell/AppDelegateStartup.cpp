@@ -85,8 +85,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     restorePreferences();
     darkWindowsChanged();
 
-    doroSDRisRunning = false;
-
     registerObservers();
 
     showStationState();
@@ -262,8 +260,6 @@ void AppDelegate::createQueues() {
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_sidetone_queue");
     vmsdr_update_queue =
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_update_queue");
-    vmsdr_all_profiles_queue =
-        DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_all_profiles_queue");
     vmsdr_maintenance_queue =
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_maintenance_queue");
     problem_report_queue = DispatchQueue::serial("com.velmorasoftware.vmsdr_problem_report_queue");

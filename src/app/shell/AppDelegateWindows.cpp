@@ -65,7 +65,6 @@ std::vector<std::shared_ptr<RadioInstance>> AppDelegate::doroLinkRadios() const 
 }
 
 void AppDelegate::applicationDidChangeOcclusionState(bool visible) {
-    applicationOccluded = !visible;
     if (debugEnabled()) {
         log("applicationDidChangeOcclusionState: {}", visible ? "Visible" : "Occluded");
     }

@@ -336,18 +336,18 @@ TEST_F(AppFixture, HidingEveryWindowOccludesTheApplicationAndShowingOneMakesItVi
     PanadapterWindow& main = *controller->rooms().panadapters[0]->velmoraSDRWindow;
     main.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isOccluded(); }, test::kQtWaitMs));
-    ASSERT_FALSE(controller->state().applicationOccluded);
     test::LogCapture capture;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->hide();
     }
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return controller->state().applicationOccluded; }, test::kQtWaitMs));
-    EXPECT_TRUE(capture.contains("applicationDidChangeOcclusionState: Occluded"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return capture.contains("applicationDidChangeOcclusionState: Occluded"); },
+        test::kQtWaitMs));
+    EXPECT_FALSE(capture.contains("applicationDidChangeOcclusionState: Visible"));
     main.show();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !controller->state().applicationOccluded; }, test::kQtWaitMs));
-    EXPECT_TRUE(capture.contains("applicationDidChangeOcclusionState: Visible"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return capture.contains("applicationDidChangeOcclusionState: Visible"); },
+        test::kQtWaitMs));
 }
 
 // Panadapter windows 2 to 4 are made when a pan first arrives for them (the first window free,

@@ -301,9 +301,11 @@ TEST_F(Connecting, TheChooserListsLocalThenRemoteRadiosAndOffersNoOpenAfterTwent
     EXPECT_FALSE(busy.bold());
 
     // The same name: the local radio wins; a remote title maps to the remote radio.
-    EXPECT_EQ(controller->getRadioInstanceFromName("SimRadio")->wanRadio, std::nullopt);
+    EXPECT_EQ(test::ProgramRig::getRadioInstanceFromName(*controller, "SimRadio")->wanRadio,
+              std::nullopt);
     chooser().selectItemWithTitle("SimRadio (R)");
-    EXPECT_EQ(controller->getRadioInstanceFromPopup(chooser()), remote->radios[1]);
+    EXPECT_EQ(test::ProgramRig::getRadioInstanceFromPopup(*controller, chooser()),
+              remote->radios[1]);
     EXPECT_TRUE(
         capture.contains("getRadioInstanceFromPopup:[SimRadio (R)] radioInstance.name:[SimRadio]"));
 

@@ -56,7 +56,7 @@ protected:
         wanOptions.host = "localhost";
         wanOptions.port = server->port();
         wanOptions.userNotice = [this](const std::string& title, const std::string& text) {
-            controller->showNotificationWithTitle(title, text);
+            test::ProgramRig::showNotificationWithTitle(*controller, title, text);
         };
         wan = WanServer::create(registrar, wanOptions);
         registrar->server = wan;

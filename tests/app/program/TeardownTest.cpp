@@ -27,7 +27,7 @@ TEST_F(Teardown, APendingQuitIsAnsweredOnlyWhenQuittingAndNoRadioIsOpen) {
         } else {
             controller->rooms().session->close();
         }
-        controller->closeDoroSDR();
+        test::ProgramRig::closeDoroSDR(*controller);
         test::mainQueueBarrier();
         EXPECT_EQ(answers, c.answered ? 1 : 0) << c.name;
     }
