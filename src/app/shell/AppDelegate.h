@@ -1,8 +1,8 @@
 #pragma once
 // The application's controller: it starts the program (folders, debug log, single instance,
-// windows, queues, listeners), completes the launch (machine report, preferences, discovery) and
-// holds the state that every part of the application shell, station control, station memory and
-// control panels shares. One object per process, on the main thread. Its methods are spread over
+// windows, queues, listeners), completes the launch (machine report, preferences, discovery),
+// answers the hosts of the rooms it holds (the composition root, Rooms.h) and keeps the state they
+// share (ShellState.h). One object per process, on the main thread. Its methods are spread over
 // source files by concern (AppDelegateStartup.cpp, AppDelegateLaunch.cpp...).
 #include "app/audio/RemoteAudioHost.h"
 #include "app/control/DoroControlHost.h"
@@ -250,10 +250,18 @@ private:
     // the radio's spots switched either way empty the open radio's spot list, and switched on
     // subscribe to the radio's spots.
     void trvlSpotsButtonPressed(bool on);
+    void radioSpotsButtonPressed(bool on);
+    void zenithorNFMButtonPressed(bool on);
+    void memoryShowCBPressed(bool on);
+    // The meter panel's source, stored by its title ("meter_panel_popup").
+    void meterPanelPopUpChanged(const std::string& title);
+    void connectPanDisplayChoices();
+    void redrawPanadapters();
 
-    // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
-    // --- Remote audio switched, and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
+    // --- Remote audio switched, and the side tone with it (src/app/shell/AppDelegateCwx.cpp).
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
+    // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp):
+    // the window that shows the active slice brought to the front.
     void bringUsFront() override;
 
     // --- Controls filled and restored at start-up ---
@@ -339,13 +347,6 @@ private:
     void disconnectMenuSelected();
     // The slice, pan and tuning controls as the session allows (none without a radio).
     void adjustSessionControls();
-    void radioSpotsButtonPressed(bool on);
-    void zenithorNFMButtonPressed(bool on);
-    void memoryShowCBPressed(bool on);
-    // The meter panel's source, stored by its title ("meter_panel_popup").
-    void meterPanelPopUpChanged(const std::string& title);
-    void connectPanDisplayChoices();
-    void redrawPanadapters();
     // Before the launch finished: now. Otherwise the radio is left clean (its non-permanent notch
     // filters and this client's slices and panadapters removed, the profiles saved), the session
     // closed, and `replyToApplicationShouldTerminate` answers; 30 s after the request at the
@@ -397,7 +398,9 @@ private:
     // cause at once.
     void tellDebugLogNotRedirected(int error);
     void logMachineFacts();
-    void logZombieEnvironment();
+    // Notes in the log when the environment asks for freed-object checks ("NSZombieEnabled",
+    // "NSAutoreleaseFreedObjectCheckEnabled").
+    void logFreedObjectChecks();
     bool claimSingleInstance(Start* refusal);
     void createWindows();
     void prepareControls();
@@ -488,7 +491,6 @@ private:
     std::unique_ptr<SerialPortMonitor> serialPortMonitor_;
     std::unique_ptr<VMMegahertzFormatter> megahertzFormatter_;
     std::vector<NotificationCenter::Token> observers_;
-    // What the DoroLink login tells the operator: the identity and its warnings.
     // Links of the program's scheme waiting for a radio with an active slice, oldest first.
     struct PendingTuneLink {
         std::string url;

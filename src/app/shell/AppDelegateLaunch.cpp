@@ -52,7 +52,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     logLine(kLogSeparator);
     log("applicationDidFinishLaunching:{} on {}", displayLongVersionString(), my_ip);
     logSystemReport();
-    logZombieEnvironment();
+    logFreedObjectChecks();
     AudioUtilities::setShouldExitOnCheckResultFail(false);
     // The audio devices are listed once the sound system answers (RemoteAudioController).
     // The check box shows the stored choice already (restored at start-up).

@@ -75,7 +75,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
         handleURLEvent(url);
     }
 
-    logZombieEnvironment();
+    logFreedObjectChecks();
     was_connected = sleeping = false;
 
     loadImages();
@@ -116,7 +116,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     return Start::run;
 }
 
-void AppDelegate::logZombieEnvironment() {
+void AppDelegate::logFreedObjectChecks() {
     if (std::getenv("NSZombieEnabled") || std::getenv("NSAutoreleaseFreedObjectCheckEnabled")) {
         log("NSZombieEnabled/NSAutoreleaseFreedObjectCheckEnabled enabled!");
     }
