@@ -16,9 +16,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
-
-class QWidget;
 
 namespace vm {
 
@@ -48,7 +45,6 @@ class TransverterAntennas;
 class TransverterEditor;
 class UserNotifications;
 class WindowDelegates;
-class Window;
 struct ShellState;
 class BandStackController;
 class CatServerController;
