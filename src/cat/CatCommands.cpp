@@ -29,24 +29,6 @@ CatReply CatCommands::answer(const CatLine& line) {
     return {formatAnswer(request, execute(request))};
 }
 
-namespace {
-
-// The commands that change something on the radio.
-bool changes(CatVerb verb) {
-    switch (verb) {
-        case CatVerb::setFreq:
-        case CatVerb::setMode:
-        case CatVerb::setPtt:
-        case CatVerb::setSplitVfo:
-        case CatVerb::setSplitFreq:
-        case CatVerb::setSplitMode:
-        case CatVerb::setLevel: return true;
-        default: return false;
-    }
-}
-
-}  // namespace
-
 CatResult CatCommands::execute(const CatRequest& request) {
     if (request.verb == CatVerb::unknown) {
         return {kNotImplemented};
@@ -57,8 +39,9 @@ CatResult CatCommands::execute(const CatRequest& request) {
     if (!station_->radio()) {
         return {kIoError};
     }
+    // Split makes the active slice the receiver: it follows the program's "V" first.
     if (chosen_ && request.verb != CatVerb::setVfo &&
-        (changes(request.verb) || ++commandsSinceChoice_ >= 2)) {
+        (request.verb == CatVerb::setSplitVfo || ++commandsSinceChoice_ >= 2)) {
         followChoice();
     }
     const auto& a = request.args;
@@ -125,9 +108,16 @@ std::shared_ptr<Slice> CatCommands::currentSlice() const {
 }
 
 void CatCommands::followChoice() {
-    if (chosen_ && currentSlice() == chosen_) {
-        station_->makeActive(chosen_);
+    if (!chosen_ || currentSlice() != chosen_) {
+        chosen_.reset();
+        return;
     }
+    // The active slice is split's receiver: making the transmitter this program chose with "S 1"
+    // active would end the split it asked for. Its commands still land on the VFO it named.
+    if (chosen_ == splitChosen_.lock() && chosen_ == splitTransmitter()) {
+        return;
+    }
+    station_->makeActive(chosen_);
     chosen_.reset();
 }
 

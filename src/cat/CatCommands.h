@@ -105,11 +105,14 @@ private:
     std::string currentAsked_;
     std::string transmitAsked_;
     // The slice the program named with "V" that the radio's active slice has not followed yet, and
-    // the commands since. hamlib's client reads another VFO by naming it, reading once and naming
-    // the current one again, which leaves the radio as it was. The radio follows at the program's
-    // first command that changes something, its second command after the "V", or its goodbye.
+    // the commands since. hamlib's client reads or sets another VFO by naming it, sending one
+    // command and naming the current one again, which leaves the radio as it was. The radio
+    // follows at the program's second command after the "V", a split ("S") or its goodbye, unless
+    // the slice named is the transmitter of the split the program asked for.
     std::shared_ptr<Slice> chosen_;
     int commandsSinceChoice_ = 0;
+    // The transmitter of the program's last "S 1"; none after "S 0".
+    std::weak_ptr<Slice> splitChosen_;
 };
 
 }  // namespace cat

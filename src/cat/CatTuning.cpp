@@ -208,6 +208,7 @@ CatResult CatCommands::setSplitVfo(const std::string& split, const std::string& 
         }
     }
     slice->setSliceTxEnabled(true);
+    splitChosen_ = split == "1" ? slice : nullptr;
     if (receiver) {
         station_->makeActive(receiver);
         currentAsked_ = partnerWord(vfo);

@@ -92,9 +92,12 @@ TEST_F(CatCommandsSession, VfoBIsSliceBAndSplitTransmitsOnIt) {
     EXPECT_EQ(ask("i"), "7010000\n");
     EXPECT_EQ(ask(";i"), "get_split_freq:;TX Frequency: 7010000;RPRT 0\n");
     EXPECT_EQ(ask("+x"), "get_split_mode:\nTX Mode: USB\nTX Passband: 2400\nRPRT 0\n");
-    // Split off: transmit goes back to the receiving (active) slice.
+    // Split off: transmit goes back to the receiving (active) slice, as the radio then reports.
     EXPECT_EQ(ask("S 0 VFOA"), "RPRT 0\n");
     EXPECT_EQ(sent(), Sent{"slice set 0 tx=1"});
+    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "tx=0")));
+    ASSERT_TRUE(test::waitFor([&] { return rig.slice("B")->sliceTxEnabled() == Flag(false); }));
+    EXPECT_EQ(ask("s"), "0\nVFOA\n");
 
     // "V" moves the current VFO at once: what follows lands on the slice it named before the radio
     // reports that slice active. Naming another VFO, reading it once and naming the current one
@@ -108,7 +111,7 @@ TEST_F(CatCommandsSession, VfoBIsSliceBAndSplitTransmitsOnIt) {
     EXPECT_EQ(ask("F 7020000"), "RPRT 0\n");
     EXPECT_EQ(ask("+v"), "get_vfo:\nVFO: VFOB\nRPRT 0\n");
     EXPECT_EQ(ask("f"), "7020000\n");
-    EXPECT_EQ(sent(), (Sent{"slice set 1 active=1", "slice tune 1 7.020000"}));
+    EXPECT_EQ(sent(), (Sent{"slice tune 1 7.020000", "slice set 1 active=1"}));
     // With reads alone the radio follows at the second command after "V".
     EXPECT_EQ(ask("V VFOA"), "RPRT 0\n");
     EXPECT_EQ(ask("f"), "14074000\n");
@@ -277,6 +280,20 @@ TEST_F(CatCommandsSession, HamlibsClientReadsTheSplitWithoutMovingTheActiveSlice
     ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "tx=0")));
     ASSERT_TRUE(test::waitFor([&] { return rig.slice("B")->sliceTxEnabled() == Flag(false); }));
     EXPECT_EQ(rigctl({"s"}), "0\nVFOA\n");
+    EXPECT_EQ(sent(), Sent{});
+
+    // Split on the current VFO: the client names VFOB, sends the split and names VFOA again, and
+    // slice B becomes the receiver once, for good.
+    EXPECT_EQ(rigctl({"S", "1", "VFOA"}), "");
+    auto moves = sent();
+    std::sort(moves.begin(), moves.end());
+    EXPECT_EQ(moves, (Sent{"slice set 0 tx=1", "slice set 1 active=1"}));
+    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0")));
+    ASSERT_TRUE(test::waitFor([&] { return rig.slice("A")->sliceActive() == Flag(false); }));
+    EXPECT_EQ(rigctl({"s"}), "1\nVFOA\n");
+    EXPECT_EQ(rigctl({"v"}), "VFOB\n");
+    EXPECT_EQ(rigctl({"f"}), "7020000\n");
+    EXPECT_EQ(rigctl({"i"}), "14074000\n");
     EXPECT_EQ(sent(), Sent{});
 }
 
