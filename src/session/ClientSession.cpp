@@ -144,6 +144,17 @@ void ClientSession::daxStreamRemoved(const std::shared_ptr<DAXAudio>& stream) {
     events_->announce(&SessionHandlers::daxStreamRemoved, stream);
 }
 
+void ClientSession::profileAnswered(const ProfileAnswer& answer) {
+    events_->announce(&SessionHandlers::profileAnswered,
+                      std::make_shared<const ProfileAnswer>(answer));
+}
+
+void ClientSession::xvtrReported(const std::shared_ptr<Xvtr>& xvtr) {
+    events_->announce(
+        xvtr->in_use.value_or(0) != 0 ? &SessionHandlers::xvtrAdded : &SessionHandlers::xvtrRemoved,
+        xvtr);
+}
+
 std::shared_ptr<Panafall> ClientSession::removePan(const std::string& streamId) {
     const auto found = std::find_if(pans_.rbegin(), pans_.rend(), [&](const auto& listed) {
         return listed->streamId() == streamId;

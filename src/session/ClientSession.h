@@ -73,6 +73,10 @@ public:
     // DAX stream listing tells them).
     void daxStreamAdded(const std::shared_ptr<DAXAudio>& stream);
     void daxStreamRemoved(const std::shared_ptr<DAXAudio>& stream);
+    // The open radio's answer to a profile load or save, and its transverter reports (the
+    // session's listing of the radio's reports tells them).
+    void profileAnswered(const ProfileAnswer& answer);
+    void xvtrReported(const std::shared_ptr<Xvtr>& xvtr);
 
     // What other threads read of the session (the CAT server's): a copy taken at its last
     // change. Any thread.

@@ -4,6 +4,8 @@
 // room for another GUI client, and the end of the session with a word to the operator.
 #include "session/SessionController.h"
 
+#include "session/SessionRadioReports.h"
+
 #include "display/Panafall.h"
 #include "objects/Slice.h"
 #include "platform/core/Defaults.h"

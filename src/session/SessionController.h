@@ -26,6 +26,7 @@ namespace vm {
 class ClientSession;
 class Panafall;
 class SessionDaxStreams;
+class SessionRadioReports;
 class Slice;
 struct Notification;
 struct RadioInstance;
@@ -96,6 +97,7 @@ private:
     Options options_;
     std::vector<NotificationCenter::Token> listening_;
     std::shared_ptr<SessionDaxStreams> daxStreams_;
+    std::unique_ptr<SessionRadioReports> radioReports_;
     std::optional<std::chrono::system_clock::time_point> connectionStart_;
     // Read on the bind queue too.
     std::atomic<bool> startupsStopped_{false};

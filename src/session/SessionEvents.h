@@ -2,8 +2,9 @@
 // What a room hears of the session, each on the main queue as the session changes: a radio opened,
 // the program leaving the radio, the session ending and ended, this client's slice added, removed
 // or made active, its panadapter added or removed, a DAX receive stream of the open radio made or
-// taken away. A room fills the handlers it needs and keeps the subscription as long as it wants to
-// hear them; dropping the subscription ends them, also from within a handler.
+// taken away, the open radio's answer to a profile load or save, its transverters reported. A room
+// fills the handlers it needs and keeps the subscription as long as it wants to hear them; dropping
+// the subscription ends them, also from within a handler.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +15,16 @@ class DAXAudio;
 class Panafall;
 class Radio;
 class Slice;
+class Xvtr;
+
+// The open radio's answer to a profile load or save: which profile, whether it was a save, and
+// the radio's result (0: done; any other number: refused).
+struct ProfileAnswer {
+    enum class Kind { global, transmit, mic };
+    Kind kind = Kind::global;
+    bool saved = false;
+    int result = 0;
+};
 
 struct SessionHandlers {
     // A radio was opened: its session has started (it is not connected yet).
@@ -41,6 +52,12 @@ struct SessionHandlers {
     // A DAX stream of the open radio left the radio's table: the radio took it away, or it was
     // closed (heard within the close).
     std::function<void(const std::shared_ptr<DAXAudio>&)> daxStreamRemoved{};
+    // The open radio answered a profile load or save.
+    std::function<void(const std::shared_ptr<const ProfileAnswer>&)> profileAnswered{};
+    // The radio reported a transverter in use (added or changed: its whole record), or out of use
+    // (removed); its list holds the change already.
+    std::function<void(const std::shared_ptr<Xvtr>&)> xvtrAdded{};
+    std::function<void(const std::shared_ptr<Xvtr>&)> xvtrRemoved{};
 };
 
 class SessionEvents;

@@ -2,7 +2,8 @@
 // client's: a report from another radio's session is logged and left alone, a slice reported
 // again under its number replaces the older one, a panadapter reported again under its stream id
 // the older one. The rooms hear each addition and removal from the session, and the open radio's
-// DAX streams made and taken away (SessionDaxStreams).
+// DAX streams made and taken away (SessionDaxStreams), its profile answers and transverter reports
+// (SessionRadioReports).
 #include "session/SessionController.h"
 
 #include "display/Panafall.h"
@@ -12,6 +13,7 @@
 #include "session/ClientSession.h"
 #include "session/SessionDaxStreams.h"
 #include "session/SessionHost.h"
+#include "session/SessionRadioReports.h"
 
 namespace vm {
 
@@ -48,6 +50,7 @@ void SessionController::listenToRadio() {
         listening_.push_back(observeOnMain(name, weak_from_this(), handler));
     }
     daxStreams_ = SessionDaxStreams::create(session_);
+    radioReports_ = std::make_unique<SessionRadioReports>(session_);
 }
 
 void SessionController::stopListening() {
@@ -56,6 +59,7 @@ void SessionController::stopListening() {
     }
     listening_.clear();
     daxStreams_.reset();
+    radioReports_.reset();
 }
 
 std::string SessionController::ourRadioName() const {

@@ -210,7 +210,7 @@ protected:
         std::array<Slider, 4> horizontal;
         ColorWell fft, filter, tnf;
         TextField status;
-        PanAdapterControls controls;
+        PanadapterControls controls;
     };
 
     std::shared_ptr<test::RecordingLink> link = std::make_shared<test::RecordingLink>();

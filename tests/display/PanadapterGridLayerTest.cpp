@@ -139,7 +139,7 @@ protected:
     PanAdapterView view{controller};
     std::array<Slider, 4> horizontal;
     std::array<Slider, 4> vertical;
-    PanAdapterControls controls;
+    PanadapterControls controls;
 };
 
 TEST_F(PanadapterGridPictureTest, RedrawnOnlyWhenWhatItShowsChanges) {

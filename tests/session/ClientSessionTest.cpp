@@ -2,8 +2,12 @@
 // drops its subscription (also from within a handler) hears nothing more.
 #include "display/Panafall.h"
 #include "objects/Slice.h"
+#include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
+#include "radio/RadioInstance.h"
+#include "radio/Xvtr.h"
 #include "session/ClientSession.h"
+#include "session/SessionRadioReports.h"
 #include "support/QueueBarrier.h"
 
 #include <fmt/format.h>
@@ -122,6 +126,43 @@ TEST(ClientSession, AnnouncesASliceTheRadioReportsActiveOnTheMainQueue) {
     test::mainQueueBarrier();
     EXPECT_EQ(room.heard, (Strings{"slice added 0", "slice added 1", "slice active 1",
                                    "slice active 0", "slice removed 0"}));
+}
+
+// The radio's answers to profile loads and saves and its transverter lines reach the rooms as
+// typed events while the session lists the radio's reports; another session's answers do not.
+TEST(ClientSession, TellsTheOpenRadiosProfileAnswersAndTransvertersTyped) {
+    auto session = std::make_shared<ClientSession>();
+    Strings heard;
+    const SessionSubscription subscription = session->subscribe({
+        .profileAnswered =
+            [&](const auto& answer) {
+                heard.push_back(fmt::format("profile {} {} {}", int(answer->kind),
+                                            answer->saved ? "saved" : "loaded", answer->result));
+            },
+        .xvtrAdded = [&](const auto& x) { heard.push_back("xvtr added " + x->key.value_or("")); },
+        .xvtrRemoved =
+            [&](const auto& x) { heard.push_back("xvtr removed " + x->key.value_or("")); },
+    });
+    const auto radio =
+        Radio::createDetached(std::make_shared<RadioInstance>(), {}, "velmoraSDR", 0);
+    session->open(radio);
+    const SessionRadioReports reports(session);
+    const auto xvtr = [](const char* key, int inUse) {
+        auto record = std::make_shared<Xvtr>();
+        record->key = key;
+        record->in_use = inUse;
+        return record;
+    };
+    auto& center = NotificationCenter::defaultCenter();
+    center.post("RadioMicProfileSaved", radio, {{"result", 0x50001000}});
+    center.post("RadioGlobalProfileLoaded", std::make_shared<int>(0), {{"result", 0}});
+    center.post("RadioTransmitProfileLoaded", radio, {{"result", 0}});
+    center.post("xvtrAdded", xvtr("0", 1));
+    center.post("xvtrAdded", xvtr("0", 0));
+    test::mainQueueBarrier();
+    EXPECT_EQ(heard, (Strings{"profile 2 saved 1342181376", "profile 1 loaded 0", "xvtr added 0",
+                              "xvtr removed 0"}));
+    session->close();
 }
 
 TEST(ClientSession, ARoomThatDropsItsSubscriptionHearsNothingMoreEvenFromWithinAHandler) {

@@ -1,13 +1,15 @@
 #pragma once
 // A client session over a radio the test opened itself, bound as the GUI client, that lists this
-// client's slices as the radio reports them (on the main queue) and its DAX streams, as the
-// session controller would: for rooms that read the session in tests without the whole program.
+// client's slices as the radio reports them (on the main queue), its DAX streams, profile answers
+// and transverter reports, as the session controller would: for rooms that read the session in
+// tests without the whole program.
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
 #include "session/ClientSession.h"
 #include "session/SessionDaxStreams.h"
+#include "session/SessionRadioReports.h"
 
 #include <memory>
 
@@ -47,6 +49,7 @@ public:
 private:
     NotificationCenter::Token created_ = 0, deleted_ = 0;
     const std::shared_ptr<SessionDaxStreams> daxStreams_ = SessionDaxStreams::create(session);
+    const SessionRadioReports radioReports_{session};
 };
 
 }  // namespace vm::test

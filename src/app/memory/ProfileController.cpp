@@ -93,35 +93,10 @@ std::shared_ptr<ProfileController> ProfileController::create(
         new ProfileController(menus, page, std::move(session), std::move(debug)));
     // The closed radio's profiles are not offered by the menus.
     room->sessionEvents_ = room->session_->subscribe({
-        .opened = whileAlive(room, &ProfileController::hearProfileAnswers),
-        .closing = whileAlive(room, &ProfileController::stopHearingProfileAnswers),
         .closed = whileAlive(room, &ProfileController::clearProfileMenus),
+        .profileAnswered = whileAlive(room, &ProfileController::profileAnswered),
     });
-    if (const auto open = room->session_->radio()) {
-        room->hearProfileAnswers(open);
-    }
     return room;
-}
-
-void ProfileController::hearProfileAnswers(const std::shared_ptr<Radio>& radio) {
-    profileAnswers_.clear();
-    static const std::pair<const char*, ProfileWait> kAnswers[] = {
-        {"RadioGlobalProfileLoaded", ProfileWait::globalLoad},
-        {"RadioGlobalProfileSaved", ProfileWait::globalSave},
-        {"RadioTransmitProfileLoaded", ProfileWait::transmitLoad},
-        {"RadioTransmitProfileSaved", ProfileWait::transmitSave},
-        {"RadioMicProfileLoaded", ProfileWait::micLoad},
-        {"RadioMicProfileSaved", ProfileWait::micSave},
-    };
-    for (const auto& [name, wait] : kAnswers) {
-        profileAnswers_.add(NotificationCenter::defaultCenter().addObserver(
-            name, radio.get(), DispatchQueue::main(),
-            [weak = weak_from_this(), wait](const Notification& notification) {
-                if (const auto self = weak.lock()) {
-                    self->profileAnswered(wait, notification);
-                }
-            }));
-    }
 }
 
 void ProfileController::clearProfileMenus() {
@@ -174,25 +149,19 @@ void ProfileController::waitForProfile(ProfileWait wait, std::function<void(bool
         });
 }
 
-// The radio's answer ends a load or save: its result tells whether the radio did it. Answers of
-// a session other than the open one are not ours.
-void ProfileController::profileAnswered(ProfileWait wait, const Notification& notification) {
-    const std::shared_ptr<Radio> openRadio = session_->radio();
-    if (!openRadio || notification.object.get() != static_cast<const void*>(openRadio.get())) {
-        return;
-    }
+// The radio's answer ends a load or save: its result tells whether the radio did it.
+void ProfileController::profileAnswered(const std::shared_ptr<const ProfileAnswer>& answer) {
+    static constexpr ProfileWait kLoads[] = {ProfileWait::globalLoad, ProfileWait::transmitLoad,
+                                             ProfileWait::micLoad};
+    static constexpr ProfileWait kSaves[] = {ProfileWait::globalSave, ProfileWait::transmitSave,
+                                             ProfileWait::micSave};
+    const std::size_t kind = static_cast<std::size_t>(answer->kind);
+    const ProfileWait wait = answer->saved ? kSaves[kind] : kLoads[kind];
     const WaitRule& waitRule = rule(wait);
     if (debugOn(debug_)) {
         log("{}", waitRule.answered);
     }
-    int result = 0;
-    if (const auto found = notification.userInfo.find("result");
-        found != notification.userInfo.end()) {
-        if (const int* value = std::any_cast<int>(&found->second)) {
-            result = *value;
-        }
-    }
-    profileRefused_[static_cast<std::size_t>(wait)] = result != 0;
+    profileRefused_[static_cast<std::size_t>(wait)] = answer->result != 0;
     (*this).*waitRule.flag = false;
 }
 

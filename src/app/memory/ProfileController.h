@@ -8,7 +8,6 @@
 // delayed tasks, so nothing blocks while the radio answers.
 #include "app/memory/ProfileKind.h"
 #include "app/memory/ProfileSaves.h"
-#include "platform/core/NotificationObservers.h"
 #include "platform/core/SaveSoon.h"
 #include "session/SessionEvents.h"
 
@@ -94,11 +93,8 @@ private:
     std::shared_ptr<Radio> radio() const;
     // The open radio, once its start-up chain has loaded its profiles; nullptr before.
     std::shared_ptr<Radio> loadedRadio() const;
-    // The open radio's answers to profile loads and saves, heard from its opening until its
-    // session ends.
-    void hearProfileAnswers(const std::shared_ptr<Radio>& radio);
-    void stopHearingProfileAnswers() { profileAnswers_.clear(); }
-    void profileAnswered(ProfileWait wait, const Notification& notification);
+    // The open radio's answer to a profile load or save.
+    void profileAnswered(const std::shared_ptr<const ProfileAnswer>& answer);
     bool createProfile(ProfileKind kind, const std::string& name);
     // The kind's sub-menu items in the Profiles menu and in the panadapters' contextual menu.
     std::array<MenuItem*, 2> kindMenus(ProfileKind kind) const;
@@ -107,7 +103,6 @@ private:
     ProfilesPrefsPage& page_;
     const std::shared_ptr<const ClientSession> session_;
     SessionSubscription sessionEvents_;
-    NotificationObservers profileAnswers_;
     void clearProfileMenus();
     std::weak_ptr<const DebugSwitch> debug_;
     // The radio refused the last load or save of that kind (indexed by ProfileWait).

@@ -61,20 +61,11 @@ std::shared_ptr<TransverterEditor> TransverterEditor::create(
     editor->connectPage();
     // The closed radio's transverters are not shown, nor offered to the next radio's slices.
     editor->sessionEvents_ = editor->session_->subscribe({
-        .opened = whileAlive(editor, &TransverterEditor::hearXvtrReports),
-        .closing = whileAlive(editor, &TransverterEditor::stopHearingXvtrReports),
         .closed = whileAlive(editor, &TransverterEditor::reloadXvtrTabItemsAndSubMenus),
+        .xvtrAdded = whileAlive(editor, &TransverterEditor::xvtrReported),
+        .xvtrRemoved = whileAlive(editor, &TransverterEditor::xvtrReported),
     });
-    if (editor->session_->radio()) {
-        editor->hearXvtrReports();
-    }
     return editor;
-}
-
-void TransverterEditor::hearXvtrReports() {
-    xvtrReports_.clear();
-    xvtrReports_.add(
-        observeOnMain("xvtrAdded", weak_from_this(), &TransverterEditor::xvtrNotification));
 }
 
 TransverterEditor::TransverterEditor(TransverterPrefsPage& page, MenuItem& menu,
@@ -126,8 +117,8 @@ std::shared_ptr<Radio> TransverterEditor::radio() const { return session_->radio
 
 bool TransverterEditor::debug() const { return debugOn(debug_); }
 
-void TransverterEditor::xvtrNotification(const Notification& notification) {
-    if (const auto xvtr = std::static_pointer_cast<Xvtr>(notification.object); xvtr && debug()) {
+void TransverterEditor::xvtrReported(const std::shared_ptr<Xvtr>& xvtr) {
+    if (debug()) {
         const bool added = xvtr->in_use.value_or(0) != 0;
         log("xvtrNotification:{} XVTR:key:{} name:{}, {:g} MHz.", added ? "added  " : "removed",
             xvtr->key.value_or(""), xvtr->name.value_or(""), xvtr->rf_freq.value_or(0));

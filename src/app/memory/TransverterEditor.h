@@ -10,7 +10,6 @@
 // comes for a new, a changed and a removed transverter). A change is stored at once in the
 // radio's list as a new record in the old one's place (records there never change); the radio's
 // status line confirms or corrects it. Main thread only.
-#include "platform/core/NotificationObservers.h"
 #include "session/SessionEvents.h"
 
 #include <QPointer>
@@ -93,12 +92,8 @@ private:
     QPointer<MenuItem> xvtrShortcutsMenu_;
     const std::shared_ptr<const ClientSession> session_;
     SessionSubscription sessionEvents_;
-    // The radio's "xvtrAdded" reports (a transverter added, changed or removed; object: its new
-    // record), heard from a radio's opening until its session ends.
-    NotificationObservers xvtrReports_;
-    void hearXvtrReports();
-    void stopHearingXvtrReports() { xvtrReports_.clear(); }
-    void xvtrNotification(const Notification& notification);
+    // The open radio reported a transverter added, changed or removed (its new record).
+    void xvtrReported(const std::shared_ptr<Xvtr>& xvtr);
     std::weak_ptr<const DebugSwitch> debug_;
     std::weak_ptr<const WindowAppearance> appearance_;
 };

@@ -95,7 +95,7 @@ void PanadapterController::handControlsToView() {
     if (!panSettings) {
         return;
     }
-    PanAdapterControls controls;
+    PanadapterControls controls;
     controls.verticalAxisTicksSliders[std::size_t(pan_)] = panSettings->verticalAxisTicksSlider;
     controls.horizontalAxisTicksSliders[std::size_t(pan_)] = panSettings->horizontalAxisTicksSlider;
     controls.fftColorWell = panSettings->fftColorWell;

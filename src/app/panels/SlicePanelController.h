@@ -223,7 +223,7 @@ private:
     const prefs::Flag& qrTransmitKey() const;
     void showInitialImages();
     void connectActions();
-    // The panel's slice now (the host's slice of the panel's number).
+    // The panel's slice now (the session's slice of the panel's number).
     std::shared_ptr<Slice> panelSlice() const;
     bool debugEnabled() const;
     // Calls `apply` with the panel's slice now; nothing without it.

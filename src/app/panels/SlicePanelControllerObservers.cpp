@@ -1,10 +1,11 @@
-// The slice observers of one panel: the panel follows every change of its slice, and the host is
-// told of what other windows show of it (the VFO fields and mode menus, the heads-up RIT and XIT
-// switches, the memory window's antenna pop-ups). Each handler reads the value from the slice
-// (never from the change record), runs on the main thread, and logs "<handler>:Error" and changes
-// nothing when the value is missing. Three go beyond the screen: the repeater handlers send the
-// slice's transmit offset, the playback handler keys the transmitter for a quick-record transmit,
-// and the active-slice handler has the host mute the other slices when asked to.
+// The slice observers of one panel: the panel follows every change of its slice, and what other
+// windows show of it follows too, through the owners the panel was handed (the VFO fields and mode
+// menus, the heads-up RIT and XIT switches, the slice menus, the memory window's antenna pop-ups).
+// Each handler reads the value from the slice (never from the change record), runs on the main
+// thread, and logs "<handler>:Error" and changes nothing when the value is missing. Two go beyond
+// the screen: the repeater handlers send the slice's transmit offset, and the playback handler
+// keys the transmitter for a quick-record transmit. (The muting of the other slices when one
+// becomes active is the app controller's, which hears it from the session.)
 #include "app/panels/SlicePanelController.h"
 
 #include "app/panels/SliceMenus.h"

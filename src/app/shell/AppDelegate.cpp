@@ -21,28 +21,17 @@ std::shared_ptr<AppDelegate> AppDelegate::create(Options options) {
 
 AppDelegate::AppDelegate(Options options) : options_(std::move(options)) {}
 
+// The rooms are unmade in reverse of their making (Rooms.h), after the controller's own members.
 AppDelegate::~AppDelegate() {
-    // The DoroLink login tells the operator through `doroLinkIdentity_` until it goes.
-    doroLinkAuthWebController.reset();
-    // The heads-up display, a tool window of the main window, stays with the other windows until
-    // they go.
-    if (hud) {
-        hud->setParent(nullptr);
-    }
-    // The panadapters' views ask the display controller until they go.
-    panadapterWindows.reset();
-    for (auto& panadapter : panadapters) {
-        panadapter.reset();
-    }
     for (auto token : observers_) {
         NotificationCenter::defaultCenter().removeObserver(token);
     }
-    // Nothing the controller queued runs after it: what is on its queues (the system report, the
-    // problem report's copy of the log) ends first. Work queued for later holds the controller
-    // weakly and finds it gone.
-    for (const auto& queue : {kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue,
-                              kbrx_sidetone_queue, vmsdr_update_queue, vmsdr_all_profiles_queue,
-                              vmsdr_maintenance_queue, problem_report_queue}) {
+    // Nothing the controller queued runs after it, nor after the rooms: what is on its queues (the
+    // system report, the problem report's copy of the log, the knob's and the siblings' work) ends
+    // before anything goes. Work queued for later holds the controller weakly and finds it gone.
+    for (const auto& queue :
+         {kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue, kbrx_sidetone_queue,
+          vmsdr_update_queue, vmsdr_maintenance_queue, problem_report_queue}) {
         if (queue) {
             queue->sync([] {});
         }
@@ -56,9 +45,9 @@ std::string AppDelegate::versionTitleString() const {
 // The windows and their rooms (Rooms.cpp), and the controller's own actions of the windows: the
 // dark windows choice, the application menu's items, the Help and Window menus.
 void AppDelegate::createWindows() {
-    makeWindows({weak_from_this(), weak_from_this(), state(), dataFilesPath});
-    QObject::connect(&prefsWindow->radioPage(), &RadioPrefsPage::darkWindowsChanged, prefsWindow,
-                     [weak = weak_from_this()](bool) {
+    makeRoomsOfWindows();
+    QObject::connect(&prefsWindow->radioPage(), &RadioPrefsPage::darkWindowsChanged,
+                     prefsWindow.get(), [weak = weak_from_this()](bool) {
                          if (const auto self = weak.lock()) {
                              self->darkWindowsChanged();
                          }
@@ -84,10 +73,6 @@ void AppDelegate::loadImages() {
     greyBulb = statusImageNamed("gray_ball");
     yellowBulb = statusImageNamed("yellow_ball");
     redBulb = statusImageNamed("red_ball");
-    blueBulb = statusImageNamed("blue_ball");
-    orangeBulb = statusImageNamed("orange_ball");
-    play_button_green = statusImageNamed("play_green");
-    play_button_black = statusImageNamed("play_black");
     red_button = statusImageNamed("red_button");
     red_button_dark = statusImageNamed("red_button_dark");
     saveButtonDark = statusImageNamed("save");

@@ -1,8 +1,8 @@
 #pragma once
 // The application's controller: it starts the program (folders, debug log, single instance,
-// windows, queues, listeners), completes the launch (machine report, preferences, discovery) and
-// holds the state that every part of the application shell, station control, station memory and
-// control panels shares. One object per process, on the main thread. Its methods are spread over
+// windows, queues, listeners), completes the launch (machine report, preferences, discovery),
+// answers the hosts of the rooms it holds (the composition root, Rooms.h) and keeps the state they
+// share (ShellState.h). One object per process, on the main thread. Its methods are spread over
 // source files by concern (AppDelegateStartup.cpp, AppDelegateLaunch.cpp...).
 #include "app/audio/RemoteAudioHost.h"
 #include "app/control/DoroControlHost.h"
@@ -46,6 +46,10 @@
 #include <vector>
 
 namespace vm {
+
+namespace test {
+class ProgramRig;
+}
 
 class AppDisplayController;
 class AppStationMemory;
@@ -135,8 +139,8 @@ class AppDelegate : public SessionHost,
                     public WindowDelegatesHost,
                     public PanadapterWindowsHost,
                     public std::enable_shared_from_this<AppDelegate>,
-                    private Rooms,
-                    private ShellState {
+                    private ShellState,
+                    private Rooms {
 public:
     using Options = AppOptions;
 
@@ -151,6 +155,29 @@ public:
     // --- Start-up (before the event loop runs) and launch completion (once it runs) ---
     Start awakeFromNib();
     void applicationDidFinishLaunching();
+
+    // --- Quitting (src/app/shell/AppDelegateTermination.cpp) ---
+    enum class TerminateReply { now, later };
+    // The Quit menu, SIGTERM and the end of the desktop session: asks applicationShouldTerminate
+    // and ends the event loop once the answer is yes. A second request while one runs is ignored.
+    void quit();
+    // The connection to the display broke: the event loop will not run again, so no later step of
+    // a quit would. What the quit saves is saved now (a failed save is kept for the next start to
+    // tell), the radio is told what a quit under way has not told it (its notch filters, this
+    // client's slices and panadapters) and its session closed once that is written (1 s at most).
+    // The caller then ends the process at once, without freeing what the program's threads use.
+    void displayLost();
+
+    // The rooms and windows the controller holds, to read: the one way in for `main` (the first
+    // window shown) and the whole-program tests (tests/app/program), which reach no room otherwise.
+    const Rooms& rooms() const { return *this; }
+    // The controller's state besides its rooms, which those tests read.
+    const ShellState& state() const { return *this; }
+
+private:
+    // What a whole-program test stages before it acts (no heartbeat, a stand-in DoroLink server,
+    // a quit under way...), each a named step of the rig (tests/support/ProgramRig.h).
+    friend class test::ProgramRig;
 
     // --- The update check, the problem report and the maker's pages: the Help menu's actions
     // (src/app/shell/AppDelegateHelp.cpp, AppDelegateProblemReport.cpp) ---
@@ -185,31 +212,9 @@ public:
     // --- The end of a session (src/app/shell/AppDelegateTeardown.cpp) ---
     // Once no radio is open, answers a pending quit (when quitting) with yes, on the main queue.
     void closeDoroSDR();
-    // --- Quitting (src/app/shell/AppDelegateTermination.cpp) ---
-    enum class TerminateReply { now, later };
-    // The Quit menu, SIGTERM and the end of the desktop session: asks applicationShouldTerminate
-    // and ends the event loop once the answer is yes. A second request while one runs is ignored.
-    void quit();
-    // The connection to the display broke: the event loop will not run again, so no later step of
-    // a quit would. What the quit saves is saved now (a failed save is kept for the next start to
-    // tell), the radio is told what a quit under way has not told it (its notch filters, this
-    // client's slices and panadapters) and its session closed once that is written (1 s at most).
-    // The caller then ends the process at once, without freeing what the program's threads use.
-    void displayLost();
-
     // The program's name and version for the window titles.
     std::string versionTitleString() const;
 
-    // The rooms and windows the controller holds: the one way in for `main` (the first window
-    // shown) and the whole-program tests (tests/app/program), which reach no room otherwise and may
-    // put a stand-in in a room's place (a DoroLink server, no heartbeat).
-    Rooms& rooms() { return *this; }
-    const Rooms& rooms() const { return *this; }
-    // The controller's state besides its rooms, which those tests read and set to stage a case.
-    ShellState& state() { return *this; }
-    const ShellState& state() const { return *this; }
-
-private:
     explicit AppDelegate(Options options);
 
     // --- Keeping groups of controls in line with the slices and panadapters there are
@@ -245,10 +250,18 @@ private:
     // the radio's spots switched either way empty the open radio's spot list, and switched on
     // subscribe to the radio's spots.
     void trvlSpotsButtonPressed(bool on);
+    void radioSpotsButtonPressed(bool on);
+    void zenithorNFMButtonPressed(bool on);
+    void memoryShowCBPressed(bool on);
+    // The meter panel's source, stored by its title ("meter_panel_popup").
+    void meterPanelPopUpChanged(const std::string& title);
+    void connectPanDisplayChoices();
+    void redrawPanadapters();
 
-    // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp)
-    // --- Remote audio switched, and the side tone (src/app/shell/AppDelegateCwx.cpp) ---
+    // --- Remote audio switched, and the side tone with it (src/app/shell/AppDelegateCwx.cpp).
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
+    // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp):
+    // the window that shows the active slice brought to the front.
     void bringUsFront() override;
 
     // --- Controls filled and restored at start-up ---
@@ -261,9 +274,7 @@ private:
     // (src/app/shell/AppDelegateTimers.cpp): each second the uptime, the tabs' and windows' titles
     // and the panadapter controls; with a radio connected and an active slice, the quick recorder's
     // times of slices A and B; each minute the status line without a radio and a frequency kept for
-    // over a minute entered into its band stack. `startTimers` makes the timers and hands them
-    // every owner's steps.
-    void startTimers();
+    // over a minute entered into its band stack, handed to the timers at launch.
     void refreshEachSecond();
     void adjustQuickRecordDisplay();
     void oneMinute();
@@ -299,8 +310,8 @@ private:
     void authProcessComplete(const Notification& notification);
     // A DoroLink radio has its handle: its session opens over TLS at its public address.
     void remoteRadioReady(const Notification& notification);
-    // The DoroLink login room, made at launch.
-    void startDoroLink();
+    // The Radio tab's DoroLink controls, once the login room is made at launch.
+    void connectDoroLinkControls();
     void portsChanged(bool added);
     // After a wake: opens the radio that sleep closed when it is listed; true when it did.
     bool reopenRadioAfterWake();
@@ -310,8 +321,11 @@ private:
     void applyPendingTuneLinks();
     // A link may tune now: the radio is bound as GUI client and its start-up is complete.
     bool startupTuned() const;
-    // Discovery, the radio chooser and the automatic open of the last radio.
-    bool openDoroSDR();
+    // Discovery, the radio chooser and the automatic open of the last radio: the chooser
+    // follows the radios listed from before discovery starts at launch (a later call finds it
+    // open), and discovery keeps the program's radios once it runs.
+    void openDoroSDR();
+    void discoveryStarted();
     void radioFactoryNotification(const Notification& notification);
     void setPopupFromRadioName(const std::string& name, bool remote);
     // The radio chooser's action: opens the chosen radio, closing the open one first.
@@ -333,13 +347,6 @@ private:
     void disconnectMenuSelected();
     // The slice, pan and tuning controls as the session allows (none without a radio).
     void adjustSessionControls();
-    void radioSpotsButtonPressed(bool on);
-    void zenithorNFMButtonPressed(bool on);
-    void memoryShowCBPressed(bool on);
-    // The meter panel's source, stored by its title ("meter_panel_popup").
-    void meterPanelPopUpChanged(const std::string& title);
-    void connectPanDisplayChoices();
-    void redrawPanadapters();
     // Before the launch finished: now. Otherwise the radio is left clean (its non-permanent notch
     // filters and this client's slices and panadapters removed, the profiles saved), the session
     // closed, and `replyToApplicationShouldTerminate` answers; 30 s after the request at the
@@ -363,9 +370,9 @@ private:
     // The Panadapters tab's titles and the panadapter windows' titles from the band of each pan's
     // centre ("Off" without a pan); the Disconnect item enabled with an open radio.
     void adjustPanTabTitles();
-    // The window handling's room, made at launch, and its host
+    // Closing the main window asks to quit, once the window handling is made at launch
     // (src/app/shell/AppDelegateWindows.cpp).
-    void startWindowDelegates();
+    void quitOnMainWindowClose();
     bool darkWindowsOn() const;
 
     // --- The controller's own state ---
@@ -380,13 +387,20 @@ private:
     PanAdapterView* hudOverPanView = nullptr;
     long majorVersion = 0, minorVersion = 0, patchVersion = 0;
 
+    // The rooms made at each step of the start (src/app/shell/AppDelegateRooms.cpp): the
+    // windows', the station's once the queues run, and at launch.
+    void makeRoomsOfWindows();
+    void makeRoomsOfStation();
+    void makeRoomsAtLaunch();
     // Start-up steps
     void redirectConsoleLogToDocumentFolder();
     // A full or read-only disk is told later, with the settings (tellStorageProblems); any other
     // cause at once.
     void tellDebugLogNotRedirected(int error);
     void logMachineFacts();
-    void logZombieEnvironment();
+    // Notes in the log when the environment asks for freed-object checks ("NSZombieEnabled",
+    // "NSAutoreleaseFreedObjectCheckEnabled").
+    void logFreedObjectChecks();
     bool claimSingleInstance(Start* refusal);
     void createWindows();
     void prepareControls();
@@ -477,7 +491,6 @@ private:
     std::unique_ptr<SerialPortMonitor> serialPortMonitor_;
     std::unique_ptr<VMMegahertzFormatter> megahertzFormatter_;
     std::vector<NotificationCenter::Token> observers_;
-    // What the DoroLink login tells the operator: the identity and its warnings.
     // Links of the program's scheme waiting for a radio with an active slice, oldest first.
     struct PendingTuneLink {
         std::string url;

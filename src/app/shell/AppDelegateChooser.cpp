@@ -76,7 +76,7 @@ bool AppDelegate::debugEnabled() const {
     return preferenceChoices && preferenceChoices->debugEnabled();
 }
 
-bool AppDelegate::openDoroSDR() {
+void AppDelegate::openDoroSDR() {
     if (!isMainThread()) {
         log("openDoroSDR not called on main thread, required for RadioFactory radioTimeoutCheck to "
             "run:\n{}",
@@ -84,7 +84,7 @@ bool AppDelegate::openDoroSDR() {
     }
     if (radioFactory) {
         log("openDoroSDR:already open");
-        return true;
+        return;
     }
     tuning->loadSliceTitles();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -103,11 +103,12 @@ bool AppDelegate::openDoroSDR() {
                              self->radioChanged();
                          }
                      });
-    startDiscovery(options_.discoveryPort);
+}
+
+void AppDelegate::discoveryStarted() {
     keepRadiosInDiscovery();
     startListeningForRadios();
     log("openDoroSDR:Open");
-    return true;
 }
 
 void AppDelegate::radioFactoryNotification(const Notification& notification) {

@@ -15,15 +15,8 @@
 
 namespace vm {
 
-void AppDelegate::startDoroLink() {
+void AppDelegate::connectDoroLinkControls() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    auto notice = [weak](const std::string& title, const std::string& text) {
-        if (const auto self = weak.lock()) {
-            self->showNotificationWithTitle(title, text);
-        }
-    };
-    makeDoroLinkLogin({notice, options_.loginView, state()});
-
     RadioPrefsPage& page = prefsWindow->radioPage();
     page.showDoroLink();
     QObject::connect(&page, &RadioPrefsPage::authUseDoroLinkButtonPressed, &page, [weak](bool on) {

@@ -52,7 +52,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     logLine(kLogSeparator);
     log("applicationDidFinishLaunching:{} on {}", displayLongVersionString(), my_ip);
     logSystemReport();
-    logZombieEnvironment();
+    logFreedObjectChecks();
     AudioUtilities::setShouldExitOnCheckResultFail(false);
     // The audio devices are listed once the sound system answers (RemoteAudioController).
     // The check box shows the stored choice already (restored at start-up).
@@ -66,27 +66,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     knob.restoreSerialPort();
     restoreAutoConnect();
 
-    startWindowDelegates();
+    openDoroSDR();
+    makeRoomsAtLaunch();
+    quitOnMainWindowClose();
     showHud();
-    bandStackController->loadBandStacks();
-    filterPresetController->setupPresetDictionary();
-    userMemoryController->loadUserMemories();
-    doroSDRisRunning = openDoroSDR();
     // The mode controls as the slices allow, and with them everything that needs a radio.
     adjustSessionControls();
-    if (knob.doroControl()) {
-        std::weak_ptr<AppDelegate> weak = weak_from_this();
-        DispatchQueue::main()->after(std::chrono::milliseconds(100), [weak] {
-            if (const auto self = weak.lock()) {
-                self->doroControl->openCloseDoroControl(true);
-            }
-        });
-    }
     reopenWindows();
-    launched();
-    startDoroLink();
-    startTimers();
-    makeMeterDisplays();
+    connectDoroLinkControls();
     startupComplete = true;
 }
 
@@ -140,10 +127,10 @@ void AppDelegate::logSystemReport() {
 }
 
 std::array<std::pair<prefs::Flag, Window*>, 4> AppDelegate::windowsKeptOpen() const {
-    return {{{prefs::prefsWindowVisible, prefsWindow},
-             {prefs::cwxWindowVisible, cwxWindow},
-             {prefs::memoryWindowVisible, memoryPanel},
-             {prefs::tnfWindowVisible, tnfPanel}}};
+    return {{{prefs::prefsWindowVisible, prefsWindow.get()},
+             {prefs::cwxWindowVisible, cwxWindow.get()},
+             {prefs::memoryWindowVisible, memoryPanel.get()},
+             {prefs::tnfWindowVisible, tnfPanel.get()}}};
 }
 
 void AppDelegate::reopenWindows() {

@@ -28,7 +28,7 @@ void AppDelegate::registerObservers() {
                 self->remoteRadioReady(notification);
             }
         }));
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, hud,
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, hud.get(),
                      [weak](Qt::ApplicationState state) {
                          if (auto self = weak.lock()) {
                              self->applicationStateChanged(state == Qt::ApplicationActive);

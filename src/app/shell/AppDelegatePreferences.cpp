@@ -79,9 +79,10 @@ void AppDelegate::darkWindowsChanged() {
             panadapter->velmoraSDRWindow->setPalette(*window_appearance);
         }
     }
-    for (QWidget* w : {static_cast<QWidget*>(prefsWindow), static_cast<QWidget*>(cwxWindow),
-                       static_cast<QWidget*>(memoryPanel), static_cast<QWidget*>(tnfPanel),
-                       static_cast<QWidget*>(hud), static_cast<QWidget*>(splitWindow)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(prefsWindow.get()), static_cast<QWidget*>(cwxWindow.get()),
+          static_cast<QWidget*>(memoryPanel.get()), static_cast<QWidget*>(tnfPanel.get()),
+          static_cast<QWidget*>(hud.get()), static_cast<QWidget*>(splitWindow.get())}) {
         w->setPalette(*window_appearance);
     }
     if (doroLinkAuthWebController) {

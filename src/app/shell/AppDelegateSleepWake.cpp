@@ -44,7 +44,7 @@ void AppDelegate::receiveWakeNote() {
         self->sleeping = false;
         if (self->was_connected) {
             log("receiveWakeNote: Open DoroSDR");
-            self->doroSDRisRunning = self->openDoroSDR();
+            self->openDoroSDR();
             self->reopenRadioAfterWake();
         }
         KnobPrefsPage& knob = self->prefsWindow->knobPage();

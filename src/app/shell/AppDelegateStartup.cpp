@@ -75,7 +75,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
         handleURLEvent(url);
     }
 
-    logZombieEnvironment();
+    logFreedObjectChecks();
     was_connected = sleeping = false;
 
     loadImages();
@@ -84,8 +84,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     // The stored choices come back before any window shows: the appearance first of all.
     restorePreferences();
     darkWindowsChanged();
-
-    doroSDRisRunning = false;
 
     registerObservers();
 
@@ -99,16 +97,9 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     tellStorageProblems();
 
     createQueues();
-    makeSessionController(
-        std::weak_ptr<SessionHost>(weak_from_this()),
-        [weak = weak_from_this()] {
-            const auto self = weak.lock();
-            return self && self->debugEnabled();
-        },
-        options_.loopbackStreams, kbrx_background_queue);
+    // The controller hears the session before the rooms of the station do.
     subscribeToSession();
-    makeStationRooms({kbrx_dorocontrol_queue, kbrx_zenithor_queue, kbrx_sidetone_queue,
-                      weak_from_this(), weak_from_this()});
+    makeRoomsOfStation();
     connectPanDisplayChoices();
 
     if (resetPreferencesAsked()) {
@@ -125,7 +116,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     return Start::run;
 }
 
-void AppDelegate::logZombieEnvironment() {
+void AppDelegate::logFreedObjectChecks() {
     if (std::getenv("NSZombieEnabled") || std::getenv("NSAutoreleaseFreedObjectCheckEnabled")) {
         log("NSZombieEnabled/NSAutoreleaseFreedObjectCheckEnabled enabled!");
     }
@@ -269,8 +260,6 @@ void AppDelegate::createQueues() {
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_sidetone_queue");
     vmsdr_update_queue =
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_update_queue");
-    vmsdr_all_profiles_queue =
-        DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_all_profiles_queue");
     vmsdr_maintenance_queue =
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_maintenance_queue");
     problem_report_queue = DispatchQueue::serial("com.velmorasoftware.vmsdr_problem_report_queue");

@@ -34,19 +34,6 @@ constexpr int kStationTab = 3;
 
 }  // namespace
 
-void AppDelegate::startTimers() {
-    const auto step = [weak = weak_from_this()](void (AppDelegate::*action)()) {
-        return [weak, action] {
-            if (const auto self = weak.lock()) {
-                ((*self).*action)();
-            }
-        };
-    };
-    makeTimers(state(), redBulb,
-               {step(&AppDelegate::refreshEachSecond), step(&AppDelegate::adjustQuickRecordDisplay),
-                step(&AppDelegate::oneMinute)});
-}
-
 void AppDelegate::adjustQuickRecordDisplay() {
     const Date now = std::chrono::system_clock::now();
     const std::shared_ptr<Slice> slices[] = {session->slice(0), session->slice(1)};

@@ -19,8 +19,7 @@
 
 namespace vm {
 
-void AppDelegate::startWindowDelegates() {
-    makeWindowHandling(weak_from_this());
+void AppDelegate::quitOnMainWindowClose() {
     // The program ends only through the quit chain, which leaves the radio clean and saves the
     // preferences: closing the main window takes that way, and closing the last window does
     // not end the program by itself.
@@ -66,7 +65,6 @@ std::vector<std::shared_ptr<RadioInstance>> AppDelegate::doroLinkRadios() const 
 }
 
 void AppDelegate::applicationDidChangeOcclusionState(bool visible) {
-    applicationOccluded = !visible;
     if (debugEnabled()) {
         log("applicationDidChangeOcclusionState: {}", visible ? "Visible" : "Occluded");
     }

@@ -7,14 +7,12 @@
 #include "app/panels/RadioControlsController.h"
 #include "app/panels/SliceMenuActions.h"
 #include "app/shell/FineTuning.h"
-#include "app/shell/Rooms.h"
 #include "app/shell/ShellState.h"
 #include "app/windows/PanadapterPrefsPage.h"
-#include "app/windows/PreferencesWindow.h"
-#include "app/windows/RadioPrefsPage.h"
 #include "app/windows/TnfPanel.h"
 #include "display/Panafall.h"
 #include "lookups/SliceLookups.h"
+#include "platform/core/DebugSwitch.h"
 #include "radio/ClientLimits.h"
 
 namespace vm {
@@ -41,83 +39,100 @@ std::vector<double> megahertz(const ArchiveArray& edges) {
 }  // namespace
 
 bool AppDisplayController::radioStartupComplete() const { return state_.radioStartupComplete; }
-std::shared_ptr<Radio> AppDisplayController::openRadio() const { return rooms_.session->radio(); }
+std::shared_ptr<Radio> AppDisplayController::openRadio() const { return session_->radio(); }
 std::vector<std::shared_ptr<Slice>> AppDisplayController::doroSlices() const {
-    return rooms_.session->slices();
+    return session_->slices();
 }
-bool AppDisplayController::debug() const { return rooms_.prefsWindow->radioPage().debugEnabled(); }
+bool AppDisplayController::debug() const { return debugOn(debug_); }
 bool AppDisplayController::doroInTransmit() const {
-    return rooms_.radioControls && rooms_.radioControls->doroInTransmit();
+    const auto controls = later_.radioControls.lock();
+    return controls && controls->doroInTransmit();
 }
 void AppDisplayController::setLastPanMouseEntered(PanAdapterView* view) {
     state_.lastPanMouseEntered = view;
 }
 
-bool AppDisplayController::memoryShowOn() const {
-    return rooms_.prefsWindow->panadapterPage().memoryShow();
-}
-bool AppDisplayController::trvlSpotsOn() const {
-    return rooms_.prefsWindow->panadapterPage().trvlSpots();
-}
-bool AppDisplayController::radioSpotsOn() const {
-    return rooms_.prefsWindow->panadapterPage().radioSpots();
-}
+bool AppDisplayController::memoryShowOn() const { return page_.memoryShow(); }
+bool AppDisplayController::trvlSpotsOn() const { return page_.trvlSpots(); }
+bool AppDisplayController::radioSpotsOn() const { return page_.radioSpots(); }
 std::vector<std::shared_ptr<MemorySlot>> AppDisplayController::userMemories() const {
-    return rooms_.userMemoryController ? rooms_.userMemoryController->userMemories
-                                       : std::vector<std::shared_ptr<MemorySlot>>{};
+    const auto memories = later_.userMemories.lock();
+    return memories ? memories->userMemories : std::vector<std::shared_ptr<MemorySlot>>{};
 }
 std::vector<std::shared_ptr<PanSpotObject>> AppDisplayController::localSpots() const {
-    return rooms_.siblingBridge->localSpots();
+    const auto siblings = siblings_.lock();
+    return siblings ? siblings->localSpots() : std::vector<std::shared_ptr<PanSpotObject>>{};
 }
-bool AppDisplayController::loadingSpots() const { return rooms_.siblingBridge->loadingSpots(); }
+bool AppDisplayController::loadingSpots() const {
+    const auto siblings = siblings_.lock();
+    return siblings && siblings->loadingSpots();
+}
 std::vector<double> AppDisplayController::bandLowerEdges() const {
-    return megahertz(rooms_.siblingBridge->bandLowerEdges());
+    const auto siblings = siblings_.lock();
+    return siblings ? megahertz(siblings->bandLowerEdges()) : std::vector<double>{};
 }
 std::vector<double> AppDisplayController::bandUpperEdges() const {
-    return megahertz(rooms_.siblingBridge->bandUpperEdges());
+    const auto siblings = siblings_.lock();
+    return siblings ? megahertz(siblings->bandUpperEdges()) : std::vector<double>{};
 }
 bool AppDisplayController::loadingBandEdges() const {
-    return rooms_.siblingBridge->loadingBandEdges();
+    const auto siblings = siblings_.lock();
+    return siblings && siblings->loadingBandEdges();
 }
-bool AppDisplayController::isTrvlRunning() const { return rooms_.siblingBridge->isTrvlRunning(); }
+bool AppDisplayController::isTrvlRunning() const {
+    const auto siblings = siblings_.lock();
+    return siblings && siblings->isTrvlRunning();
+}
 
 // The band of the pan the pointer last entered is not tracked yet: no pan is in focus.
-std::string AppDisplayController::focusedPanBand() const {
-    return rooms_.session->focusedPanBand();
-}
+std::string AppDisplayController::focusedPanBand() const { return session_->focusedPanBand(); }
 
 std::shared_ptr<Slice> AppDisplayController::getSlice(int number) const {
-    return number >= 0 && number < kSlicePanels ? rooms_.session->slice(number) : nullptr;
+    return number >= 0 && number < kSlicePanels ? session_->slice(number) : nullptr;
 }
 std::shared_ptr<Slice> AppDisplayController::closestSlice(double mhz) const {
-    return rooms_.session->closestSlice(mhz);
+    return session_->closestSlice(mhz);
 }
 std::shared_ptr<Slice> AppDisplayController::centerSliceInPan(const Panafall& pan) const {
-    return lookups::centerSliceInPan(rooms_.session->slices(), span(pan));
+    return lookups::centerSliceInPan(session_->slices(), span(pan));
 }
 double AppDisplayController::frequencyOutSidePanadapter(const Panafall& pan, double mhz) const {
     return lookups::frequencyOutSidePanadapter(span(pan), mhz);
 }
 
 void AppDisplayController::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
-    rooms_.fineTuning->fineTuneHz(hz, slice);
+    if (const auto fineTuning = later_.fineTuning.lock()) {
+        fineTuning->fineTuneHz(hz, slice);
+    }
 }
 void AppDisplayController::highlightTnf(const TNF& tnf, bool openPanel) {
-    if (rooms_.tnfWindowController) {
-        rooms_.tnfWindowController->highlightTnf(tnf, openPanel);
+    if (const auto tnfWindow = later_.tnfWindow.lock()) {
+        tnfWindow->highlightTnf(tnf, openPanel);
     }
 }
 void AppDisplayController::reloadTnfTable() {
-    if (rooms_.tnfPanel) {
-        rooms_.tnfPanel->tnfTable->reloadData();
+    if (later_.tnfPanel) {
+        later_.tnfPanel->tnfTable->reloadData();
     }
 }
-void AppDisplayController::swapVFOs() { rooms_.sliceMenu->swapVFOs(); }
-void AppDisplayController::setVFOBequalsVFOA() { rooms_.sliceMenu->setVFOBequalsVFOA(); }
-void AppDisplayController::setVFOAequalsVFOB() { rooms_.sliceMenu->setVFOAequalsVFOB(); }
+void AppDisplayController::swapVFOs() {
+    if (const auto menu = later_.sliceMenu.lock()) {
+        menu->swapVFOs();
+    }
+}
+void AppDisplayController::setVFOBequalsVFOA() {
+    if (const auto menu = later_.sliceMenu.lock()) {
+        menu->setVFOBequalsVFOA();
+    }
+}
+void AppDisplayController::setVFOAequalsVFOB() {
+    if (const auto menu = later_.sliceMenu.lock()) {
+        menu->setVFOAequalsVFOB();
+    }
+}
 
 PanadapterController* AppDisplayController::panadapterOf(const PanAdapterView* view) const {
-    for (const auto& panadapter : rooms_.panadapters) {
+    for (const auto& panadapter : panadapters_) {
         if (view && panadapter && panadapter->panAdapterView == view) {
             return panadapter.get();
         }
@@ -126,7 +141,7 @@ PanadapterController* AppDisplayController::panadapterOf(const PanAdapterView* v
 }
 
 PanadapterController* AppDisplayController::panadapterAt(int pan) const {
-    return pan >= 0 && pan < kPanadapters ? rooms_.panadapters[std::size_t(pan)].get() : nullptr;
+    return pan >= 0 && pan < kPanadapters ? panadapters_[std::size_t(pan)].get() : nullptr;
 }
 
 void AppDisplayController::adjustPanadapterViews(PanAdapterView* view) {

@@ -1,7 +1,6 @@
 #include "app/shell/AppStationMemory.h"
 
 #include "app/memory/BandStackController.h"
-#include "app/shell/Rooms.h"
 #include "app/shell/ShellState.h"
 #include "display/Panafall.h"
 #include "display/views/PanAdapterView.h"
@@ -10,16 +9,16 @@
 namespace vm {
 
 Text AppStationMemory::radioCallsign() const {
-    return rooms_.session->radio() ? rooms_.session->radio()->radioCallsign() : std::nullopt;
+    return session_->radio() ? session_->radio()->radioCallsign() : std::nullopt;
 }
 
 Number AppStationMemory::rfPowerLevel() const {
-    return rooms_.session->radio() ? rooms_.session->radio()->rfPowerLevel() : std::nullopt;
+    return session_->radio() ? session_->radio()->rfPowerLevel() : std::nullopt;
 }
 
 void AppStationMemory::setRfPowerLevel(Number level) {
-    if (rooms_.session->radio()) {
-        rooms_.session->radio()->transmitSettings().setRfPowerLevel(level);
+    if (session_->radio()) {
+        session_->radio()->transmitSettings().setRfPowerLevel(level);
     }
 }
 
@@ -27,14 +26,14 @@ void AppStationMemory::showBandOfMemory(double presentMHz, double memoryMHz) {
     // The recalled slice's own pan: the radio may not yet have reported it centred on the new
     // frequency, so the pan around that frequency is only the way for a slice without one.
     std::shared_ptr<Panafall> pan;
-    if (const std::shared_ptr<Slice> slice = rooms_.session->activeSlice()) {
-        pan = rooms_.session->panOfSlice(*slice);
+    if (const std::shared_ptr<Slice> slice = session_->activeSlice()) {
+        pan = session_->panOfSlice(*slice);
     }
     if (!pan) {
-        pan = rooms_.session->panForFrequency(presentMHz);
+        pan = session_->panForFrequency(presentMHz);
     }
     if (pan) {
-        pan->setBand(rooms_.session->bandForFrequency(memoryMHz));
+        pan->setBand(session_->bandForFrequency(memoryMHz));
     }
 }
 
@@ -48,15 +47,18 @@ std::optional<double> AppStationMemory::mouseMHzOfLastPanEntered() const {
 }
 
 std::vector<StackEntry> AppStationMemory::loadStackObjectArray(const std::string& band) {
+    const auto stacks = bandStacks_.lock();
     const std::vector<StackEntry>* entries =
-        rooms_.bandStackController->bandStacks.loadStackObjectArray(band);
+        stacks ? stacks->bandStacks.loadStackObjectArray(band) : nullptr;
     return entries ? *entries : std::vector<StackEntry>{};
 }
 
 void AppStationMemory::saveStackObjectArrayforBand(const std::string& band,
                                                    const std::vector<StackEntry>& entries) {
-    rooms_.bandStackController->bandStacks.saveStackObjectArrayforBand(band, entries);
-    rooms_.bandStackController->saveStackDictionary();
+    if (const auto stacks = bandStacks_.lock()) {
+        stacks->bandStacks.saveStackObjectArrayforBand(band, entries);
+        stacks->saveStackDictionary();
+    }
 }
 
 }  // namespace vm

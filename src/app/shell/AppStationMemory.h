@@ -1,21 +1,33 @@
 #pragma once
 // The program as the station memory's rooms see it (the user memories, the TNF window and the
 // band-stack editor): the open radio's call sign and power, the band of a recalled memory, the pan
-// the mouse last entered, the band stacks and the alerts' appearance, read from the rooms and the
-// controller's state it is given. The controller owns it and hands it to its rooms, which hold it
-// weakly. Main thread only.
+// the mouse last entered, the band stacks and the alerts' appearance, read from the session and the
+// controller's state it is given and from the band stacks, handed over once they exist. The
+// composition root owns it and hands it to the rooms, which hold it weakly. Main thread only.
 #include "app/memory/StackSortHost.h"
 #include "app/memory/TnfHost.h"
 #include "app/memory/UserMemoryHost.h"
+#include "session/ClientSession.h"
+
+#include <memory>
 
 namespace vm {
 
-struct Rooms;
+class BandStackController;
 struct ShellState;
 
 class AppStationMemory : public UserMemoryHost, public TnfHost, public StackSortHost {
 public:
-    AppStationMemory(const Rooms& rooms, const ShellState& state) : rooms_(rooms), state_(state) {}
+    AppStationMemory(std::shared_ptr<const ClientSession> session, const ShellState& state)
+        : session_(std::move(session)), state_(state) {}
+    AppStationMemory(const AppStationMemory&) = delete;
+    AppStationMemory& operator=(const AppStationMemory&) = delete;
+
+    // The band stacks, made after this (their editor reads it); until then the editor reads none
+    // and writes nowhere.
+    void useBandStacks(std::weak_ptr<BandStackController> bandStacks) {
+        bandStacks_ = std::move(bandStacks);
+    }
 
     // --- The user memories.
     Text radioCallsign() const override;
@@ -33,8 +45,9 @@ public:
                                      const std::vector<StackEntry>& entries) override;
 
 private:
-    const Rooms& rooms_;
+    const std::shared_ptr<const ClientSession> session_;
     const ShellState& state_;
+    std::weak_ptr<BandStackController> bandStacks_;
 };
 
 }  // namespace vm

@@ -41,6 +41,7 @@
 #include "app/windows/AudioPrefsPage.h"
 #include "app/windows/CwxWindow.h"
 #include "app/windows/HudWindow.h"
+#include "app/windows/KnobPrefsPage.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/MemoryPanel.h"
@@ -88,17 +89,13 @@ Rooms::Rooms() = default;
 Rooms::~Rooms() = default;
 
 void Rooms::makeWindows(WindowsAround around) {
-    auto own = [this](auto* widget) {
-        ownedWindows.emplace_back(widget);
-        return widget;
-    };
     // The user's answer to one of the program's notices, where the desktop reports one. The
     // rooms made with the windows tell the user through it.
     userNotifications = std::make_shared<UserNotifications>(
         QDBusConnection::sessionBus(), [](const std::string& reply) {
             log("userNotificationCenter:didActivateNotification:[{}]", reply);
         });
-    prefsWindow = own(new PreferencesWindow);
+    prefsWindow = std::make_unique<PreferencesWindow>();
     // The Radio tab's check boxes come first: the rooms made below read the debug switch and
     // the windows' appearance from them.
     preferenceChoices = PreferenceChoices::create(prefsWindow->radioPage(), session);
@@ -107,31 +104,31 @@ void Rooms::makeWindows(WindowsAround around) {
                                                 around.state.soundFilesPath, around.audioHost);
     // The first panadapter window is the main window, which the other windows stand beside; its
     // views ask the display controller from the first on.
-    displayController = std::make_unique<AppDisplayController>(*this, around.state);
+    displayController = std::make_unique<AppDisplayController>(
+        session, preferenceChoices, prefsWindow->panadapterPage(), panadapters, around.state);
     panadapterWindows =
         PanadapterWindows::create(panadapters, session, prefsWindow->panadapterPage(),
                                   *displayController, {preferenceChoices, around.panadapterHost});
     PanadapterWindow* mainWindow = panadapters[0]->velmoraSDRWindow.get();
-    window = mainWindow;
     mainControls = mainWindow->controlsBar;
     filterPresetController = std::make_shared<FilterPresetController>();
-    hud = own(new HudWindow(mainWindow));
-    cwxWindow = own(new CwxWindow);
-    memoryPanel = own(new MemoryPanel);
-    tnfPanel = own(new TnfPanel);
-    splitWindow = own(new SplitWindow);
-    stackSortWindow = own(new StackSortWindow);
+    hud = std::make_unique<HudWindow>(mainWindow);
+    cwxWindow = std::make_unique<CwxWindow>();
+    memoryPanel = std::make_unique<MemoryPanel>();
+    tnfPanel = std::make_unique<TnfPanel>();
+    splitWindow = std::make_unique<SplitWindow>();
+    stackSortWindow = std::make_unique<StackSortWindow>();
     // The station memory's rooms reach the windows above through their adapter.
-    stationMemory = std::make_shared<AppStationMemory>(*this, around.state);
+    stationMemory = std::make_shared<AppStationMemory>(session, around.state);
     userMemoryController = UserMemoryController::create(*memoryPanel, around.dataFilesPath, session,
                                                         userNotifications, stationMemory);
     tnfWindowController = TnfWindowController::create(*tnfPanel, session, stationMemory);
     bandStackController = std::make_shared<BandStackController>(
         StackSortController::create(*stackSortWindow, stationMemory), session, around.dataFilesPath,
         preferenceChoices, userNotifications);
+    stationMemory->useBandStacks(bandStackController);
     // The menus hang in the main window's menu bar; the profiles fill their sub-menus.
-    ownedMenus = std::make_unique<MainMenus>(mainWindow->menuBar());
-    menus = ownedMenus.get();
+    menus = std::make_unique<MainMenus>(mainWindow->menuBar());
     profileController =
         ProfileController::create(*menus, prefsWindow->profilesPage(), session, preferenceChoices);
     sliceMenu = SliceMenuActions::create(*menus, session);
@@ -149,7 +146,7 @@ void Rooms::makeWindows(WindowsAround around) {
     tuning = TuningController::create(
         *mainControls, session,
         {fineTuning, sliceRequest, bandStackController, remoteAudio, sliceMenu}, userNotifications,
-        splitWindow, hud);
+        splitWindow.get(), hud.get());
     QObject::connect(&prefsWindow->audioPage(), &AudioPrefsPage::volumesShown, mainControls,
                      [weak = std::weak_ptr<TuningController>(tuning)] {
                          // Once the change has gone through: a slider's value is shown before
@@ -166,16 +163,24 @@ void Rooms::makeWindows(WindowsAround around) {
         slicePanelControllers[panel] = SlicePanelController::create(
             int(panel), prefsWindow->slicePage().panel(int(panel)),
             filterPresetController->presetDictionary, session,
-            {preferenceChoices, session, tuning, sliceMenu, memoryPanel});
+            {preferenceChoices, session, tuning, sliceMenu, memoryPanel.get()});
     }
     for (const auto& panadapter : panadapters) {
         if (panadapter) {
             panadapter->panAdapterView->setContextMenu(menus->panContextMenu());
         }
     }
+    // The views' actions reach the rooms made after the first of them.
+    displayController->readFrom({radioControls, userMemoryController, tnfWindowController,
+                                 tnfPanel.get(), sliceMenu, fineTuning});
 }
 
-void Rooms::makeStationRooms(StationAround around) {
+void Rooms::makeStation(StationAround around) {
+    makeSessionController(around);
+    makeStationRooms(around);
+}
+
+void Rooms::makeStationRooms(const StationAround& around) {
     doroControl = DoroControlController::create(
         prefsWindow->knobPage(), around.knobQueue, session,
         {preferenceChoices, remoteAudio, mainControls->transmitButton}, around.knobHost);
@@ -196,21 +201,22 @@ void Rooms::makeStationRooms(StationAround around) {
     siblingBridge = SiblingBridge::create(
         DistributedNotificationCenter::defaultCenter(), QDBusConnection::sessionBus(),
         around.siblingQueue, session,
-        {preferenceChoices, sliceRequest, tuning, panadapterViews, prefsWindow});
+        {preferenceChoices, sliceRequest, tuning, panadapterViews, prefsWindow.get()});
     siblingBridge->registerDistributedNotifications();
     fineTuning->tellSiblings(siblingBridge);
+    displayController->tellSiblings(siblingBridge);
     catStation = std::make_shared<RadioCatStation>(session);
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
     localRadioTable =
         LocalRadioTable::create(prefsWindow->radioPage(), session, around.radioTableHost);
 }
 
-void Rooms::makeSessionController(std::weak_ptr<SessionHost> host, std::function<bool()> debug,
-                                  bool loopbackStreams, DispatchQueuePtr bindQueue) {
+void Rooms::makeSessionController(const StationAround& around) {
     sessionController = SessionController::create(
-        session, std::move(host),
-        {kProgramName, std::move(debug),
-         loopbackStreams ? attachWithLoopbackStreams : attachRadioObjects, std::move(bindQueue)});
+        session, around.sessionHost,
+        {kProgramName, around.debug,
+         around.loopbackStreams ? attachWithLoopbackStreams : attachRadioObjects,
+         around.bindQueue});
 }
 
 void Rooms::startDiscovery(std::uint16_t port) {
@@ -227,24 +233,46 @@ void Rooms::makeWindowHandling(std::weak_ptr<WindowDelegatesHost> host) {
             windows.panViews[pan] = panadapter->panAdapterView;
         }
     }
-    windows.prefsWindow = prefsWindow;
-    windows.hud = hud;
-    windows.cwxWindow = cwxWindow;
-    windows.memoryPanel = memoryPanel;
-    windows.tnfPanel = tnfPanel;
+    windows.prefsWindow = prefsWindow.get();
+    windows.hud = hud.get();
+    windows.cwxWindow = cwxWindow.get();
+    windows.memoryPanel = memoryPanel.get();
+    windows.tnfPanel = tnfPanel.get();
     windows.windowMenu = menus->windowMenu;
     windows.radioPortNamePopUp = mainControls->radioPortNamePopUp;
     windowDelegates = WindowDelegates::create(
         windows, session, {preferenceChoices, localRadioTable}, std::move(host));
 }
 
-void Rooms::launched() {
+void Rooms::launch(LaunchAround around) {
+    makeWindowHandling(around.windowsHost);
+    restoreAtLaunch();
+    startDiscovery(around.discoveryPort);
+    around.discoveryStarted();
+    // The knob's port opens again a moment after the launch, as the operator left it.
+    if (prefsWindow->knobPage().doroControl()) {
+        DispatchQueue::main()->after(std::chrono::milliseconds(100),
+                                     [weak = std::weak_ptr(doroControl)] {
+                                         if (const auto knob = weak.lock()) {
+                                             knob->openCloseDoroControl(true);
+                                         }
+                                     });
+    }
     siblingBridge->start();
     catServer->restoreListening();
     daxDevices->restore();
+    makeDoroLinkLogin(around);
+    makeTimers(around);
+    makeMeterDisplays();
 }
 
-void Rooms::makeDoroLinkLogin(DoroLinkAround around) {
+void Rooms::restoreAtLaunch() {
+    bandStackController->loadBandStacks();
+    filterPresetController->setupPresetDictionary();
+    userMemoryController->loadUserMemories();
+}
+
+void Rooms::makeDoroLinkLogin(const LaunchAround& around) {
     DoroLinkAuthOptions options;
     options.server.userNotice = around.notice;
     auto tokens = std::make_shared<DoroLinkTokens>(SecretServiceStore::connect(), around.notice);
@@ -266,11 +294,12 @@ void Rooms::makeDoroLinkLogin(DoroLinkAround around) {
     }
 }
 
-void Rooms::makeTimers(const ShellState& state, QImage redBulb, ControllerTicks ticks) {
-    appTimers = AppTimers::create(*mainControls->pollButton, *mainControls->transmitButton,
-                                  {state.greenBulb, state.greyBulb, state.yellowBulb, redBulb},
-                                  state.debugLogFilePath, state.vmsdr_maintenance_queue, session,
-                                  radioControls, panadapterViews, userNotifications);
+void Rooms::makeTimers(const LaunchAround& around) {
+    const ShellState& state = around.state;
+    appTimers = AppTimers::create(
+        *mainControls->pollButton, *mainControls->transmitButton,
+        {state.greenBulb, state.greyBulb, state.yellowBulb, around.redBulb}, state.debugLogFilePath,
+        state.vmsdr_maintenance_queue, session, radioControls, panadapterViews, userNotifications);
     using Tick = AppTimers::Tick;
     const auto step = [](auto owner, auto action) {
         return [weak = std::weak_ptr(owner), action] {
@@ -284,12 +313,12 @@ void Rooms::makeTimers(const ShellState& state, QImage redBulb, ControllerTicks 
     appTimers->onTick(Tick::eachSecond,
                       step(siblingBridge, [](SiblingBridge& b) { b.heartBeat(); }));
     appTimers->onTick(Tick::eachSecond, step(tuning, [](TuningController& t) { t.eachSecond(); }));
-    appTimers->onTick(Tick::eachSecond, std::move(ticks.eachSecond));
-    appTimers->onTick(Tick::eachSecondWhileFollowing, std::move(ticks.eachSecondWhileFollowing));
+    appTimers->onTick(Tick::eachSecond, around.ticks.eachSecond);
+    appTimers->onTick(Tick::eachSecondWhileFollowing, around.ticks.eachSecondWhileFollowing);
     // The siblings' presence, then the controller's status line and band stack.
     appTimers->onTick(Tick::eachMinute,
                       step(siblingBridge, [](SiblingBridge& b) { b.checkSiblings(false); }));
-    appTimers->onTick(Tick::eachMinute, std::move(ticks.eachMinute));
+    appTimers->onTick(Tick::eachMinute, around.ticks.eachMinute);
     appTimers->start();
 }
 

@@ -2,8 +2,9 @@
 // What the app controller keeps of the program's state besides its rooms: the launch's and the
 // session's progress, the quit, sleep and occlusion flags, the program's folders, its queues, the
 // status images, the windows' appearance and the panadapter view the pointer entered last. The
-// shell's adapters read it, and the whole-program tests read it and set it to stage a case
-// (through `AppDelegate::state()`). Main thread only, but for `startupComplete`.
+// shell's adapters read it, and the whole-program tests read it (through `AppDelegate::state()`)
+// and stage a case in it through their rig (tests/support/ProgramRig.h). Main thread only, but
+// for `startupComplete`.
 #include "platform/core/DispatchQueue.h"
 
 #include <QImage>
@@ -30,20 +31,17 @@ struct ShellState {
     std::string debugPath, soundFilesPath, tmpPath, debugLogFilePath;
 
     // Queues (serial) and timers
-    DispatchQueuePtr kbrx_background_queue, vmsdr_update_queue, vmsdr_all_profiles_queue,
-        vmsdr_maintenance_queue;
+    DispatchQueuePtr kbrx_background_queue, vmsdr_update_queue, vmsdr_maintenance_queue;
     // Where the problem report's copy of the debug log is made, away from the windows.
     DispatchQueuePtr problem_report_queue;
 
     // State flags
     std::atomic<bool> startupComplete{false};
-    bool doroSDRisRunning = false, quitting = false, was_connected = false,
-         doro_control_connected = false, sleeping = false, applicationOccluded = false,
+    bool quitting = false, was_connected = false, doro_control_connected = false, sleeping = false,
          inhibitAutoConnect = false;
 
     // Images
-    QImage greenBulb, greyBulb, yellowBulb, blueBulb, orangeBulb, play_button_green,
-        play_button_black;
+    QImage greenBulb, greyBulb, yellowBulb;
 };
 
 }  // namespace vm

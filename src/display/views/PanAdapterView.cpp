@@ -123,7 +123,7 @@ std::string PanAdapterView::horizontalTicksKey(int index) {
     return indexedKey("horizontal_axis_ticks", index);
 }
 
-void PanAdapterView::setControls(const PanAdapterControls& controls) {
+void PanAdapterView::setControls(const PanadapterControls& controls) {
     controls_ = controls;
     const auto restore = [](Slider* slider, const std::string& key) {
         if (slider) {

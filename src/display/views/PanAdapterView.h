@@ -16,7 +16,7 @@
 // Threads: FFT packets arrive on the pan's queue and go into a PanafallFrameInbox (the pan's
 // delegate, `panafallData()`), which asks the main thread for one repaint per batch; everything
 // else runs on the main thread.
-#include "display/views/PanAdapterControls.h"
+#include "display/views/PanadapterControls.h"
 #include "display/views/PanadapterGridLayer.h"
 #include "display/views/PanadapterTraceFrame.h"
 #include "display/views/PanafallFrameInbox.h"
@@ -90,8 +90,8 @@ public:
     void setPanIndex(int index) { panIndex_ = index; }
     // Restores the tick sliders of all four pans and the colour wells of this view's pan index
     // from the defaults (set the pan index first), and connects the controls' actions.
-    void setControls(const PanAdapterControls& controls);
-    const PanAdapterControls& controls() const { return controls_; }
+    void setControls(const PanadapterControls& controls);
+    const PanadapterControls& controls() const { return controls_; }
     // The context menu alone, for a menu made after the other controls; it may be shared by
     // several views.
     void setContextMenu(Menu* menu);
@@ -268,7 +268,7 @@ private:
     std::shared_ptr<PanafallFrameInbox> inbox_;
     std::shared_ptr<Panafall> myPanafall_;
     QPointer<WaterFallView> waterFallView_;
-    PanAdapterControls controls_;
+    PanadapterControls controls_;
     int panIndex_ = 0;
 
     // The spectrum as last taken from the inbox, and how many of its bins the trace draws.

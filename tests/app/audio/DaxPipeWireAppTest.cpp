@@ -25,6 +25,7 @@
 #include "cat/RadioCatStation.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Screenshot.h"
+#include "support/ProgramRig.h"
 #include "support/SlicePanelControls.h"
 #include "support/ft8/Ft8Tools.h"
 #include "support/pipewire/PrivatePipeWire.h"
@@ -137,7 +138,8 @@ protected:
         ASSERT_TRUE(runEventsUntil(
             [&] { return !controller->rooms().radioFactory->availableRadioInstances().empty(); }));
         const auto record = controller->rooms().radioFactory->availableRadioInstances().front();
-        ASSERT_TRUE(controller->connectToDoroRadio(record, "127.0.0.2", sim->commandPort(), false));
+        ASSERT_TRUE(test::ProgramRig::connectToDoroRadio(*controller, record, "127.0.0.2",
+                                                         sim->commandPort(), false));
         ASSERT_TRUE(runEventsUntil([&] { return controller->state().radioStartupComplete; }));
         ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(
             0, "in_use=1 RF_frequency=14.074000 mode=DIGU active=1 tx=1 dax=0 client_handle=0x" +

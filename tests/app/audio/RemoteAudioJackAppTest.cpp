@@ -21,6 +21,7 @@
 
 #include "../../audio/JackListener.h"
 #include "../../audio/JackServer.h"
+#include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +125,8 @@ protected:
         EXPECT_TRUE(runEventsUntil(
             [&] { return !controller->rooms().radioFactory->availableRadioInstances().empty(); }));
         const auto record = controller->rooms().radioFactory->availableRadioInstances().front();
-        EXPECT_TRUE(
-            controller->connectToDoroRadio(record, sim->address(), sim->commandPort(), false));
+        EXPECT_TRUE(test::ProgramRig::connectToDoroRadio(*controller, record, sim->address(),
+                                                         sim->commandPort(), false));
         EXPECT_TRUE(runEventsUntil([&] { return controller->state().radioStartupComplete; }));
         EXPECT_TRUE(runEventsUntil([&] {
             return sent("stream create type=remote_audio_rx compression=opus") &&

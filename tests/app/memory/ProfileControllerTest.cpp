@@ -9,6 +9,7 @@
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
 #include "session/ClientSession.h"
+#include "session/SessionRadioReports.h"
 #include "support/DebugSwitchStandIn.h"
 #include "support/LogCapture.h"
 #include "support/MainMenusItems.h"
@@ -42,6 +43,8 @@ protected:
     PopUpButton& globalPopup() { return *page.findChild<PopUpButton*>("globalProfilesPopup"); }
 
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
+    // The radio's answers told to the session, as the session controller has them.
+    SessionRadioReports radioReports{session};
     std::shared_ptr<test::DebugSwitchStandIn> debug = std::make_shared<test::DebugSwitchStandIn>();
     QMenuBar bar;
     MainMenus mainMenus{&bar};

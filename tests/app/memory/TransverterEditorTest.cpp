@@ -17,6 +17,7 @@
 #include "radio/Radio.h"
 #include "radio/Xvtr.h"
 #include "session/ClientSession.h"
+#include "session/SessionRadioReports.h"
 #include "support/DebugSwitchStandIn.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
@@ -159,6 +160,8 @@ protected:
     std::shared_ptr<Panafall> pan;
     std::shared_ptr<test::StateRecorder> delegate = std::make_shared<test::StateRecorder>();
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
+    // The radio's transverter reports told to the session, as the session controller has them.
+    SessionRadioReports radioReports{session};
     std::shared_ptr<test::DebugSwitchStandIn> debugSwitch =
         std::make_shared<test::DebugSwitchStandIn>();
     TransverterPrefsPage page;

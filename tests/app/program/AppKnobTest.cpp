@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "app/windows/HudWindow.h"
+#include "support/ProgramRig.h"
 #include "support/PseudoTerminal.h"
 
 #include <QLabel>
@@ -28,14 +29,14 @@ TEST_F(AppFixture, TheKnobLeftOnOpensAtLaunchClosesForSleepAndOpensAgainAfterThe
     ASSERT_TRUE(runMainUntil([&] { return status() == "Reading"; })) << status();
     EXPECT_EQ(test::openDescriptorsOn(knob.path()), 1);
 
-    controller->receiveSleepNote();
+    test::ProgramRig::receiveSleepNote(*controller);
     EXPECT_TRUE(controller->state().doro_control_connected);
     EXPECT_TRUE(runMainUntil([&] {
         return status() == "Stopped" && test::openDescriptorsOn(knob.path()) == 0;
     })) << status();
 
     knob.send("F1.02;");
-    controller->receiveWakeNote();
+    test::ProgramRig::receiveWakeNote(*controller);
     ASSERT_TRUE(runMainUntil([&] { return status() == "Reading"; })) << status();
     EXPECT_TRUE(prefsControl<CheckBox>("doroControlCheckBox").state());
     EXPECT_EQ(defaults.integerForKey("doro_control"), 1) << "sleep is not the operator's choice";

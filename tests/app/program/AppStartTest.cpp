@@ -61,7 +61,7 @@ TEST_F(AppFixture, StartUpMakesTheFoldersAndADatedLogThatReceivesTheLogAndTheFac
     EXPECT_LT(text.find("DoroLinkAuth loaded"), text.find("AuthWebController:WanServer loaded"));
     EXPECT_NE(text.find(std::string(73, '-') + "\n"), std::string::npos);
     EXPECT_TRUE(controller->state().startupComplete);
-    EXPECT_TRUE(controller->state().doroSDRisRunning);
+    EXPECT_NE(controller->rooms().radioFactory, nullptr) << "discovery runs";
     EXPECT_NE(controller->state().kbrx_background_queue, nullptr);
 }
 
@@ -142,8 +142,8 @@ TEST_F(AppFixture, AFreshUserGetsTheDefaultOfEveryRestoredControl) {
                  {"authUseDoroLinkButton", false},
                  {"doroControlCheckBox", false}};
     auto find = [&](const char* name) -> QWidget* {
-        for (QWidget* top : {static_cast<QWidget*>(controller->rooms().prefsWindow),
-                             static_cast<QWidget*>(controller->rooms().cwxWindow)}) {
+        for (QWidget* top : {static_cast<QWidget*>(controller->rooms().prefsWindow.get()),
+                             static_cast<QWidget*>(controller->rooms().cwxWindow.get())}) {
             if (auto* w = top->findChild<QWidget*>(name)) {
                 return w;
             }

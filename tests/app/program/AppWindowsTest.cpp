@@ -199,10 +199,10 @@ TEST_P(WindowsOnScreen, EveryWindowFitsTheScreenAndReads) {
         Window* window;
         const char* name;
     } const windows[] = {{panadapter(1).velmoraSDRWindow.get(), "panadapter_window_2"},
-                         {controller->rooms().hud, "hud"},
-                         {controller->rooms().cwxWindow, "cwx_window"},
-                         {controller->rooms().memoryPanel, "memory_window"},
-                         {controller->rooms().tnfPanel, "tnf_window"}};
+                         {controller->rooms().hud.get(), "hud"},
+                         {controller->rooms().cwxWindow.get(), "cwx_window"},
+                         {controller->rooms().memoryPanel.get(), "memory_window"},
+                         {controller->rooms().tnfPanel.get(), "tnf_window"}};
     for (const Shown& shown : windows) {
         ASSERT_NO_FATAL_FAILURE(showOnScreen(*shown.window, shown.name));
         shoot(*shown.window, shown.name);
@@ -251,8 +251,9 @@ TEST_F(WindowsOnScreenRestored, ASavedFrameLargerThanTheScreenComesBackInsideIt)
 TEST_F(AppFixture, TurningDarkWindowsOnRepaintsEveryOpenWindow) {
     launch();
     PreferencesWindow& prefs = *controller->rooms().prefsWindow;
-    std::vector<Window*> open{panadapter(0).velmoraSDRWindow.get(), controller->rooms().memoryPanel,
-                              controller->rooms().tnfPanel, controller->rooms().cwxWindow, &prefs};
+    std::vector<Window*> open{
+        panadapter(0).velmoraSDRWindow.get(), controller->rooms().memoryPanel.get(),
+        controller->rooms().tnfPanel.get(), controller->rooms().cwxWindow.get(), &prefs};
     for (Window* window : open) {
         window->makeKeyAndOrderFront();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kQtWaitMs));
@@ -335,18 +336,18 @@ TEST_F(AppFixture, HidingEveryWindowOccludesTheApplicationAndShowingOneMakesItVi
     PanadapterWindow& main = *controller->rooms().panadapters[0]->velmoraSDRWindow;
     main.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isOccluded(); }, test::kQtWaitMs));
-    ASSERT_FALSE(controller->state().applicationOccluded);
     test::LogCapture capture;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->hide();
     }
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return controller->state().applicationOccluded; }, test::kQtWaitMs));
-    EXPECT_TRUE(capture.contains("applicationDidChangeOcclusionState: Occluded"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return capture.contains("applicationDidChangeOcclusionState: Occluded"); },
+        test::kQtWaitMs));
+    EXPECT_FALSE(capture.contains("applicationDidChangeOcclusionState: Visible"));
     main.show();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !controller->state().applicationOccluded; }, test::kQtWaitMs));
-    EXPECT_TRUE(capture.contains("applicationDidChangeOcclusionState: Visible"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return capture.contains("applicationDidChangeOcclusionState: Visible"); },
+        test::kQtWaitMs));
 }
 
 // Panadapter windows 2 to 4 are made when a pan first arrives for them (the first window free,
@@ -438,9 +439,9 @@ TEST_F(AppFixture, TheWindowItemsNeedARadio) {
         MenuItem* item;
         QWidget* window;
         const char* keys;
-    } items[] = {{menus.cwxMenuItem, controller->rooms().cwxWindow, "Ctrl+Shift+K"},
-                 {menus.memoryMenuItem, controller->rooms().memoryPanel, "Ctrl+Shift+M"},
-                 {menus.tnfMenuItem, controller->rooms().tnfPanel, "Ctrl+Shift+N"}};
+    } items[] = {{menus.cwxMenuItem, controller->rooms().cwxWindow.get(), "Ctrl+Shift+K"},
+                 {menus.memoryMenuItem, controller->rooms().memoryPanel.get(), "Ctrl+Shift+M"},
+                 {menus.tnfMenuItem, controller->rooms().tnfPanel.get(), "Ctrl+Shift+N"}};
     for (const auto& entry : items) {
         EXPECT_EQ(entry.item->shortcut(), QKeySequence(QString::fromLatin1(entry.keys)));
         EXPECT_EQ(entry.item->shortcutContext(), Qt::ApplicationShortcut);

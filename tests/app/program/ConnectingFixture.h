@@ -11,6 +11,7 @@
 #include "radio/Radio.h"
 #include "radio/SimSessionFixture.h"
 #include "session/SessionController.h"
+#include "support/ProgramRig.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimRadio.h"
 
@@ -98,7 +99,8 @@ protected:
         ASSERT_TRUE(runEventsUntil(
             [&] { return !controller->rooms().radioFactory->availableRadioInstances().empty(); }));
         const auto record = controller->rooms().radioFactory->availableRadioInstances().front();
-        ASSERT_TRUE(controller->connectToDoroRadio(record, "127.0.0.1", sim->commandPort(), false));
+        ASSERT_TRUE(test::ProgramRig::connectToDoroRadio(*controller, record, "127.0.0.1",
+                                                         sim->commandPort(), false));
     }
     void connectAsGui() {
         ASSERT_TRUE(announce());

@@ -21,6 +21,7 @@
 #include "radio/SimSessionFixture.h"
 #include "session/SessionController.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRig.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimRadio.h"
 
@@ -278,7 +279,7 @@ TEST_F(Connecting, TheChooserListsLocalThenRemoteRadiosAndOffersNoOpenAfterTwent
     auto remote = std::make_shared<FakeRemoteRadios>();
     remote->radios = {test::remoteRadio("Remote", "Available"),
                       test::remoteRadio("SimRadio", "In_Use")};
-    controller->rooms().wanServer = remote;
+    test::ProgramRig::useDoroLinkServer(*controller, remote);
 
     // 20 s after start-up a radio that appears is listed but not opened.
     advance(20s);
@@ -300,9 +301,11 @@ TEST_F(Connecting, TheChooserListsLocalThenRemoteRadiosAndOffersNoOpenAfterTwent
     EXPECT_FALSE(busy.bold());
 
     // The same name: the local radio wins; a remote title maps to the remote radio.
-    EXPECT_EQ(controller->getRadioInstanceFromName("SimRadio")->wanRadio, std::nullopt);
+    EXPECT_EQ(test::ProgramRig::getRadioInstanceFromName(*controller, "SimRadio")->wanRadio,
+              std::nullopt);
     chooser().selectItemWithTitle("SimRadio (R)");
-    EXPECT_EQ(controller->getRadioInstanceFromPopup(chooser()), remote->radios[1]);
+    EXPECT_EQ(test::ProgramRig::getRadioInstanceFromPopup(*controller, chooser()),
+              remote->radios[1]);
     EXPECT_TRUE(
         capture.contains("getRadioInstanceFromPopup:[SimRadio (R)] radioInstance.name:[SimRadio]"));
 

@@ -13,6 +13,7 @@
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/SlicePanel.h"
+#include "app/windows/StatusImages.h"
 #include "display/Panafall.h"
 #include "display/views/PanAdapterView.h"
 #include "objects/Slice.h"
@@ -110,7 +111,7 @@ protected:
         return sent;
     }
     void pressTwentyThenLit(const QString& lit) {
-        controller->adjustHudTitle();
+        static_cast<DoroControlHost&>(*controller).adjustHudTitle();
         mark();
         mainControls().bandButtons[5]->click();  // 20
         // The band follows half a second after the press has been handled (settle); on a slow
@@ -279,11 +280,11 @@ TEST_F(ControlsAgainstRadio, ThePanelsRitAndXitLampsLightWithTheHeadsUpDisplays)
     HudWindow& hud = *controller->rooms().hud;
     const struct {
         const char* keys;
-        const QImage& rit;
-        const QImage& xit;
+        QImage rit;
+        QImage xit;
     } reports[] = {
-        {"rit_on=1 xit_on=0", controller->state().blueBulb, controller->state().greyBulb},
-        {"rit_on=1 xit_on=1", controller->state().blueBulb, controller->state().orangeBulb},
+        {"rit_on=1 xit_on=0", statusImageNamed("blue_ball"), controller->state().greyBulb},
+        {"rit_on=1 xit_on=1", statusImageNamed("blue_ball"), statusImageNamed("orange_ball")},
         {"rit_on=0 xit_on=0", controller->state().greyBulb, controller->state().greyBulb}};
     for (const auto& report : reports) {
         SCOPED_TRACE(report.keys);

@@ -150,13 +150,13 @@ protected:
             };
         };
         std::vector<Case> table{
-            {"velmoraSDR > Preferences…", open(controller->rooms().prefsWindow)},
+            {"velmoraSDR > Preferences…", open(controller->rooms().prefsWindow.get())},
             {"velmoraSDR > Check for Updates…", [this] { return said("velmoraSDR"); }},
             {"File > Save", send("profile global save \"Contest\"")},
             {"File > Save As…", send("profile global save \"Evening\"")},
-            {"Radio > CWX…", open(controller->rooms().cwxWindow)},
-            {"Radio > Memories…", open(controller->rooms().memoryPanel)},
-            {"Radio > TNF…", open(controller->rooms().tnfPanel)},
+            {"Radio > CWX…", open(controller->rooms().cwxWindow.get())},
+            {"Radio > Memories…", open(controller->rooms().memoryPanel.get())},
+            {"Radio > TNF…", open(controller->rooms().tnfPanel.get())},
             {"Slices > Add Panadapter", send("display panafall create")},
             {"Slices > Remove Panadapter", send("display pan remove 0x40000000")},
             {"Slices > Toggle Active Slice A/B",

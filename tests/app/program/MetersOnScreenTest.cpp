@@ -11,6 +11,7 @@
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePanel.h"
+#include "app/windows/StatusImages.h"
 #include "display/Panafall.h"
 #include "objects/Slice.h"
 #include "platform/ui/ImageButton.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRig.h"
 #include "support/QueueBarrier.h"
 #include "support/SlicePanelControls.h"
 #include "support/sim/SimLines.h"
@@ -174,14 +176,14 @@ TEST_F(MetersOnScreen, TheQuickRecorderCountsThePlaybackDownAndTheRecordingUp) {
     launch();
     connectAsGui();
     reportSession();
-    controller->rooms().appTimers.reset();  // the heartbeat shows the times of the wall clock
+    test::ProgramRig::stopTimers(*controller);  // the heartbeat shows the times of the wall clock
     SlicePanelController& panelA = *controller->rooms().slicePanelControllers[0];
     const test::SlicePanelControls controls = slicePanel(0);
     const std::shared_ptr<Slice> slice = controller->rooms().session->slice(0);
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "record_time=12.0")));
     ASSERT_TRUE(runEventsUntil([&] { return controls.qrLengthText->intValue() == 12; }));
-    const QImage& green = controller->state().play_button_green;
-    const QImage& black = controller->state().play_button_black;
+    const QImage green = statusImageNamed("play_green");
+    const QImage black = statusImageNamed("play_black");
 
     // Playing: the seconds left, and the play button green for half a second.
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "play=1")));

@@ -10,6 +10,7 @@
 #include "objects/ObjectsTestSupport.h"
 #include "objects/Slice.h"
 #include "session/SessionController.h"
+#include "support/ProgramRig.h"
 #include "support/QueueBarrier.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
         launch();
         // The observers are checked one change at a time: the heartbeat, which retitles the tabs
         // and windows each second, would write in between.
-        controller->rooms().appTimers.reset();
+        ProgramRig::stopTimers(*controller);
     }
     void TearDown() override {
         if (controller) {

@@ -13,6 +13,7 @@
 #include "platform/core/Defaults.h"
 #include "radio/TNF.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRig.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"
 
@@ -243,7 +244,7 @@ TEST_F(Quit, BeforeTheStartupChainHasLoadedTheProfilesSavesNothingAndWaitsForNoA
 
 TEST_F(Quit, BeforeTheLaunchFinishedEndsAtOnceAndTouchesNothing) {
     openSession();
-    controller->state().startupComplete = false;
+    test::ProgramRig::launchUnfinished(*controller);
     controller->quit();
     EXPECT_EQ(eventLoopEnds, 1);
     test::mainQueueBarrier();

@@ -30,6 +30,7 @@
 #include "radio/Radio.h"
 #include "session/SessionController.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRig.h"
 #include "support/QueueBarrier.h"
 #include "support/SlicePanelControls.h"
 #include "support/sim/SimLines.h"
@@ -263,7 +264,8 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     // A new session: each notification and each change is handled once.
     test::LogCapture capture;
     prefsControl<CheckBox>("debug_enabled").setState(true);
-    controller->state().radioStartupComplete = false;  // as the chooser clears it before an open
+    test::ProgramRig::radioStartupUnfinished(
+        *controller);  // as the chooser clears it before an open
     connectAsGui();
     reportSession();
     EXPECT_EQ(linesWith(capture, "sliceCreatedNotification:Slice:[0 A] panForSlice:[0x40000000]"),
@@ -308,26 +310,28 @@ TEST_F(RadioOnScreen, FineTuningStepsTheSliceAndCarriesThePanWhenTheSliceLeavesI
     reportSession();
     const std::shared_ptr<Slice> slice = controller->rooms().session->slice(0);
     ASSERT_TRUE(slice);
+    // The knob's road: the controller hands each step to fine tuning.
+    DoroControlHost& knob = *controller;
 
-    controller->fineTuneHz(100, slice);
+    knob.fineTuneHz(100, slice);
     EXPECT_TRUE(sim->waitForCommand("slice tune 0 14.074100 autopan=0"));
     EXPECT_FLOAT_EQ(panadapter(0).panafall->center().value_or(0), 14.1f);
 
     // 0.2 MHz up leaves the pan (14.0 to 14.2 MHz): its centre follows by what lies outside.
-    controller->fineTuneHz(200000, slice);
+    knob.fineTuneHz(200000, slice);
     EXPECT_TRUE(sim->waitForCommand("slice tune 0 14.274100 autopan=0"));
     EXPECT_NEAR(panadapter(0).panafall->center().value_or(0), 14.1751, 1e-4);
     EXPECT_TRUE(panadapter(0).panAdapterView->scrolling());
     EXPECT_TRUE(runEventsUntil([&] { return !panadapter(0).panAdapterView->scrolling(); }));
 
     // In CW a step is a tenth: 10 Hz moves slice 5 by 1 Hz.
-    controller->fineTuneHz(10, controller->rooms().session->slice(5));
+    knob.fineTuneHz(10, controller->rooms().session->slice(5));
     EXPECT_TRUE(sim->waitForCommand("slice tune 5 14.200001 autopan=0"));
 
     // A locked slice stays where it is (a setter would store the new frequency at once).
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "lock=1")));
     ASSERT_TRUE(runEventsUntil([&] { return slice->sliceLocked().value_or(false); }));
-    controller->fineTuneHz(100, slice);
+    knob.fineTuneHz(100, slice);
     EXPECT_EQ(slice->sliceFrequency(), std::optional<std::string>("14.274100"));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/Defaults.h"
 #include "radio/RadioFactory.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRig.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimStation.h"
 
@@ -338,7 +339,7 @@ class RadioOpenedByItself : public RadioReturn, public ::testing::WithParamInter
 TEST_P(RadioOpenedByItself, OnlyAsItWasChosen) {
     if (GetParam().afterWake) {
         ASSERT_NO_FATAL_FAILURE(openRadio());
-        controller->receiveSleepNote();
+        test::ProgramRig::receiveSleepNote(*controller);
         // The program has closed its side too before the radio goes: a radio lost halfway
         // through the close leaves the close to its time-outs.
         ASSERT_TRUE(runEventsUntil([&] {
@@ -369,7 +370,7 @@ TEST_P(RadioOpenedByItself, OnlyAsItWasChosen) {
             return std::any_of(listed.begin(), listed.end(),
                                [](const auto& radio) { return radio->ipAddress == "127.0.0.3"; });
         }));
-        controller->receiveWakeNote();
+        test::ProgramRig::receiveWakeNote(*controller);
         advance(1100ms);
         ASSERT_TRUE(runEventsUntil([&] { return !controller->state().sleeping; }));
     }

@@ -8,6 +8,7 @@
 #include "platform/ui/ProgressIndicator.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackPort.h"
+#include "support/ProgramRig.h"
 #include "support/dorolink/DoroLinkTestServer.h"
 #include "support/tls/TestPki.h"
 
@@ -55,11 +56,11 @@ protected:
         wanOptions.host = "localhost";
         wanOptions.port = server->port();
         wanOptions.userNotice = [this](const std::string& title, const std::string& text) {
-            controller->showNotificationWithTitle(title, text);
+            test::ProgramRig::showNotificationWithTitle(*controller, title, text);
         };
         wan = WanServer::create(registrar, wanOptions);
         registrar->server = wan;
-        controller->rooms().wanServer = wan;
+        test::ProgramRig::useDoroLinkServer(*controller, wan);
     }
     void TearDown() override {
         if (wan) {

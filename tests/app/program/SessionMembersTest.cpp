@@ -4,6 +4,7 @@
 #include "ObserverFixture.h"
 
 #include "app/control/TestParser.h"
+#include "app/shell/ReleaseVersion.h"
 #include "app/windows/HudWindow.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
@@ -118,7 +119,7 @@ TEST_F(SessionMembers, TheHeadsUpTitleFollowsThePanadaptersAsTheyComeAndGo) {
     // The display lies over the first window, where pan 0 is shown.
     controller->rooms().hud->move(panadapter(0).velmoraSDRWindow->frameGeometry().topLeft());
     const auto title = [&] { return controller->rooms().hud->windowTitle().toStdString(); };
-    const std::string version = controller->versionTitleString();
+    const std::string version = versionTitleString(shortVersionString(), bundleVersionString());
     const auto forty = reported("0x40000000", 7.1f);
     EXPECT_EQ(title(), version + " 40M");
     controller->rooms().sessionController->panafallDeletedNotification(

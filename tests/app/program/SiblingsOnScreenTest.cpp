@@ -14,6 +14,7 @@
 #include "platform/ui/DistributedNotificationCenter.h"
 #include "platform/ui/Screenshot.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRig.h"
 #include "support/sim/SimLines.h"
 
 #include <gtest/gtest.h>
@@ -93,8 +94,8 @@ TEST_F(SiblingsOnScreen, ASpotFromTheLoggerShowsOnThePanadapter) {
 
 TEST_F(SiblingsOnScreen, ALinkSentBeforeTheRadioOpensTunesItOnceOpen) {
     ASSERT_NO_FATAL_FAILURE(launch());
-    controller->handleURLEvent("kbrx://tune?freq=7.030&mode=CW");
-    controller->handleURLEvent("kbrx://tune?freq=7.074");
+    test::ProgramRig::handleURLEvent(*controller, "kbrx://tune?freq=7.030&mode=CW");
+    test::ProgramRig::handleURLEvent(*controller, "kbrx://tune?freq=7.074");
     connectAsGui();
     EXPECT_TRUE(tuning().empty());
     reportSession();
@@ -130,11 +131,11 @@ TEST_F(SiblingsOnScreen, LinksCarryingCommandTextSendNothing) {
     connectAsGui();
     reportSession();
     test::LogCapture log;
-    controller->handleURLEvent("kbrx://tune?freq=14.074%0Ac9%7Cxmit%201");
-    controller->handleURLEvent("kbrx://tune?freq=14.074&mode=USB%20tx=1");
-    controller->handleURLEvent("KBRX://tune?freq=14.074");
+    test::ProgramRig::handleURLEvent(*controller, "kbrx://tune?freq=14.074%0Ac9%7Cxmit%201");
+    test::ProgramRig::handleURLEvent(*controller, "kbrx://tune?freq=14.074&mode=USB%20tx=1");
+    test::ProgramRig::handleURLEvent(*controller, "KBRX://tune?freq=14.074");
     // A plain link after them: once it is tuned, the others would have been too.
-    controller->handleURLEvent("kbrx://tune?freq=14.2&mode=LSB");
+    test::ProgramRig::handleURLEvent(*controller, "kbrx://tune?freq=14.2&mode=LSB");
     ASSERT_TRUE(runEventsUntil([&] { return tuning().size() >= 2; }));
     EXPECT_EQ(tuning(), (std::vector<std::string>{"slice tune 0 14.2", "slice set 0 mode=LSB"}));
     EXPECT_TRUE(log.contains(

@@ -7,6 +7,7 @@
 #include "support/FakeLogind.h"
 #include "support/LogCapture.h"
 #include "support/PrivateBus.h"
+#include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,13 @@ TEST_F(SleepWake, SleepClosesTheSessionAndWakeReopensTheSameRadio) {
     launch();
     connectAsGui();
     test::LogCapture capture;
-    controller->receiveSleepNote();
+    test::ProgramRig::receiveSleepNote(*controller);
     EXPECT_TRUE(controller->state().was_connected);
     EXPECT_EQ(controller->rooms().session->radio(), nullptr);
     EXPECT_TRUE(capture.contains("receiveSleepNote: Closing DoroSDR"));
     ASSERT_TRUE(runEventsUntil([&] { return !sim->sessionOpen(); })) << "the radio saw the close";
 
-    controller->receiveWakeNote();
+    test::ProgramRig::receiveWakeNote(*controller);
     advance(500ms);
     EXPECT_EQ(controller->rooms().session->radio(), nullptr)
         << "nothing opens before the wake settles";
@@ -51,9 +52,9 @@ TEST_F(SleepWake, SleepWithoutARadioOpensNothingAtWake) {
     ASSERT_TRUE(announce());
     ASSERT_TRUE(runEventsUntil(
         [&] { return !controller->rooms().radioFactory->availableRadioInstances().empty(); }));
-    controller->receiveSleepNote();
+    test::ProgramRig::receiveSleepNote(*controller);
     EXPECT_FALSE(controller->state().was_connected);
-    controller->receiveWakeNote();
+    test::ProgramRig::receiveWakeNote(*controller);
     advance(1100ms);
     // The wake's task may reach the main queue after a barrier queued in the same step.
     EXPECT_TRUE(runEventsUntil([&] { return !controller->state().sleeping; }));

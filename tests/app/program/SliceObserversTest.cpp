@@ -10,6 +10,7 @@
 #include "app/windows/MemoryPanel.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/SlicePanel.h"
+#include "app/windows/StatusImages.h"
 #include "support/SlicePanelControls.h"
 
 #include <gtest/gtest.h>
@@ -193,10 +194,10 @@ TEST_F(SliceObservers, TheRitSwitchLightsTheHudOnlyForTheActiveSlice) {
     EXPECT_TRUE(panel(1).ritButton->state());
     EXPECT_FALSE(controller->rooms().hud->hudRitButton->state());
     a->sliceRitEnabled.set(true);
-    EXPECT_EQ(controller->rooms().hud->hudRitButton->image(), controller->state().blueBulb);
+    EXPECT_EQ(controller->rooms().hud->hudRitButton->image(), statusImageNamed("blue_ball"));
     a->sliceXitEnabled.set(true);
     EXPECT_TRUE(controller->rooms().hud->hudXitButton->state());
-    EXPECT_EQ(controller->rooms().hud->hudXitButton->image(), controller->state().orangeBulb);
+    EXPECT_EQ(controller->rooms().hud->hudXitButton->image(), statusImageNamed("orange_ball"));
     a->sliceXitEnabled.set(false);
     EXPECT_EQ(controller->rooms().hud->hudXitButton->image(), controller->state().greyBulb);
 }

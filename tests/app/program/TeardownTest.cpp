@@ -1,5 +1,6 @@
 // The end of a session: a pending quit is answered only once no radio is open.
 #include "ObserverFixture.h"
+#include "support/ProgramRig.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,18 @@ TEST_F(Teardown, APendingQuitIsAnsweredOnlyWhenQuittingAndNoRadioIsOpen) {
                  {"quitting, no radio", true, false, true}};
     for (const auto& c : cases) {
         int answers = 0;
-        controller->state().replyToApplicationShouldTerminate = [&](bool yes) {
-            answers += yes ? 1 : 100;
-        };
-        controller->state().quitting = c.quitting;
+        test::ProgramRig::stageQuit(*controller, c.quitting,
+                                    [&](bool yes) { answers += yes ? 1 : 100; });
         if (c.radioOpen) {
             openRadio();
         } else {
             controller->rooms().session->close();
         }
-        controller->closeDoroSDR();
+        test::ProgramRig::closeDoroSDR(*controller);
         test::mainQueueBarrier();
         EXPECT_EQ(answers, c.answered ? 1 : 0) << c.name;
     }
-    controller->state().quitting = false;
+    test::ProgramRig::stageQuit(*controller, false);
 }
 
 }  // namespace

@@ -437,12 +437,12 @@ TEST_P(WindowsOnTheDesk, EscapeAndCtrlWCloseTheSecondaryWindows) {
     ASSERT_TRUE(waitUntil([&] { return (net = topLevelNamed("netWindow")) != nullptr; },
                           "the network test window"));
     for (QWidget* window : std::initializer_list<QWidget*>{
-             net, &prefs, controller->rooms().memoryPanel, controller->rooms().tnfPanel,
-             controller->rooms().cwxWindow}) {
+             net, &prefs, controller->rooms().memoryPanel.get(), controller->rooms().tnfPanel.get(),
+             controller->rooms().cwxWindow.get()}) {
         for (const char* keys : {"Escape", "ctrl+w"}) {
             SCOPED_TRACE(window->objectName().toStdString() + " " + keys);
             ASSERT_TRUE(bringUp(*window));
-            if (window == controller->rooms().cwxWindow && std::string(keys) == "Escape") {
+            if (window == controller->rooms().cwxWindow.get() && std::string(keys) == "Escape") {
                 TextField& text = *controller->rooms().cwxWindow->cwxTextEditField;
                 text.setFocus();
                 text.setStringValue("");

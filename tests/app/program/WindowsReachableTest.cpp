@@ -20,6 +20,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/WindowMenu.h"
 #include "support/LoopbackPort.h"
+#include "support/ProgramRig.h"
 #include "support/QtEvents.h"
 #include "support/WindowManager.h"
 #include "support/sim/SimLines.h"
@@ -378,7 +379,8 @@ TEST_F(TransverterOnScreen, EachWayOffTheTransvertersBandGivesTheSliceItsAntenna
              click(*memories.memoryGoButton, memories.memoryGoButton->rect().center());
          },
          "slice tune 0 14.074"},
-        {"a link", [&] { controller->handleURLEvent("kbrx://tune?freq=7.074&mode=usb"); },
+        {"a link",
+         [&] { test::ProgramRig::handleURLEvent(*controller, "kbrx://tune?freq=7.074&mode=usb"); },
          "slice tune 0 7.074"},
         {"a CAT tune",
          [&] {

@@ -53,7 +53,7 @@ bool isGray(QColor c) {
 }
 
 // A pan from 14.000 to 14.200 MHz, 1000 pixels wide (200 Hz a pixel), -140 to -40 dBm.
-class PanAdapterDrawingTest : public ::testing::Test {
+class PanadapterDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::setDrawingSpan(*pan);
@@ -142,7 +142,7 @@ std::vector<std::uint16_t> knownFrame() {
     return bins;
 }
 
-TEST_F(PanAdapterDrawingTest, AKnownFrameWithSlicesNotchEdgesAndSpots) {
+TEST_F(PanadapterDrawingTest, AKnownFrameWithSlicesNotchEdgesAndSpots) {
     const auto bins = knownFrame();
     deliver(bins);
     // Three slices whose flags cover one another: A (active, transmit, USB) at x 600, B (LSB) at
@@ -275,7 +275,7 @@ TEST_F(PanAdapterDrawingTest, AKnownFrameWithSlicesNotchEdgesAndSpots) {
 // face and no light one) they take the regular weight, not a face too thin to read.
 // A paint of part of the view (a frame's changed bands) draws there just what a paint of the
 // whole view draws, slice flags included, also where the part only grazes a flag or its shadow.
-TEST_F(PanAdapterDrawingTest, APaintOfPartOfTheViewDrawsWhatTheWholePaintDrawsThere) {
+TEST_F(PanadapterDrawingTest, APaintOfPartOfTheViewDrawsWhatTheWholePaintDrawsThere) {
     deliver(knownFrame());
     // A (transmit, its flag right of x 350) and B (left of x 650), the flags in the top row.
     auto a = slice(0, "14.070000", 100, 2900);
@@ -332,7 +332,7 @@ TEST(LightFont, IsNeverThinnerThanLight) {
     }
 }
 
-TEST_F(PanAdapterDrawingTest, FillUnderTheTraceOnlyAboveOnePercent) {
+TEST_F(PanadapterDrawingTest, FillUnderTheTraceOnlyAboveOnePercent) {
     deliver(knownFrame());
     ColorWell well;
     view->setControls({.fftColorWell = &well});
@@ -354,7 +354,7 @@ TEST_F(PanAdapterDrawingTest, FillUnderTheTraceOnlyAboveOnePercent) {
     }
 }
 
-TEST_F(PanAdapterDrawingTest, OnlyTheBackgroundWithoutAPanOrBeforeTheFirstFrame) {
+TEST_F(PanadapterDrawingTest, OnlyTheBackgroundWithoutAPanOrBeforeTheFirstFrame) {
     const auto blank = [&] {
         const QImage image = render();
         return count(image, image.rect(), isGreen) == 0;
@@ -372,7 +372,7 @@ TEST_F(PanAdapterDrawingTest, OnlyTheBackgroundWithoutAPanOrBeforeTheFirstFrame)
 }
 
 // A frame's total above the array is held to it, and the trace stops at the view's edge.
-TEST_F(PanAdapterDrawingTest, TheTraceReadsNoBinsPastTheArrayOrTheView) {
+TEST_F(PanadapterDrawingTest, TheTraceReadsNoBinsPastTheArrayOrTheView) {
     std::vector<std::uint16_t> bins(16383, 25);
     deliver(bins, 0, 100000);
     EXPECT_EQ(view->numFrameBins(), PanafallFFTFrame::kMaxBins);
@@ -386,7 +386,7 @@ TEST_F(PanAdapterDrawingTest, TheTraceReadsNoBinsPastTheArrayOrTheView) {
     EXPECT_EQ(count(image, QRect(16390, 0, 3600, 50), isGreen), 0);
 }
 
-TEST_F(PanAdapterDrawingTest, PointerReadoutFollowsThePointerOrTheSpotUnderIt) {
+TEST_F(PanadapterDrawingTest, PointerReadoutFollowsThePointerOrTheSpotUnderIt) {
     view->setMouseInPanView(true);
     view->setMouseMHz(14.0745);
     struct Case {
@@ -432,7 +432,7 @@ TEST_F(PanAdapterDrawingTest, PointerReadoutFollowsThePointerOrTheSpotUnderIt) {
 // The readout is drawn last, white with a dark outline as the waterfall's: every letter reads
 // whole over the trace and over a slice's line and passband under the pointer ("14.150.00" read
 // "4.150.00" with the slice's line drawn over its first letter).
-TEST_F(PanAdapterDrawingTest, PointerReadoutIsOutlinedOverTheTraceAndTheSlices) {
+TEST_F(PanadapterDrawingTest, PointerReadoutIsOutlinedOverTheTraceAndTheSlices) {
     const auto isWhite = [](QColor c) {
         return c.red() > 235 && c.green() > 235 && c.blue() > 235;
     };
@@ -479,7 +479,7 @@ TEST_F(PanAdapterDrawingTest, PointerReadoutIsOutlinedOverTheTraceAndTheSlices) 
 // Wherever the pointer is down the view (over the split bar along its bottom, or dragged below
 // it), the readout stays above the frequency scale's labels there: the pixels it changes lie
 // above the labels' ink.
-TEST_F(PanAdapterDrawingTest, PointerReadoutKeepsAboveTheScaleLabels) {
+TEST_F(PanadapterDrawingTest, PointerReadoutKeepsAboveTheScaleLabels) {
     deliver(knownFrame());
     const QImage without = render();
     // The 14.050 label's ink, right of its grid line at x 250.
@@ -516,7 +516,7 @@ TEST_F(PanAdapterDrawingTest, PointerReadoutKeepsAboveTheScaleLabels) {
 }
 
 // Spots: collected within the span's ends, stacked in rows, memories and the radio's own list.
-TEST_F(PanAdapterDrawingTest, SpotsAreCollectedStackedAndKeptWhileListsChange) {
+TEST_F(PanadapterDrawingTest, SpotsAreCollectedStackedAndKeptWhileListsChange) {
     controller.trvlSpots = true;
     controller.spots = {spot("EDGE1", startMHz(), 10), spot("LOW", 14.1, 10),
                         spot("HIGH", 14.1001, 10),     spot("SAME", 14.1001, 10),
@@ -566,7 +566,7 @@ TEST_F(PanAdapterDrawingTest, SpotsAreCollectedStackedAndKeptWhileListsChange) {
     EXPECT_TRUE(view->thisBandSpots().empty());
 }
 
-TEST_F(PanAdapterDrawingTest, RadioSpotsAreSkippedWhenTheirLockIsHeld) {
+TEST_F(PanadapterDrawingTest, RadioSpotsAreSkippedWhenTheirLockIsHeld) {
     auto radio = openRadio();
     radio->radio_spots()->push_back(spot("RADIO", 14.05, 5));
     controller.radioSpots = true;
@@ -597,7 +597,7 @@ TEST_F(PanAdapterDrawingTest, RadioSpotsAreSkippedWhenTheirLockIsHeld) {
     EXPECT_EQ(view->thisBandSpots()[0]->combinedCallsign, "LOGGER");
 }
 
-TEST_F(PanAdapterDrawingTest, NotchFiltersByWidthAndOnlyInsideTheSpan) {
+TEST_F(PanadapterDrawingTest, NotchFiltersByWidthAndOnlyInsideTheSpan) {
     auto radio = openRadio();
     const auto notch = [&](double mhz, double width) {
         auto tnf = std::make_shared<TNF>();
@@ -635,7 +635,7 @@ TEST_F(PanAdapterDrawingTest, NotchFiltersByWidthAndOnlyInsideTheSpan) {
 // Four slices on one frequency: each flag on a row of its own (C and D were drawn over each
 // other), the active slice's in its line's yellow, the others light enough to read (7:1 and more
 // against the background; they were 4.1:1).
-TEST_F(PanAdapterDrawingTest, FourFlagsOnOneFrequencyTakeARowEachTheActiveOneYellow) {
+TEST_F(PanadapterDrawingTest, FourFlagsOnOneFrequencyTakeARowEachTheActiveOneYellow) {
     deliver(knownFrame());
     for (int n = 0; n < 4; ++n) {
         slice(n, "14.100000", 100, 2900);
@@ -692,7 +692,7 @@ TEST_F(PanAdapterDrawingTest, FourFlagsOnOneFrequencyTakeARowEachTheActiveOneYel
 }
 
 // No slices, or slices outside the span or on its edges: nothing of them is drawn.
-TEST_F(PanAdapterDrawingTest, SlicesOutsideTheSpanAreNotDrawn) {
+TEST_F(PanadapterDrawingTest, SlicesOutsideTheSpanAreNotDrawn) {
     const QImage empty = render();
     auto left = slice(0, fmt::format("{:.17g}", startMHz()).c_str(), 100, 2900);
     left->sliceRitEnabled.set(true);

@@ -16,7 +16,7 @@ class Menu;
 class Slider;
 class TextField;
 
-struct PanAdapterControls {
+struct PanadapterControls {
     std::array<Slider*, kPanadapters>
         verticalAxisTicksSliders{};  // verticalAxisTicksSlider, ...1 to 3
     std::array<Slider*, kPanadapters>

@@ -38,7 +38,7 @@ constexpr int kViewHeight = 300;
 
 // A pan from 14.000 to 14.200 MHz on the screen, 1000 x 300, with one frame of noise and two
 // carriers, and slice A at 14.074 MHz.
-class PanAdapterRepaint : public ::testing::Test {
+class PanadapterRepaint : public ::testing::Test {
 public:
     void SetUp() override {
         controller.startupComplete = true;
@@ -141,7 +141,7 @@ public:
     std::shared_ptr<Slice> a;
 };
 
-using Step = std::function<void(PanAdapterRepaint&)>;
+using Step = std::function<void(PanadapterRepaint&)>;
 struct RepaintCase {
     const char* name;
     Step before;  // the state before the change, drawn and settled
@@ -150,7 +150,7 @@ struct RepaintCase {
 
 void PrintTo(const RepaintCase& c, std::ostream* out) { *out << c.name; }
 
-void unchanged(PanAdapterRepaint&) {}
+void unchanged(PanadapterRepaint&) {}
 
 const RepaintCase kRepaintCases[] = {
     {"SliceTunedFromOutside", unchanged,
@@ -246,10 +246,10 @@ const RepaintCase kRepaintCases[] = {
      }},
 };
 
-class PanAdapterRepaintTest : public PanAdapterRepaint,
+class PanadapterRepaintTest : public PanadapterRepaint,
                               public ::testing::WithParamInterface<RepaintCase> {};
 
-TEST_P(PanAdapterRepaintTest, TheScreenShowsWhatAWholePaintDraws) {
+TEST_P(PanadapterRepaintTest, TheScreenShowsWhatAWholePaintDraws) {
     const RepaintCase& c = GetParam();
     c.before(*this);
     view->update();  // the state before the change, drawn whole
@@ -281,7 +281,7 @@ TEST_P(PanAdapterRepaintTest, TheScreenShowsWhatAWholePaintDraws) {
                          << ", y " << where.top() << ".." << where.bottom();
 }
 
-INSTANTIATE_TEST_SUITE_P(EachChange, PanAdapterRepaintTest, ::testing::ValuesIn(kRepaintCases),
+INSTANTIATE_TEST_SUITE_P(EachChange, PanadapterRepaintTest, ::testing::ValuesIn(kRepaintCases),
                          [](const ::testing::TestParamInfo<RepaintCase>& param) {
                              return std::string(param.param.name);
                          });
