@@ -8,8 +8,9 @@ figures <cat transcript> <radio transcript>: what gpredict sent through the rela
   (cat_wire.py relay) and what the radio received (cat_wire.py stamp of simradio), read together:
   the split and VFO commands with their answers, and each frequency setting answered "RPRT 0"
   ("F" the downlink, "I" the uplink) matched in order with the radio's "slice tune" of the same
-  hertz that followed it, on the slice that received it. A downlink setting is right on a slice
-  that does not transmit, an uplink one on the slice that transmits, as the radio had them then
+  hertz that followed it, on the slice that received it. A downlink setting is right on the
+  active slice while it does not transmit, an uplink one on the slice that transmits, as the
+  radio had them then
   (slice A active and transmitting at the start; "slice set <n> tx=1" and "active=1" move them).
 """
 import collections
@@ -87,14 +88,14 @@ def figures(cat_path, radio_path):
     for (line, answer), count in others.items():
         print("  gpredict sent %r %d time(s), answered %r" % (line, count, answer))
     transmitting, active = 0, 0
-    tunes = []  # (stamp, slice, hertz, transmitting slice then)
+    tunes = []  # (stamp, slice, hertz, transmitting slice then, active slice then)
     for stamp, kind, slice_, value in events:
         if kind == "tx":
             transmitting = slice_
         elif kind == "active":
             active = slice_
         else:
-            tunes.append((stamp, slice_, value, transmitting))
+            tunes.append((stamp, slice_, value, transmitting, active))
     for verb, name in (("F", "downlink"), ("I", "uplink")):
         settings = [(s, int(line.split()[1])) for s, _, line, answer in lines
                     if line.split()[:1] == [verb] and answer == ["RPRT 0"]]
@@ -107,10 +108,10 @@ def figures(cat_path, radio_path):
                 missing += 1
                 continue
             at = found + 1
-            tuned, slice_, _, tx = tunes[found]
+            tuned, slice_, _, tx, receiver = tunes[found]
             delays.append((tuned - stamp) * 1000)
             slices.add(LETTERS[slice_])
-            if (slice_ == tx) == (verb == "I"):
+            if slice_ == tx if verb == "I" else slice_ == receiver != tx:
                 right += 1
             else:
                 wrong += 1

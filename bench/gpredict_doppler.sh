@@ -155,8 +155,7 @@ end_run() {
   grep '|1|' "$rig_work/gpredict/.config/Gpredict/logs/gpredict.log" |
     sed 's/^/  gpredict logged: /' || echo "  gpredict logged no error"
 }
-# The program's own answers to "f", "i" and "s" (rigctl would read "i" with "f": hamlib's client
-# reads another VFO that way when the rig says it may).
+# The program's own answers to "f", "i" and "s", on a connection of their own.
 dial() {
   exec 5<>"/dev/tcp/127.0.0.1/$rig_cat_port"
   printf 'f\ni\ns\nq\n' >&5

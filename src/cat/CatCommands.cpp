@@ -15,6 +15,7 @@ CatReply CatCommands::answer(const CatLine& line) {
     }
     const CatRequest request = readRequest(line.text);
     if (request.verb == CatVerb::quit) {
+        followChoice();
         return {"RPRT 0\n", true};
     }
     // The extended form of the VFO-mode check answers its one record alone, as rigctld does,
@@ -38,12 +39,17 @@ CatResult CatCommands::execute(const CatRequest& request) {
     if (!station_->radio()) {
         return {kIoError};
     }
+    // Split makes the active slice the receiver: it follows the program's "V" first.
+    if (chosen_ && request.verb != CatVerb::setVfo &&
+        (request.verb == CatVerb::setSplitVfo || ++commandsSinceChoice_ >= 2)) {
+        followChoice();
+    }
     const auto& a = request.args;
     switch (request.verb) {
-        case CatVerb::getFreq: return getFreq(station_->activeSlice().get(), false);
-        case CatVerb::setFreq: return setFreq(station_->activeSlice().get(), a[0]);
-        case CatVerb::getMode: return getMode(station_->activeSlice().get(), false);
-        case CatVerb::setMode: return setMode(station_->activeSlice().get(), a[0], a[1]);
+        case CatVerb::getFreq: return getFreq(currentSlice().get(), false);
+        case CatVerb::setFreq: return setFreq(currentSlice().get(), a[0]);
+        case CatVerb::getMode: return getMode(currentSlice().get(), false);
+        case CatVerb::setMode: return setMode(currentSlice().get(), a[0], a[1]);
         case CatVerb::getVfo: return getVfo();
         case CatVerb::setVfo: return setVfo(a[0]);
         case CatVerb::getPtt: return getPtt();
@@ -88,9 +94,31 @@ std::shared_ptr<Slice> CatCommands::sliceOfVfo(const std::string& vfo) const {
         return station_->sliceWithLetter("B");
     }
     if (vfo == "currVFO") {
-        return station_->activeSlice();
+        return currentSlice();
     }
     return nullptr;
+}
+
+std::shared_ptr<Slice> CatCommands::currentSlice() const {
+    // A slice the radio has since removed is no VFO any more.
+    if (chosen_ && station_->sliceWithLetter(chosen_->sliceTitle().value_or("")) == chosen_) {
+        return chosen_;
+    }
+    return station_->activeSlice();
+}
+
+void CatCommands::followChoice() {
+    if (!chosen_ || currentSlice() != chosen_) {
+        chosen_.reset();
+        return;
+    }
+    // The active slice is split's receiver: making the transmitter this program chose with "S 1"
+    // active would end the split it asked for. Its commands still land on the VFO it named.
+    if (chosen_ == splitChosen_.lock() && chosen_ == splitTransmitter()) {
+        return;
+    }
+    station_->makeActive(chosen_);
+    chosen_.reset();
 }
 
 }  // namespace vm::cat

@@ -2,7 +2,8 @@
 // Carries out the commands of one CAT client against the session (CatStation) and answers them.
 //
 // VFOA is this client's slice with the letter A, VFOB the one with the letter B, and the current
-// VFO (every command without a VFO of its own) the active slice. Split on means that VFOA's or
+// VFO (every command without a VFO of its own) the active slice, or the one this program just
+// named with "V" (see `chosen_`). Split on means that VFOA's or
 // VFOB's slice transmits while the active slice receives; the split frequency and mode are the
 // transmitting slice's, and VFOB's while split is off. "Main" and "Sub" name VFOA and VFOB, and
 // the current and split VFOs are answered with the word the program named them by. Every change
@@ -83,6 +84,11 @@ private:
 
     // The slice a VFO word names; nullptr for none (or a word that names no VFO).
     std::shared_ptr<Slice> sliceOfVfo(const std::string& vfo) const;
+    // The current VFO's slice: the one the program named with "V" while the radio has not
+    // followed yet, else the active slice.
+    std::shared_ptr<Slice> currentSlice() const;
+    // The radio's active slice follows the program's "V" now.
+    void followChoice();
     // The slice split transmits on: VFOA's or VFOB's while it transmits and the active slice does
     // not; nullptr while split is off.
     std::shared_ptr<Slice> splitTransmitter() const;
@@ -98,6 +104,15 @@ private:
     // by.
     std::string currentAsked_;
     std::string transmitAsked_;
+    // The slice the program named with "V" that the radio's active slice has not followed yet, and
+    // the commands since. hamlib's client reads or sets another VFO by naming it, sending one
+    // command and naming the current one again, which leaves the radio as it was. The radio
+    // follows at the program's second command after the "V", a split ("S") or its goodbye, unless
+    // the slice named is the transmitter of the split the program asked for.
+    std::shared_ptr<Slice> chosen_;
+    int commandsSinceChoice_ = 0;
+    // The transmitter of the program's last "S 1"; none after "S 0".
+    std::weak_ptr<Slice> splitChosen_;
 };
 
 }  // namespace cat

@@ -27,9 +27,12 @@ constexpr std::uint64_t kLevelRfPower = 1u << 12;
 constexpr std::uint64_t kLevelSwr = 1u << 28;
 constexpr std::uint64_t kLevelAlc = 1u << 29;
 constexpr std::uint64_t kLevelStrength = 1u << 30;
-// Frequency and mode can be read for a VFO other than the current one, so that the client never
-// switches the radio's active slice to read the other one.
-constexpr unsigned kTargetableFreqAndMode = 0x3;
+// Nothing is read or set for a VFO other than the current one. hamlib 4.5's client reads another
+// VFO of a rig that says it may with a plain "f" (the split frequency too, while split is on),
+// which answers the current VFO; of one that says it may not, it names the other VFO with "V",
+// reads, and names the current one again, which CatCommands answers without moving the radio's
+// active slice.
+constexpr unsigned kTargetableNone = 0x0;
 // Transmit is keyed by command.
 constexpr unsigned kPttByCommand = 0x1;
 
@@ -80,7 +83,7 @@ std::string dumpState(const std::vector<std::shared_ptr<Xvtr>>& transverters) {
                        kLevelAf | kLevelRfPower | kLevelSwr | kLevelAlc | kLevelStrength,
                        kLevelAf | kLevelRfPower);
     out += fmt::format("vfo_ops=0x0\nptt_type={:#x}\ntargetable_vfo={:#x}\n", kPttByCommand,
-                       kTargetableFreqAndMode);
+                       kTargetableNone);
     out += "has_set_vfo=1\nhas_get_vfo=1\nhas_set_freq=1\nhas_get_freq=1\n";
     // No configuration or power conversion commands, the client's own time-out, this server's
     // rig model and version. No AGC levels, CTCSS tones or DCS codes are offered: their records

@@ -35,6 +35,9 @@ public:
     // none (or no radio).
     virtual std::shared_ptr<Slice> sliceWithLetter(std::string_view letter) const = 0;
     virtual std::shared_ptr<Slice> activeSlice() const = 0;
+    // Makes `slice` the radio's active slice and takes it as the active one at once: the next
+    // command without a VFO lands on it even before the radio's status says so.
+    virtual void makeActive(const std::shared_ptr<Slice>& slice) = 0;
     // The radio's transmit setters, as the program's own controls call them: "xmit <0|1>",
     // "transmit set rfpower=<0..100>" and the transmit audio source, "transmit set dax=<0|1>" (DAX
     // or the microphone). Nothing without a radio.

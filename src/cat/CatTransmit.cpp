@@ -68,7 +68,7 @@ CatResult CatCommands::getLevel(const std::string& level) const {
     if (level != "STRENGTH" && level != "AF") {
         return {kInvalidParameter};
     }
-    const auto active = station_->activeSlice();
+    const auto active = currentSlice();
     if (!active) {
         return {kNotAvailable};
     }
@@ -113,7 +113,7 @@ CatResult CatCommands::setLevel(const std::string& level, const std::string& val
         station_->setRfPower(percent);
         return {};
     }
-    const auto active = station_->activeSlice();
+    const auto active = currentSlice();
     if (!active) {
         return {kNotAvailable};
     }

@@ -41,6 +41,18 @@ bool readPassband(const std::string& text, std::optional<std::int64_t>& width) {
     return true;
 }
 
+// The word of the other of VFOA and VFOB, in the family the program named one by ("Main" and
+// "Sub", "VFOA" and "VFOB"); none for "currVFO".
+std::string partnerWord(const std::string& vfo) {
+    if (vfo == "Main" || vfo == "Sub") {
+        return vfo == "Main" ? "Sub" : "Main";
+    }
+    if (vfo == "VFOA" || vfo == "VFOB") {
+        return vfo == "VFOA" ? "VFOB" : "VFOA";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<Xvtr>> transverters(const Radio& radio) {
@@ -119,11 +131,11 @@ CatResult CatCommands::setMode(Slice* slice, const std::string& word, const std:
 }
 
 CatResult CatCommands::getVfo() const {
-    const auto active = station_->activeSlice();
-    if (!active) {
+    const auto current = currentSlice();
+    if (!current) {
         return {kNotAvailable};
     }
-    return {kOk, {{"VFO", wordFor(active, currentAsked_)}}};
+    return {kOk, {{"VFO", wordFor(current, currentAsked_)}}};
 }
 
 CatResult CatCommands::setVfo(const std::string& vfo) {
@@ -134,7 +146,8 @@ CatResult CatCommands::setVfo(const std::string& vfo) {
     if (!slice) {
         return {kNotAvailable};
     }
-    slice->setSliceActive(true);
+    chosen_ = slice == station_->activeSlice() ? nullptr : slice;
+    commandsSinceChoice_ = 0;
     currentAsked_ = vfo;
     return {};
 }
@@ -172,9 +185,10 @@ CatResult CatCommands::getSplitVfo() const {
     return {kOk, {{"Split", transmitter ? "1" : "0"}, {"TX VFO", tx}}};
 }
 
-// "S 1 <vfo>" makes that VFO's slice transmit while the active one receives: a VFO whose slice is
-// the active one would have one slice for both, which is no split, and is refused. "S 0" has the
-// active slice transmit.
+// "S 1 <vfo>" makes that VFO's slice transmit while the active one receives. Where the VFO named
+// is the active slice, the other of VFOA and VFOB becomes the active slice and receives, so that
+// the "F" that follows lands on it; with no other slice there is nothing to receive on, and it is
+// refused. "S 0" has the active slice transmit.
 CatResult CatCommands::setSplitVfo(const std::string& split, const std::string& vfo) {
     if ((split != "0" && split != "1") || !isVfoWord(vfo)) {
         return {kInvalidParameter};
@@ -184,10 +198,21 @@ CatResult CatCommands::setSplitVfo(const std::string& split, const std::string& 
     if (!slice) {
         return {kNotAvailable};
     }
+    std::shared_ptr<Slice> receiver;
     if (split == "1" && slice == active) {
-        return {kRejected};
+        const auto a = station_->sliceWithLetter("A");
+        const auto b = station_->sliceWithLetter("B");
+        receiver = slice == a ? b : slice == b ? a : nullptr;
+        if (!receiver) {
+            return {kRejected};
+        }
     }
     slice->setSliceTxEnabled(true);
+    splitChosen_ = split == "1" ? slice : nullptr;
+    if (receiver) {
+        station_->makeActive(receiver);
+        currentAsked_ = partnerWord(vfo);
+    }
     transmitAsked_ = vfo;
     return {};
 }

@@ -5,9 +5,11 @@
 
 #include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
+#include "objects/SliceSettings.h"
 #include "radio/Radio.h"
 #include "session/ClientSession.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vm {
@@ -62,7 +64,31 @@ std::shared_ptr<Slice> RadioCatStation::sliceWithLetter(std::string_view letter)
 }
 
 std::shared_ptr<Slice> RadioCatStation::activeSlice() const {
-    return lookups::activeVFO(boundSlices(*session_));
+    const auto slices = boundSlices(*session_);
+    const auto readsActive = [](const std::shared_ptr<Slice>& slice) {
+        return slice->sliceActive().value_or(false);
+    };
+    const std::lock_guard lock(madeActiveLock_);
+    const auto made = madeActive_.lock();
+    if (!made || !readsActive(made) || std::ranges::find(slices, made) == slices.end()) {
+        madeActive_.reset();
+        return lookups::activeVFO(slices);
+    }
+    if (std::ranges::count_if(slices, readsActive) == 1) {
+        madeActive_.reset();  // the radio has reported it
+    }
+    return made;
+}
+
+void RadioCatStation::makeActive(const std::shared_ptr<Slice>& slice) {
+    if (!slice || slice == activeSlice()) {
+        return;
+    }
+    // Sent even while the slice still reads active from before: the radio has since been told
+    // to make another one active.
+    slice->set(sliceSetting::sliceActive, Flag(true));
+    const std::lock_guard lock(madeActiveLock_);
+    madeActive_ = slice;
 }
 
 void RadioCatStation::setTransmit(bool on) {

@@ -6,11 +6,16 @@
 // CAT programs keyed is ended and the transmit source a PTT changed is given back first, both
 // sent before anything is removed (CatKeyer::sessionEnding).
 //
+// The active slice is the one the radio reports active, or the one a CAT program just made active
+// (makeActive) while the radio has not yet reported the change: each slice stores the setting it
+// sends at once, but the slice that was active reads active until the radio's status comes.
+//
 // Made on the main thread (it hears the session's end there).
 #include "cat/CatStation.h"
 #include "session/SessionEvents.h"
 
 #include <memory>
+#include <mutex>
 
 namespace vm {
 
@@ -24,6 +29,7 @@ public:
     std::shared_ptr<Radio> radio() const override;
     std::shared_ptr<Slice> sliceWithLetter(std::string_view letter) const override;
     std::shared_ptr<Slice> activeSlice() const override;
+    void makeActive(const std::shared_ptr<Slice>& slice) override;
     void setTransmit(bool on) override;
     void setRfPower(int percent) override;
     void setTransmitFromDax(bool dax) override;
@@ -33,6 +39,10 @@ private:
     std::shared_ptr<const ClientSession> session_;
     // Let go on the main thread, whichever thread lets the station go.
     std::shared_ptr<SessionSubscription> sessionEvents_;
+    // The slice a CAT program made active, until the radio reports it the only active one (or
+    // it reads inactive: the radio or the operator chose another).
+    mutable std::mutex madeActiveLock_;
+    mutable std::weak_ptr<Slice> madeActive_;
 };
 
 }  // namespace vm

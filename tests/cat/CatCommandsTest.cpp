@@ -3,7 +3,9 @@
 // without a radio.
 #include "cat/CatCommands.h"
 
+#include "CatLoopbackServer.h"
 #include "CatRig.h"
+#include "platform/core/Process.h"
 #include "support/LogCapture.h"
 #include "support/sim/SimLines.h"
 #include "util/SharedFunctions.h"
@@ -90,25 +92,59 @@ TEST_F(CatCommandsSession, VfoBIsSliceBAndSplitTransmitsOnIt) {
     EXPECT_EQ(ask("i"), "7010000\n");
     EXPECT_EQ(ask(";i"), "get_split_freq:;TX Frequency: 7010000;RPRT 0\n");
     EXPECT_EQ(ask("+x"), "get_split_mode:\nTX Mode: USB\nTX Passband: 2400\nRPRT 0\n");
-    // Split off: transmit goes back to the receiving (active) slice.
+    // Split off: transmit goes back to the receiving (active) slice, as the radio then reports.
     EXPECT_EQ(ask("S 0 VFOA"), "RPRT 0\n");
     EXPECT_EQ(sent(), Sent{"slice set 0 tx=1"});
+    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "tx=0")));
+    ASSERT_TRUE(test::waitFor([&] { return rig.slice("B")->sliceTxEnabled() == Flag(false); }));
+    EXPECT_EQ(ask("s"), "0\nVFOA\n");
 
+    // "V" moves the current VFO at once: what follows lands on the slice it named before the radio
+    // reports that slice active. Naming another VFO, reading it once and naming the current one
+    // again (hamlib's client reading the other VFO) leaves the radio's active slice alone.
     EXPECT_EQ(ask("v"), "VFOA\n");
     EXPECT_EQ(ask("V VFOB"), "RPRT 0\n");
-    EXPECT_EQ(sent(), Sent{"slice set 1 active=1"});
-    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0")));
-    ASSERT_TRUE(test::waitFor([&] { return rig.slice("A")->sliceActive() == Flag(false); }));
+    EXPECT_EQ(ask("f"), "7010000\n");
+    EXPECT_EQ(ask("V VFOA"), "RPRT 0\n");
+    EXPECT_EQ(sent(), Sent{});
+    EXPECT_EQ(ask("V VFOB"), "RPRT 0\n");
+    EXPECT_EQ(ask("F 7020000"), "RPRT 0\n");
     EXPECT_EQ(ask("+v"), "get_vfo:\nVFO: VFOB\nRPRT 0\n");
-    EXPECT_EQ(ask("f"), "7010000\n") << "the current VFO is the active slice";
+    EXPECT_EQ(ask("f"), "7020000\n");
+    EXPECT_EQ(sent(), (Sent{"slice tune 1 7.020000", "slice set 1 active=1"}));
+    // With reads alone the radio follows at the second command after "V".
+    EXPECT_EQ(ask("V VFOA"), "RPRT 0\n");
+    EXPECT_EQ(ask("f"), "14074000\n");
+    EXPECT_EQ(ask("m"), "USB\n2800\n");
+    EXPECT_EQ(sent(), Sent{"slice set 0 active=1"});
+    // The radio's word then holds: slice A once it reports A alone active, and slice B once the
+    // operator makes B active.
+    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "active=0")));
+    ASSERT_TRUE(test::waitFor([&] { return rig.slice("B")->sliceActive() == Flag(false); }));
+    EXPECT_EQ(ask("f"), "14074000\n");
+    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0")));
+    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "active=1")));
+    ASSERT_TRUE(test::waitFor([&] {
+        return rig.slice("A")->sliceActive() == Flag(false) &&
+               rig.slice("B")->sliceActive() == Flag(true);
+    }));
+    EXPECT_EQ(ask("+v"), "get_vfo:\nVFO: VFOB\nRPRT 0\n");
+    EXPECT_EQ(sent(), Sent{});
+    // And at the goodbye.
+    EXPECT_EQ(ask("V VFOA"), "RPRT 0\n");
+    EXPECT_EQ(ask("q"), "RPRT 0\n");
+    EXPECT_EQ(sent(), Sent{"slice set 0 active=1"});
 }
 
 // A satellite program's pairing of the uplink (transmit) and downlink (receive) VFOs: split puts
-// the uplink on the named VFO's slice and leaves the downlink on the current one, or is refused
-// where both would be one slice; "Main" and "Sub" are answered as the program named them.
+// the uplink on the named VFO's slice and the downlink on the other, the current one, which the
+// named VFO becomes where it was the current one; refused only where there is no other slice to
+// receive on. "Main" and "Sub" are answered as the program named them.
+enum class Slices { aCurrent, bCurrent, aAlone };
+
 struct SplitCase {
     const char* name;
-    bool subCurrent;  // slice B is the active one, the current VFO
+    Slices slices;
     std::vector<std::pair<std::string, std::string>> exchange;  // lines and their answers
     std::vector<std::string> sent;
 };
@@ -118,10 +154,14 @@ class CatSplitPairings : public CatCommandsSession,
                          public ::testing::WithParamInterface<SplitCase> {};
 
 TEST_P(CatSplitPairings, PutTheUplinkOnTheTransmittingSliceOrAreRefused) {
-    if (GetParam().subCurrent) {
+    if (GetParam().slices == Slices::bCurrent) {
         ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0")));
         ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "active=1")));
         ASSERT_TRUE(test::waitFor([&] { return rig.station->activeSlice() == rig.slice("B"); }));
+    }
+    if (GetParam().slices == Slices::aAlone) {
+        ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "in_use=0")));
+        ASSERT_TRUE(test::waitFor([&] { return !rig.slice("B"); }));
     }
     for (const auto& [line, answer] : GetParam().exchange) {
         EXPECT_EQ(ask(line), answer) << line;
@@ -134,22 +174,50 @@ TEST_P(CatSplitPairings, PutTheUplinkOnTheTransmittingSliceOrAreRefused) {
     EXPECT_EQ(got, expected);
 }
 
+// gpredict's four pairings with slice A current, as it sends them: split, then the downlink ("F")
+// and the uplink ("I") of each Doppler step.
 const SplitCase kSplitPairings[] = {
     {"sub_up_main_down",
-     false,
+     Slices::aCurrent,
      {{"S 1 Sub", "RPRT 0\n"},
       {"s", "1\nSub\n"},
-      {"I 7010000", "RPRT 0\n"},
       {"F 14080000", "RPRT 0\n"},
+      {"I 7010000", "RPRT 0\n"},
       {"i", "7010000\n"},
       {"f", "14080000\n"}},
      {"slice set 1 tx=1", "slice tune 1 7.010000", "slice tune 0 14.080000"}},
     {"b_up_a_down",
-     false,
+     Slices::aCurrent,
      {{"S 1 VFOB", "RPRT 0\n"}, {"s", "1\nVFOB\n"}, {"I 7010000", "RPRT 0\n"}},
      {"slice set 1 tx=1", "slice tune 1 7.010000"}},
     {"main_up_sub_down",
-     true,
+     Slices::aCurrent,
+     {{"S 1 Main", "RPRT 0\n"},
+      {"s", "1\nMain\n"},
+      {"v", "Sub\n"},
+      {"F 7080000", "RPRT 0\n"},
+      {"I 14010000", "RPRT 0\n"},
+      {"i", "14010000\n"},
+      {"f", "7080000\n"}},
+     {"slice set 0 tx=1", "slice set 1 active=1", "slice tune 0 14.010000",
+      "slice tune 1 7.080000"}},
+    {"a_up_b_down",
+     Slices::aCurrent,
+     {{"S 1 VFOA", "RPRT 0\n"},
+      {"+s", "get_split_vfo:\nSplit: 1\nTX VFO: VFOA\nRPRT 0\n"},
+      {"v", "VFOB\n"},
+      {"f", "7074000\n"},
+      {"i", "14074000\n"},
+      {"I 14010000", "RPRT 0\n"},
+      {"F 7080000", "RPRT 0\n"}},
+     {"slice set 0 tx=1", "slice set 1 active=1", "slice tune 0 14.010000",
+      "slice tune 1 7.080000"}},
+    {"current_up_other_down",
+     Slices::aCurrent,
+     {{"S 1 currVFO", "RPRT 0\n"}, {"s", "1\nVFOA\n"}, {"f", "7074000\n"}},
+     {"slice set 0 tx=1", "slice set 1 active=1"}},
+    {"main_up_sub_down_sub_current",
+     Slices::bCurrent,
      {{"V Sub", "RPRT 0\n"},
       {"v", "Sub\n"},
       {"S 1 Main", "RPRT 0\n"},
@@ -159,16 +227,75 @@ const SplitCase kSplitPairings[] = {
       {"i", "14010000\n"},
       {"f", "7080000\n"}},
      {"slice set 0 tx=1", "slice tune 0 14.010000", "slice tune 1 7.080000"}},
-    {"main_up_main_down", false, {{"S 1 Main", "RPRT -9\n"}, {"s", "0\nVFOA\n"}}, {}},
-    {"a_up_a_down",
-     false,
-     {{"S 1 VFOA", "RPRT -9\n"}, {"+S 1 VFOA", "set_split_vfo: 1 VFOA\nRPRT -9\n"}},
+    {"sub_up_main_down_sub_current",
+     Slices::bCurrent,
+     {{"S 1 Sub", "RPRT 0\n"},
+      {"s", "1\nSub\n"},
+      {"v", "Main\n"},
+      {"F 14080000", "RPRT 0\n"},
+      {"i", "7074000\n"}},
+     {"slice set 1 tx=1", "slice set 0 active=1", "slice tune 0 14.080000"}},
+    {"main_up_without_sub",
+     Slices::aAlone,
+     {{"S 1 Main", "RPRT -9\n"},
+      {"+S 1 VFOA", "set_split_vfo: 1 VFOA\nRPRT -9\n"},
+      {"s", "0\nVFOA\n"}},
      {}},
-    {"current_up_current_down", false, {{"S 1 currVFO", "RPRT -9\n"}, {"s", "0\nVFOA\n"}}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pairings, CatSplitPairings, ::testing::ValuesIn(kSplitPairings),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// hamlib 4.5's NET rigctl client (Debian's rigctl -m 2), one invocation a command as a shell runs
+// it. It reads another VFO by naming it with "V", reading, and naming the current one again: the
+// split frequency, read so while split is on, is the transmitting slice's, and no reading moves
+// the radio's active slice.
+TEST_F(CatCommandsSession, HamlibsClientReadsTheSplitWithoutMovingTheActiveSlice) {
+    test::CatLoopbackServer server(rig.station);
+    ASSERT_NE(server.port(), 0);
+    const auto rigctl = [&](std::vector<std::string> command) {
+        std::vector<std::string> arguments{"-m", "2", "-r",
+                                           "127.0.0.1:" + std::to_string(server.port())};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        const ProcessResult result = runProcess("rigctl", arguments, Seconds(30));
+        const std::string& output = result.output;
+        EXPECT_TRUE(result.started) << "rigctl is missing: scripts/deps.sh installs it";
+        EXPECT_EQ(result.exitCode, 0) << output;
+        return output;
+    };
+    EXPECT_EQ(rigctl({"S", "1", "VFOB"}), "");
+    EXPECT_EQ(rigctl({"I", "7020000"}), "");
+    EXPECT_EQ(sent(), (Sent{"slice set 1 tx=1", "slice tune 1 7.020000"}));
+    server.lines();
+    EXPECT_EQ(rigctl({"i"}), "7020000\n");
+    EXPECT_EQ(rigctl({"s"}), "1\nVFOB\n");
+    EXPECT_EQ(rigctl({"x"}), "PKTUSB\n3000\n");
+    EXPECT_EQ(rigctl({"f"}), "14074000\n");
+    const auto lines = server.lines();
+    EXPECT_NE(std::ranges::find(lines, "V VFOB"), lines.end()) << "VFOB named to read it";
+    EXPECT_EQ(sent(), Sent{}) << "the active slice stays";
+    EXPECT_EQ(rigctl({"S", "0", "VFOA"}), "");
+    EXPECT_EQ(sent(), Sent{"slice set 0 tx=1"});
+    // As the radio reports it: slice B no longer transmits.
+    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "tx=0")));
+    ASSERT_TRUE(test::waitFor([&] { return rig.slice("B")->sliceTxEnabled() == Flag(false); }));
+    EXPECT_EQ(rigctl({"s"}), "0\nVFOA\n");
+    EXPECT_EQ(sent(), Sent{});
+
+    // Split on the current VFO: the client names VFOB, sends the split and names VFOA again, and
+    // slice B becomes the receiver once, for good.
+    EXPECT_EQ(rigctl({"S", "1", "VFOA"}), "");
+    auto moves = sent();
+    std::sort(moves.begin(), moves.end());
+    EXPECT_EQ(moves, (Sent{"slice set 0 tx=1", "slice set 1 active=1"}));
+    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0")));
+    ASSERT_TRUE(test::waitFor([&] { return rig.slice("A")->sliceActive() == Flag(false); }));
+    EXPECT_EQ(rigctl({"s"}), "1\nVFOA\n");
+    EXPECT_EQ(rigctl({"v"}), "VFOB\n");
+    EXPECT_EQ(rigctl({"f"}), "7020000\n");
+    EXPECT_EQ(rigctl({"i"}), "14074000\n");
+    EXPECT_EQ(sent(), Sent{});
+}
 
 TEST_F(CatCommandsSession, TransmitAndTheLevelsGoThroughTheRadiosSetters) {
     EXPECT_EQ(ask("t"), "0\n");
