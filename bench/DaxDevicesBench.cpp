@@ -23,19 +23,24 @@
 //   jt9 -8 from what the radio received: periods decoded, the worst SNR lost against the
 //   period's own, and the transmit feed's counters (read, sent, dropped, underruns, the cycles
 //   the graph passed over the sink) for each period and in all.
-// - BM_ToneSteps/<load>/<stall>: the channel's 1 kHz tone recorded by pw-record at 48 kHz for
-//   VM_DAX_BENCH_SECONDS (600 by default), with the same load; with stall 1, ten runs of 45 s
-//   instead, each from a fresh server and program, with the server stopped for 80 ms once, 15 s
-//   into its recording: phase jumps, silent milliseconds and the 0.25 s windows beyond 200 ppm
+// - BM_ToneSteps/<load>/<stall>/<plain first>: the channel's 1 kHz tone recorded by pw-record at
+//   48 kHz for VM_DAX_BENCH_SECONDS (600 by default), with the same load; with stall 1, ten runs
+//   of 45 s instead, each from a fresh server and program, with the server stopped for 80 ms once,
+//   15 s into its recording: phase jumps, silent milliseconds and the 0.25 s windows beyond 200 ppm
 //   after the first 5 s (ToneSteps.h), and where frames went at each stage: the feed's own
 //   counters, the server's stalls as the source's stream saw them (times, and the time its graph
 //   ran on without asking for the source), the periods the server asked for and was not given (a
 //   cycle asked for twice, or a later call of a burst of catching up), the cycles the benchmark's
 //   capture stream was not called in, the same tone figures for what the source gave the server
 //   (SourceTap.h; source_*) and for a plain tone source of the same shape recorded beside it by
-//   another capture stream (PlainToneSource.h; plain_*). With stall 1, each stall on its own:
-//   whether every window from 5 s after it is within 200 ppm, whether any goes beyond 1,000 ppm,
-//   and its steps (a step split over two neighbouring milliseconds counted once).
+//   another capture stream and by a pw-record of its own (PlainToneSource.h; plain_*,
+//   plain_pw_record_*), with the calls where ours would have withheld its period. Our source's
+//   node is made before the plain one's, or with plain first 1 after it: when the graph catches
+//   up after a stall, its driver calls the node made first early. With stall 1, each stall on its
+//   own: whether every window from 5 s after it is within 200 ppm, whether any goes beyond
+//   1,000 ppm, its steps (a step split over two neighbouring milliseconds counted once), and
+//   whether each recording had a step or a silence within a second after it
+//   (*stalls_with_an_event_within_1s).
 // VM_DAX_BENCH_QUANTUM sets the graph's period the benchmark's capture stream asks for (1024 frames
 // at 48 kHz by default). One iteration each: the figures are the counters, not the iteration time.
 #include "audio/AudioSessionSupport.h"
@@ -330,9 +335,42 @@ void BM_Ft8Transmit(benchmark::State& state) {
 }
 BENCHMARK(BM_Ft8Transmit)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// A pw-record of a source into a file of the benchmark's, and when its file first held audio: the
+// recording's time 0.
+struct FileRecording {
+    FileRecording(const std::string& target, std::filesystem::path file) : path(std::move(file)) {
+        std::filesystem::remove(path);
+        pid = startRecorder({"--target", target, "--rate", "48000", "--channels", "1", "--format",
+                             "f32", path.string()},
+                            (path.parent_path() / "recorder.log").string());
+    }
+    std::uintmax_t size() const {
+        std::error_code ignored;
+        const auto bytes = std::filesystem::file_size(path, ignored);
+        return ignored ? std::uintmax_t(0) : bytes;
+    }
+    void watch() {
+        if (!began && size() > 44) {
+            began = Clock::now();
+        }
+    }
+    std::vector<float> stop(double seconds) {
+        test::PrivatePipeWire::interrupt(pid);
+        auto samples = readSamples(path, std::size_t(seconds * 48000));
+        std::filesystem::remove(path);
+        return samples;
+    }
+    std::filesystem::path path;
+    pid_t pid = -1;
+    std::optional<Clock::time_point> began;
+};
+
 void BM_ToneSteps(benchmark::State& state) {
     const bool load = state.range(0) != 0;
     const bool stall = state.range(1) != 0;
+    // Which of the two sources the graph has first: the node made first is the one its driver
+    // calls early when it catches up after a stall.
+    const bool plainFirst = state.range(2) != 0;
     const char* secondsText = std::getenv("VM_DAX_BENCH_SECONDS");
     // A stall is met alone: each of the runs starts from a fresh server and program.
     const int runs = stall ? 10 : 1;
@@ -352,20 +390,27 @@ void BM_ToneSteps(benchmark::State& state) {
                 std::fprintf(stderr, "run %d of %d\n", run + 1, runs);
             }
             DaxRig rig(seconds + 10);
-            if (!rig.start()) {
+            // The plain source and the benchmark's capture stream of it.
+            std::optional<bench::PlainToneSource> plain;
+            std::optional<bench::MarkRecorder> plainRecorder;
+            const auto makePlain = [&] {
+                plain.emplace("bench_plain_tone");
+                test::PrivatePipeWire::waitUntil([] {
+                    return test::PrivatePipeWire::run({"pw-link", "-o"})
+                               .text.find("bench_plain_tone:capture_FL") != std::string::npos;
+                });
+                plainRecorder.emplace("bench_plain_tone");
+            };
+            if (!rig.start(plainFirst ? std::function<void()>(makePlain) : nullptr)) {
                 state.SkipWithError(rig.error.c_str());
                 return;
             }
-            bench::PlainToneSource plain("bench_plain_tone");
-            test::PrivatePipeWire::waitUntil([] {
-                return test::PrivatePipeWire::run({"pw-link", "-o"})
-                           .text.find("bench_plain_tone:capture_FL") != std::string::npos;
-            });
-            bench::MarkRecorder plainRecorder("bench_plain_tone");
+            if (!plainFirst) {
+                makePlain();
+            }
+            std::fprintf(stderr, "%s source made first\n", plainFirst ? "the plain" : "our");
             const pid_t stress = load ? startLoad(folder) : -1;
             DaxRig::pass(2s);
-            const auto path = folder / "tone.wav";
-            std::filesystem::remove(path);
             const auto shortBefore = rig.feed->shortPeriods();
             const auto skipsBefore = rig.feed->skips();
             const auto stallsBefore = rig.feed->serverStalls();
@@ -373,24 +418,25 @@ void BM_ToneSteps(benchmark::State& state) {
             const auto withheldBefore = rig.feed->periodsWithheld();
             const auto captureMissedBefore = rig.recorder->cyclesMissed.load();
             rig.recorder->keep(std::size_t((seconds + 5) * 48000));
-            plainRecorder.keep(std::size_t((seconds + 5) * 48000));
+            plainRecorder->keep(std::size_t((seconds + 5) * 48000));
             rig.tap->keep();
-            const pid_t recorder =
-                startRecorder({"--target", "velmorasdr_dax_rx_1", "--rate", "48000", "--channels",
-                               "1", "--format", "f32", path.string()},
-                              (folder / "recorder.log").string());
-            const auto size = [&] {
-                std::error_code ignored;
-                const auto bytes = std::filesystem::file_size(path, ignored);
-                return ignored ? std::uintmax_t(0) : bytes;
-            };
+            // The time 0 of what this process keeps.
             const auto started = Clock::now();
+            // Each source's pw-record, started in the order the sources were made.
+            std::optional<FileRecording> recorder, plainFile;
+            for (int made = 0; made < 2; ++made) {
+                if ((made == 0) != plainFirst) {
+                    recorder.emplace("velmorasdr_dax_rx_1", folder / "tone.wav");
+                } else {
+                    plainFile.emplace("bench_plain_tone", folder / "plain.wav");
+                }
+            }
+            const auto& recording = recorder->began;
             auto nextStall = started + 15s;
             double furthest = 0;
-            // Each stage's events as they come, by the time from the recording's start, to set
-            // beside the phase jumps.
-            std::optional<Clock::time_point> recording;  // when pw-record's file first had audio
-            std::vector<double> stallsAt;                // by the recording's time
+            // Each stage's events as they come, by the time from the start, to set beside the
+            // phase jumps.
+            std::vector<Clock::time_point> stalledAt;
             std::vector<double> rateAfter;  // each stall's: the rate furthest from 1 from 5 s after
             std::array<std::uint64_t, 5> seen{};
             const auto events = [&] {
@@ -402,12 +448,9 @@ void BM_ToneSteps(benchmark::State& state) {
             test::waitFor(
                 [&] {
                     furthest = std::max(furthest, std::fabs(rig.feed->rate() - 1));
-                    if (!recording && size() > 44) {
-                        recording = Clock::now();
-                    }
-                    if (recording && !stallsAt.empty() &&
-                        Clock::now() >
-                            *recording + std::chrono::duration<double>(stallsAt.back() + 5)) {
+                    recorder->watch();
+                    plainFile->watch();
+                    if (!stalledAt.empty() && Clock::now() > stalledAt.back() + 5s) {
                         rateAfter.back() =
                             std::max(rateAfter.back(), std::fabs(rig.feed->rate() - 1));
                     }
@@ -415,8 +458,7 @@ void BM_ToneSteps(benchmark::State& state) {
                     if (stall && recording && Clock::now() > nextStall &&
                         Clock::now() < *recording + std::chrono::duration<double>(seconds - 25)) {
                         rig.server.stall(80ms);
-                        stallsAt.push_back(
-                            std::chrono::duration<double>(Clock::now() - *recording).count());
+                        stalledAt.push_back(Clock::now());
                         rateAfter.push_back(0);
                         std::fprintf(stderr, "at %.2f s: the server stopped for 80 ms\n",
                                      std::chrono::duration<double>(Clock::now() - started).count());
@@ -436,17 +478,16 @@ void BM_ToneSteps(benchmark::State& state) {
                             (unsigned long long)(now[4] - seen[4]));
                         seen = now;
                     }
-                    return size() >= 44 + std::uintmax_t(seconds * 48000 * 4);
+                    return recorder->size() >= 44 + std::uintmax_t(seconds * 48000 * 4);
                 },
                 std::chrono::seconds(std::lround(seconds * 2 + 60)));
-            test::PrivatePipeWire::interrupt(recorder);
+            const auto samples = recorder->stop(seconds);
+            const auto plainSamples = plainFile->stop(seconds);
             if (stress > 0) {
                 test::PrivatePipeWire::interrupt(stress);
             }
-            const auto samples = readSamples(path, std::size_t(seconds * 48000));
-            std::filesystem::remove(path);
             const auto capturedKept = rig.recorder->kept();
-            const auto plainKept = plainRecorder.kept();
+            const auto plainKept = plainRecorder->kept();
             const auto steps = bench::toneSteps(samples, 48000, 1000, sim::SimDax::kAmplitude, 5);
             // The same tone as the benchmark's own real-time capture stream took it in this
             // process: what both show is the source's; what only pw-record shows is the recorder's.
@@ -460,10 +501,13 @@ void BM_ToneSteps(benchmark::State& state) {
             // time: what the graph does to any source.
             const auto plainSteps =
                 bench::toneSteps(plainKept, 48000, 1000, sim::SimDax::kAmplitude, 5);
+            const auto plainFileSteps =
+                bench::toneSteps(plainSamples, 48000, 1000, sim::SimDax::kAmplitude, 5);
             for (const auto& [what, found] : {std::pair{"pw-record", &steps},
                                               {"capture", &direct},
                                               {"source", &given},
-                                              {"plain", &plainSteps}}) {
+                                              {"plain", &plainSteps},
+                                              {"plain pw-record", &plainFileSteps}}) {
                 for (std::size_t j = 0; j < found->jumpSeconds.size(); ++j) {
                     std::fprintf(stderr, "%s: phase jump at %.3f s: %+.1f samples\n", what,
                                  found->jumpSeconds[j], found->jumpSamples[j]);
@@ -472,16 +516,20 @@ void BM_ToneSteps(benchmark::State& state) {
                     std::fprintf(stderr, "%s: %d ms of silence at %.3f s\n", what, ms, at);
                 }
             }
-            // Each stall as `found` shows it (to the next stall or the end), the counters' names
-            // begun with `prefix`. The source's samples do not hold the rate it gave the resampler:
-            // its windows are judged with that rate added (the furthest it went after the stall,
-            // and in the whole run).
+            // Each stall as `found` shows it (to the next stall or the end), on its recording's
+            // time line (from `origin`), the counters' names begun with `prefix`. The source's
+            // samples do not hold the rate it gave the resampler: its windows are judged with that
+            // rate added (the furthest it went after the stall, and in the whole run).
             const auto judgeStalls = [&](const bench::ToneSteps& found, const char* what,
-                                         const std::string& prefix, bool addRate) {
-                int settled = 0, beyond = 0, mostSteps = 0, mostAtIt = 0;
-                for (std::size_t k = 0; k < stallsAt.size(); ++k) {
-                    const double at = stallsAt[k];
-                    const double end = k + 1 < stallsAt.size() ? stallsAt[k + 1] : seconds;
+                                         const std::string& prefix, bool addRate,
+                                         Clock::time_point origin) {
+                int settled = 0, beyond = 0, mostSteps = 0, mostAtIt = 0, withAnEvent = 0;
+                const auto onIt = [&](std::size_t k) {
+                    return std::chrono::duration<double>(stalledAt[k] - origin).count();
+                };
+                for (std::size_t k = 0; k < stalledAt.size(); ++k) {
+                    const double at = onIt(k);
+                    const double end = k + 1 < stalledAt.size() ? onIt(k + 1) : seconds;
                     double after = 0, worst = 0;
                     for (std::size_t w = 0; w < found.windowsPpm.size(); ++w) {
                         const double from = double(w) * 0.25;
@@ -500,11 +548,21 @@ void BM_ToneSteps(benchmark::State& state) {
                     // The stall's own, apart from what the machine's load does in the rest of the
                     // minute.
                     const int stepsAtIt = found.steps(at - 1, at + 2);
+                    // What a listener hears of the stall: a step or a silence within 1 s after
+                    // it. The time is the stall's end, and a recording's time line can be a few
+                    // tenths of a second off the run's: from half a second before.
+                    const int stepsNear = found.steps(at - 0.5, at + 1);
+                    int silentNear = 0;
+                    for (const auto& [from, ms] : found.silences()) {
+                        silentNear += from >= at - 0.5 && from <= at + 1 ? ms : 0;
+                    }
                     std::fprintf(
                         stderr,
                         "%s, stall %zu at %.1f s: worst window %.0f ppm, from 5 s after %.0f "
-                        "ppm, %d steps in its minute, %d within 2 s of it\n",
-                        what, k + 1, at, worst, after, stepsHere, stepsAtIt);
+                        "ppm, %d steps in its minute, %d within 2 s of it; within 1 s %d steps "
+                        "and %d ms of silence\n",
+                        what, k + 1, at, worst, after, stepsHere, stepsAtIt, stepsNear, silentNear);
+                    withAnEvent += stepsNear > 0 || silentNear > 0 ? 1 : 0;
                     mostAtIt = std::max(mostAtIt, stepsAtIt);
                     settled += after <= 200 ? 1 : 0;
                     beyond += worst > 1000 ? 1 : 0;
@@ -514,13 +572,16 @@ void BM_ToneSteps(benchmark::State& state) {
                 add(prefix + "stalls_beyond_1000ppm", beyond);
                 most(prefix + "most_steps_in_a_stalls_minute", mostSteps);
                 most(prefix + "most_steps_within_2s_of_a_stall", mostAtIt);
+                add(prefix + "stalls_with_an_event_within_1s", withAnEvent);
             };
             if (stall) {
-                add("stalls", double(stallsAt.size()));
-                judgeStalls(steps, "pw-record", "", false);
-                judgeStalls(given, "source", "source_", true);
-                judgeStalls(direct, "capture", "capture_", false);
-                judgeStalls(plainSteps, "plain", "plain_", false);
+                add("stalls", double(stalledAt.size()));
+                judgeStalls(steps, "pw-record", "", false, recording.value_or(started));
+                judgeStalls(given, "source", "source_", true, started);
+                judgeStalls(direct, "capture", "capture_", false, started);
+                judgeStalls(plainSteps, "plain", "plain_", false, started);
+                judgeStalls(plainFileSteps, "plain pw-record", "plain_pw_record_", false,
+                            plainFile->began.value_or(started));
             }
             add("source_phase_jumps", given.phaseJumps);
             add("source_windows_over_200ppm", given.windowsOver200Ppm);
@@ -529,7 +590,9 @@ void BM_ToneSteps(benchmark::State& state) {
             add("capture_windows_over_200ppm", direct.windowsOver200Ppm);
             add("plain_phase_jumps", plainSteps.phaseJumps);
             add("plain_silent_ms", plainSteps.silentMilliseconds);
-            add("plain_calls_again", double(plain.callsAgain.load()));
+            add("plain_pw_record_phase_jumps", plainFileSteps.phaseJumps);
+            add("plain_pw_record_silent_ms", plainFileSteps.silentMilliseconds);
+            add("plain_calls_again", double(plain->callsAgain.load()));
             add("seconds_recorded", double(samples.size()) / 48000);
             add("phase_jumps", steps.phaseJumps);
             add("silent_ms", steps.silentMilliseconds);
@@ -548,9 +611,10 @@ void BM_ToneSteps(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ToneSteps)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,7 +119,9 @@ struct DaxRig {
     std::unique_ptr<MarkRecorder> recorder;
     std::string error;
 
-    bool start() {
+    // `first`, when given, runs once the server is up, before the source is published: a node made
+    // there comes before the source in the graph's order.
+    bool start(const std::function<void()>& first = {}) {
         floorTheQuantum();
         if (!server.start()) {
             error = server.error();
@@ -145,6 +148,9 @@ struct DaxRig {
             return false;
         }
         stream->setDelegate(std::weak_ptr<DaxAudioStreamHandler>(feed));
+        if (first) {
+            first();
+        }
         client = PipeWireServer::start("velmoraSDR bench");
         source = client->publishSource(
             {"velmorasdr_dax_rx_1", "velmoraSDR DAX 1", DAXAudio::kSampleRate, 2, 1}, tap);

@@ -2,8 +2,12 @@
 // A PipeWire stream of the benchmark's own, on a server connection and thread loop of its own, as
 // another program's would be: 32-bit float stereo, real-time processing. Its data thread is made
 // real-time at its first call (a process's first connection alone gets that from the server), and
-// each call reads the graph's position before it hands the buffer on: the calls at a position
-// already served and the cycles the graph passed over are counted.
+// each call reads the graph's clock before it hands the buffer on: the cycles the graph passed over
+// are counted, and for an output stream the calls where the program's source would give nothing (a
+// later call of a burst of catching up, or one at a position already served; GraphCycles.h), so
+// that a source of the benchmark's shows where in the graph's order it was called.
+#include "platform/audio/GraphCycles.h"
+
 #include <pipewire/pipewire.h>
 #include <pthread.h>
 #include <sched.h>
@@ -13,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 namespace vm::bench {
 
@@ -22,6 +27,7 @@ public:
     LoopStream& operator=(const LoopStream&) = delete;
     virtual ~LoopStream() = default;
 
+    // An output stream's calls where the program's source would withhold its period.
     std::atomic<std::uint64_t> callsAgain{0};
     std::atomic<std::uint64_t> cyclesMissed{0};
     // The shortest cycle the graph ran, in its frames (0 before the first).
@@ -51,6 +57,7 @@ protected:
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
         const spa_pod* params[] = {
             spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
+        output_ = direction == PW_DIRECTION_OUTPUT;
         pw_thread_loop_lock(loop_);
         pw_stream_connect(
             stream_, direction, PW_ID_ANY,
@@ -101,18 +108,20 @@ private:
             realTime_ = true;
         }
         if (const spa_io_position* position = position_.load()) {
-            const std::uint64_t at = position->clock.position;
-            if (served_ && at == lastPosition_) {
+            const spa_io_clock& clock = position->clock;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const GraphCycles::Call call = cycles_.call(
+                {clock.position, clock.duration, clock.rate.num, clock.rate.denom},
+                std::uint64_t(now.tv_sec) * 1000000000u + std::uint64_t(now.tv_nsec), output_);
+            if (!call.served) {
                 callsAgain.fetch_add(1);
-            } else if (served_ && at > lastPosition_ + lastDuration_) {
+            } else if (call.missedSeconds > 0) {
                 cyclesMissed.fetch_add(1);
             }
-            served_ = true;
-            lastPosition_ = at;
-            lastDuration_ = position->clock.duration;
             if (const std::uint64_t shortest = shortestCycle.load();
-                shortest == 0 || lastDuration_ < shortest) {
-                shortestCycle.store(lastDuration_);
+                shortest == 0 || clock.duration < shortest) {
+                shortestCycle.store(clock.duration);
             }
         }
         if (pw_buffer* buffer = pw_stream_dequeue_buffer(stream_)) {
@@ -126,9 +135,8 @@ private:
     std::atomic<spa_io_position*> position_{nullptr};
     // The data thread's:
     bool realTime_ = false;
-    bool served_ = false;
-    std::uint64_t lastPosition_ = 0;
-    std::uint64_t lastDuration_ = 0;
+    bool output_ = false;
+    GraphCycles cycles_;
 };
 
 }  // namespace vm::bench

@@ -4,7 +4,8 @@
 // between its callback and the graph: each period is the next of a 1 kHz sine at the DAX channel's
 // level, counted from the frames given so far, with no rate control. Recorded beside the program's
 // source, it tells what the graph does to any source from what it does to ours. It counts the
-// calls at a position already served, where ours withholds its period.
+// calls where ours withholds its period (a later call of a burst of catching up, or one at a
+// position already served) and gives a new period at each.
 #include "audio/DAXAudio.h"
 #include "support/sim/SimDax.h"
 

@@ -8,8 +8,11 @@
 # - with a third argument "tone", also DAX 1's 1 kHz tone recorded for VM_DAX_BENCH_SECONDS (600)
 #   with and without the load (BM_ToneSteps/0/0 and /1/0): phase jumps and 0.25 s windows beyond
 #   200 ppm, as pw-record and the benchmark's own real-time capture stream saw them;
-# - with "stall" in place of "tone", the tone alone (BM_ToneSteps/0/0) and then ten runs of 45 s,
-#   each with the server stopped for 80 ms once (BM_ToneSteps/0/1), each stall on its own; no FT8.
+# - with "stall" in place of "tone", the tone alone (BM_ToneSteps/0/0/0) and then ten runs of 45 s,
+#   each with the server stopped for 80 ms once, each stall on its own, our source's node made
+#   before the plain tone source's (BM_ToneSteps/0/1/0); no FT8. A fourth argument "plain-first"
+#   makes the plain source's node first (BM_ToneSteps/0/1/1), "both" runs the ten stalls in each
+#   order, one after the other, with no tone alone.
 # - with "psk31" in its place, the benchmark's PSK31 passes read back by its own receiver, and then
 #   VM_DAX_BENCH_PASSES of them (5) received by fldigi from DAX 1 (BM_Psk31Fldigi): each pass's
 #   characters sent and decoded, its errors, fldigi's text and the feed's counters; no FT8.
@@ -22,6 +25,7 @@
 # ("default.clock.min-quantum" in a drop-in of the benchmark's home), whatever fldigi or another
 # client asks for.
 # Usage: dax_under_load.sh <build folder> [FT8 periods, default 8] [tone|stall|psk31|joins|transmit]
+#        [plain-first|both, with stall]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
@@ -36,8 +40,14 @@ if [ "${3:-}" = psk31 ] || [ "${3:-}" = transmit ]; then
   done
 fi
 case "${3:-}" in
-  tone) filters=('BM_Ft8UnderLoad/[01]/0/' 'BM_ToneSteps/[01]/0/') ;;
-  stall) filters=('BM_ToneSteps/0/0/' 'BM_ToneSteps/0/1/') ;;
+  tone) filters=('BM_Ft8UnderLoad/[01]/0/' 'BM_ToneSteps/[01]/0/0/') ;;
+  stall)
+    case "${4:-}" in
+      plain-first) filters=('BM_ToneSteps/0/0/0/' 'BM_ToneSteps/0/1/1/') ;;
+      both) filters=('BM_ToneSteps/0/1/0/' 'BM_ToneSteps/0/1/1/') ;;
+      *) filters=('BM_ToneSteps/0/0/0/' 'BM_ToneSteps/0/1/0/') ;;
+    esac
+    ;;
   psk31) filters=('BM_Psk31SelfDecode' 'BM_Psk31Fldigi/') ;;
   joins) filters=('BM_RecorderJoins') ;;
   transmit) filters=('BM_Psk31FldigiTransmit' 'BM_Ft8Transmit') ;;
