@@ -12,6 +12,7 @@
 #include "cat/CatCommands.h"
 #include "cat/CatStation.h"
 #include "objects/Slice.h"
+#include "objects/SliceSettings.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Scanner.h"
 #include "radio/Radio.h"
@@ -43,7 +44,16 @@ public:
         return letter == "A" ? a_ : letter == "B" ? b_ : nullptr;
     }
     std::shared_ptr<Slice> activeSlice() const override {
+        if (madeActive_) {
+            return madeActive_;
+        }
         return a_->sliceActive().value_or(false) ? a_ : b_;
+    }
+    void makeActive(const std::shared_ptr<Slice>& slice) override {
+        if (slice && slice != activeSlice()) {
+            slice->set(sliceSetting::sliceActive, Flag(true));
+            madeActive_ = slice;
+        }
     }
     void setTransmit(bool on) override { link_->commandToRadio(fmt::format("xmit {}", int(on))); }
     void setRfPower(int percent) override {
@@ -57,6 +67,7 @@ public:
 
     // The slices as the radio reported them, whatever an earlier input set.
     void reset() const {
+        madeActive_ = nullptr;
         report(*a_, "active=1 tx=1 index_letter=A RF_frequency=14.074000 mode=USB");
         report(*b_, "active=0 tx=0 index_letter=B RF_frequency=7.074000 mode=DIGU");
         DispatchQueue::drainMain();
@@ -79,6 +90,7 @@ private:
     std::shared_ptr<Radio> radio_;
     std::shared_ptr<RecordingLink> link_;
     std::shared_ptr<Slice> a_, b_;
+    mutable std::shared_ptr<Slice> madeActive_;
     bool dax_ = false;
 };
 
