@@ -15,7 +15,7 @@ CatReply CatCommands::answer(const CatLine& line) {
     }
     const CatRequest request = readRequest(line.text);
     if (request.verb == CatVerb::quit) {
-        followChoice();
+        followChoice(true);
         return {"RPRT 0\n", true};
     }
     // The extended form of the VFO-mode check answers its one record alone, as rigctld does,
@@ -42,7 +42,8 @@ CatResult CatCommands::execute(const CatRequest& request) {
     // Split makes the active slice the receiver: it follows the program's "V" first.
     if (chosen_ && request.verb != CatVerb::setVfo &&
         (request.verb == CatVerb::setSplitVfo || ++commandsSinceChoice_ >= 2)) {
-        followChoice();
+        // A split names its transmitter itself.
+        followChoice(request.verb != CatVerb::setSplitVfo);
     }
     const auto& a = request.args;
     switch (request.verb) {
@@ -107,7 +108,7 @@ std::shared_ptr<Slice> CatCommands::currentSlice() const {
     return station_->activeSlice();
 }
 
-void CatCommands::followChoice() {
+void CatCommands::followChoice(bool carryTransmitter) {
     if (!chosen_ || currentSlice() != chosen_) {
         chosen_.reset();
         return;
@@ -117,7 +118,13 @@ void CatCommands::followChoice() {
     if (chosen_ == splitChosen_.lock() && chosen_ == splitTransmitter()) {
         return;
     }
+    // Without a split the radio transmits on its current VFO: the transmitter moves with it, so
+    // that naming another VFO after "S 0" (as hamlib's client does on leaving) makes no split.
+    const bool splitOff = carryTransmitter && !splitTransmitter();
     station_->makeActive(chosen_);
+    if (splitOff && !chosen_->sliceTxEnabled().value_or(false)) {
+        chosen_->setSliceTxEnabled(true);
+    }
     chosen_.reset();
 }
 

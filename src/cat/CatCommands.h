@@ -87,8 +87,9 @@ private:
     // The current VFO's slice: the one the program named with "V" while the radio has not
     // followed yet, else the active slice.
     std::shared_ptr<Slice> currentSlice() const;
-    // The radio's active slice follows the program's "V" now.
-    void followChoice();
+    // The radio's active slice follows the program's "V" now, and the transmitter with it while
+    // split is off, unless `carryTransmitter` is false.
+    void followChoice(bool carryTransmitter);
     // The slice split transmits on: VFOA's or VFOB's while it transmits and the active slice does
     // not; nullptr while split is off.
     std::shared_ptr<Slice> splitTransmitter() const;

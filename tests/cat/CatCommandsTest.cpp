@@ -111,7 +111,8 @@ TEST_F(CatCommandsSession, VfoBIsSliceBAndSplitTransmitsOnIt) {
     EXPECT_EQ(ask("F 7020000"), "RPRT 0\n");
     EXPECT_EQ(ask("+v"), "get_vfo:\nVFO: VFOB\nRPRT 0\n");
     EXPECT_EQ(ask("f"), "7020000\n");
-    EXPECT_EQ(sent(), (Sent{"slice tune 1 7.020000", "slice set 1 active=1"}));
+    // Split is off: the transmitter moves with the current VFO, as on a rig without split.
+    EXPECT_EQ(sent(), (Sent{"slice tune 1 7.020000", "slice set 1 active=1", "slice set 1 tx=1"}));
     // With reads alone the radio follows at the second command after "V".
     EXPECT_EQ(ask("V VFOA"), "RPRT 0\n");
     EXPECT_EQ(ask("f"), "14074000\n");
@@ -295,6 +296,21 @@ TEST_F(CatCommandsSession, HamlibsClientReadsTheSplitWithoutMovingTheActiveSlice
     EXPECT_EQ(rigctl({"f"}), "7020000\n");
     EXPECT_EQ(rigctl({"i"}), "14074000\n");
     EXPECT_EQ(sent(), Sent{});
+
+    // Split off with slice B current: the client names VFOA, ends the split and names VFOB again
+    // as it leaves, which leaves slice B current and transmitting, no split.
+    EXPECT_EQ(rigctl({"S", "0", "VFOA"}), "");
+    moves = sent();
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back(), "slice set 1 tx=1");
+    EXPECT_EQ(moves[moves.size() - 2], "slice set 1 active=1");
+    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0 tx=0")));
+    ASSERT_TRUE(test::waitFor([&] {
+        return rig.slice("A")->sliceActive() == Flag(false) &&
+               rig.slice("A")->sliceTxEnabled() == Flag(false);
+    }));
+    EXPECT_EQ(rigctl({"s"}), "0\nVFOB\n");
+    EXPECT_EQ(rigctl({"v"}), "VFOB\n");
 }
 
 TEST_F(CatCommandsSession, TransmitAndTheLevelsGoThroughTheRadiosSetters) {
