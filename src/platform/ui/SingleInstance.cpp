@@ -19,6 +19,10 @@ namespace vm {
 namespace {
 
 constexpr int kWaitMs = 5000;
+// A later start waits this long for the running program to take its links: a program busy for a
+// few seconds (a flood on its network, a loaded machine) still gets them, and the wait ends as
+// soon as it answers.
+constexpr int kHandOverWaitMs = 20000;
 const QByteArray kAck = "ok\n";
 
 // The object that later starts call on the bus.
@@ -184,7 +188,7 @@ bool SingleInstance::forwardOnBus(QDBusConnection& bus, const std::vector<std::s
         auto call = QDBusMessage::createMethodCall(QString::fromStdString(name_), kObjectPath,
                                                    kInterface, "OpenURL");
         call << QString::fromStdString(url);
-        const auto reply = bus.call(call, QDBus::Block, kWaitMs);
+        const auto reply = bus.call(call, QDBus::Block, kHandOverWaitMs);
         if (reply.type() != QDBusMessage::ReplyMessage) {
             log("SingleInstance:forward:[{}] failed: {}", url, reply.errorMessage().toStdString());
             return false;
@@ -203,10 +207,10 @@ bool SingleInstance::forwardOverSocket(const std::vector<std::string>& urls) {
     for (const auto& url : urls) {
         socket.write(QByteArray::fromStdString(url + "\n"));
     }
-    socket.waitForBytesWritten(kWaitMs);
+    socket.waitForBytesWritten(kHandOverWaitMs);
     QByteArray acks;
     const QByteArray expected = kAck.repeated(static_cast<qsizetype>(urls.size()));
-    while (acks.size() < expected.size() && socket.waitForReadyRead(kWaitMs)) {
+    while (acks.size() < expected.size() && socket.waitForReadyRead(kHandOverWaitMs)) {
         acks += socket.readAll();
     }
     socket.disconnectFromServer();
