@@ -300,10 +300,11 @@ TEST_F(CatCommandsSession, HamlibsClientReadsTheSplitWithoutMovingTheActiveSlice
     // Split off with slice B current: the client names VFOA, ends the split and names VFOB again
     // as it leaves, which leaves slice B current and transmitting, no split.
     EXPECT_EQ(rigctl({"S", "0", "VFOA"}), "");
-    moves = sent();
-    ASSERT_FALSE(moves.empty());
-    EXPECT_EQ(moves.back(), "slice set 1 tx=1");
-    EXPECT_EQ(moves[moves.size() - 2], "slice set 1 active=1");
+    // Each slice's commands keep their order; the two slices' interleave.
+    Sent sliceB;
+    std::ranges::copy_if(sent(), std::back_inserter(sliceB),
+                         [](const std::string& line) { return line.starts_with("slice set 1 "); });
+    EXPECT_EQ(sliceB, (Sent{"slice set 1 active=1", "slice set 1 tx=1"}));
     ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0 tx=0")));
     ASSERT_TRUE(test::waitFor([&] {
         return rig.slice("A")->sliceActive() == Flag(false) &&
