@@ -167,7 +167,7 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
     EXPECT_EQ(mainControls().vfo_mhz->stringValue(), "14.074.000");
     EXPECT_EQ(panelA().filterLoText->intValue(), 100);
     EXPECT_EQ(panelA().filterHiText->intValue(), 2900);
-    EXPECT_EQ(panelA().filterText->stringValue(), "2.8 KHz");
+    EXPECT_EQ(panelA().filterText->stringValue(), "2.8 kHz");
     EXPECT_EQ(panelA().agcModePopup->title(), "MED");
     EXPECT_EQ(panelA().detachedText->text(), "20M");
     EXPECT_EQ(panelA().volumeSlider->doubleValue(), 50);
