@@ -16,6 +16,7 @@
 // Threads: FFT packets arrive on the pan's queue and go into a PanafallFrameInbox (the pan's
 // delegate, `panafallData()`), which asks the main thread for one repaint per batch; everything
 // else runs on the main thread.
+#include "display/views/OutlinedText.h"
 #include "display/views/PanadapterControls.h"
 #include "display/views/PanadapterGridLayer.h"
 #include "display/views/PanadapterTraceFrame.h"
@@ -35,6 +36,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,11 +207,13 @@ private:
     // repaints the whole view, a moved or changed pointer readout its old and its new place.
     void checkLook();
     struct PointerReadout {
-        QString text;  // none: no readout
-        QPointF at;    // the text's lower-left corner, view coordinates
-        QRect area;    // the widget pixels it may touch
+        QString text;      // none: no readout
+        QPointF at;        // the text's lower-left corner, view coordinates
+        QPointF baseline;  // where its baseline starts, widget coordinates
+        QRect area;        // the widget pixels it may touch
     };
-    PointerReadout pointerReadout() const;
+    // Worked out again only when what it depends on changed since the last time.
+    const PointerReadout& pointerReadout() const;
     // The frequency scale's labels stand on this line of the view (view coordinates), along its
     // bottom; the pointer readout keeps above their boxes, with room for its glyphs' edges and
     // their outline (OutlinedText.h).
@@ -325,6 +329,19 @@ private:
     // and the radio's spots as last read (their list may be locked by its writer).
     std::uint64_t lookAsked_ = 0;
     PointerReadout readoutAsked_;
+    // What the pointer's readout was last worked out from, the readout, and its picture.
+    struct ReadoutInputs {
+        bool inside = false;
+        QPointF pointer;
+        double spotMHz = 0;
+        double center = 0;
+        double bandwidth = 0;
+        QSize size;
+        bool operator==(const ReadoutInputs&) const = default;
+    };
+    mutable std::optional<ReadoutInputs> readoutInputs_;
+    mutable PointerReadout readout_;
+    OutlinedText readoutPicture_;
     mutable std::uint64_t radioSpotsLook_ = 0;
 };
 

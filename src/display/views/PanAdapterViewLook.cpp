@@ -201,17 +201,29 @@ void PanAdapterView::checkLook() {
         update();
         return;
     }
-    const auto readout = pointerReadout();
+    const PointerReadout& readout = pointerReadout();
     if (readout.area != readoutAsked_.area || readout.text != readoutAsked_.text) {
         update(QRegion(readoutAsked_.area) + readout.area);
         readoutAsked_ = readout;
     }
 }
 
-PanAdapterView::PointerReadout PanAdapterView::pointerReadout() const {
-    if (!mouseInPanView_ || !myPanafall_ || !(myPanafall_->bandwidth().value_or(0) > 0) ||
-        !(myPanafall_->center().value_or(0) > 0)) {
-        return {};
+const PanAdapterView::PointerReadout& PanAdapterView::pointerReadout() const {
+    const double center = myPanafall_ ? myPanafall_->center().value_or(0) : 0;
+    const double bandwidth = myPanafall_ ? myPanafall_->bandwidth().value_or(0) : 0;
+    const ReadoutInputs inputs{.inside = mouseInPanView_,
+                               .pointer = mouseLocation_,
+                               .spotMHz = mouseOverSpot_ ? mouseOverSpot_->megahertz : -1,
+                               .center = center,
+                               .bandwidth = bandwidth,
+                               .size = size()};
+    if (readoutInputs_ == inputs) {
+        return readout_;
+    }
+    readoutInputs_ = inputs;
+    readout_ = {};
+    if (!mouseInPanView_ || !(bandwidth > 0) || !(center > 0)) {
+        return readout_;
     }
     // The frequency under the pointer at the pan's present centre and span: the pan may have
     // moved since the pointer did.
@@ -219,7 +231,7 @@ PanAdapterView::PointerReadout PanAdapterView::pointerReadout() const {
         mouseOverSpot_ ? mouseOverSpot_->megahertz : frequencyAtX(mouseLocation_.x());
     const auto text = vmMegahertzFormatter_.stringForObjectValue(mhz);
     if (!text) {
-        return {};
+        return readout_;
     }
     PointerReadout readout;
     readout.text = QString::fromStdString(*text);
@@ -230,13 +242,15 @@ PanAdapterView::PointerReadout PanAdapterView::pointerReadout() const {
     const double clearOfTheScale = kScaleLabelBase + metrics.height() + 2 * kReadoutInkMargin;
     readout.at = QPointF(width() < pointer.x() + textWidth ? pointer.x() - textWidth : pointer.x(),
                          std::max(pointer.y() + 12, clearOfTheScale));
+    readout.baseline = QPointF(readout.at.x(), height() - readout.at.y() - metrics.descent());
     // The text's box with room for the edges of its glyphs.
     const int margin = int(kReadoutInkMargin);
     readout.area = toWidgetRect(readout.at.x(), readout.at.y(), textWidth, metrics.height())
                        .toAlignedRect()
                        .adjusted(-margin, -margin, margin, margin) &
                    rect();
-    return readout;
+    readout_ = std::move(readout);
+    return readout_;
 }
 
 }  // namespace vm
