@@ -78,7 +78,8 @@ PanAdapterView::PanAdapterView(DisplayController& controller, QWidget* parent)
     inbox_ = PanafallFrameInbox::create([this] { framesArrived(); });
     // Whatever changed what the overlays show is painted before the program waits again.
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { checkLook(); });
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { lookOnPass(); });
     }
 
     const QColor gray = QColor::fromRgbF(0.5f, 0.5f, 0.5f);

@@ -206,6 +206,9 @@ private:
     // Compares what the view would draw now with what it last asked to be painted: another look
     // repaints the whole view, a moved or changed pointer readout its old and its new place.
     void checkLook();
+    // Before the program waits for events: checkLook() when anything that may change the look
+    // was handled since the last one.
+    void lookOnPass();
     struct PointerReadout {
         QString text;      // none: no readout
         QPointF at;        // the text's lower-left corner, view coordinates
@@ -328,6 +331,7 @@ private:
     // What the view last asked to be painted: the look of its overlays, the pointer's readout,
     // and the radio's spots as last read (their list may be locked by its writer).
     std::uint64_t lookAsked_ = 0;
+    std::uint64_t changesLooked_ = ~std::uint64_t{0};  // the change count at the last look
     PointerReadout readoutAsked_;
     // What the pointer's readout was last worked out from, the readout, and its picture.
     struct ReadoutInputs {

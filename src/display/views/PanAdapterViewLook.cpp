@@ -1,19 +1,25 @@
 // What the panadapter's overlays show, and the repaints a change of it asks for. The spectrum
 // paints only the strips where the trace changed, so an overlay that moves (a slice tuned by the
 // knob, a notch filter, a spot) would stay where it was drawn until something painted the whole
-// view. Before the program waits for events (and with every frame) the view compares what it
-// would draw with what it last asked to be drawn: everything the overlays read goes into one
-// number, so no change is missed whoever made it, and a view at rest costs a few comparisons.
+// view. With every frame, and before the program waits for events when anything but the
+// streams' data and paints was handled since, the view compares what it would draw with what it
+// last asked to be drawn: everything the overlays read goes into one number, so no change is
+// missed whoever made it, and a pass of the event loop that only fed the displays costs a
+// comparison.
 #include "display/PanSpotObject.h"
 #include "display/Panafall.h"
 #include "display/views/DisplayController.h"
 #include "display/views/PanAdapterView.h"
 #include "objects/Slice.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/MainQueuePump.h"
 #include "radio/MemorySlot.h"
 #include "radio/Radio.h"
 #include "radio/TNF.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QWindow>
 
@@ -60,6 +66,39 @@ public:
 
 private:
     std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+// Counts the events the application handles that may change what the overlays show: all but
+// paints, repaint requests and the main queue's drains, whose tasks the main queue counts itself
+// (all but those that only feed frames, rows and meter values).
+class ChangeCount : public QObject {
+public:
+    static std::uint64_t now() {
+        static ChangeCount* const count = [] {
+            auto* filter = new ChangeCount(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(filter);
+            return filter;
+        }();
+        return count->events_ + DispatchQueue::mainChanges();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Paint:
+            case QEvent::UpdateRequest:
+            case QEvent::UpdateLater: break;
+            default:
+                if (event->type() != MainQueuePump::drainEventType()) {
+                    ++events_;
+                }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    std::uint64_t events_ = 0;
 };
 
 void addSpot(LookHash& hash, const PanSpotObject& spot, int look) {
@@ -190,7 +229,14 @@ std::uint64_t PanAdapterView::overlayLook() const {
     return hash.value();
 }
 
+void PanAdapterView::lookOnPass() {
+    if (ChangeCount::now() != changesLooked_) {
+        checkLook();
+    }
+}
+
 void PanAdapterView::checkLook() {
+    changesLooked_ = ChangeCount::now();
     if (!onScreen()) {
         return;  // shown again, it is painted whole
     }
