@@ -149,7 +149,7 @@ done
 [ "$(newSizes)" -ge "$resized" ] ||
   { echo "the radio was told the size of $(newSizes) of the $resized panadapters resized"; exit 1; }
 if [ -n "${VM_POINTER:-}" ]; then  # into the first pan (at the top of its window), then still
-  first="$(panWindows | head -1)"
+  first="$(panWindows | sed -n 1p)"
   read -r x y < <(xdotool getwindowgeometry "$first" |
     awk '/Position/ {split($2, p, ","); print p[1] + 960, p[2] + 150}')
   xdotool mousemove "$x" "$y" && sleep 0.2 && xdotool mousemove "$((x + 7))" "$y"

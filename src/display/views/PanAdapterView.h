@@ -206,9 +206,11 @@ private:
     // Compares what the view would draw now with what it last asked to be painted: another look
     // repaints the whole view, a moved or changed pointer readout its old and its new place.
     void checkLook();
-    // Before the program waits for events: checkLook() when anything that may change the look
-    // was handled since the last one.
-    void lookOnPass();
+    // checkLook() when anything that may change the look was handled since the last one: with
+    // every frame and before the program waits for events. What changes with nothing handled (a
+    // spot ageing into another colour) shows at the next event handled, at the latest with the
+    // next tick of the program's timers.
+    void lookIfChanged();
     struct PointerReadout {
         QString text;      // none: no readout
         QPointF at;        // the text's lower-left corner, view coordinates
@@ -264,6 +266,9 @@ private:
     // Fills the path with the colour, then empties it.
     void fillPath(QPainter& painter, QPainterPath& path, const QColor& color) const;
     // Strokes the path with the width and colour, then empties it.
+    // strokePath() for an overlay: nothing is drawn where the paint under way does not reach.
+    void strokeOverlay(QPainter& painter, QPainterPath& path, double width,
+                       const QColor& color) const;
     static void strokePath(QPainter& painter, QPainterPath& path, double width,
                            const QColor& color);
     // The grid tick count of this view's pan on each axis (10 without a slider).

@@ -1,11 +1,11 @@
 // What the panadapter's overlays show, and the repaints a change of it asks for. The spectrum
 // paints only the strips where the trace changed, so an overlay that moves (a slice tuned by the
 // knob, a notch filter, a spot) would stay where it was drawn until something painted the whole
-// view. With every frame, and before the program waits for events when anything but the
-// streams' data and paints was handled since, the view compares what it would draw with what it
-// last asked to be drawn: everything the overlays read goes into one number, so no change is
-// missed whoever made it, and a pass of the event loop that only fed the displays costs a
-// comparison.
+// view. With every frame and before the program waits for events, when anything but the streams'
+// data and paints was handled since it last looked, the view compares what it would draw with
+// what it last asked to be drawn: everything the overlays read goes into one number, so no change
+// is missed whoever made it, and a frame or a pass of the event loop that only fed the displays
+// costs a comparison.
 #include "display/PanSpotObject.h"
 #include "display/Panafall.h"
 #include "display/views/DisplayController.h"
@@ -229,7 +229,7 @@ std::uint64_t PanAdapterView::overlayLook() const {
     return hash.value();
 }
 
-void PanAdapterView::lookOnPass() {
+void PanAdapterView::lookIfChanged() {
     if (ChangeCount::now() != changesLooked_) {
         checkLook();
     }
