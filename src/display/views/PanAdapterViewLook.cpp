@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPointer>
 #include <QWindow>
 
 #include <algorithm>
@@ -73,12 +74,14 @@ private:
 // (all but those that only feed frames, rows and meter values).
 class ChangeCount : public QObject {
 public:
+    // Main thread only, with the application made.
     static std::uint64_t now() {
-        static ChangeCount* const count = [] {
-            auto* filter = new ChangeCount(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(filter);
-            return filter;
-        }();
+        static QPointer<ChangeCount> count;
+        if (!count) {  // the first time, or the application was made again
+            QCoreApplication* const application = QCoreApplication::instance();
+            count = new ChangeCount(application);
+            application->installEventFilter(count);
+        }
         return count->events_ + DispatchQueue::mainChanges();
     }
 
