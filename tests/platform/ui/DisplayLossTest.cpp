@@ -3,6 +3,7 @@
 // goes on to the handler installed before, and with the watcher gone that handler is back.
 #include "platform/ui/DisplayLoss.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
