@@ -17,6 +17,10 @@
 #   beside the last settings gpredict sent, and the slices the radio then has transmitting and
 #   active;
 # - the errors gpredict logged, and a picture of its Radio Control window (<work>/<pairing>.png).
+# Beside gpredict, as other programs on the same radio: a rigctl naming VFOA, then VFOB, every 10 s
+# ("rigctl -m 2 V VFOA"), and a logger polling "f", "m" and "s" every second (gpredict_doppler.py
+# logger), each on connections of their own; the logger's figures say how often "s" answered
+# split 1 (VM_GPREDICT_ALONE=1: gpredict alone).
 # The PTT: the space bar pressed, 5 s, pressed again: what gpredict sent from the first press on,
 # the radio's "xmit" commands, the program's "t" 3 s after the second press, gpredict's errors
 # and a picture (<work>/ptt.png).
@@ -127,6 +131,22 @@ tune_button() { click 179 273; }
 track_button() { click 206 234; }
 engage_button() { click 695 234; }
 
+# The other programs on the radio: rigctl naming VFOA and VFOB in turn every 10 s, and the logger.
+start_company() {
+  (
+    vfos=(VFOA VFOB)
+    for ((n = 0; ; n++)); do
+      sleep 10
+      vfo="${vfos[n % 2]}"
+      echo "$(rig_now) V $vfo: $(rigctl -m 2 -r "127.0.0.1:$rig_cat_port" V "$vfo" 2>&1 &&
+        echo done)" &
+    done
+  ) >"$rig_work/rigctl.txt" &
+  rig_started=("$!" "${rig_started[@]}")
+  python3 "$here/gpredict_doppler.py" logger "$rig_cat_port" >"$rig_work/logger.txt" 2>&1 &
+  rig_started=("$!" "${rig_started[@]}")
+}
+
 # One run of gpredict against a program and a radio of its own, in $work/$1: the rig of type $2,
 # uplink VFO $3, downlink VFO $4, engaged with the pass's culmination $5 seconds ahead.
 start_run() {
@@ -170,11 +190,19 @@ for pairing in "${pairings[@]}"; do
   folder="$(echo "$name" | tr -d ' /' | tr '[:upper:]' '[:lower:]')"
   echo "== $name: $seconds s of the pass, its culmination in the middle"
   start_run "$folder" 3 "$up" "$down" $((10 + seconds / 2))
+  [ -n "${VM_GPREDICT_ALONE:-}" ] || start_company
   sleep "$seconds"
   import -window "$radio_window" "$work/$folder.png"
   echo "  the program's dial at the end (f, i, s): $(dial)"
   end_run
-  python3 "$here/gpredict_doppler.py" figures "$rig_work/cat.txt" "$rig_work/radio.txt"
+  if [ -n "${VM_GPREDICT_ALONE:-}" ]; then
+    python3 "$here/gpredict_doppler.py" figures "$rig_work/cat.txt" "$rig_work/radio.txt"
+  else
+    python3 "$here/gpredict_doppler.py" figures "$rig_work/cat.txt" "$rig_work/radio.txt" \
+      "$rig_work/logger.txt"
+    echo "  rigctl's V runs: $(grep -c 'done$' "$rig_work/rigctl.txt") done, $(grep -vc \
+      'done$' "$rig_work/rigctl.txt") failed"
+  fi
 done
 
 [ "${VM_GPREDICT_PARTS:-all}" = pairings ] && exit 0
