@@ -44,8 +44,10 @@ work="$rig_work"
 source "$here/cat_rig.sh"
 rig_cat_port=4533  # gpredict's 4532 is the relay's
 desk=()
+company=()
 finish() {
   local pid
+  stop_company
   rig_finish
   for pid in "${desk[@]}"; do
     kill "$pid" 2>/dev/null || true
@@ -142,9 +144,20 @@ start_company() {
         echo done)" &
     done
   ) >"$rig_work/rigctl.txt" &
-  rig_started=("$!" "${rig_started[@]}")
+  company=("$!")
   python3 "$here/gpredict_doppler.py" logger "$rig_cat_port" >"$rig_work/logger.txt" 2>&1 &
-  rig_started=("$!" "${rig_started[@]}")
+  company+=("$!")
+}
+# The other programs stopped, while the program still serves a rigctl that has started.
+stop_company() {
+  local pid
+  [ "${#company[@]}" -gt 0 ] || return 0
+  for pid in "${company[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  company=()
+  sleep 5
 }
 
 # One run of gpredict against a program and a radio of its own, in $work/$1: the rig of type $2,
@@ -192,6 +205,7 @@ for pairing in "${pairings[@]}"; do
   start_run "$folder" 3 "$up" "$down" $((10 + seconds / 2))
   [ -n "${VM_GPREDICT_ALONE:-}" ] || start_company
   sleep "$seconds"
+  stop_company
   import -window "$radio_window" "$work/$folder.png"
   echo "  the program's dial at the end (f, i, s): $(dial)"
   end_run

@@ -107,9 +107,9 @@ TEST_F(CatKeying, AOneShotKeyLastsUntilTheUnkeyAndAQuitUnkeysBeforeItRemoves) {
 }
 
 // A digital-mode program holds a data PTT when the radio's connection is reset (the radio restarted
-// its network): the transmit source cannot be given back on the connection that is gone, so the
-// program gives it back as it binds again, once the radio announces itself and is reopened, and
-// the radio transmits from the microphone again.
+// its network), and then one that left it keyed with its goodbye: the transmit source cannot be
+// given back on the connection that is gone, so the program gives it back as it binds again, once
+// the radio announces itself and is reopened, and the radio transmits from the microphone again.
 TEST_F(CatKeying, ASourceADataPttChangedIsGivenBackWhenTheLostRadioIsReopened) {
     sim->answerOperatingCommands(1);
     test::ProgramRun run("cat_reset");
@@ -123,28 +123,38 @@ TEST_F(CatKeying, ASourceADataPttChangedIsGivenBackWhenTheLostRadioIsReopened) {
         }
         return true;
     };
-    CatTestClient program(catPort);
-    EXPECT_EQ(program.ask("T 3"), "RPRT 0\n");
-    ASSERT_TRUE(within([&] { return sim->transmitsFromDax(); }));
-    ASSERT_TRUE(sim->waitForCommand("xmit 1"));
-    const int lost = sim->sessionCount();
-    ASSERT_TRUE(sim->resetSession());
-    const auto reset = test::Clock::now();
-    const auto givenBack = [&] {
-        const auto commands = sim->commands();
-        return std::any_of(commands.begin(), commands.end(), [&](const sim::SimCommand& c) {
-            return c.session > lost && c.text == "transmit set dax=0";
-        });
-    };
-    ASSERT_TRUE(within(givenBack)) << run.log();
-    const double after = std::chrono::duration<double>(test::Clock::now() - reset).count();
-    ASSERT_TRUE(within([&] { return !sim->transmitsFromDax(); }));
-    EXPECT_NE(run.log().find("CatKeyer:sessionStarted:transmit audio from the microphone again"),
-              std::string::npos)
-        << run.log();
-    std::cout << "T 3 held, the radio's connection reset: \"transmit set dax=0\" in the reopened "
-                 "session "
-              << after << " s later, the radio on the microphone again\n";
+    for (const bool goodbye : {false, true}) {
+        const std::size_t starts = test::occurrences(run.log(), "radioStartupComplete in");
+        CatTestClient program(catPort);
+        EXPECT_EQ(program.ask("T 3"), "RPRT 0\n");
+        if (goodbye) {
+            EXPECT_EQ(program.ask("q"), "RPRT 0\n");
+        }
+        ASSERT_TRUE(within([&] { return sim->transmitsFromDax(); }));
+        const int lost = sim->sessionCount();
+        ASSERT_TRUE(sim->resetSession());
+        const auto reset = test::Clock::now();
+        const auto givenBack = [&] {
+            const auto commands = sim->commands();
+            return std::any_of(commands.begin(), commands.end(), [&](const sim::SimCommand& c) {
+                return c.session > lost && c.text == "transmit set dax=0";
+            });
+        };
+        ASSERT_TRUE(within(givenBack)) << run.log();
+        const double after = std::chrono::duration<double>(test::Clock::now() - reset).count();
+        ASSERT_TRUE(within([&] { return !sim->transmitsFromDax(); }));
+        EXPECT_EQ(test::occurrences(run.log(),
+                                    "CatKeyer:sessionStarted:transmit audio from the microphone "
+                                    "again"),
+                  goodbye ? 2u : 1u)
+            << run.log();
+        std::cout << "T 3 " << (goodbye ? "left keyed by a goodbye" : "held")
+                  << ", the radio's connection reset: \"transmit set dax=0\" in the reopened "
+                     "session "
+                  << after << " s later, the radio on the microphone again\n";
+        ASSERT_TRUE(within(
+            [&] { return test::occurrences(run.log(), "radioStartupComplete in") > starts; }));
+    }
 }
 
 }  // namespace
