@@ -508,7 +508,9 @@ TEST_F(CatCommandsSession, EveryModeOfferedIsSetAsAsked) {
         ASSERT_TRUE(rig.sim->sendStatus(
             sim::sliceStatus(slice, "mode_list=LSB,USB,CW,AM,FM,DIGU,DIGL,RTTY")));
     }
-    ASSERT_TRUE(test::waitFor([&] { return rig.slice("B")->modeList()->size() == 8; }));
+    ASSERT_TRUE(test::waitFor([&] {
+        return rig.slice("A")->modeList()->size() == 8 && rig.slice("B")->modeList()->size() == 8;
+    }));
     EXPECT_EQ(offered(), "AM CW USB LSB RTTY FM RTTYR PKTLSB PKTUSB");
     EXPECT_TRUE(ask("\\dump_state").starts_with("1\n2\n0\n30000.000000 54000000.000000 0xd3f "));
     setsEachAsAsked(offered());
