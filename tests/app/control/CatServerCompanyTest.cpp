@@ -177,6 +177,8 @@ TEST_P(CatSplitInCompany, StaysAsMadeAndEverySettingLandsOnItsSlice) {
     CatTestClient panel(port);
     CatTestClient logger(port);
     EXPECT_EQ(tracker.ask(c.split), "RPRT 0\n");
+    // Its commands go out from the slices' queues: all of them sent before the steps count any.
+    EXPECT_FALSE(rig.commandsSince(start).empty()) << "the split reached the radio";
     const char* letters[] = {"A", "B"};
     expectRadio(letters[c.uplink], letters[c.downlink]);
     const std::string loggersSplit = std::string("1\n") + (c.uplink == 0 ? "VFOA" : "VFOB") + "\n";
