@@ -157,7 +157,7 @@ private:
     RadioClientCommands clients_{*this, commands_, connection_, self_};
     RadioPanSliceCommands panSlices_{*this, *this, commands_};
     RadioXvtrTnfCommands xvtrTnf_{*this, commands_};
-    RadioTransmitSettings transmitSettings_{*this, commands_};
+    RadioTransmitSettings transmitSettings_{commands_};
     RadioInterlockAtuCommands interlockAtu_{*this, commands_};
     RadioWideSettings wideSettings_{*this, commands_};
 };

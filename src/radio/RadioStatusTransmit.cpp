@@ -11,9 +11,6 @@ namespace vm {
 
 namespace {
 
-// "A" for an integer 0, "B" for any other.
-Text iambicMode(StatusLine& line) { return status::wordInteger(line) == 0 ? "A" : "B"; }
-
 // Power reports that arrive while tuning are not kept.
 bool unlessTuning(Radio& radio, const StatusValue& /*value*/) {
     return radio.tuneEnabled().value_or(0) == 0;
@@ -47,7 +44,7 @@ const StatusTable<Radio>& transmitStatusTable() {
             {radioSetting::cwPitch},
             {radioSetting::cwSpeed},
             {radioSetting::cwIambicEnabled},
-            {"iambic_mode", iambicMode, &R::cwIambicMode},
+            {radioSetting::cwIambicMode},
             {radioSetting::cwSwapPaddles},
             {radioSetting::cwBreakinEnabled},
             {radioSetting::cwBreakinDelay},
