@@ -141,6 +141,8 @@ public:
           std::string programName, int logLevel);
 
 private:
+    std::shared_ptr<RadioState> sharedState() override { return self_.lock(); }
+
     // The Radio itself, weakly, as its facets hold it: set once it exists, before the attach step.
     std::weak_ptr<Radio> self_;
     // Set before the first line is read (the attach step), then only read.
@@ -151,12 +153,12 @@ private:
     RadioKeepAlive keepAlive_{*this, commands_, connection_, self_};
     RadioStreams streams_{*this, commands_, self_};
     RadioStartup startup_{*this, commands_, keepAlive_, streams_};
-    RadioStatus status_{*this};
-    RadioLines lines_{*this, *this, commands_, status_, streams_, self_};
+    RadioXvtrTnfCommands xvtrTnf_{*this, commands_};
+    RadioStatus status_{*this, commands_, xvtrTnf_};
+    RadioLines lines_{*this, commands_, status_, streams_, self_};
     RadioProfileCommands profiles_{*this, commands_, connection_, self_};
     RadioClientCommands clients_{*this, commands_, connection_, self_};
-    RadioPanSliceCommands panSlices_{*this, *this, commands_};
-    RadioXvtrTnfCommands xvtrTnf_{*this, commands_};
+    RadioPanSliceCommands panSlices_{*this, commands_, self_};
     RadioTransmitSettings transmitSettings_{commands_};
     RadioInterlockAtuCommands interlockAtu_{*this, commands_};
     RadioWideSettings wideSettings_{*this, commands_};

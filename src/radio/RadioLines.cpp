@@ -12,15 +12,9 @@
 
 namespace vm {
 
-RadioLines::RadioLines(Radio& radio, RadioState& state, RadioCommandChannel& commands,
-                       RadioStatus& status, RadioStreams& streams,
-                       const std::weak_ptr<Radio>& session)
-    : radio_(radio),
-      state_(state),
-      commands_(commands),
-      status_(status),
-      streams_(streams),
-      session_(session) {
+RadioLines::RadioLines(RadioState& state, RadioCommandChannel& commands, RadioStatus& status,
+                       RadioStreams& streams, const std::weak_ptr<Radio>& session)
+    : state_(state), commands_(commands), status_(status), streams_(streams), session_(session) {
     routeRadioWideStatus();
 }
 
@@ -162,7 +156,9 @@ void RadioLines::parseStatusType(const std::string& line) {
         logUnrecognizedStatus(type, line);
         return;
     }
-    route.parser(radio_, scan, selfStatus);
+    if (const std::shared_ptr<Radio> radio = session_.lock()) {
+        route.parser(*radio, scan, selfStatus);
+    }
 }
 
 void RadioLines::testStatusMessage(const std::string& text) { parseStatusType(text); }

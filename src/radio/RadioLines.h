@@ -23,10 +23,10 @@ public:
     // A status parser takes the scanner just after the type word and its blank.
     using StatusParser = void (*)(Radio& radio, Scanner& scan, bool selfStatus);
 
-    // `radio` is what the objects' status parsers are handed; `session`, the Radio weakly, set
-    // once it exists, is what the announcements of the handle hold. Routes the radio-wide status
+    // `session`, the Radio weakly, set once it exists: the objects' status parsers are handed it
+    // while it lives, and the announcements of the handle hold it. Routes the radio-wide status
     // types to `status`.
-    RadioLines(Radio& radio, RadioState& state, RadioCommandChannel& commands, RadioStatus& status,
+    RadioLines(RadioState& state, RadioCommandChannel& commands, RadioStatus& status,
                RadioStreams& streams, const std::weak_ptr<Radio>& session);
 
     // Status lines of `type` go to `parser` (one parser per type; a later one replaces it).
@@ -60,7 +60,6 @@ private:
 
     void routeRadioWide(StatusType type, RadioWideParser parser);
 
-    Radio& radio_;
     RadioState& state_;
     RadioCommandChannel& commands_;
     RadioStatus& status_;

@@ -54,8 +54,9 @@ void RadioPanSliceCommands::panafallCreateCallback(const std::string& response) 
         log("panafallCreateCallback:no stream ids:[{}]", reply.data);
         return;
     }
-    if (panafallPairMaker_) {
-        panafallPairMaker_(radio_, *pan, *waterfall);
+    const std::shared_ptr<Radio> radio = session_.lock();
+    if (panafallPairMaker_ && radio) {
+        panafallPairMaker_(*radio, *pan, *waterfall);
     }
 }
 

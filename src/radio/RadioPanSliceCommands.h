@@ -6,6 +6,7 @@
 #include "radio/RadioState.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace vm {
@@ -22,9 +23,11 @@ public:
     using PanafallPairMaker = void (*)(Radio& radio, const std::string& panafallId,
                                        const std::string& waterfallId);
 
-    // `radio`: what the pair maker is handed.
-    RadioPanSliceCommands(Radio& radio, RadioState& state, RadioCommandChannel& commands)
-        : radio_(radio), state_(state), commands_(commands) {}
+    // `session`: the Radio, weakly, set once it exists; the pair maker is handed it while it
+    // lives.
+    RadioPanSliceCommands(RadioState& state, RadioCommandChannel& commands,
+                          const std::weak_ptr<Radio>& session)
+        : state_(state), commands_(commands), session_(session) {}
 
     void makePanafallPairsWith(PanafallPairMaker maker) { panafallPairMaker_ = maker; }
 
@@ -53,9 +56,9 @@ public:
     void panafallCreateCallback(const std::string& response);
 
 private:
-    Radio& radio_;
     RadioState& state_;
     RadioCommandChannel& commands_;
+    const std::weak_ptr<Radio>& session_;
     PanafallPairMaker panafallPairMaker_ = nullptr;
     // Set by the session's first panadapter request, which subscribes to panadapters.
     std::atomic<bool> displaySubscribed_{false};

@@ -32,6 +32,11 @@ class RadioDelegate;
 
 class RadioState : public Observable {
 public:
+    // The state as its session shares it: a task that stores into the state later (a status
+    // line's stores, on the main queue) holds it, so that the state outlives the task. None once
+    // the session is going away.
+    virtual std::shared_ptr<RadioState> sharedState() = 0;
+
     // Session and identity.
     Observed<std::weak_ptr<RadioDelegate>> delegate{this, "delegate"};
     // Replaced, never written in place: the session's queues read it.

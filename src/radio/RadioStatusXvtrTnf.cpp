@@ -3,9 +3,10 @@
 // "xvtrAdded" and "com.velmorasoftware.doro.tnf_created" find the list already changed.
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
-#include "radio/Radio.h"
 #include "radio/RadioRecordTables.h"
+#include "radio/RadioState.h"
 #include "radio/RadioStatus.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/TNF.h"
 #include "radio/Xvtr.h"
 
@@ -61,8 +62,8 @@ void RadioStatus::parseXvtrToken(Scanner& scan) {
     auto xvtr = std::make_shared<Xvtr>();
     xvtr->key = recordIdentifier(scan);
     xvtrRecordTable().read(*xvtr, scan);
-    DispatchQueue::main()->async([self = radio_.shared_from_this(), xvtr] {
-        const std::shared_ptr<Xvtr> known = self->xvtrTnf().xvtrForKey(xvtr->key.value_or(""));
+    DispatchQueue::main()->async([self = state_.sharedState(), this, xvtr] {
+        const std::shared_ptr<Xvtr> known = xvtrTnf_.xvtrForKey(xvtr->key.value_or(""));
         self->xvtrs()->with([&](auto& list) {
             std::erase(list, known);
             if (xvtr->in_use.value_or(0) != 0) {
@@ -91,7 +92,7 @@ void RadioStatus::parseTnfToken(Scanner& scan, bool selfStatus) {
     const bool removed =
         std::any_of(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>(),
                     [](const std::string& word) { return word == "removed"; });
-    DispatchQueue::main()->async([self = radio_.shared_from_this(), id, removed,
+    DispatchQueue::main()->async([self = state_.sharedState(), id, removed,
                                   pairs = scan]() mutable {
         std::shared_ptr<TNF> created;
         self->tnfs()->with([&](auto& list) {

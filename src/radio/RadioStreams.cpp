@@ -19,7 +19,7 @@ void RadioStreams::startUdp() {
     auto manager = VitaManager::create(streamInterface_);
     manager->setStreamTables(streamTables_);
     state_.vitaManager.store(manager);
-    if (!manager->handleRadio(session_.lock())) {
+    if (!manager->handleRadio(state_.sharedState())) {
         log("Radio:StartUDP:failed to start vitaManager:handleRadio for {}",
             state_.radioNameForLog());
         state_.vitaManager.store(nullptr);

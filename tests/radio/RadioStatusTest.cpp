@@ -44,12 +44,13 @@ protected:
 };
 
 TEST(RadioStatusTables, EveryKeyReachesItsProperty) {
-    const StatusTable<Radio>* tables[] = {&radioStatusTable(),    &oscillatorStatusTable(),
-                                          &transmitStatusTable(), &interlockStatusTable(),
-                                          &atuStatusTable(),      &wanStatusTable()};
-    for (const StatusTable<Radio>* table : tables) {
-        test::walkStatusTable<Radio>(
-            *table, [] { return Radio::createDetached(nullptr, {}, "velmoraSDR", 0); });
+    const StatusTable<RadioState>* tables[] = {&radioStatusTable(),    &oscillatorStatusTable(),
+                                               &transmitStatusTable(), &interlockStatusTable(),
+                                               &atuStatusTable(),      &wanStatusTable()};
+    for (const StatusTable<RadioState>* table : tables) {
+        test::walkStatusTable<RadioState>(*table, []() -> std::shared_ptr<RadioState> {
+            return Radio::createDetached(nullptr, {}, "velmoraSDR", 0);
+        });
     }
 }
 
