@@ -37,6 +37,7 @@
 #include "radio/RadioCommandChannel.h"
 #include "radio/RadioConnection.h"
 #include "radio/RadioDelegate.h"
+#include "radio/RadioEvents.h"
 #include "radio/RadioInterlockAtuCommands.h"
 #include "radio/RadioKeepAlive.h"
 #include "radio/RadioLines.h"
@@ -114,6 +115,9 @@ public:
         streams_.cmdRemoveAudioStreamHandler(stream);
     }
 
+    // --- What the session tells as it happens (its own events and its objects').
+    RadioEvents& events() { return events_; }
+
     // --- The session's facets.
     RadioCommandChannel& commands() { return commands_; }
     RadioConnection& connection() { return connection_; }
@@ -147,16 +151,17 @@ private:
     std::weak_ptr<Radio> self_;
     // Set before the first line is read (the attach step), then only read.
     std::vector<ClosingStep> closingSteps_;
+    RadioEvents events_;
 
     RadioConnection connection_;
     RadioCommandChannel commands_{*this, connection_, self_};
-    RadioKeepAlive keepAlive_{*this, commands_, connection_, self_};
-    RadioStreams streams_{*this, commands_, self_};
+    RadioKeepAlive keepAlive_{*this, commands_, connection_, events_, self_};
+    RadioStreams streams_{*this, commands_, events_, self_};
     RadioStartup startup_{*this, commands_, keepAlive_, streams_};
     RadioXvtrTnfCommands xvtrTnf_{*this, commands_};
-    RadioStatus status_{*this, commands_, xvtrTnf_};
+    RadioStatus status_{*this, commands_, xvtrTnf_, events_};
     RadioLines lines_{*this, commands_, status_, streams_, self_};
-    RadioProfileCommands profiles_{*this, commands_, connection_, self_};
+    RadioProfileCommands profiles_{*this, commands_, connection_, events_, self_};
     RadioClientCommands clients_{*this, commands_, connection_, self_};
     RadioPanSliceCommands panSlices_{*this, commands_, self_};
     RadioTransmitSettings transmitSettings_{commands_};

@@ -3,9 +3,9 @@
 #include "radio/RadioKeepAlive.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "radio/RadioCommandChannel.h"
 #include "radio/RadioConnection.h"
+#include "radio/RadioEvents.h"
 
 #include <chrono>
 
@@ -58,13 +58,12 @@ void RadioKeepAlive::pingTimerFired() {
 }
 
 // Any reply counts, whatever its code. The time is in place at once for the next tick; observers
-// hear of it on the main queue. The notification is posted on this queue.
+// hear of it on the main queue. The answer is told on this queue.
 void RadioKeepAlive::pingResponseCallback(const std::string& /*response*/) {
     state_.lastPingRxtime.store(DispatchClock::now());
     DispatchQueue::main()->async(
         [self = session_.lock(), this] { state_.lastPingRxtime.announce(); });
-    NotificationCenter::defaultCenter().post("com.velmorasoftware.doro.remote_radio_vita_pinged",
-                                             session_.lock());
+    events_.pingAnswered.tell();
 }
 
 }  // namespace vm

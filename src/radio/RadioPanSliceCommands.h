@@ -11,7 +11,6 @@
 
 namespace vm {
 
-struct Notification;
 class Radio;
 class RadioCommandChannel;
 
@@ -40,9 +39,9 @@ public:
     void cmdNewSlice(const std::string& frequency, const std::string& antenna,
                      const std::string& mode, const std::string& panafall);
     void cmdRemoveSlice(int sliceNumber);
-    // Takes a slice that is gone (the notification's object) out of its slot, when the slot still
-    // holds that very slice; a newer slice in the slot stays.
-    void sliceDeleteNotification(const Notification& notification);
+    // Takes a slice that is gone out of its slot, when the slot still holds that very slice; a
+    // newer slice in the slot stays.
+    void sliceDeleteNotification(const std::shared_ptr<Slice>& slice);
 
     // --- Panadapter commands. Asks the radio for a panadapter (with its waterfall) of `width` x
     // `height` pixels, truncated to integers; the first request of the session subscribes to

@@ -8,20 +8,23 @@
 // The status tables are tables of the session's state (StatusTable<RadioState>): a line's stores
 // hold the state, shared with its session, until the main queue has made them. The readers
 // (RadioStatus*.cpp) write the state, store from the radio through the command channel's
-// storeOnMain, and look a transverter up through the transverter commands.
+// storeOnMain, look a transverter up through the transverter commands, and tell the session's
+// events (a transverter reported, a notch filter made, the GUI clients changed).
 #include <string>
 
 namespace vm {
 
 class RadioCommandChannel;
+struct RadioEvents;
 class RadioState;
 class RadioXvtrTnfCommands;
 class Scanner;
 
 class RadioStatus {
 public:
-    RadioStatus(RadioState& state, RadioCommandChannel& commands, RadioXvtrTnfCommands& xvtrTnf)
-        : state_(state), commands_(commands), xvtrTnf_(xvtrTnf) {}
+    RadioStatus(RadioState& state, RadioCommandChannel& commands, RadioXvtrTnfCommands& xvtrTnf,
+                RadioEvents& events)
+        : state_(state), commands_(commands), xvtrTnf_(xvtrTnf), events_(events) {}
 
     // --- Radio-wide status (RadioStatus*.cpp).
     void parseRadioToken(Scanner& scan, bool selfStatus);
@@ -50,6 +53,7 @@ private:
     RadioState& state_;
     RadioCommandChannel& commands_;
     RadioXvtrTnfCommands& xvtrTnf_;
+    RadioEvents& events_;
 };
 
 }  // namespace vm

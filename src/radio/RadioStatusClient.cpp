@@ -2,8 +2,8 @@
 // new Client record that replaces the one of the same handle, so a holder of the old record keeps
 // the old values.
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "radio/Client.h"
+#include "radio/RadioEvents.h"
 #include "radio/RadioRecordTables.h"
 #include "radio/RadioState.h"
 #include "radio/RadioStatus.h"
@@ -95,10 +95,9 @@ void RadioStatus::parseClientToken(Scanner& scan) {
     if (state_.debugLogLevel() >= 2) {
         logClients(state_, clients);
     }
-    // Posted on this queue; observers that touch the windows move to the main queue themselves.
+    // Told on this queue; listeners that touch the windows move to the main queue themselves.
     if (const auto instance = state_.radioInstance(); instance && instance->supportsMultiDoro) {
-        NotificationCenter::defaultCenter().post(
-            "com.velmorasoftware.doro.available_client_list_changed", state_.sharedState());
+        events_.guiClientsChanged.tell();
     }
 }
 

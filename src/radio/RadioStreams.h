@@ -17,6 +17,7 @@ namespace vm {
 class DAXAudio;
 class Radio;
 class RadioCommandChannel;
+struct RadioEvents;
 
 class RadioStreams {
 public:
@@ -26,9 +27,9 @@ public:
 
     // `session`: the Radio, weakly, set once it exists; the stream manager is given it, and the
     // DAX stream maker is handed it.
-    RadioStreams(RadioState& state, RadioCommandChannel& commands,
+    RadioStreams(RadioState& state, RadioCommandChannel& commands, RadioEvents& events,
                  const std::weak_ptr<Radio>& session)
-        : state_(state), commands_(commands), session_(session) {}
+        : state_(state), commands_(commands), events_(events), session_(session) {}
 
     // The stream router's tables, where the objects file the owners of streams by number; handed
     // to the stream manager when the session starts its streams.
@@ -49,7 +50,7 @@ public:
     // calling thread; texts are inserted as given.
     void cmdNewAudioStream(int daxChannel);    // "stream create dax=<n>"
     void cmdNewAudioStreamV3(int daxChannel);  // "stream create type=dax_rx dax_channel=<n>"
-    // Takes the DAX stream out of the session's table, posts "AudioStreamDeleted" and asks the
+    // Takes the DAX stream out of the session's table, tells `daxStreamDeleted` and asks the
     // radio to remove it; nothing when the table no longer holds that stream.
     void cmdRemoveAudioStreamHandler(const std::shared_ptr<DAXAudio>& stream);
     void audioStreamCreateCallback(const std::string& response);
@@ -72,6 +73,7 @@ public:
 private:
     RadioState& state_;
     RadioCommandChannel& commands_;
+    RadioEvents& events_;
     const std::weak_ptr<Radio>& session_;
     const std::shared_ptr<VitaStreamTables> streamTables_ = std::make_shared<VitaStreamTables>();
     std::optional<std::string> streamInterface_;

@@ -155,6 +155,22 @@ void ClientSession::xvtrReported(const std::shared_ptr<Xvtr>& xvtr) {
         xvtr);
 }
 
+void ClientSession::tnfCreated(const std::shared_ptr<TNF>& tnf) {
+    events_->announce(&SessionHandlers::tnfCreated, tnf);
+}
+
+void ClientSession::guiClientsChanged() {
+    if (radio_) {
+        events_->announce(&SessionHandlers::guiClientsChanged, radio_);
+    }
+}
+
+void ClientSession::pingAnswered() {
+    if (radio_) {
+        events_->announce(&SessionHandlers::pingAnswered, radio_);
+    }
+}
+
 std::shared_ptr<Panafall> ClientSession::removePan(const std::string& streamId) {
     const auto found = std::find_if(pans_.rbegin(), pans_.rend(), [&](const auto& listed) {
         return listed->streamId() == streamId;

@@ -65,7 +65,7 @@ bool SessionController::connectToDoroRadio(const std::shared_ptr<RadioInstance>&
         return false;
     }
     connectionStart_ = std::chrono::system_clock::now();
-    listenToRadio();
+    listenToRadio(opened);
     // The new session has reported nothing yet.
     session_->open(std::move(opened));
     return true;

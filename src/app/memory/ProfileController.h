@@ -6,9 +6,9 @@
 //
 // The flags are written and read on the main thread: the waits test them there every 10 ms as
 // delayed tasks, so nothing blocks while the radio answers.
-#include "app/memory/ProfileKind.h"
 #include "app/memory/ProfileSaves.h"
 #include "platform/core/SaveSoon.h"
+#include "radio/ProfileKind.h"
 #include "session/SessionEvents.h"
 
 #include <array>

@@ -227,6 +227,7 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     launch();
     connectAsGui();
     reportSession();
+    const std::shared_ptr<Radio> oldRadio = controller->rooms().session->radio();
     const std::shared_ptr<Slice> oldSlice = controller->rooms().session->slices().front();
     const std::shared_ptr<Panafall> oldPan = panadapter(0).panafall;
     const std::shared_ptr<Waterfall> oldWaterfall = oldPan->waterfall();
@@ -252,7 +253,7 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     oldSlice->sliceAudioLevel.set(5);
     oldPan->center.set(7.2f);
     oldWaterfall->colorGain.set(1);
-    NotificationCenter::defaultCenter().post("SliceCreated", oldSlice);
+    oldRadio->events().sliceCreated.tell(oldSlice);
     NotificationCenter::defaultCenter().post("PanafallCreated", oldPan);
     test::mainQueueBarrier();
     EXPECT_EQ(panelA().volumeSlider->doubleValue(), volume);
