@@ -13,6 +13,8 @@
 #include "platform/core/TextValues.h"
 #include "radio/Radio.h"
 #include "radio/RadioEvents.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioStreams.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -5,6 +5,7 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "radio/RadioTransmitSettings.h"
 #include "util/SharedFunctions.h"
 
 #include <algorithm>

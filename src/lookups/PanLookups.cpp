@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "radio/RadioStreams.h"
 
 #include <array>
 #include <cmath>

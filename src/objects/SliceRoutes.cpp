@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
 #include "radio/RadioEvents.h"
+#include "radio/RadioLines.h"
 
 #include <chrono>
 #include <vector>

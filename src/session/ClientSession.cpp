@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/Xvtr.h"
 
 #include <algorithm>

@@ -11,7 +11,9 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "prefs/PreferenceValues.h"
+#include "radio/RadioClientCommands.h"
 #include "radio/RadioInstance.h"
+#include "radio/RadioPanSliceCommands.h"
 #include "session/ClientSession.h"
 #include "session/ConnectionTexts.h"
 

@@ -7,6 +7,8 @@
 #include "audio/RemoteAudio.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioStreams.h"
 #include "support/QueueBarrier.h"
 #include "support/StatusTableWalk.h"
 #include "support/sim/SimAudio.h"

@@ -11,6 +11,7 @@
 #include "objects/Slice.h"
 #include "platform/core/DispatchClock.h"
 #include "platform/core/NotificationCenter.h"
+#include "radio/RadioTransmitSettings.h"
 #include "support/LogCapture.h"
 #include "support/sim/SimDax.h"
 #include "support/sim/SimLines.h"

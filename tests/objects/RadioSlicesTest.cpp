@@ -10,6 +10,8 @@
 #include "support/sim/SimLines.h"
 
 #include "ObjectsTestSupport.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioPanSliceCommands.h"
 
 #include <gtest/gtest.h>
 

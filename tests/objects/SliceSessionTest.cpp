@@ -10,6 +10,7 @@
 #include "support/sim/SimRadio.h"
 
 #include "ObjectsTestSupport.h"
+#include "radio/RadioPanSliceCommands.h"
 #include "radio/SimSessionFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,12 @@
 #include "platform/core/NotificationCenter.h"
 #include "radio/Client.h"
 #include "radio/Radio.h"
+#include "radio/RadioClientCommands.h"
+#include "radio/RadioConnection.h"
+#include "radio/RadioProfileCommands.h"
+#include "radio/RadioStartup.h"
+#include "radio/RadioStreams.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/ReplyLine.h"
 #include "support/LogCapture.h"
 

@@ -4,6 +4,8 @@
 #include "platform/core/DispatchClock.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioConnection.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimRadio.h"

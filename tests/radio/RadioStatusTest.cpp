@@ -4,6 +4,8 @@
 #include "radio/Amplifier.h"
 #include "radio/CommandText.h"
 #include "radio/Radio.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioStatus.h"
 #include "radio/RadioStatusTables.h"
 #include "support/LogCapture.h"
 #include "support/StatusTableWalk.h"

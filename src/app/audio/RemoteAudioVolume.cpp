@@ -4,6 +4,7 @@
 #include "audio/VMRemoteAudioHandler.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioInterlockAtuCommands.h"
 #include "session/ClientSession.h"
 
 namespace vm {

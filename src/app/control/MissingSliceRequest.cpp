@@ -4,6 +4,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "radio/RadioPanSliceCommands.h"
 #include "session/ClientSession.h"
 
 namespace vm {

@@ -2,6 +2,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "radio/Radio.h"
+#include "radio/RadioLines.h"
 
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioStartup.h"
 #include "session/ClientSession.h"
 
 namespace vm {

@@ -12,6 +12,7 @@
 #include "platform/ui/PopUpButton.h"
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
+#include "radio/RadioProfileCommands.h"
 #include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 

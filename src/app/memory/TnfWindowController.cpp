@@ -8,6 +8,8 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/TableView.h"
 #include "radio/Radio.h"
+#include "radio/RadioWideSettings.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/TNF.h"
 #include "session/ClientSession.h"
 

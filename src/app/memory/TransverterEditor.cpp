@@ -10,6 +10,7 @@
 #include "platform/ui/MenuItem.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/Xvtr.h"
 #include "session/ClientSession.h"
 

@@ -13,6 +13,7 @@
 #include "platform/ui/WindowAppearance.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/Xvtr.h"
 #include "session/ClientSession.h"
 #include "util/StringAdditions.h"

@@ -20,7 +20,11 @@
 #include "platform/ui/TextField.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioClientCommands.h"
+#include "radio/RadioInterlockAtuCommands.h"
 #include "radio/RadioSettings.h"
+#include "radio/RadioTransmitSettings.h"
+#include "radio/RadioWideSettings.h"
 #include "util/StringAdditions.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "radio/Radio.h"
+#include "radio/RadioPanSliceCommands.h"
 #include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 

@@ -15,6 +15,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioTransmitSettings.h"
 #include "session/ClientSession.h"
 
 #include <algorithm>

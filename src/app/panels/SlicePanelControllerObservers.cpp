@@ -16,6 +16,7 @@
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "radio/RadioTransmitSettings.h"
 #include "session/ClientSession.h"
 #include "session/PanNames.h"
 

@@ -14,6 +14,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/KeyModifiers.h"
 #include "radio/Radio.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/TNF.h"
 #include "util/SharedFunctions.h"
 

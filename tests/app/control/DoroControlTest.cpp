@@ -22,6 +22,7 @@
 #include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"
 
+#include "radio/RadioTransmitSettings.h"
 #include "radio/SimSessionFixture.h"
 
 #include <fmt/format.h>

@@ -28,6 +28,7 @@
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/Screenshot.h"
 #include "radio/Radio.h"
+#include "radio/RadioConnection.h"
 #include "session/SessionController.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRig.h"
