@@ -16,7 +16,6 @@
 #include "radio/RadioTransmitSettings.h"
 #include "radio/RadioWideSettings.h"
 #include "radio/RadioXvtrTnfCommands.h"
-#include "radio/VitaManager.h"
 
 #include <utility>
 
@@ -51,12 +50,14 @@ Radio::Radio(Private, std::shared_ptr<RadioInstance> record, std::weak_ptr<Radio
               .started = [this] { startup_->initializeRadio(); },
               .lineRead = [this](const std::string& line) { lines_->parseRadioStream(line); }})),
       commands_(std::make_unique<RadioCommandChannel>(*this, *connection_, self_)),
-      keepAlive_(std::make_unique<RadioKeepAlive>(*this, *commands_, *connection_, events_, self_)),
-      streams_(std::make_unique<RadioStreams>(*this, *commands_, events_, self_)),
-      startup_(std::make_unique<RadioStartup>(*this, *commands_, *keepAlive_, *streams_)),
+      // The state is handed whole to read, and as the part a facet alone writes.
+      keepAlive_(
+          std::make_unique<RadioKeepAlive>(*this, *this, *commands_, *connection_, events_, self_)),
+      streams_(std::make_unique<RadioStreams>(*this, *this, *commands_, events_, self_)),
+      startup_(std::make_unique<RadioStartup>(*this, *this, *commands_, *keepAlive_, *streams_)),
       xvtrTnf_(std::make_unique<RadioXvtrTnfCommands>(*this, *commands_)),
       status_(std::make_unique<RadioStatus>(*this, *commands_, *xvtrTnf_, events_)),
-      lines_(std::make_unique<RadioLines>(*this, *commands_, *status_, *streams_, self_)),
+      lines_(std::make_unique<RadioLines>(*this, *this, *commands_, *status_, *streams_, self_)),
       profiles_(
           std::make_unique<RadioProfileCommands>(*this, *commands_, *connection_, events_, self_)),
       clients_(std::make_unique<RadioClientCommands>(*this, *commands_, *connection_, self_)),
@@ -154,10 +155,7 @@ void Radio::close(std::shared_ptr<void> keepUntilDisconnected) {
         connection_->storeConnectionState(kStateDisconnected);
     });
     connection_->tellDelegate();
-    if (const auto manager = vitaManager()) {
-        manager->stopVitaPingTimer();
-    }
-    vitaManager.store(nullptr);
+    streams_->stopUdp();
 }
 
 }  // namespace vm

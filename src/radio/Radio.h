@@ -146,7 +146,7 @@ public:
           std::string programName, int logLevel);
 
 private:
-    std::shared_ptr<RadioState> sharedState() override { return self_.lock(); }
+    std::shared_ptr<RadioState> sharedState() const override { return self_.lock(); }
 
     // The Radio itself, weakly, as its facets hold it: set once it exists, before the attach step.
     std::weak_ptr<Radio> self_;

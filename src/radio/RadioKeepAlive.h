@@ -21,9 +21,12 @@ public:
     static constexpr double kPingTimeout = 30.0;
 
     // `session`: the Radio, weakly, set once it exists; the timer's ticks hold it so.
-    RadioKeepAlive(RadioState& state, RadioCommandChannel& commands, RadioConnection& connection,
-                   RadioEvents& events, const std::weak_ptr<Radio>& session)
+    // `own`: the part of the state it alone writes.
+    RadioKeepAlive(const RadioState& state, RadioKeepAliveState& own, RadioCommandChannel& commands,
+                   RadioConnection& connection, RadioEvents& events,
+                   const std::weak_ptr<Radio>& session)
         : state_(state),
+          own_(own),
           commands_(commands),
           connection_(connection),
           events_(events),
@@ -36,7 +39,8 @@ public:
     void pingResponseCallback(const std::string& response);
 
 private:
-    RadioState& state_;
+    const RadioState& state_;
+    RadioKeepAliveState& own_;
     RadioCommandChannel& commands_;
     RadioConnection& connection_;
     RadioEvents& events_;

@@ -12,9 +12,15 @@
 
 namespace vm {
 
-RadioLines::RadioLines(RadioState& state, RadioCommandChannel& commands, RadioStatus& status,
-                       RadioStreams& streams, const std::weak_ptr<Radio>& session)
-    : state_(state), commands_(commands), status_(status), streams_(streams), session_(session) {
+RadioLines::RadioLines(const RadioState& state, RadioLinesState& own, RadioCommandChannel& commands,
+                       RadioStatus& status, RadioStreams& streams,
+                       const std::weak_ptr<Radio>& session)
+    : state_(state),
+      own_(own),
+      commands_(commands),
+      status_(status),
+      streams_(streams),
+      session_(session) {
     routeRadioWideStatus();
 }
 
@@ -172,11 +178,11 @@ void RadioLines::parseHandleType(const std::string& line) {
         log("Radio:parseHandleType:apiHandle:[{}]", handle);
         log("Radio:parseHandleType:clientHandle:[{}]", withPrefix);
     }
-    state_.apiHandle.store(handle);
-    state_.clientHandle_.store(withPrefix);
-    DispatchQueue::main()->async([self = session_.lock(), &state = state_] {
-        state.apiHandle.announce();
-        state.clientHandle_.announce();
+    own_.apiHandle.store(handle);
+    own_.clientHandle_.store(withPrefix);
+    DispatchQueue::main()->async([self = session_.lock(), &own = own_] {
+        own.apiHandle.announce();
+        own.clientHandle_.announce();
     });
     // A DoroLink radio learns where to send its streams from the UDP registration.
     if (const auto instance = state_.radioInstance();
@@ -187,7 +193,7 @@ void RadioLines::parseHandleType(const std::string& line) {
 
 void RadioLines::parseVersionType(const std::string& line) {
     log("Radio:parseVersionType:[{}]", line);
-    commands_.storeOnMain(state_.apiVersion, Text(line));
+    commands_.storeOnMain(own_.apiVersion, Text(line));
 }
 
 // "M<code>|<text>": the code is hexadecimal; its bits 24 and 25 are the severity.

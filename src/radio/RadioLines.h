@@ -26,8 +26,9 @@ public:
     // `session`, the Radio weakly, set once it exists: the objects' status parsers are handed it
     // while it lives, and the announcements of the handle hold it. Routes the radio-wide status
     // types to `status`.
-    RadioLines(RadioState& state, RadioCommandChannel& commands, RadioStatus& status,
-               RadioStreams& streams, const std::weak_ptr<Radio>& session);
+    // `own`: the part of the state it alone writes (the version and handle lines').
+    RadioLines(const RadioState& state, RadioLinesState& own, RadioCommandChannel& commands,
+               RadioStatus& status, RadioStreams& streams, const std::weak_ptr<Radio>& session);
 
     // Status lines of `type` go to `parser` (one parser per type; a later one replaces it).
     void routeStatus(StatusType type, StatusParser parser);
@@ -60,7 +61,8 @@ private:
 
     void routeRadioWide(StatusType type, RadioWideParser parser);
 
-    RadioState& state_;
+    const RadioState& state_;
+    RadioLinesState& own_;
     RadioCommandChannel& commands_;
     RadioStatus& status_;
     RadioStreams& streams_;
