@@ -5,6 +5,7 @@
 #include "radio/RadioClientCommands.h"
 #include "radio/RadioCommandChannel.h"
 #include "radio/RadioConnection.h"
+#include "radio/RadioFacets.h"
 #include "radio/RadioInterlockAtuCommands.h"
 #include "radio/RadioKeepAlive.h"
 #include "radio/RadioLines.h"
@@ -17,6 +18,7 @@
 #include "radio/RadioWideSettings.h"
 #include "radio/RadioXvtrTnfCommands.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace vm {
@@ -157,5 +159,74 @@ void Radio::close(std::shared_ptr<void> keepUntilDisconnected) {
     connection_->tellDelegate();
     streams_->stopUdp();
 }
+
+template <class Facet>
+std::shared_ptr<Facet> facetOf(const std::shared_ptr<Radio>& radio) {
+    if (!radio) {
+        return nullptr;
+    }
+    Radio& r = *radio;
+    Facet* facet = nullptr;
+    if constexpr (std::is_same_v<Facet, RadioState>) {
+        facet = &r;
+    } else if constexpr (std::is_same_v<Facet, RadioEvents>) {
+        facet = &r.events();
+    } else if constexpr (std::is_same_v<Facet, RadioCommandChannel>) {
+        facet = &r.commands();
+    } else if constexpr (std::is_same_v<Facet, RadioConnection>) {
+        facet = &r.connection();
+    } else if constexpr (std::is_same_v<Facet, RadioKeepAlive>) {
+        facet = &r.keepAlive();
+    } else if constexpr (std::is_same_v<Facet, RadioLines>) {
+        facet = &r.lines();
+    } else if constexpr (std::is_same_v<Facet, RadioStatus>) {
+        facet = &r.status();
+    } else if constexpr (std::is_same_v<Facet, RadioStreams>) {
+        facet = &r.streams();
+    } else if constexpr (std::is_same_v<Facet, RadioStartup>) {
+        facet = &r.startup();
+    } else if constexpr (std::is_same_v<Facet, RadioProfileCommands>) {
+        facet = &r.profiles();
+    } else if constexpr (std::is_same_v<Facet, RadioClientCommands>) {
+        facet = &r.clients();
+    } else if constexpr (std::is_same_v<Facet, RadioPanSliceCommands>) {
+        facet = &r.panSlices();
+    } else if constexpr (std::is_same_v<Facet, RadioXvtrTnfCommands>) {
+        facet = &r.xvtrTnf();
+    } else if constexpr (std::is_same_v<Facet, RadioTransmitSettings>) {
+        facet = &r.transmitSettings();
+    } else if constexpr (std::is_same_v<Facet, RadioInterlockAtuCommands>) {
+        facet = &r.interlockAtu();
+    } else {
+        static_assert(std::is_same_v<Facet, RadioWideSettings>);
+        facet = &r.wideSettings();
+    }
+    return std::shared_ptr<Facet>(radio, facet);
+}
+
+template std::shared_ptr<RadioState> facetOf<RadioState>(const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioEvents> facetOf<RadioEvents>(const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioCommandChannel> facetOf<RadioCommandChannel>(
+    const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioConnection> facetOf<RadioConnection>(const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioKeepAlive> facetOf<RadioKeepAlive>(const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioLines> facetOf<RadioLines>(const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioStatus> facetOf<RadioStatus>(const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioStreams> facetOf<RadioStreams>(const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioStartup> facetOf<RadioStartup>(const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioProfileCommands> facetOf<RadioProfileCommands>(
+    const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioClientCommands> facetOf<RadioClientCommands>(
+    const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioPanSliceCommands> facetOf<RadioPanSliceCommands>(
+    const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioXvtrTnfCommands> facetOf<RadioXvtrTnfCommands>(
+    const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioTransmitSettings> facetOf<RadioTransmitSettings>(
+    const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioInterlockAtuCommands> facetOf<RadioInterlockAtuCommands>(
+    const std::shared_ptr<Radio>&);
+template std::shared_ptr<RadioWideSettings> facetOf<RadioWideSettings>(
+    const std::shared_ptr<Radio>&);
 
 }  // namespace vm

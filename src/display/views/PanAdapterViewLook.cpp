@@ -11,7 +11,8 @@
 #include "objects/Slice.h"
 #include "platform/ui/ColorWell.h"
 #include "radio/MemorySlot.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "radio/TNF.h"
 
 #include <QFontMetricsF>
@@ -115,7 +116,7 @@ std::uint64_t PanAdapterView::overlayLook() const {
         hash.add(slice->sliceXitOffset());
     }
 
-    const auto radio = controller_.openRadio();
+    const auto radio = facetOf<RadioState>(controller_.openRadio());
     if (radio && radio->tnfEnabled().value_or(0) != 0) {
         radio->tnfs()->with([&](const auto& tnfs) {
             for (const auto& tnf : tnfs) {
