@@ -21,6 +21,7 @@
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
 #include "radio/RadioClientCommands.h"
+#include "radio/RadioFacets.h"
 #include "radio/RadioInterlockAtuCommands.h"
 #include "radio/RadioSettings.h"
 #include "radio/RadioTransmitSettings.h"
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <type_traits>
 
 namespace vm {
 
@@ -48,19 +48,6 @@ void onAction(Control* control, const std::weak_ptr<RadioControlsController>& we
             action(*self);
         }
     });
-}
-
-// The facet of the open radio that declares a setter.
-template <class Facet>
-Facet& facetOf(Radio& radio) {
-    if constexpr (std::is_same_v<Facet, RadioTransmitSettings>) {
-        return radio.transmitSettings();
-    } else if constexpr (std::is_same_v<Facet, RadioInterlockAtuCommands>) {
-        return radio.interlockAtu();
-    } else {
-        static_assert(std::is_same_v<Facet, RadioWideSettings>);
-        return radio.wideSettings();
-    }
 }
 
 // The transmit filter's edges go in steps of 50 Hz: the stepper's value truncated toward zero.
@@ -91,8 +78,8 @@ void RadioControlsController::connectSettingActions() {
     auto box = [&]<class Facet, const auto & Row>(
         CheckBox * control, RadioSetter<Row> Facet::*setter, bool inverted = false) {
         onAction(control, weak, [control, setter, inverted](RadioControlsController& self) {
-            if (const auto radio = self.radio()) {
-                (facetOf<Facet>(*radio).*setter)(Number(control->state() != inverted ? 1 : 0));
+            if (const auto facet = facetOf<Facet>(self.radio())) {
+                ((*facet).*setter)(Number(control->state() != inverted ? 1 : 0));
             }
         });
     };
@@ -101,9 +88,9 @@ void RadioControlsController::connectSettingActions() {
                                                      RadioSetter<Row> Facet::*setter) {
         offerRange(*control, Row.limits);
         onAction(control, weak, [control, setter](RadioControlsController& self) {
-            if (const auto radio = self.radio()) {
+            if (const auto facet = facetOf<Facet>(self.radio())) {
                 const int position = static_cast<int>(control->doubleValue());
-                (facetOf<Facet>(*radio).*
+                ((*facet).*
                  setter)(Number(std::clamp(position, Row.limits.minimum, Row.limits.maximum)));
             }
         });
@@ -111,8 +98,8 @@ void RadioControlsController::connectSettingActions() {
     auto field = [&]<class Facet, const auto & Row>(TextField * control,
                                                     RadioSetter<Row> Facet::*setter) {
         onAction(control, weak, [control, setter](RadioControlsController& self) {
-            if (const auto radio = self.radio()) {
-                (facetOf<Facet>(*radio).*setter)(Number(control->intValue()));
+            if (const auto facet = facetOf<Facet>(self.radio())) {
+                ((*facet).*setter)(Number(control->intValue()));
             }
         });
     };
