@@ -1,8 +1,8 @@
 #include "session/SessionRadioReports.h"
 
 #include "platform/core/DispatchQueue.h"
-#include "radio/Radio.h"
 #include "radio/RadioEvents.h"
+#include "radio/RadioFacets.h"
 #include "session/ClientSession.h"
 
 #include <utility>
@@ -31,7 +31,7 @@ SessionRadioReports::SessionRadioReports(std::weak_ptr<ClientSession> listed,
     if (!radio) {
         return;
     }
-    RadioEvents& events = radio->events();
+    RadioEvents& events = *facetOf<RadioEvents>(radio);
     const Radio* heard = radio.get();
     const DispatchQueuePtr main = DispatchQueue::main();
     reports_.push_back(events.profileAnswered.subscribe(
