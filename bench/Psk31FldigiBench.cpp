@@ -22,6 +22,7 @@
 #include "DaxRig.h"
 #include "Fldigi.h"
 #include "Psk31.h"
+#include "radio/RadioTransmitSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,6 +7,8 @@
 #include "objects/Slice.h"
 #include "objects/SliceSettings.h"
 #include "radio/Radio.h"
+#include "radio/RadioConnection.h"
+#include "radio/RadioTransmitSettings.h"
 #include "session/ClientSession.h"
 
 #include <algorithm>

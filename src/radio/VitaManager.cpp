@@ -5,7 +5,7 @@
 #include "net/PosixError.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioState.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,7 +43,7 @@ VitaManager::~VitaManager() {
     }
 }
 
-bool VitaManager::handleRadio(const std::shared_ptr<Radio>& radio) {
+bool VitaManager::handleRadio(const std::shared_ptr<RadioState>& radio) {
     radio_ = radio;
     debugLogLevel_ = radio->debugLogLevel();
     const auto record = radio->radioInstance();

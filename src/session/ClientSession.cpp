@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/Xvtr.h"
 
 #include <algorithm>
@@ -157,6 +158,22 @@ void ClientSession::xvtrReported(const std::shared_ptr<Xvtr>& xvtr) {
     events_->announce(
         xvtr->in_use.value_or(0) != 0 ? &SessionHandlers::xvtrAdded : &SessionHandlers::xvtrRemoved,
         xvtr);
+}
+
+void ClientSession::tnfCreated(const std::shared_ptr<TNF>& tnf) {
+    events_->announce(&SessionHandlers::tnfCreated, tnf);
+}
+
+void ClientSession::guiClientsChanged() {
+    if (radio_) {
+        events_->announce(&SessionHandlers::guiClientsChanged, radio_);
+    }
+}
+
+void ClientSession::pingAnswered() {
+    if (radio_) {
+        events_->announce(&SessionHandlers::pingAnswered, radio_);
+    }
 }
 
 std::shared_ptr<Panafall> ClientSession::removePan(const std::string& streamId) {

@@ -23,6 +23,7 @@ class Panafall;
 class Radio;
 class Slice;
 struct RadioInstance;
+class TNF;
 class Xvtr;
 
 class ClientSession : public PanNames {
@@ -78,6 +79,11 @@ public:
     // session's listing of the radio's reports tells them).
     void profileAnswered(const ProfileAnswer& answer);
     void xvtrReported(const std::shared_ptr<Xvtr>& xvtr);
+    // The open radio's new notch filter, a change of its GUI clients, its answer to a ping (the
+    // session's listing of the radio's reports tells them too).
+    void tnfCreated(const std::shared_ptr<TNF>& tnf);
+    void guiClientsChanged();
+    void pingAnswered();
 
     // What other threads read of the session (the CAT server's): a copy taken at its last
     // change. Any thread.

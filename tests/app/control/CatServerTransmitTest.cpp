@@ -11,6 +11,7 @@
 
 #include "app/control/CatClient.h"
 #include "cat/CatTestClient.h"
+#include "radio/RadioTransmitSettings.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
