@@ -10,6 +10,7 @@
 #include "objects/Meter.h"
 #include "objects/Slice.h"
 #include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
 #include "radio/RadioTestSupport.h"
 #include "radio/SimSessionFixture.h"
 #include "session/ClientSession.h"
