@@ -138,9 +138,7 @@ class AppDelegate : public SessionHost,
                     public LocalRadioTableHost,
                     public WindowDelegatesHost,
                     public PanadapterWindowsHost,
-                    public std::enable_shared_from_this<AppDelegate>,
-                    private ShellState,
-                    private Rooms {
+                    public std::enable_shared_from_this<AppDelegate> {
 public:
     using Options = AppOptions;
 
@@ -170,11 +168,17 @@ public:
 
     // The rooms and windows the controller holds, to read: the one way in for `main` (the first
     // window shown) and the whole-program tests (tests/app/program), which reach no room otherwise.
-    const Rooms& rooms() const { return *this; }
+    const Rooms& rooms() const { return rooms_; }
     // The controller's state besides its rooms, which those tests read.
-    const ShellState& state() const { return *this; }
+    const ShellState& state() const { return state_; }
 
 private:
+    // The program's state, and the rooms and windows made in the order of Rooms.h. Declared
+    // before the controller's other members, so that they go after them, the rooms before the
+    // state they were handed.
+    ShellState state_;
+    Rooms rooms_;
+
     // What a whole-program test stages before it acts (no heartbeat, a stand-in DoroLink server,
     // a quit under way...), each a named step of the rig (tests/support/ProgramRig.h).
     friend class test::ProgramRig;

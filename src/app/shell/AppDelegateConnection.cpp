@@ -23,11 +23,11 @@ namespace vm {
 
 bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio,
                                      const std::string& ip, std::uint16_t port, bool wan) {
-    const bool opened = sessionController->connectToDoroRadio(radio, ip, port, wan);
-    inhibitAutoConnect = false;
+    const bool opened = rooms_.sessionController->connectToDoroRadio(radio, ip, port, wan);
+    state_.inhibitAutoConnect = false;
     if (!opened) {
         if (radio) {
-            radioControls->adjustRadioControls();
+            rooms_.radioControls->adjustRadioControls();
         }
         return false;
     }
@@ -55,7 +55,9 @@ void AppDelegate::sessionStateReported(const std::shared_ptr<Radio>& radio, std:
     switch (state) {
         case kStateDisconnected:
         case kStateConnectFailed:
-        case kStateDisconnectedByPeer: prefsWindow->radioPage().setDoroLinkBusy(false); break;
+        case kStateDisconnectedByPeer:
+            rooms_.prefsWindow->radioPage().setDoroLinkBusy(false);
+            break;
         case kStateConnected: {
             portsTried_ = {};
             // The port that answered is the radio's, whatever copies of its announcement name.
@@ -83,7 +85,7 @@ void AppDelegate::sessionStateReported(const std::shared_ptr<Radio>& radio, std:
 SessionHost::InUseAnswer AppDelegate::askRadioInUse(const std::shared_ptr<Radio>& radio) {
     const auto instance = radio->radioInstance();
     Alert alert;
-    alert.setAppearance(window_appearance);
+    alert.setAppearance(state_.window_appearance);
     alert.setAlertStyle(Alert::Style::warning);
     alert.setMessageText("Radio is in use");
     alert.setInformativeText(
@@ -100,11 +102,11 @@ SessionHost::InUseAnswer AppDelegate::askRadioInUse(const std::shared_ptr<Radio>
 
 bool AppDelegate::tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio) {
     const auto instance = radio ? radio->radioInstance() : nullptr;
-    if (!instance || instance->wanRadio.value_or(false) || !radioFactory || quitRequested_ ||
-        sleeping) {
+    if (!instance || instance->wanRadio.value_or(false) || !rooms_.radioFactory || quitRequested_ ||
+        state_.sleeping) {
         return false;
     }
-    const auto ports = radioFactory->announcedPorts(RadioIdentity::of(*instance));
+    const auto ports = rooms_.radioFactory->announcedPorts(RadioIdentity::of(*instance));
     const auto untried = std::find_if(ports.begin(), ports.end(), [&](int port) {
         return port > 0 && port <= 0xFFFF &&
                std::find(portsTried_.ports.begin(), portsTried_.ports.end(), port) ==
@@ -117,7 +119,7 @@ bool AppDelegate::tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio) {
     log("connectToDoroRadio:[{}] no connection at port [{}]: trying port [{}], which it announced "
         "too",
         textOf(instance->name), instance->port.value_or(0), *untried);
-    sessionController->radioClosed();
+    rooms_.sessionController->radioClosed();
     auto other = std::make_shared<RadioInstance>(*instance);
     other->port = *untried;
     return connectToDoroRadio(other, textOf(other->ipAddress), static_cast<std::uint16_t>(*untried),
@@ -139,7 +141,7 @@ void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_
         case kStateDisconnectedByPeer:
         case kStateConnectFailed:
             log("radioConnectionStateChange:{}, {} available radios, connection time:[{}]", title,
-                radios, sessionController->connectTimeString());
+                radios, rooms_.sessionController->connectTimeString());
             if (state == kStateConnectFailed) {
                 showNotificationWithTitle("Connection failed",
                                           "Connection with:" + title + " failed");
@@ -147,15 +149,15 @@ void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_
             break;
         case kStateTimedOut:
             if (const auto instance = radio->radioInstance();
-                instance && instance->wanRadio.value_or(false) && wanServer) {
-                wanServer->removeRadio(textOf(instance->serialNum));
+                instance && instance->wanRadio.value_or(false) && rooms_.wanServer) {
+                rooms_.wanServer->removeRadio(textOf(instance->serialNum));
             }
             log("radioConnectionStateChange:{}, {} available radios", title, radios);
             showNotificationWithTitle("Radio timed out", title + " has timed out");
             break;
         default: return;
     }
-    sessionController->radioClosed();
+    rooms_.sessionController->radioClosed();
     // The last spectrum stays on screen, dimmed with the reason, so it does not pass for live.
     showEndOfSession(state == kStateConnectFailed ? "Radio Connection Failed"
                      : state == kStateTimedOut    ? "Radio Timed Out"
@@ -167,10 +169,12 @@ void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_
     radioLost(radio);
 }
 
-std::string AppDelegate::chooserTitle() const { return mainControls->radioPortNamePopUp->title(); }
+std::string AppDelegate::chooserTitle() const {
+    return rooms_.mainControls->radioPortNamePopUp->title();
+}
 
 std::size_t AppDelegate::localRadioCount() const {
-    return radioFactory ? radioFactory->availableRadioInstances().size() : 0;
+    return rooms_.radioFactory ? rooms_.radioFactory->availableRadioInstances().size() : 0;
 }
 
 }  // namespace vm

@@ -27,7 +27,7 @@ constexpr auto kSpotLockWait = std::chrono::milliseconds(100);
 }  // namespace
 
 void AppDelegate::connectPanDisplayChoices() {
-    PanadapterPrefsPage* page = &prefsWindow->panadapterPage();
+    PanadapterPrefsPage* page = &rooms_.prefsWindow->panadapterPage();
     const std::weak_ptr<AppDelegate> weak = weak_from_this();
     const auto route = [weak](void (AppDelegate::*action)(bool)) {
         return [weak, action](bool on) {
@@ -44,7 +44,7 @@ void AppDelegate::connectPanDisplayChoices() {
                      route(&AppDelegate::zenithorNFMButtonPressed));
     QObject::connect(page, &PanadapterPrefsPage::memoryShowCBPressed, page,
                      route(&AppDelegate::memoryShowCBPressed));
-    MetersPrefsPage* meters = &prefsWindow->metersPage();
+    MetersPrefsPage* meters = &rooms_.prefsWindow->metersPage();
     QObject::connect(meters, &MetersPrefsPage::meterPanelPopUpChanged, meters,
                      [weak](const std::string& title) {
                          if (const auto self = weak.lock()) {
@@ -55,24 +55,24 @@ void AppDelegate::connectPanDisplayChoices() {
 
 void AppDelegate::trvlSpotsButtonPressed(bool on) {
     prefs::store(prefs::displayTrvlSpots, on);
-    if (on && siblingBridge) {
-        siblingBridge->requestUpdateFromTRVL();
+    if (on && rooms_.siblingBridge) {
+        rooms_.siblingBridge->requestUpdateFromTRVL();
     }
     redrawPanadapters();
 }
 
 void AppDelegate::radioSpotsButtonPressed(bool on) {
     prefs::store(prefs::displayRadioSpots, on);
-    if (session->radio()) {
-        NamedLock& lock = *session->radio()->radio_spots_lock();
+    if (rooms_.session->radio()) {
+        NamedLock& lock = *rooms_.session->radio()->radio_spots_lock();
         if (lock.tryLockFor(kSpotLockWait)) {
             std::unique_lock hold(lock.mutex, std::adopt_lock);
-            session->radio()->radio_spots()->clear();
+            rooms_.session->radio()->radio_spots()->clear();
         } else {
             log("radioSpotsButtonPressed:failed to lock radio_spots");
         }
         if (on) {
-            session->radio()->startup().subscribe("spots all");
+            rooms_.session->radio()->startup().subscribe("spots all");
         }
     }
     redrawPanadapters();
@@ -89,6 +89,6 @@ void AppDelegate::meterPanelPopUpChanged(const std::string& title) {
     prefs::store(prefs::meterPanelPopup, title);
 }
 
-void AppDelegate::redrawPanadapters() { panadapterViews->spotsChanged(); }
+void AppDelegate::redrawPanadapters() { rooms_.panadapterViews->spotsChanged(); }
 
 }  // namespace vm

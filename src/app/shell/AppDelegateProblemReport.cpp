@@ -92,14 +92,15 @@ void AppDelegate::sendDebugLog() {
     }
     logLine(std::string(70, '-'));
     auto draft = std::make_shared<ProblemReportDraft>();
-    draft->folder = freshReportFolder(tmpPath);
+    draft->folder = freshReportFolder(state_.tmpPath);
     if (draft->folder.empty()) {
         const std::string reason = std::strerror(errno);
-        log("appController:sharingService Error:no folder for the report in {}: {}", tmpPath,
+        log("appController:sharingService Error:no folder for the report in {}: {}", state_.tmpPath,
             reason);
-        warnLater("The problem report could not be prepared",
-                  "No folder for its files could be made in " + tmpPath + ": " + reason + ".",
-                  window_appearance);
+        warnLater(
+            "The problem report could not be prepared",
+            "No folder for its files could be made in " + state_.tmpPath + ": " + reason + ".",
+            state_.window_appearance);
         return;
     }
     problemReportUnderWay_ = true;
@@ -107,7 +108,7 @@ void AppDelegate::sendDebugLog() {
     // The log may be large: it is read and cleaned of its secrets on a queue of its own, piece by
     // piece, while the windows go on; the pictures follow once it is written.
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    problem_report_queue->async([weak, draft, logPath = fs::path(debugLogFilePath)] {
+    state_.problem_report_queue->async([weak, draft, logPath = fs::path(state_.debugLogFilePath)] {
         const fs::path file = draft->folder / kLogFileName;
         Error error;
         const bool written = writeDebugLogForReport(logPath, file, &error);
@@ -123,10 +124,10 @@ void AppDelegate::sendDebugLog() {
                 log("appController:sharingService Error:no debug log in the report: {}",
                     error.description);
             }
-            draft->rememberedTab = self->prefsWindow->selectedTab();
+            draft->rememberedTab = self->rooms_.prefsWindow->selectedTab();
             draft->relit = self->darkWindowsOn();
             if (draft->relit) {
-                self->prefsWindow->setPalette(desiredAppearanceObject(false));
+                self->rooms_.prefsWindow->setPalette(desiredAppearanceObject(false));
             }
             self->pictureForReport(draft, 0);
         });
@@ -134,12 +135,12 @@ void AppDelegate::sendDebugLog() {
 }
 
 void AppDelegate::pictureForReport(const std::shared_ptr<ProblemReportDraft>& draft, int tab) {
-    prefsWindow->selectTab(tab);
-    QWidget& page = prefsWindow->page(tab);
+    rooms_.prefsWindow->selectTab(tab);
+    QWidget& page = rooms_.prefsWindow->page(tab);
     // A hidden window lays its pages out when it is drawn: drawn whole once, the page has the
     // size and arrangement it shows in the window.
-    if (!prefsWindow->isVisible()) {
-        views::imageRepresentation(*prefsWindow);
+    if (!rooms_.prefsWindow->isVisible()) {
+        views::imageRepresentation(*rooms_.prefsWindow);
     }
     const QImage picture = views::imageDrawn(page);
     const fs::path file = draft->folder / kPictureNames[tab];
@@ -159,14 +160,14 @@ void AppDelegate::pictureForReport(const std::shared_ptr<ProblemReportDraft>& dr
         return;
     }
     problemReportUnderWay_ = false;
-    if (draft->relit && window_appearance) {
-        prefsWindow->setPalette(*window_appearance);
+    if (draft->relit && state_.window_appearance) {
+        rooms_.prefsWindow->setPalette(*state_.window_appearance);
     }
-    prefsWindow->selectTab(draft->rememberedTab);
+    rooms_.prefsWindow->selectTab(draft->rememberedTab);
     // A mail command may run until the composer it opened is closed again: the composer taking
     // the keyboard from the program says the mail was handed over as well as the command's end.
     draft->note = new WorkNote(QStringLiteral("Handing the report to your mail program..."),
-                               *panadapters[0]->velmoraSDRWindow, window_appearance);
+                               *rooms_.panadapters[0]->velmoraSDRWindow, state_.window_appearance);
     // This handler goes with the note: the draft is kept while it runs.
     const auto composerShown = [draft](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) {
@@ -202,7 +203,7 @@ void AppDelegate::shareEmailTo(const std::vector<std::string>& recipients,
     }
     // The end first, then the alert: both on the main queue, in that order.
     const auto end = [ended = std::move(ended)] { DispatchQueue::main()->async(ended); };
-    const auto tell = [end, informative, appearance = window_appearance] {
+    const auto tell = [end, informative, appearance = state_.window_appearance] {
         end();
         warnLater("The mail could not be sent", informative, appearance);
     };

@@ -31,11 +31,12 @@ constexpr auto kReturnCheck = 250ms;
 }  // namespace
 
 void AppDelegate::keepRadiosInDiscovery() {
-    if (!radioFactory) {
+    if (!rooms_.radioFactory) {
         return;
     }
     RadioFactory::KeptRadios kept;
-    if (const auto instance = session->radio() ? session->radio()->radioInstance() : nullptr) {
+    if (const auto instance =
+            rooms_.session->radio() ? rooms_.session->radio()->radioInstance() : nullptr) {
         if (!instance->wanRadio.value_or(false)) {
             kept.held = RadioIdentity::of(*instance);
             kept.heldOpen = true;
@@ -46,13 +47,13 @@ void AppDelegate::keepRadiosInDiscovery() {
     kept.saved = {prefs::read(prefs::lastRadioSerial), prefs::read(prefs::lastRadioAddress),
                   prefs::read(prefs::lastRadioModel), prefs::read(prefs::lastRadioName)};
     kept.savedPort = prefs::read(prefs::lastRadioPort);
-    radioFactory->keepRadios(std::move(kept));
+    rooms_.radioFactory->keepRadios(std::move(kept));
 }
 
 void AppDelegate::radioLost(const std::shared_ptr<Radio>& radio) {
     const auto instance = radio ? radio->radioInstance() : nullptr;
     if (!instance || instance->wanRadio.value_or(false) || textOf(instance->serialNum).empty() ||
-        quitRequested_ || sleeping || !radioFactory) {
+        quitRequested_ || state_.sleeping || !rooms_.radioFactory) {
         return;
     }
     const auto now = DispatchClock::now();
@@ -90,12 +91,12 @@ void AppDelegate::checkForLostRadio(unsigned watch) {
             self->checkForLostRadio(watch);
         }
     });
-    if (session->radio() || sleeping || quitRequested_) {
+    if (rooms_.session->radio() || state_.sleeping || quitRequested_) {
         return;  // a reopen is under way, or nothing may open now
     }
     // Heard since it was lost: an announcement after the session's end.
     std::shared_ptr<RadioInstance> back;
-    for (const auto& radio : radioFactory->availableRadioInstances()) {
+    for (const auto& radio : rooms_.radioFactory->availableRadioInstances()) {
         if (radio && textOf(radio->serialNum) == lostRadio_->radio.serial &&
             radio->lastSeen.value_or(DispatchClock::time_point{}) > lostRadio_->lostAt) {
             back = radio;
@@ -136,8 +137,8 @@ std::shared_ptr<RadioInstance> AppDelegate::listedAsItself(const RadioIdentity& 
     if (radio.serial.empty()) {
         return getRadioInstanceFromName(radio.name);
     }
-    if (wanServer) {
-        for (const auto& record : wanServer->remoteRadios()) {
+    if (rooms_.wanServer) {
+        for (const auto& record : rooms_.wanServer->remoteRadios()) {
             if (record && textOf(record->serialNum) == radio.serial &&
                 textOf(record->name) == radio.name) {
                 return record;
@@ -145,8 +146,8 @@ std::shared_ptr<RadioInstance> AppDelegate::listedAsItself(const RadioIdentity& 
         }
     }
     std::shared_ptr<RadioInstance> other;
-    for (const auto& record : radioFactory ? radioFactory->availableRadioInstances()
-                                           : std::vector<std::shared_ptr<RadioInstance>>{}) {
+    for (const auto& record : rooms_.radioFactory ? rooms_.radioFactory->availableRadioInstances()
+                                                  : std::vector<std::shared_ptr<RadioInstance>>{}) {
         if (record && radio.sameAs(*record)) {
             return record;
         }

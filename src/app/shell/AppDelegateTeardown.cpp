@@ -41,20 +41,20 @@ void AppDelegate::sessionClosed() {
 }
 
 void AppDelegate::closeDoroSDR() {
-    log("closeDoroSDR:quitting:[{}]", int(quitting));
-    if (radioFactory && session->radio()) {
+    log("closeDoroSDR:quitting:[{}]", int(state_.quitting));
+    if (rooms_.radioFactory && rooms_.session->radio()) {
         return;
     }
-    log("{}", radioFactory ? "closeDoroSDR:No Open Radio" : "closeDoroSDR:already closed");
-    if (!quitting) {
+    log("{}", rooms_.radioFactory ? "closeDoroSDR:No Open Radio" : "closeDoroSDR:already closed");
+    if (!state_.quitting) {
         return;
     }
     log("closeDoroSDR:replyToApplicationShouldTerminate");
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     DispatchQueue::main()->async([weak] {
         const auto self = weak.lock();
-        if (self && self->replyToApplicationShouldTerminate) {
-            std::exchange(self->replyToApplicationShouldTerminate, nullptr)(true);
+        if (self && self->state_.replyToApplicationShouldTerminate) {
+            std::exchange(self->state_.replyToApplicationShouldTerminate, nullptr)(true);
         }
     });
 }

@@ -68,7 +68,7 @@ void AppDelegate::quit() {
         return;
     }
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    replyToApplicationShouldTerminate = [weak](bool yes) {
+    state_.replyToApplicationShouldTerminate = [weak](bool yes) {
         if (const auto self = weak.lock(); self && yes) {
             self->endEventLoop();
         }
@@ -94,43 +94,44 @@ bool AppDelegate::mainWindowShouldClose() {
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
     log("AppDelegate:applicationShouldTerminate: {}", std::string(65, '-'));
-    if (!startupComplete) {
+    if (!state_.startupComplete) {
         return TerminateReply::now;
     }
     // A session that has just started tells the radio nothing more: what the quit cleans up is
     // all the radio is left with.
-    sessionController->stopStartups();
+    rooms_.sessionController->stopStartups();
     removeNotchFiltersForQuit();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     DispatchQueue::main()->after(kSafetyReply, [weak] {
         const auto self = weak.lock();
-        if (self && self->replyToApplicationShouldTerminate) {
+        if (self && self->state_.replyToApplicationShouldTerminate) {
             log("applicationShouldTerminate:waited 20 seconds before "
                 "replyToApplicationShouldTerminate");
-            std::exchange(self->replyToApplicationShouldTerminate, nullptr)(true);
+            std::exchange(self->state_.replyToApplicationShouldTerminate, nullptr)(true);
         }
     });
-    profileController->saveProfileNames();
-    profileController->saveProfiles();
-    profileController->waitForProfile(ProfileController::ProfileWait::allSaved, [weak](bool saved) {
-        const auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        log("{}", saved ? "applicationShouldTerminate: All Profiles saved"
-                        : "applicationShouldTerminate: Save All Profiles failed");
-        self->sessionController->removeOurResourcesFromRadio();
-        self->removeResourcesThenClose();
-    });
+    rooms_.profileController->saveProfileNames();
+    rooms_.profileController->saveProfiles();
+    rooms_.profileController->waitForProfile(
+        ProfileController::ProfileWait::allSaved, [weak](bool saved) {
+            const auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            log("{}", saved ? "applicationShouldTerminate: All Profiles saved"
+                            : "applicationShouldTerminate: Save All Profiles failed");
+            self->rooms_.sessionController->removeOurResourcesFromRadio();
+            self->removeResourcesThenClose();
+        });
     return TerminateReply::later;
 }
 
 void AppDelegate::removeNotchFiltersForQuit() {
-    if (!session->radio()) {
+    if (!rooms_.session->radio()) {
         return;
     }
     std::vector<std::int32_t> removable;
-    session->radio()->tnfs()->with([&](auto& list) {
+    rooms_.session->radio()->tnfs()->with([&](auto& list) {
         for (const auto& tnf : list) {
             if (!tnf->permanent) {
                 removable.push_back(tnf->tnf_id);
@@ -139,25 +140,25 @@ void AppDelegate::removeNotchFiltersForQuit() {
     });
     for (const std::int32_t id : removable) {
         log("applicationShouldTerminate:removing tnf id:[{}]", id);
-        session->radio()->xvtrTnf().removeTNF(id);
+        rooms_.session->radio()->xvtrTnf().removeTNF(id);
     }
 }
 
 // The radio's reports of the deleted slices and panadapters empty the two lists on the main
 // queue, so they are polled there, without blocking it, until empty or for 5 s.
 void AppDelegate::removeResourcesThenClose() {
-    if (session->pans().empty() && session->slices().empty()) {
+    if (rooms_.session->pans().empty() && rooms_.session->slices().empty()) {
         closeForQuitLater();
         return;
     }
     log("applicationShouldTerminate:removeOurResourcesFromRadio:pans {} slices {}",
-        session->pans().size(), session->slices().size());
+        rooms_.session->pans().size(), rooms_.session->slices().size());
     pollRemoval(DispatchClock::now());
 }
 
 void AppDelegate::pollRemoval(DispatchClock::time_point start) {
     const auto elapsed = DispatchClock::now() - start;
-    const bool removed = session->pans().empty() && session->slices().empty();
+    const bool removed = rooms_.session->pans().empty() && rooms_.session->slices().empty();
     if (!removed && elapsed <= kRemovalLimit) {
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         DispatchQueue::main()->after(kRemovalPoll, [weak, start] {
@@ -185,19 +186,19 @@ void AppDelegate::closeForQuitLater() {
 }
 
 void AppDelegate::closeForQuit() {
-    if (session->radio()) {
+    if (rooms_.session->radio()) {
         TransverterAntennas::saveAntennas();
     }
-    sessionController->radioClosed();
-    if (doroLinkAuthWebController && prefsWindow->radioPage().useDoroLink()) {
-        if (const auto& server = doroLinkAuthWebController->wanServer()) {
+    rooms_.sessionController->radioClosed();
+    if (rooms_.doroLinkAuthWebController && rooms_.prefsWindow->radioPage().useDoroLink()) {
+        if (const auto& server = rooms_.doroLinkAuthWebController->wanServer()) {
             server->disconnectWanServer();
         }
-        prefsWindow->radioPage().setNetworkTestEnabled(false);
+        rooms_.prefsWindow->radioPage().setNetworkTestEnabled(false);
     }
-    quitting = true;
-    if (doroControl) {
-        doroControl->close(/*quittingAwake=*/!sleeping);
+    state_.quitting = true;
+    if (rooms_.doroControl) {
+        rooms_.doroControl->close(/*quittingAwake=*/!state_.sleeping);
     }
     closeDoroSDR();
 }
@@ -208,22 +209,22 @@ void AppDelegate::displayLost() {
     log("displayLost: the connection to the display broke: velmoraSDR ends now");
     displayLost_ = true;
     SaveSoon::saveAllNow();
-    if (startupComplete && !quitRequested_) {
-        profileController->saveProfileNames();
+    if (state_.startupComplete && !quitRequested_) {
+        rooms_.profileController->saveProfileNames();
     }
     if (!eventLoopEnding_) {
         eventLoopEnding_ = true;
         applicationWillTerminate();
     }
     // What the quit tells the radio, unless a quit under way has told it already.
-    if (startupComplete && !quitRequested_) {
-        sessionController->stopStartups();
+    if (state_.startupComplete && !quitRequested_) {
+        rooms_.sessionController->stopStartups();
         removeNotchFiltersForQuit();
-        sessionController->removeOurResourcesFromRadio();
+        rooms_.sessionController->removeOurResourcesFromRadio();
     }
-    if (session->radio()) {
+    if (rooms_.session->radio()) {
         const auto closed = std::make_shared<DispatchSemaphore>();
-        sessionController->radioClosed(
+        rooms_.sessionController->radioClosed(
             std::shared_ptr<void>(nullptr, [closed](void*) { closed->signal(); }),
             /*displayGone=*/true);
         if (!closed->wait(kLostDisplayCloseLimit)) {
@@ -240,7 +241,7 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::cleanUpAndGo() {
     log("cleanUpAndGo");
-    for (const auto& pan : panadapters) {
+    for (const auto& pan : rooms_.panadapters) {
         if (!pan) {
             continue;  // a window never made keeps the frame saved before
         }
@@ -251,7 +252,7 @@ void AppDelegate::cleanUpAndGo() {
     }
     serialPortMonitor_.reset();
     prefs::store(prefs::debugState, debugEnabled());
-    bandStackController->saveStackDictionary();
+    rooms_.bandStackController->saveStackDictionary();
     // The last word on the tabs and the windows open: the windows closing as the program ends do
     // not count.
     windowsAndTabsSave_.reset();
@@ -262,10 +263,11 @@ void AppDelegate::cleanUpAndGo() {
 }
 
 void AppDelegate::saveTabs() {
-    prefs::store(prefs::prefsTabView, prefsWindow->selectedTab());
-    prefs::store(prefs::xvtrTabView, prefsWindow->transverterPage().selectedTransverterTab());
-    prefs::store(prefs::sliceTabView, prefsWindow->slicePage().selectedTab());
-    prefs::store(prefs::panadapterTabView, prefsWindow->panadapterPage().selectedTab());
+    prefs::store(prefs::prefsTabView, rooms_.prefsWindow->selectedTab());
+    prefs::store(prefs::xvtrTabView,
+                 rooms_.prefsWindow->transverterPage().selectedTransverterTab());
+    prefs::store(prefs::sliceTabView, rooms_.prefsWindow->slicePage().selectedTab());
+    prefs::store(prefs::panadapterTabView, rooms_.prefsWindow->panadapterPage().selectedTab());
 }
 
 void AppDelegate::saveWindowsOpen() {

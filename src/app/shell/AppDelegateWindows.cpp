@@ -25,7 +25,7 @@ void AppDelegate::quitOnMainWindowClose() {
     // not end the program by itself.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    panadapters[0]->velmoraSDRWindow->setShouldClose([weak] {
+    rooms_.panadapters[0]->velmoraSDRWindow->setShouldClose([weak] {
         const auto self = weak.lock();
         return !self || self->mainWindowShouldClose();
     });
@@ -41,27 +41,28 @@ void AppDelegate::connectWindowItems() {
             }
         };
     };
-    menus->cwxMenuItem->setAction(
-        act([](AppDelegate& app) { app.cwxController->openCWXWindow(); }));
-    menus->memoryMenuItem->setAction(
-        act([](AppDelegate& app) { app.userMemoryController->openMemoryWindow(); }));
-    menus->tnfMenuItem->setAction(
-        act([](AppDelegate& app) { app.tnfWindowController->openTnfWindow(); }));
-    menus->tnfAddContextMenuItem->setAction(act([](AppDelegate& app) {
-        app.tnfWindowController->tnfAddButtonPressed(TnfWindowController::AddedFrom::menu);
+    rooms_.menus->cwxMenuItem->setAction(
+        act([](AppDelegate& app) { app.rooms_.cwxController->openCWXWindow(); }));
+    rooms_.menus->memoryMenuItem->setAction(
+        act([](AppDelegate& app) { app.rooms_.userMemoryController->openMemoryWindow(); }));
+    rooms_.menus->tnfMenuItem->setAction(
+        act([](AppDelegate& app) { app.rooms_.tnfWindowController->openTnfWindow(); }));
+    rooms_.menus->tnfAddContextMenuItem->setAction(act([](AppDelegate& app) {
+        app.rooms_.tnfWindowController->tnfAddButtonPressed(TnfWindowController::AddedFrom::menu);
     }));
 }
 
 void AppDelegate::setRadioTooltp() {
-    if (windowDelegates) {
-        windowDelegates->setRadioTooltp();
+    if (rooms_.windowDelegates) {
+        rooms_.windowDelegates->setRadioTooltp();
     }
 }
 
-bool AppDelegate::darkWindowsOn() const { return prefsWindow->radioPage().darkWindows(); }
+bool AppDelegate::darkWindowsOn() const { return rooms_.prefsWindow->radioPage().darkWindows(); }
 
 std::vector<std::shared_ptr<RadioInstance>> AppDelegate::doroLinkRadios() const {
-    return wanServer ? wanServer->remoteRadios() : std::vector<std::shared_ptr<RadioInstance>>{};
+    return rooms_.wanServer ? rooms_.wanServer->remoteRadios()
+                            : std::vector<std::shared_ptr<RadioInstance>>{};
 }
 
 void AppDelegate::applicationDidChangeOcclusionState(bool visible) {
