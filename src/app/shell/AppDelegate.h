@@ -183,8 +183,8 @@ private:
     // a quit under way...), each a named step of the rig (tests/support/ProgramRig.h).
     friend class test::ProgramRig;
 
-    // --- The update check, the problem report and the maker's pages: the Help menu's actions
-    // (src/app/shell/AppDelegateHelp.cpp, AppDelegateProblemReport.cpp) ---
+    // --- The update check and the maker's pages: the Help menu's actions
+    // (src/app/shell/AppDelegateHelp.cpp; the problem report is a room of its own) ---
     void checkForUpdates(bool calledFromMenu);
 
     // --- A notice to the user, with a picture (src/app/shell/AppDelegateNotifications.cpp) ---
@@ -288,13 +288,6 @@ private:
     void applicationDidChangeOcclusionState(bool visible) override;
 
     // --- What only the controller itself calls: its steps, handlers and actions ---
-    void sendDebugLog();
-    // Hands a mail to the desktop's mail composer: recipients, subject, body text and the files
-    // attached. `ended` runs on the main queue once the composer's command has ended (or could
-    // not start, or the desktop has no mail program), before the operator is told of a failure.
-    void shareEmailTo(const std::vector<std::string>& recipients, const std::string& subject,
-                      const std::string& body, const std::vector<std::string>& attachments,
-                      std::function<void()> ended);
     void showDebugLogFolder();
     void gotoWebsite();
     void gotoOnlineHelp();
@@ -377,7 +370,6 @@ private:
     // Closing the main window asks to quit, once the window handling is made at launch
     // (src/app/shell/AppDelegateWindows.cpp).
     void quitOnMainWindowClose();
-    bool darkWindowsOn() const;
 
     // --- The controller's own state ---
     // The check for a newer release, made at its first use.
@@ -426,10 +418,6 @@ private:
     void restoreAutoConnect();
     void connectHelpMenu();
     void connectWindowItems();
-    // The problem report's pictures, one tab in each main-queue turn, then the mail.
-    struct ProblemReportDraft;
-    void pictureForReport(const std::shared_ptr<ProblemReportDraft>& draft, int tab);
-    bool problemReportUnderWay_ = false;
 
     void showInitialImages();
     void applicationStateChanged(bool active);

@@ -1,4 +1,5 @@
-// The Help menu's links and the check for a newer release.
+// The Help menu's links and the check for a newer release (the problem report is its own room,
+// ProblemReport.h).
 #include "app/shell/AppDelegate.h"
 
 #include "app/shell/FailureAlerts.h"
@@ -12,7 +13,6 @@ void AppDelegate::connectHelpMenu() {
     const std::pair<MenuItem*, void (AppDelegate::*)()> items[] = {
         {rooms_.menus->onlineHelpMenuItem, &AppDelegate::gotoOnlineHelp},
         {rooms_.menus->websiteMenuItem, &AppDelegate::gotoWebsite},
-        {rooms_.menus->sendDebugLogMenuItem, &AppDelegate::sendDebugLog},
         {rooms_.menus->showDebugLogFolderMenuItem, &AppDelegate::showDebugLogFolder},
     };
     std::weak_ptr<AppDelegate> weak = weak_from_this();

@@ -58,8 +58,6 @@ void AppDelegate::setRadioTooltp() {
     }
 }
 
-bool AppDelegate::darkWindowsOn() const { return rooms_.prefsWindow->radioPage().darkWindows(); }
-
 std::vector<std::shared_ptr<RadioInstance>> AppDelegate::doroLinkRadios() const {
     return rooms_.wanServer ? rooms_.wanServer->remoteRadios()
                             : std::vector<std::shared_ptr<RadioInstance>>{};

@@ -36,6 +36,7 @@
 #include "app/shell/PanadapterViews.h"
 #include "app/shell/PanadapterWindows.h"
 #include "app/shell/PreferenceChoices.h"
+#include "app/shell/ProblemReport.h"
 #include "app/shell/ShellState.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/AudioPrefsPage.h"
@@ -61,6 +62,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SecretServiceStore.h"
 #include "platform/ui/DistributedNotificationCenter.h"
+#include "platform/ui/MenuItem.h"
 #include "platform/ui/UserNotifications.h"
 #include "radio/Radio.h"
 #include "radio/RadioFactory.h"
@@ -129,6 +131,13 @@ void Rooms::makeWindows(WindowsAround around) {
     stationMemory->useBandStacks(bandStackController);
     // The menus hang in the main window's menu bar; the profiles fill their sub-menus.
     menus = std::make_unique<MainMenus>(mainWindow->menuBar());
+    // The report pictures the preferences' tabs and lays its note over the main window.
+    problemReport = ProblemReport::create(*prefsWindow, *mainWindow, around.state);
+    menus->sendDebugLogMenuItem->setAction([weak = std::weak_ptr(problemReport)](MenuItem&) {
+        if (const auto report = weak.lock()) {
+            report->sendDebugLog();
+        }
+    });
     profileController =
         ProfileController::create(*menus, prefsWindow->profilesPage(), session, preferenceChoices);
     sliceMenu = SliceMenuActions::create(*menus, session);

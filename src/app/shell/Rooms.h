@@ -37,6 +37,7 @@ class MissingSliceRequest;
 class PanadapterViews;
 class PanadapterWindowsHost;
 class PreferenceChoices;
+class ProblemReport;
 class RadioCatStation;
 class RemoteAudioHost;
 class SplitWindow;
@@ -182,6 +183,8 @@ struct Rooms {
     // The band stacks, their file and their editor (`stackSortController`).
     std::shared_ptr<BandStackController> bandStackController;
     std::unique_ptr<MainMenus> menus;
+    // The problem report, the Help menu's: the debug log and the preferences' pictures mailed.
+    std::shared_ptr<ProblemReport> problemReport;
     // The radio's profiles: their waits, saves and menus.
     std::shared_ptr<ProfileController> profileController;
     // The slice menu's swap, copy and remove actions.
