@@ -4,6 +4,7 @@
 // Main thread only, as the controller.
 #include "app/shell/AppDelegate.h"
 #include "app/shell/AppTimers.h"
+#include "app/shell/ProgramEnd.h"
 #include "dorolink/RemoteRadioServer.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ public:
         return app.connectToDoroRadio(radio, ip, port, wan);
     }
     // Once no radio is open, a pending quit answered.
-    static void closeDoroSDR(AppDelegate& app) { app.closeDoroSDR(); }
+    static void closeDoroSDR(AppDelegate& app) { app.rooms_.programEnd->closeDoroSDR(); }
     // The radio the chooser's entry stands for, and the one listed under a name.
     static std::shared_ptr<RadioInstance> getRadioInstanceFromPopup(const AppDelegate& app,
                                                                     const PopUpButton& popup) {

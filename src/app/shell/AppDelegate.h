@@ -10,6 +10,7 @@
 #include "app/shell/AppFolders.h"
 #include "app/shell/LocalRadioTableHost.h"
 #include "app/shell/PanadapterWindowsHost.h"
+#include "app/shell/ProgramEnd.h"
 #include "app/shell/Rooms.h"
 #include "app/shell/ShellState.h"
 #include "app/shell/UpdateCheck.h"
@@ -138,6 +139,7 @@ class AppDelegate : public SessionHost,
                     public LocalRadioTableHost,
                     public WindowDelegatesHost,
                     public PanadapterWindowsHost,
+                    public ProgramEndHost,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     using Options = AppOptions;
@@ -154,8 +156,7 @@ public:
     Start awakeFromNib();
     void applicationDidFinishLaunching();
 
-    // --- Quitting (src/app/shell/AppDelegateTermination.cpp) ---
-    enum class TerminateReply { now, later };
+    // --- The program's end, the room `programEnd`'s (src/app/shell/ProgramEnd.h) ---
     // The Quit menu, SIGTERM and the end of the desktop session: asks applicationShouldTerminate
     // and ends the event loop once the answer is yes. A second request while one runs is ignored.
     void quit();
@@ -213,9 +214,6 @@ private:
     // (src/app/shell/AppDelegateDoroControl.cpp).
     void adjustHudTitle() override;
 
-    // --- The end of a session (src/app/shell/AppDelegateTeardown.cpp) ---
-    // Once no radio is open, answers a pending quit (when quitting) with yes, on the main queue.
-    void closeDoroSDR();
     // The program's name and version for the window titles.
     std::string versionTitleString() const;
 
@@ -301,8 +299,8 @@ private:
     void tellStorageProblems();
     // At the quit, once every setting has been stored: a save that failed is logged and told
     // (a desktop notice; when none can be shown, at the next start), unless the start said already
-    // that settings would not be kept.
-    void tellSettingsNotSaved();
+    // that settings would not be kept. With the display gone no desktop notice is waited for.
+    void tellSettingsNotSaved(bool displayGone);
     void clientListChangedNotification(const Notification& notification);
     void authProcessComplete(const Notification& notification);
     // A DoroLink radio has its handle: its session opens over TLS at its public address.
@@ -344,15 +342,9 @@ private:
     void disconnectMenuSelected();
     // The slice, pan and tuning controls as the session allows (none without a radio).
     void adjustSessionControls();
-    // Before the launch finished: now. Otherwise the radio is left clean (its non-permanent notch
-    // filters and this client's slices and panadapters removed, the profiles saved), the session
-    // closed, and `replyToApplicationShouldTerminate` answers; 30 s after the request at the
-    // latest.
-    TerminateReply applicationShouldTerminate();
-    void applicationWillTerminate();
     // The window frames, tabs, open windows, debug setting and band stacks saved; the uptime
-    // logged.
-    void cleanUpAndGo();
+    // logged (src/app/shell/AppDelegateTermination.cpp).
+    void cleanUpAndGo(bool displayGone) override;
     void saveTabs();
     void saveWindowsOpen();
     // The four windows opened again at start when they were open at the end, with their keys.
@@ -367,9 +359,6 @@ private:
     // The Panadapters tab's titles and the panadapter windows' titles from the band of each pan's
     // centre ("Off" without a pan); the Disconnect item enabled with an open radio.
     void adjustPanTabTitles();
-    // Closing the main window asks to quit, once the window handling is made at launch
-    // (src/app/shell/AppDelegateWindows.cpp).
-    void quitOnMainWindowClose();
 
     // --- The controller's own state ---
     // The check for a newer release, made at its first use.
@@ -421,17 +410,6 @@ private:
 
     void showInitialImages();
     void applicationStateChanged(bool active);
-    // The radio's notch filters that are not permanent removed, as the quit does.
-    void removeNotchFiltersForQuit();
-    // Quitting: the steps after the profiles are saved, and the end of the event loop.
-    void removeResourcesThenClose();
-    void pollRemoval(DispatchClock::time_point start);
-    void closeForQuitLater();
-    void closeForQuit();
-    void endEventLoop();
-    // Closing the main window quits as the Quit menu does; the window itself closes only once
-    // the event loop is ending.
-    bool mainWindowShouldClose();
 
     // Station control
     bool debugEnabled() const;
@@ -497,12 +475,6 @@ private:
     bool debugLogMadeHere_ = false;
     // The start told the user that settings will not be kept.
     bool settingsRefusalTold_ = false;
-    // A quit was asked for; later requests wait for its answer.
-    bool quitRequested_ = false;
-    // The quit has been answered and the event loop is ending: the windows may close.
-    bool eventLoopEnding_ = false;
-    // The connection to the display broke: no desktop notice can be waited for.
-    bool displayLost_ = false;
     // The radio that sleep closed, reopened once it is listed as itself after the wake (empty
     // when none).
     RadioIdentity reopenAfterWake_;
@@ -546,7 +518,7 @@ private:
 
     // The watch for a lost radio ends (the operator's Disconnect, Quit or another choice); `why`
     // is logged when there was one.
-    void cancelRadioReturn(const char* why);
+    void cancelRadioReturn(const char* why) override;
 
     // The ports tried for the radio being opened (its serial number and address), forgotten once
     // a connection is made (src/app/shell/AppDelegateConnection.cpp).

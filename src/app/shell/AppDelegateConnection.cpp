@@ -102,8 +102,8 @@ SessionHost::InUseAnswer AppDelegate::askRadioInUse(const std::shared_ptr<Radio>
 
 bool AppDelegate::tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio) {
     const auto instance = radio ? radio->radioInstance() : nullptr;
-    if (!instance || instance->wanRadio.value_or(false) || !rooms_.radioFactory || quitRequested_ ||
-        state_.sleeping) {
+    if (!instance || instance->wanRadio.value_or(false) || !rooms_.radioFactory ||
+        state_.quitRequested || state_.sleeping) {
         return false;
     }
     const auto ports = rooms_.radioFactory->announcedPorts(RadioIdentity::of(*instance));

@@ -68,7 +68,6 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     openDoroSDR();
     makeRoomsAtLaunch();
-    quitOnMainWindowClose();
     showHud();
     // The mode controls as the slices allow, and with them everything that needs a radio.
     adjustSessionControls();

@@ -53,7 +53,7 @@ void AppDelegate::keepRadiosInDiscovery() {
 void AppDelegate::radioLost(const std::shared_ptr<Radio>& radio) {
     const auto instance = radio ? radio->radioInstance() : nullptr;
     if (!instance || instance->wanRadio.value_or(false) || textOf(instance->serialNum).empty() ||
-        quitRequested_ || state_.sleeping || !rooms_.radioFactory) {
+        state_.quitRequested || state_.sleeping || !rooms_.radioFactory) {
         return;
     }
     const auto now = DispatchClock::now();
@@ -91,7 +91,7 @@ void AppDelegate::checkForLostRadio(unsigned watch) {
             self->checkForLostRadio(watch);
         }
     });
-    if (rooms_.session->radio() || state_.sleeping || quitRequested_) {
+    if (rooms_.session->radio() || state_.sleeping || state_.quitRequested) {
         return;  // a reopen is under way, or nothing may open now
     }
     // Heard since it was lost: an announcement after the session's end.

@@ -5,6 +5,8 @@
 
 #include "platform/core/Log.h"
 
+#include <QCoreApplication>
+
 namespace vm {
 
 void AppDelegate::makeRoomsOfWindows() {
@@ -24,7 +26,11 @@ void AppDelegate::makeRoomsOfStation() {
                         .siblingQueue = kbrx_zenithor_queue,
                         .sideToneQueue = kbrx_sidetone_queue,
                         .knobHost = weak_from_this(),
-                        .radioTableHost = weak_from_this()});
+                        .radioTableHost = weak_from_this(),
+                        .endHost = weak_from_this(),
+                        .state = state_,
+                        .endEventLoop = options_.endEventLoop ? options_.endEventLoop
+                                                              : [] { QCoreApplication::quit(); }});
 }
 
 void AppDelegate::makeRoomsAtLaunch() {

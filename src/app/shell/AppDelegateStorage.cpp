@@ -62,7 +62,7 @@ void AppDelegate::tellStorageProblems() {
     }
 }
 
-void AppDelegate::tellSettingsNotSaved() {
+void AppDelegate::tellSettingsNotSaved(bool displayGone) {
     Defaults& defaults = Defaults::standard();
     if (defaults.flush()) {
         return;
@@ -75,7 +75,7 @@ void AppDelegate::tellSettingsNotSaved() {
         return;  // the start said so already
     }
     const std::string text = "Settings of this session could not be saved: " + cause;
-    if (!displayLost_ && rooms_.userNotifications &&
+    if (!displayGone && rooms_.userNotifications &&
         rooms_.userNotifications->showNow("Settings could not be saved", text, kLastNoticeWait)) {
         return;
     }

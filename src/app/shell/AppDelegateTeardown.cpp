@@ -2,8 +2,7 @@
 // the radio's notice of a changed client list heard while it is open; as it
 // ends, the other panadapter windows hide and every panadapter binding is cancelled, so a new
 // connection binds each key once; once it has ended, the controls that need a radio are off and
-// the main window says where things stand, with no band in its title or on its buttons. A
-// pending quit is answered once no radio is open.
+// the main window says where things stand, with no band in its title or on its buttons.
 #include "app/shell/AppDelegate.h"
 #include "app/shell/PanadapterWindows.h"
 
@@ -38,25 +37,6 @@ void AppDelegate::sessionClosed() {
     adjustPanTabTitles();
     adjustHudTitle();
     keepRadiosInDiscovery();
-}
-
-void AppDelegate::closeDoroSDR() {
-    log("closeDoroSDR:quitting:[{}]", int(state_.quitting));
-    if (rooms_.radioFactory && rooms_.session->radio()) {
-        return;
-    }
-    log("{}", rooms_.radioFactory ? "closeDoroSDR:No Open Radio" : "closeDoroSDR:already closed");
-    if (!state_.quitting) {
-        return;
-    }
-    log("closeDoroSDR:replyToApplicationShouldTerminate");
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    DispatchQueue::main()->async([weak] {
-        const auto self = weak.lock();
-        if (self && self->state_.replyToApplicationShouldTerminate) {
-            std::exchange(self->state_.replyToApplicationShouldTerminate, nullptr)(true);
-        }
-    });
 }
 
 }  // namespace vm

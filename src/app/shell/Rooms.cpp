@@ -37,6 +37,7 @@
 #include "app/shell/PanadapterWindows.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/shell/ProblemReport.h"
+#include "app/shell/ProgramEnd.h"
 #include "app/shell/ShellState.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/AudioPrefsPage.h"
@@ -218,6 +219,11 @@ void Rooms::makeStationRooms(const StationAround& around) {
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
     localRadioTable =
         LocalRadioTable::create(prefsWindow->radioPage(), session, around.radioTableHost);
+    // The end drives the session, the profiles and the knob, made before it.
+    programEnd = ProgramEnd::create(session, around.state,
+                                    {sessionController, profileController, doroControl,
+                                     prefsWindow->radioPage(), around.endEventLoop},
+                                    around.endHost);
 }
 
 void Rooms::makeSessionController(const StationAround& around) {
@@ -271,8 +277,10 @@ void Rooms::launch(LaunchAround around) {
     catServer->restoreListening();
     daxDevices->restore();
     makeDoroLinkLogin(around);
+    programEnd->readFrom(radioFactory, doroLinkAuthWebController);
     makeTimers(around);
     makeMeterDisplays();
+    programEnd->quitOnMainWindowClose(*panadapters[0]->velmoraSDRWindow);
 }
 
 void Rooms::restoreAtLaunch() {

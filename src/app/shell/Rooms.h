@@ -37,6 +37,8 @@ class MissingSliceRequest;
 class PanadapterViews;
 class PanadapterWindowsHost;
 class PreferenceChoices;
+class ProgramEnd;
+class ProgramEndHost;
 class ProblemReport;
 class RadioCatStation;
 class RemoteAudioHost;
@@ -103,10 +105,16 @@ struct Rooms {
         DispatchQueuePtr knobQueue, siblingQueue, sideToneQueue;
         std::weak_ptr<DoroControlHost> knobHost;
         std::weak_ptr<LocalRadioTableHost> radioTableHost;
+        // The program's end: the controller's part of it, the state it reads and sets, and how the
+        // event loop ends.
+        std::weak_ptr<ProgramEndHost> endHost;
+        ShellState& state;
+        std::function<void()> endEventLoop;
     };
     // Before the event loop runs, once the controller's queues do: the session's life, then the
     // rooms that drive the station from outside the windows (the knob, the transverters, the DAX
-    // devices, the CWX keyer, the sibling applications, the CAT server and the local radio table).
+    // devices, the CWX keyer, the sibling applications, the CAT server and the local radio table),
+    // then the program's end, which drives the session, the profiles and the knob.
     void makeStation(StationAround around);
     // What the launch is handed: the host of the windows' handling, discovery's port, what the
     // DoroLink login tells the operator and its login window (none: the web engine's), the
@@ -132,7 +140,8 @@ struct Rooms {
     // discovery, and the local radio table that lists what it finds; the knob's port opened
     // again; the sibling bridge, the CAT server's listening and the DAX devices; the DoroLink
     // login (with the Secret Service for its tokens when one answers); the periodic timers with
-    // the activity light; the meter timer, the heads-up meter and the meter panels.
+    // the activity light; the meter timer, the heads-up meter and the meter panels; last, the main
+    // window's close button made a quit.
     void launch(LaunchAround around);
 
     // The members below are declared in the order they are made, so that the default destructor
@@ -227,6 +236,8 @@ struct Rooms {
     std::shared_ptr<CatServerController> catServer;
     // The Radio preferences' table of the radios on the local network.
     std::shared_ptr<LocalRadioTable> localRadioTable;
+    // The program's end: the quit chain and a lost display.
+    std::shared_ptr<ProgramEnd> programEnd;
 
     // --- Made at launch.
     // The windows' close, move and key events, the Window menu and the chooser's tool tip.
