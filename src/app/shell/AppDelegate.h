@@ -8,6 +8,7 @@
 #include "app/control/DoroControlHost.h"
 #include "app/dorolink/LoginView.h"
 #include "app/shell/AppFolders.h"
+#include "app/shell/KnownRadios.h"
 #include "app/shell/LocalRadioTableHost.h"
 #include "app/shell/PanadapterWindowsHost.h"
 #include "app/shell/ProgramEnd.h"
@@ -140,6 +141,7 @@ class AppDelegate : public SessionHost,
                     public WindowDelegatesHost,
                     public PanadapterWindowsHost,
                     public ProgramEndHost,
+                    public KnownRadiosHost,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     using Options = AppOptions;
@@ -200,12 +202,13 @@ private:
 
     // --- Station control: the radio chooser (src/app/shell/AppDelegateChooser.cpp) ---
     std::shared_ptr<RadioInstance> getRadioInstanceFromPopup(const PopUpButton& popup) const;
-    std::shared_ptr<RadioInstance> getRadioInstanceFromName(const std::string& name) const;
+    std::shared_ptr<RadioInstance> getRadioInstanceFromName(const std::string& name) const override;
 
     // --- Connecting a radio (src/app/shell/AppDelegateConnection.cpp): the session controller
-    // opens it; the status lines are cleared and the chooser names it.
+    // opens it, the discovery room (`knownRadios`) saves it; the controls that need a radio are
+    // offered.
     bool connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio, const std::string& ip,
-                            std::uint16_t port, bool wan);
+                            std::uint16_t port, bool wan) override;
 
     // Tunes a slice by a step in Hz (`fineTuning`'s).
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override;
@@ -333,7 +336,7 @@ private:
     // panadapter. With `overEndOfSession` false, what an ended session said stays.
     void showStationState(bool overEndOfSession = true);
     // A session ended by itself, or its radio is back: the status lines and every view say so.
-    void showEndOfSession(const std::string& text);
+    void showEndOfSession(const std::string& text) override;
     // The main window's status line and the Radio tab's.
     void setStatusLines(const QString& text);
     // Discovery has started: the state is said again once it has listened long enough.
@@ -483,54 +486,12 @@ private:
     // announces itself otherwise than when it was chosen.
     std::string radioChangeShown_;
 
-    // A local radio the program lost (its session ended without the operator closing it),
-    // reopened when it announces itself again as it was chosen before `deadline`; what else
-    // announces its serial number is shown to the operator
-    // (src/app/shell/AppDelegateRadioReturn.cpp).
-    struct LostRadio {
-        RadioIdentity radio;
-        DispatchClock::time_point lostAt;
-        DispatchClock::time_point deadline;
-        std::string changeShown;  // what the operator was told last of another announcement
-    };
-    std::optional<LostRadio> lostRadio_;
-    // Moves on when the watch for a lost radio ends, so that its pending check does nothing.
-    unsigned radioReturnWatch_ = 0;
     // Moves on with each choice of a radio and when the operator disconnects or quits, so that
     // an open scheduled before does nothing: the last choice opens its one session.
     unsigned openRequests_ = 0;
-    void radioLost(const std::shared_ptr<Radio>& radio);
-    void checkForLostRadio(unsigned watch);
-    // The radio opened by itself (`who` in the log) is announced otherwise than when it was
-    // chosen (another address, name or model): the operator is told what changed, once per
-    // change (`shown` keeps the last), and chooses.
-    void showRadioChanged(const std::string& who, const std::string& change, std::string& shown);
-    // The record of `radio` as it was chosen (serial number, address, model and name) among the
-    // radios listed; none when it is not listed so, with what a record of its serial number says
-    // otherwise in `change`. A radio of DoroLink's list (its server's, over TLS) is known by its
-    // serial number and name; one saved before its serial number was kept, by its name.
-    std::shared_ptr<RadioInstance> listedAsItself(const RadioIdentity& radio,
-                                                  std::string* change) const;
-    // Tells discovery the radios it keeps for the program: the open radio (or the lost one waited
-    // for), whose record other hosts cannot replace, and the saved one; their announcements have
-    // budgets of their own and they are never dropped from a full table.
-    void keepRadiosInDiscovery();
-
-    // The watch for a lost radio ends (the operator's Disconnect, Quit or another choice); `why`
-    // is logged when there was one.
+    // Every open scheduled is cancelled, and the watch for a lost radio ends (the operator's
+    // Disconnect, Quit or another choice); `why` is logged when there was one.
     void cancelRadioReturn(const char* why) override;
-
-    // The ports tried for the radio being opened (its serial number and address), forgotten once
-    // a connection is made (src/app/shell/AppDelegateConnection.cpp).
-    struct PortsTried {
-        std::string serial;
-        std::string address;
-        std::vector<int> ports;
-    };
-    PortsTried portsTried_;
-    // The session of `radio` failed to connect: true when it is opened again at a port that
-    // announcements of the radio named and that was not tried yet.
-    bool tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio);
 };
 
 }  // namespace vm

@@ -9,6 +9,7 @@
 #include "app/memory/ProfileController.h"
 #include "app/panels/TuningController.h"
 #include "app/shell/ChooserTitle.h"
+#include "app/shell/KnownRadios.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/windows/MainControlsBar.h"
@@ -106,7 +107,6 @@ void AppDelegate::openDoroSDR() {
 }
 
 void AppDelegate::discoveryStarted() {
-    keepRadiosInDiscovery();
     startListeningForRadios();
     log("openDoroSDR:Open");
 }
@@ -133,15 +133,14 @@ void AppDelegate::radioFactoryNotification(const Notification& notification) {
         return;
     }
     // The saved radio as the operator chose it; what else announces its serial number is shown.
-    const RadioIdentity saved{prefs::read(prefs::lastRadioSerial),
-                              prefs::read(prefs::lastRadioAddress),
-                              prefs::read(prefs::lastRadioModel), name};
+    const RadioIdentity saved = KnownRadios::savedRadio();
     std::string change;
-    const std::shared_ptr<RadioInstance> radio = listedAsItself(saved, &change);
+    const std::shared_ptr<RadioInstance> radio = rooms_.knownRadios->listedAsItself(saved, &change);
     if (!radio) {
-        if (!lostRadio_) {
-            showRadioChanged(fmt::format("radioFactoryNotification:auto open [{}]", name), change,
-                             radioChangeShown_);
+        if (!rooms_.knownRadios->waitingForLostRadio()) {
+            rooms_.knownRadios->showRadioChanged(
+                fmt::format("radioFactoryNotification:auto open [{}]", name), change,
+                radioChangeShown_);
         }
         return;
     }
@@ -150,7 +149,8 @@ void AppDelegate::radioFactoryNotification(const Notification& notification) {
     setPopupFromRadioName(name, wan);
     // While a lost radio is waited for, only its return as itself opens it.
     if (rooms_.prefsWindow->radioPage().autoConnect() && !state_.inhibitAutoConnect &&
-        !state_.sleeping && !rooms_.session->radio() && !lostRadio_) {
+        !state_.sleeping && !rooms_.session->radio() &&
+        !rooms_.knownRadios->waitingForLostRadio()) {
         state_.inhibitAutoConnect = true;
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         DispatchQueue::main()->after(kAutoOpenDelay, [weak, radio, name, wan] {
@@ -397,7 +397,7 @@ void AppDelegate::disconnectMenuSelected() { radioChosen(nullptr, kDisconnectEnt
 
 void AppDelegate::userDisconnect() {
     state_.inhibitAutoConnect = true;
-    const bool waitingForRadio = lostRadio_.has_value();
+    const bool waitingForRadio = rooms_.knownRadios->waitingForLostRadio();
     cancelRadioReturn("Disconnect");
     if (!rooms_.session->radio()) {
         if (!waitingForRadio) {
@@ -412,6 +412,11 @@ void AppDelegate::userDisconnect() {
     log("userDisconnect: disconnect:[{}]", name);
     showNotificationWithTitle("Radio disconnected", name + " disconnected by user");
     rooms_.sessionController->radioClosed();
+}
+
+void AppDelegate::cancelRadioReturn(const char* why) {
+    ++openRequests_;
+    rooms_.knownRadios->cancelRadioReturn(why);
 }
 
 }  // namespace vm

@@ -27,6 +27,7 @@ void AppDelegate::makeRoomsOfStation() {
                         .sideToneQueue = kbrx_sidetone_queue,
                         .knobHost = weak_from_this(),
                         .radioTableHost = weak_from_this(),
+                        .radiosHost = weak_from_this(),
                         .endHost = weak_from_this(),
                         .state = state_,
                         .endEventLoop = options_.endEventLoop ? options_.endEventLoop

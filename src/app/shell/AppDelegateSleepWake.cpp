@@ -7,6 +7,7 @@
 #include "session/SessionController.h"
 
 #include "app/control/DoroControlController.h"
+#include "app/shell/KnownRadios.h"
 #include "app/windows/KnobPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
 #include "platform/core/Log.h"
@@ -68,10 +69,10 @@ bool AppDelegate::reopenRadioAfterWake() {
     // Opened by itself only as it was: what else announces its serial number is the operator's
     // to choose.
     std::string change;
-    const auto radio = listedAsItself(reopenAfterWake_, &change);
+    const auto radio = rooms_.knownRadios->listedAsItself(reopenAfterWake_, &change);
     if (!radio) {
-        showRadioChanged(fmt::format("receiveWakeNote:[{}]", reopenAfterWake_.name), change,
-                         radioChangeShown_);
+        rooms_.knownRadios->showRadioChanged(
+            fmt::format("receiveWakeNote:[{}]", reopenAfterWake_.name), change, radioChangeShown_);
         return false;  // tried again when the radio list changes
     }
     const std::string name = std::exchange(reopenAfterWake_, RadioIdentity{}).name;

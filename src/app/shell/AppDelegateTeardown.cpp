@@ -7,6 +7,7 @@
 #include "app/shell/PanadapterWindows.h"
 
 #include "app/panels/PanadapterController.h"
+#include "app/shell/KnownRadios.h"
 #include "app/windows/PanadapterWindow.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
@@ -36,7 +37,7 @@ void AppDelegate::sessionClosed() {
     showStationState();
     adjustPanTabTitles();
     adjustHudTitle();
-    keepRadiosInDiscovery();
+    rooms_.knownRadios->keepInDiscovery();
 }
 
 }  // namespace vm

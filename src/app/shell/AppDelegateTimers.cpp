@@ -9,6 +9,7 @@
 #include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
+#include "app/shell/KnownRadios.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/PanadapterPrefsPage.h"
@@ -93,7 +94,7 @@ void AppDelegate::adjustPanTabTitles() {
 void AppDelegate::oneMinute() {
     if (!rooms_.session->radio()) {
         // What an ended session said gives way, unless its radio is still awaited.
-        showStationState(!lostRadio_);
+        showStationState(!rooms_.knownRadios->waitingForLostRadio());
         return;
     }
     if (std::chrono::system_clock::now() - rooms_.tuning->timeOfLastTuning() > 60s) {

@@ -31,6 +31,7 @@
 #include "app/shell/AppTimers.h"
 #include "app/shell/DoroLinkIdentity.h"
 #include "app/shell/FineTuning.h"
+#include "app/shell/KnownRadios.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/MeterDisplays.h"
 #include "app/shell/PanadapterViews.h"
@@ -187,6 +188,9 @@ void Rooms::makeWindows(WindowsAround around) {
 
 void Rooms::makeStation(StationAround around) {
     makeSessionController(around);
+    // The radios discovery keeps follow the session; discovery itself comes at launch.
+    knownRadios = KnownRadios::create(session, sessionController, userNotifications, around.state,
+                                      around.radiosHost);
     makeStationRooms(around);
 }
 
@@ -237,6 +241,7 @@ void Rooms::makeSessionController(const StationAround& around) {
 void Rooms::startDiscovery(std::uint16_t port) {
     radioFactory = RadioFactory::create(port);
     localRadioTable->setDiscoveredRadios(radioFactory);
+    knownRadios->useDiscovery(radioFactory);
 }
 
 void Rooms::makeWindowHandling(std::weak_ptr<WindowDelegatesHost> host) {

@@ -30,6 +30,8 @@ class LoginView;
 class SessionHost;
 class WindowDelegatesHost;
 class FilterPresetController;
+class KnownRadios;
+class KnownRadiosHost;
 class LocalRadioTable;
 class LocalRadioTableHost;
 class MeterDisplays;
@@ -105,13 +107,16 @@ struct Rooms {
         DispatchQueuePtr knobQueue, siblingQueue, sideToneQueue;
         std::weak_ptr<DoroControlHost> knobHost;
         std::weak_ptr<LocalRadioTableHost> radioTableHost;
+        // The chooser's ways to open a radio, which the discovery room takes.
+        std::weak_ptr<KnownRadiosHost> radiosHost;
         // The program's end: the controller's part of it, the state it reads and sets, and how the
         // event loop ends.
         std::weak_ptr<ProgramEndHost> endHost;
         ShellState& state;
         std::function<void()> endEventLoop;
     };
-    // Before the event loop runs, once the controller's queues do: the session's life, then the
+    // Before the event loop runs, once the controller's queues do: the session's life and the
+    // discovery room, then the
     // rooms that drive the station from outside the windows (the knob, the transverters, the DAX
     // devices, the CWX keyer, the sibling applications, the CAT server and the local radio table),
     // then the program's end, which drives the session, the profiles and the knob.
@@ -217,6 +222,8 @@ struct Rooms {
     // The session's life: opening the radio, its connection states, the slices and panadapters
     // it lists, its start-up chain and its end.
     std::shared_ptr<SessionController> sessionController;
+    // The discovery room: the radios discovery keeps, the ports tried, the lost radio waited for.
+    std::shared_ptr<KnownRadios> knownRadios;
     // The tuning knob: its page, its serial port and its tasks.
     std::shared_ptr<DoroControlController> doroControl;
     // The transverter editor: the Transverters page's tabs and the transverter sub-menu.
