@@ -248,21 +248,6 @@ private:
     // Each panel's FM and peak filter controls follow its slice's mode (disabled without one).
     void adjustModeControls();
 
-    // --- What the panadapters show (src/app/shell/AppDelegatePanDisplay.cpp): each check box of
-    // the Panadapters preferences stores its state at once ("display_trvl_spots",
-    // "display_radio_spots", "zenithor_narrow_fm", "display_memories", booleans) and the
-    // panadapters are drawn again. The logger's spots switched on ask the logger for its spots;
-    // the radio's spots switched either way empty the open radio's spot list, and switched on
-    // subscribe to the radio's spots.
-    void trvlSpotsButtonPressed(bool on);
-    void radioSpotsButtonPressed(bool on);
-    void zenithorNFMButtonPressed(bool on);
-    void memoryShowCBPressed(bool on);
-    // The meter panel's source, stored by its title ("meter_panel_popup").
-    void meterPanelPopUpChanged(const std::string& title);
-    void connectPanDisplayChoices();
-    void redrawPanadapters();
-
     // --- Remote audio switched, and the side tone with it (src/app/shell/AppDelegateCwx.cpp).
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp):

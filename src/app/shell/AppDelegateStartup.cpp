@@ -100,7 +100,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     // The controller hears the session before the rooms of the station do.
     subscribeToSession();
     makeRoomsOfStation();
-    connectPanDisplayChoices();
 
     if (resetPreferencesAsked()) {
         resetPreferences();

@@ -34,6 +34,7 @@
 #include "app/shell/KnownRadios.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/MeterDisplays.h"
+#include "app/shell/PanDisplayChoices.h"
 #include "app/shell/PanadapterViews.h"
 #include "app/shell/PanadapterWindows.h"
 #include "app/shell/PreferenceChoices.h"
@@ -48,6 +49,8 @@
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/MemoryPanel.h"
+#include "app/windows/MetersPrefsPage.h"
+#include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
@@ -223,6 +226,10 @@ void Rooms::makeStationRooms(const StationAround& around) {
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
     localRadioTable =
         LocalRadioTable::create(prefsWindow->radioPage(), session, around.radioTableHost);
+    // The logger is asked for its spots through the sibling bridge, made above.
+    panDisplayChoices =
+        PanDisplayChoices::create(prefsWindow->panadapterPage(), prefsWindow->metersPage(), session,
+                                  {siblingBridge, panadapterViews});
     // The end drives the session, the profiles and the knob, made before it.
     programEnd = ProgramEnd::create(session, around.state,
                                     {sessionController, profileController, doroControl,

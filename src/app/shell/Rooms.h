@@ -36,6 +36,7 @@ class LocalRadioTable;
 class LocalRadioTableHost;
 class MeterDisplays;
 class MissingSliceRequest;
+class PanDisplayChoices;
 class PanadapterViews;
 class PanadapterWindowsHost;
 class PreferenceChoices;
@@ -118,7 +119,8 @@ struct Rooms {
     // Before the event loop runs, once the controller's queues do: the session's life and the
     // discovery room, then the
     // rooms that drive the station from outside the windows (the knob, the transverters, the DAX
-    // devices, the CWX keyer, the sibling applications, the CAT server and the local radio table),
+    // devices, the CWX keyer, the sibling applications, the CAT server, the local radio table and
+    // the panadapters' display choices),
     // then the program's end, which drives the session, the profiles and the knob.
     void makeStation(StationAround around);
     // What the launch is handed: the host of the windows' handling, discovery's port, what the
@@ -243,6 +245,9 @@ struct Rooms {
     std::shared_ptr<CatServerController> catServer;
     // The Radio preferences' table of the radios on the local network.
     std::shared_ptr<LocalRadioTable> localRadioTable;
+    // What the panadapters show beside the spectrum (the Panadapters tab's spots and memories
+    // boxes) and the Meters tab's panel source.
+    std::shared_ptr<PanDisplayChoices> panDisplayChoices;
     // The program's end: the quit chain and a lost display.
     std::shared_ptr<ProgramEnd> programEnd;
 
