@@ -8,6 +8,7 @@
 #include "support/XvfbServer.h"
 
 #include <QProcess>
+#include <QString>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
