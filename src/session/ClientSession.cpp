@@ -78,8 +78,12 @@ std::shared_ptr<Radio> ClientSession::close() {
 }
 
 void ClientSession::setConnectionState(int state) {
+    const bool binds = radio_ && state == kStateConnectedAsGui && connectionState_ != state;
     connectionState_ = state;
     publish();
+    if (binds) {
+        events_->announce(&SessionHandlers::bound, radio_);
+    }
 }
 
 std::shared_ptr<const ClientSession::Snapshot> ClientSession::snapshot() const {

@@ -56,6 +56,7 @@ public:
     // its slices and pans are let go and they hear it closed. Returns the radio for its connection
     // to be closed; none when none was open.
     std::shared_ptr<Radio> close();
+    // The open radio's connection state; the rooms hear it bound when it becomes the GUI client.
     void setConnectionState(int state);
     // A slice of this client, in its place by number; one listed with the same number is
     // replaced (removed first). A slice already active is announced active after it is added.

@@ -1,10 +1,10 @@
 #pragma once
-// What a room hears of the session, each on the main queue as the session changes: a radio opened,
-// the program leaving the radio, the session ending and ended, this client's slice added, removed
-// or made active, its panadapter added or removed, a DAX receive stream of the open radio made or
-// taken away, the open radio's answer to a profile load or save, its transverters reported. A room
-// fills the handlers it needs and keeps the subscription as long as it wants to hear them; dropping
-// the subscription ends them, also from within a handler.
+// What a room hears of the session, each on the main queue as the session changes: a radio opened
+// and bound, the program leaving the radio, the session ending and ended, this client's slice
+// added, removed or made active, its panadapter added or removed, a DAX receive stream of the open
+// radio made or taken away, the open radio's answer to a profile load or save, its transverters
+// reported. A room fills the handlers it needs and keeps the subscription as long as it wants to
+// hear them; dropping the subscription ends them, also from within a handler.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,6 +29,9 @@ struct ProfileAnswer {
 struct SessionHandlers {
     // A radio was opened: its session has started (it is not connected yet).
     std::function<void(const std::shared_ptr<Radio>&)> opened{};
+    // The radio bound this client as its GUI client: what the session has it do comes next, the
+    // saved profiles first.
+    std::function<void(const std::shared_ptr<Radio>&)> bound{};
     // The program is about to take from the radio what it gave this client (its slices, pans and
     // streams), as the session ends or the program quits: a room that keyed the transmitter
     // unkeys it now, and has its commands sent before it returns, so that nothing the radio
