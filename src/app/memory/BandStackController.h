@@ -35,6 +35,8 @@ public:
     // Writes the band stacks now (a save still waiting is then not needed); a failed write keeps
     // the old file and tells the user.
     void saveStackDictionary();
+    // A change of the stacks waits to be written.
+    bool savePending() const { return save_.pending(); }
     // Adds an entry to the band's stack (which has the file written when it changed); a frequency
     // outside the band beeps.
     void saveStackFrequency(const std::string& megahertz, const std::string& mode,

@@ -83,6 +83,9 @@ TEST_F(BandStackRecall, WhereTheOperatorTransmittedIsTunedAgainToTheHertzAfterAR
     ASSERT_NO_FATAL_FAILURE(reportSliceA("50.313450", "USB"));
     ASSERT_NO_FATAL_FAILURE(transmit("6M", 2));
     advance(3s);  // the stacks are written 2 s after the last change
+    // The write was due with the barrier, but its task may reach the main queue just after it.
+    ASSERT_TRUE(
+        runEventsUntil([&] { return !controller->rooms().bandStackController->savePending(); }));
 
     controller->rooms().sessionController->radioClosed();
     controller.reset();
