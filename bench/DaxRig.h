@@ -336,19 +336,22 @@ struct TransmitCounters {
     std::uint64_t read = 0;
     std::uint64_t sent = 0;
     std::uint64_t dropped = 0;
+    std::uint64_t notSent = 0;
     std::uint64_t underruns = 0;
     std::uint64_t serverStalls = 0;
     std::uint64_t serverFramesMissed = 0;
 
     static TransmitCounters of(const DaxRig& rig) {
         const auto& feed = *rig.transmit;
-        return {feed.framesRead(), feed.framesSent(),   feed.framesDropped(),
-                feed.underruns(),  feed.serverStalls(), feed.serverFramesMissed()};
+        return {feed.framesRead(),        feed.framesSent(), feed.framesDropped(),
+                feed.framesNotSent(),     feed.underruns(),  feed.serverStalls(),
+                feed.serverFramesMissed()};
     }
     TransmitCounters since(const TransmitCounters& before) const {
         return {read - before.read,
                 sent - before.sent,
                 dropped - before.dropped,
+                notSent - before.notSent,
                 underruns - before.underruns,
                 serverStalls - before.serverStalls,
                 serverFramesMissed - before.serverFramesMissed};
@@ -356,11 +359,12 @@ struct TransmitCounters {
     std::string line(const DaxRig& rig) const {
         char text[256];
         std::snprintf(text, sizeof text,
-                      "read %llu, sent %llu, dropped %llu, underruns %llu, the graph passed over "
-                      "the sink %llu times (%.1f ms); cushion %.1f ms",
+                      "read %llu, sent %llu, dropped %llu, not sent %llu, underruns %llu, the "
+                      "graph passed over the sink %llu times (%.1f ms); cushion %.1f ms",
                       (unsigned long long)read, (unsigned long long)sent,
-                      (unsigned long long)dropped, (unsigned long long)underruns,
-                      (unsigned long long)serverStalls, double(serverFramesMissed) / 24.0,
+                      (unsigned long long)dropped, (unsigned long long)notSent,
+                      (unsigned long long)underruns, (unsigned long long)serverStalls,
+                      double(serverFramesMissed) / 24.0,
                       double(rig.transmit->cushionFrames()) / 24.0);
         return text;
     }
@@ -368,6 +372,7 @@ struct TransmitCounters {
         counters["tx_frames_read"] = double(read);
         counters["tx_frames_sent"] = double(sent);
         counters["tx_frames_dropped"] = double(dropped);
+        counters["tx_frames_not_sent"] = double(notSent);
         counters["tx_underruns"] = double(underruns);
         counters["tx_server_stalls"] = double(serverStalls);
         counters["tx_server_missed_ms"] = double(serverFramesMissed) / 24.0;

@@ -106,7 +106,7 @@ public:
                                                 std::weak_ptr<RadioDelegate> notify) override {
         return commands_.commandToRadio(command, std::move(notify));
     }
-    void txStreamPacket(const Bytes& packet) override { streams_.txStreamPacket(packet); }
+    bool txStreamPacket(const Bytes& packet) override { return streams_.txStreamPacket(packet); }
     std::shared_ptr<Slice> sliceAt(int number) const override;
     void cmdNewAudioStream(int daxChannel) override { streams_.cmdNewAudioStream(daxChannel); }
     void cmdNewAudioStreamV3(int daxChannel) override { streams_.cmdNewAudioStreamV3(daxChannel); }

@@ -39,10 +39,9 @@ void RadioStreams::registerRemoteUdp(const std::string& clientHandle) {
     }
 }
 
-void RadioStreams::txStreamPacket(const Bytes& packet) {
-    if (const auto manager = state_.vitaManager()) {
-        manager->txStreamPacket(packet);
-    }
+bool RadioStreams::txStreamPacket(const Bytes& packet) {
+    const auto manager = state_.vitaManager();
+    return manager && manager->txStreamPacket(packet);
 }
 
 }  // namespace vm

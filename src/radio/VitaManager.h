@@ -90,7 +90,8 @@ public:
     // One text datagram through the stream socket to host:port.
     void sendUdp(const std::string& text);
     // An encoded packet of an audio stream, sent to the radio once its streams have reached us.
-    void txStreamPacket(const Bytes& packet);
+    // True when the socket took the packet.
+    bool txStreamPacket(const Bytes& packet);
 
     // The receive path of one datagram, on `vitaRunQueue` (the receiving thread calls it).
     void receiveDatagram(const Bytes& data);
