@@ -10,8 +10,10 @@
 //   2.5 s after each stall but the last, and 5 s after the last. Per run: DAX 1's delay (from the
 //   mark's packet leaving the radio to its first sample at the capture stream) at each mark; each
 //   recording's events (steps and silences, ToneEvents.h) on the machine's clock, and how many of
-//   ours no recording of the plain source has within 50 ms; at each stall, which recordings had an
-//   event within a second of it; and the feed's counters (the headroom skips among them).
+//   ours no recording of the plain source has within 50 ms, with the source's calls around each
+//   (SourceTap.h); at each stall, which recordings had an event within a second of it; the events
+//   in what the source gave the server (source_events); and the feed's counters (the headroom skips
+//   and the cuts among them).
 //
 // The pw-record files are put on the machine's clock by their marks, which the capture stream of
 // the same source also took.
@@ -62,7 +64,7 @@ void BM_StallSeries(benchmark::State& state) {
         for (int run = 1; run <= runs; ++run) {
             std::fprintf(stderr, "run %d of %d, %s source made first%s\n", run, runs,
                          plainFirst ? "the plain" : "our", load ? ", under load" : "");
-            DaxRig rig;
+            DaxRig rig(kSeconds + 10);
             bench::PlainBeside beside;
             if (!beside.start(rig, plainFirst)) {
                 state.SkipWithError(rig.error.c_str());
@@ -73,6 +75,7 @@ void BM_StallSeries(benchmark::State& state) {
             const pid_t stress = load ? bench::startLoad(folder) : -1;
             DaxRig::pass(2s);
             const auto before = bench::FeedCounters::of(rig);
+            rig.tap->keep();
             rig.recorder->keep(std::size_t((kSeconds + 5) * kRate));
             plainRecorder->keep(std::size_t((kSeconds + 5) * kRate));
             const auto started = Clock::now();
@@ -132,12 +135,16 @@ void BM_StallSeries(benchmark::State& state) {
             const auto onTheRun = [&](Clock::time_point at) {
                 return std::chrono::duration<double>(at - started).count();
             };
-            // DAX 1's delay at each mark.
+            // DAX 1's delay at each mark: to the first mark the capture stream took after it
+            // left, within a second (a mark lost on the way has none).
             std::vector<double> delays;
-            for (std::size_t k = 0; k < marksSent.size() && k < ourCapture.marks.size(); ++k) {
-                delays.push_back(
-                    std::chrono::duration<double, std::milli>(ourCapture.marks[k] - marksSent[k])
-                        .count());
+            for (const auto sent : marksSent) {
+                const auto heard = std::find_if(ourCapture.marks.begin(), ourCapture.marks.end(),
+                                                [&](Clock::time_point at) { return at > sent; });
+                if (heard != ourCapture.marks.end() && *heard - sent < 1s) {
+                    delays.push_back(
+                        std::chrono::duration<double, std::milli>(*heard - sent).count());
+                }
             }
             std::string delayLine;
             for (const double d : delays) {
@@ -184,6 +191,33 @@ void BM_StallSeries(benchmark::State& state) {
                 }
                 add(prefix + "_stalls_with_an_event", atStalls);
             }
+            // What the source's calls were around each event of ours the plain source lacks.
+            std::vector<Clock::time_point> lacked;
+            for (const bench::Judged* judged : {&ourCapture, &ourFile}) {
+                for (const auto at : judged->events) {
+                    if (bench::unmatched({at}, plainEvents, kMatchWindow) > 0) {
+                        lacked.push_back(at);
+                    }
+                }
+            }
+            std::sort(lacked.begin(), lacked.end());
+            for (std::size_t k = 0; k < lacked.size(); ++k) {
+                if (k == 0 || lacked[k] - lacked[k - 1] >= 200ms) {
+                    std::fprintf(stderr, "the source's calls around %.3f s:\n",
+                                 onTheRun(lacked[k]));
+                    rig.tap->printCalls(lacked[k] - 150ms, lacked[k] + 60ms, started);
+                }
+            }
+            // What the source gave the server (its own time line, at the DAX rate).
+            const auto kept = rig.tap->kept();
+            const auto given = bench::toneSteps(kept, DAXAudio::kSampleRate, 1000,
+                                                sim::SimDax::kAmplitude, kSettleSeconds);
+            const auto givenEvents = bench::toneEvents(
+                given, bench::markStarts(kept, DAXAudio::kSampleRate), kSettleSeconds);
+            for (const double at : givenEvents) {
+                std::fprintf(stderr, "source: event at %.3f s of what it gave\n", at);
+            }
+            add("source_events", double(givenEvents.size()));
             add("ours_events_plain_lacks", oursPlainLacks);
             add("stalls", double(stalledAt.size()));
             add("headroom_skips", double(counters.skips));

@@ -12,7 +12,9 @@
 //   (the kernel's time of arrival at the radio's socket) and the most packets that came within
 //   16 ms; the tone's steps and gaps at the radio and at the monitor (ToneSteps.h); the transmit
 //   feed's counters. A round is frame for frame when the radio received every frame the sink read
-//   (the feed sent them all, none dropped or not sent) and the tone there has no step.
+//   (the feed sent them all, none dropped or not sent); the steps and gaps the graph made in what
+//   it handed the sink are in the monitor's recording too, and the rounds whose tone has more of
+//   them at the radio than at the monitor are counted.
 #include "support/sim/SimAudio.h"
 #include "support/sim/SimDax.h"
 
@@ -98,7 +100,7 @@ void BM_TransmitTone(benchmark::State& state) {
         const auto& radio = rig.session->radio;
         const std::uint32_t streamId = sim::SimDax::transmitStreamId(1);
         const auto before = bench::TransmitCounters::of(rig);
-        int whole = 0;
+        int whole = 0, worse = 0;
         for (int round = 1; round <= rounds; ++round) {
             const auto monitorPath = folder / ("monitor" + std::to_string(round) + ".wav");
             std::filesystem::remove(monitorPath);
@@ -169,8 +171,12 @@ void BM_TransmitTone(benchmark::State& state) {
             const int radioJumps = radioSteps.steps(0, 1e9);
             const bool frameForFrame = left.size() == counters.read &&
                                        counters.sent == counters.read && counters.dropped == 0 &&
-                                       counters.notSent == 0 && radioJumps == 0;
+                                       counters.notSent == 0;
             whole += frameForFrame ? 1 : 0;
+            const int monitorEvents =
+                monitorSteps.steps(0, 1e9) + int(monitorSteps.silences().size());
+            const int radioEvents = radioJumps + int(radioSteps.silences().size());
+            worse += radioEvents > monitorEvents ? 1 : 0;
             std::fprintf(stderr,
                          "round %d: the sink read %llu frames, the radio received %zu; the tone "
                          "%.1f ms at the radio (%d steps, %zu gaps), %.1f ms at the monitor (%d "
@@ -196,6 +202,7 @@ void BM_TransmitTone(benchmark::State& state) {
         }
         state.counters["rounds"] = rounds;
         state.counters["rounds_frame_for_frame"] = whole;
+        state.counters["rounds_with_more_events_at_the_radio"] = worse;
         state.counters["sender_real_time"] = rig.transmit->senderRealTime() ? 1 : 0;
         bench::TransmitCounters::of(rig).since(before).report(state.counters);
     }

@@ -70,6 +70,18 @@ void DaxReceiveFeed::watchExcess(std::uint32_t held, std::uint32_t frames, std::
     excessWindow_ = 0;
 }
 
+void DaxReceiveFeed::relaxCushion(std::uint32_t frames) {
+    const auto least = std::uint32_t(sampleRate_ * kCushionSeconds);
+    if (cushion_ <= least) {
+        return;
+    }
+    sinceShort_ += frames;
+    if (sinceShort_ >= std::int64_t(sampleRate_ * kCushionRelaxSeconds)) {
+        cushion_ = std::max(cushion_ - std::uint32_t(sampleRate_ * kCushionStepSeconds), least);
+        sinceShort_ = 0;
+    }
+}
+
 std::uint32_t DaxReceiveFeed::giveUpDelay(float* out, const char* tail, std::uint32_t held,
                                           std::uint32_t frames, std::uint32_t target) {
     watchExcess(held, frames, target);
@@ -104,6 +116,7 @@ double DaxReceiveFeed::render(float* out, std::uint32_t frames) {
     const std::uint32_t wanted = frames * kFrameBytes;
     std::uint32_t held = 0;
     char* tail = ready_ ? static_cast<char*>(RingBufferTail(&ring_, &held)) : nullptr;
+    relaxCushion(frames);
     const std::uint32_t target = frames + cushion_;
     const auto headroom = std::uint32_t(sampleRate_ * kHeadroomSeconds);
     target_.store(target);
@@ -166,6 +179,7 @@ double DaxReceiveFeed::render(float* out, std::uint32_t frames) {
         short_.fetch_add(1);
         cushion_ = std::min(cushion_ + std::uint32_t(sampleRate_ * kCushionStepSeconds),
                             std::uint32_t(sampleRate_ * kLargestCushionSeconds));
+        sinceShort_ = 0;
         playing_ = false;
         return control_.rate();
     }

@@ -14,7 +14,8 @@
 // newest frames that make the fill. A packet that finds the ring full is dropped (counted); a
 // period that finds it short plays what there is and silence after it (counted), and the cushion
 // grows by a step (up to a limit) before the source waits for the fill again: packets that come
-// late on a busy machine find room, and are played when they come, none dropped.
+// late on a busy machine find room, and are played when they come, none dropped. A step goes again
+// after kCushionRelaxSeconds without a short period, the delay it held given up as an excess.
 //
 // The server's graph stalls or falls behind and runs on without asking for the source (it passes
 // over cycles): the recorders lose that time, since they record the cycle before and the cycle
@@ -61,6 +62,8 @@ public:
     static constexpr double kCushionSeconds = 0.040;
     static constexpr double kCushionStepSeconds = 0.020;
     static constexpr double kLargestCushionSeconds = 0.200;
+    // A step of the cushion goes again after this long without a short period.
+    static constexpr double kCushionRelaxSeconds = 30;
     static constexpr double kHeadroomSeconds = 0.300;
     static constexpr double kRingSeconds = 1.0;
     // The frames given up for a stall are cut where the audio matches itself within this window
@@ -120,9 +123,12 @@ private:
     std::uint32_t giveUpDelay(float* out, const char* tail, std::uint32_t held,
                               std::uint32_t frames, std::uint32_t target);
     void watchExcess(std::uint32_t held, std::uint32_t frames, std::uint32_t target);
+    // A step of the cushion goes once kCushionRelaxSeconds have passed without a short period.
+    void relaxCushion(std::uint32_t frames);
 
     const std::uint32_t sampleRate_;
-    std::uint32_t cushion_;  // the consumer's
+    std::uint32_t cushion_;        // the consumer's
+    std::int64_t sinceShort_ = 0;  // frames played since the cushion last grew or relaxed
     RingBuffer ring_;
     bool ready_ = false;
     FillRateControl control_;  // the consumer's alone, like playing_

@@ -390,6 +390,43 @@ TEST(DaxRing, AShortPeriodPlaysWhatThereIsWidensTheCushionAndPlaysTheLateFrames)
     EXPECT_EQ(feed.shortPeriods(), 1u);
 }
 
+// After the short period the wider cushion holds for half a minute; then a step goes again, and the
+// delay it held is given up: the target and the fill are where they were before the short period.
+TEST(DaxRing, TheWiderCushionRelaxesAfterHalfAMinuteWithoutAShortPeriod) {
+    VM_SKIP_ONE_THREAD_SIMULATION_UNDER_TSAN();
+    DaxReceiveFeed feed(kDaxRate);
+    feed.restarted();
+    const double packetSeconds = double(kDaxPacket) / kDaxRate;
+    const double periodSeconds = double(kDaxPeriod) / kDaxRate;
+    std::vector<float> out(kDaxPeriod * 4);
+    std::uint32_t sent = 0;
+    double nextPacket = 0;
+    std::optional<std::uint32_t> firstTarget;
+    for (double now = 0; now < 45; now += periodSeconds) {
+        // The radio falls silent for a tenth of a second at 5 s; its packets come late, together.
+        if (now < 5 || now > 5.1) {
+            for (; nextPacket <= now; nextPacket += packetSeconds) {
+                feed.streamReceive(counting(sent, kDaxPacket));
+                sent += kDaxPacket;
+            }
+        }
+        feed.render(out.data(), kDaxPeriod);
+        if (!firstTarget && feed.framesPlayed() > 0) {
+            firstTarget = feed.targetFrames();
+        }
+        if (now > 6 && now < 30) {
+            EXPECT_GT(feed.targetFrames(), *firstTarget) << "at " << now << " s";
+        }
+    }
+    ASSERT_TRUE(firstTarget);
+    EXPECT_EQ(feed.shortPeriods(), 1u);
+    EXPECT_EQ(feed.targetFrames(), *firstTarget);
+    EXPECT_NEAR(double(feed.periodFillFrames()), double(feed.targetFrames()),
+                kDaxPacket + kDaxRate * DaxReceiveFeed::kMatchSeconds / 2);
+    EXPECT_GT(feed.cuts(), 0u);
+    EXPECT_EQ(feed.skips(), 0u);
+}
+
 // A radio with the V3 interface sends DAX audio under the class it also uses for uncompressed
 // remote audio: the DAX stream of the id takes it.
 TEST(DaxSession, AV3RadiosDaxChannelReachesItsStream) {

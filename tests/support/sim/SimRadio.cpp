@@ -98,9 +98,14 @@ std::unique_ptr<SimRadio> SimRadio::start(SimRadioOptions options, std::string* 
     radio->commandPort_ = localPort(radio->listenFd_.get());
     radio->udpPort_ = localPort(radio->udpFd_.get());
     // The kernel stamps each datagram as it comes: a busy test process reads them late, but the
-    // radio's record of when the client's audio came stays true.
+    // radio's record of when the client's audio came stays true. Room for seconds of the client's
+    // audio meanwhile (where the system allows as much), so that none is lost on the way in.
     const int on = 1;
     ::setsockopt(radio->udpFd_.get(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    const int room = 8 << 20;
+    if (::setsockopt(radio->udpFd_.get(), SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) != 0) {
+        ::setsockopt(radio->udpFd_.get(), SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    }
     radio->thread_ = std::thread([r = radio.get()] { r->run(); });
     return radio;
 }
