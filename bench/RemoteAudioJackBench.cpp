@@ -9,8 +9,11 @@
 // for 8 s; the latency of a burst is from its leaving the radio to its first loud sample at the
 // port (both on the monotonic clock). Reports the median, 90th and 99th percentile, the bursts
 // heard of those sent, and the 5 ms blocks per second at the port that are silent (below
-// -60 dBFS, where the quiet tone is at -45). Run it through tests/audio/private_jack_namespace.sh,
-// which gives it the network namespace of its own that the radio's namespace is joined to.
+// -60 dBFS, where the quiet tone is at -45). Apart from that: the player's own share, how long each
+// packet's audio waited in the receive ring before the render that began to play it
+// (ring_wait_*; the rest is the network, the decoder's onset and the output cycle's phase). Run it
+// through tests/audio/private_jack_namespace.sh, which gives it the network namespace of its own
+// that the radio's namespace is joined to.
 //
 // BM_MicrophonePacketRate: the microphone's packet rate over 2 s, the radio on loopback.
 // One iteration each: the figures are the counters, not the iteration time.
@@ -173,9 +176,11 @@ void BM_LatencyAtTheOutputPort(benchmark::State& state) {
         const auto playback = rig.handler->playback();
         std::this_thread::sleep_for(1s);  // warm-up
         const std::uint64_t underRunsBefore = playback->underRuns();
+        const std::uint64_t waitsBefore = playback->ringWaits().count();
         listener.record(true);
         std::this_thread::sleep_for(8s);
         listener.record(false);
+        const std::vector<double> ringWaits = playback->ringWaits().waitsMs(waitsBefore);
         const auto left = listener.channel(0);
         const double rate = listener.sampleRate();
         const double fromMs = listener.frameTimeMs(0);
@@ -214,6 +219,9 @@ void BM_LatencyAtTheOutputPort(benchmark::State& state) {
         state.counters["latency_median_ms"] = percentile(latencies, 0.5);
         state.counters["latency_p90_ms"] = percentile(latencies, 0.9);
         state.counters["latency_p99_ms"] = percentile(latencies, 0.99);
+        state.counters["ring_wait_median_ms"] = percentile(ringWaits, 0.5);
+        state.counters["ring_wait_p90_ms"] = percentile(ringWaits, 0.9);
+        state.counters["ring_wait_p99_ms"] = percentile(ringWaits, 0.99);
         state.counters["silent_blocks_per_s"] = double(silent) / (double(left.size()) / rate);
         state.counters["under_runs"] = double(playback->underRuns() - underRunsBefore);
         state.counters["trimmed_ms"] = double(playback->framesTrimmed()) / 24.0;

@@ -3,10 +3,13 @@
 # its own session bus, PipeWire and WirePlumber, Xvfb and openbox, and the simulated radio
 # streaming its panadapter (25 frames a second) with slice A on DAX channel 1, which pw-record
 # records from the program's "velmoraSDR DAX 1" while the program runs.
-# - logout [runs, default 100]: SIGTERM to the program, PipeWire, WirePlumber, openbox and Xvfb at
-#   once, 0 to 2 s after the recording started. Prints each run's end (the exit status, or the
-#   signal that ended the program, and an assertion or an uncaught exception it printed) and the
-#   totals.
+# - logout [runs, default 100]: the operator opens the memory window 0 to 2 s after the recording
+#   started, and about 1 s later (0.8 to 1.2 s) SIGTERM goes to the program, PipeWire,
+#   WirePlumber, openbox and Xvfb at once. Prints each run's end (the exit status, or the signal
+#   that ended the program, an assertion or an uncaught exception it printed, the X library's own
+#   fatal-error text) and whether the preferences file the next start reads has the memory window
+#   open, and the totals.
+# - xkill [runs, default 50]: the same, but only the X server is killed (-9).
 # - settings [runs of each end, default 10]: the operator changes four things (the main window
 #   moved, the tune button's mode chosen, the memory window opened, slice A tuned to 14.205 MHz,
 #   keyed and let go through the CAT server, which enters the frequency into the 20 m band stack)
@@ -15,15 +18,16 @@
 #   it was moved, the tune mode chosen, the memory window open and 14.205 MHz in the 20 m stack.
 #   Prints each run and the totals of each end. (The tune mode's pop-up is clicked where it stands
 #   in the main window at its first size, at 486,40 from the window's corner.)
-# Usage: session_ends.sh <build folder> logout|settings [runs]
+# Usage: session_ends.sh <build folder> logout|xkill|settings [runs]
 # VM_KEEP=1: the work folders (logs, the radio's transcript, the recordings) are kept and named.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 mode="${2:-logout}"
 case "$mode" in
   logout) runs="${3:-100}" ;;
+  xkill) runs="${3:-50}" ;;
   settings) runs="${3:-10}" ;;
-  *) echo "usage: $0 <build folder> logout|settings [runs]"; exit 2 ;;
+  *) echo "usage: $0 <build folder> logout|xkill|settings [runs]"; exit 2 ;;
 esac
 [ "$(id -u)" = 0 ] || { echo "needs root (a network namespace per run)"; exit 1; }
 for tool in Xvfb openbox xdotool pipewire wireplumber pw-record pw-cli dbus-daemon rigctl \
@@ -137,16 +141,24 @@ if [ "$mode" = settings ]; then
   sleep 3
 else
   sleep "$(awk -v seed="$RANDOM" 'BEGIN { srand(seed); printf "%.2f", rand() * 2 }')"
+  waitFor 30 hasMainWindow || { result "no main window"; exit 1; }
+  xdotool windowactivate --sync "$(mainWindow)" key --clearmodifiers ctrl+shift+m
+  waitFor 20 xdotool search --onlyvisible --name '^Memories$' ||
+    { result "the memory window did not open"; exit 1; }
+  sleep "$(awk -v seed="$RANDOM" 'BEGIN { srand(seed); printf "%.2f", 0.8 + rand() * 0.4 }')"
 fi
 
 case "$end" in
   kill9) kill -KILL "$app" ;;
   xserver) kill -TERM "$xvfb" ;;
   logout) kill -TERM "$app" "$pw" "$wp" "$ob" "$xvfb" ;;
+  xkill) kill -KILL "$xvfb" ;;
 esac
 wait "$app"
 status=$?
-crash="$(grep -m1 -E 'Assertion|terminate called|LockCheck|AddressSanitizer' "$work/app1.txt" || true)"
+crash="$(cat "$work/app1.txt" <(logs) |
+  grep -m1 -E 'Assertion|terminate called|LockCheck|AddressSanitizer|XIO: |X connection to' ||
+  true)"
 if [ "$end" != kill9 ] && [ "$status" -gt 128 ]; then
   result "ended by signal $((status - 128)) $crash"
   exit 0
@@ -155,8 +167,14 @@ if [ -n "$crash" ]; then
   result "ended with status $status: $crash"
   exit 0
 fi
-if [ "$mode" = logout ]; then
-  result "ended with status $status"
+if [ "$mode" != settings ]; then
+  # What the next start reads.
+  if plistutil -i "$work/home/.config/velmoraSDR/preferences.plist" -f xml |
+    grep -A1 '<key>memory_window_visible</key>' | grep -q '<true/>'; then
+    result "ended with status $status, memory window kept"
+  else
+    result "ended with status $status, memory window LOST"
+  fi
   exit 0
 fi
 
@@ -179,7 +197,7 @@ plistutil -i "$work/home/Documents/velmoraSDR_Files/data_files/band_stack.plist_
 result "kept$kept (status $status)"
 INSIDE
 
-ends=(logout)
+ends=("$mode")
 [ "$mode" = settings ] && ends=(kill9 xserver logout)
 for end in "${ends[@]}"; do
   declare -A tally=()

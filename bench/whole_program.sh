@@ -16,6 +16,10 @@
 # VM_PERF=<file>: a perf profile of the measured seconds (VM_PERF_OPTIONS: more perf options).
 # VM_PROGRAM=<path>: another build of the program (to compare two in the same conditions).
 # VM_KEEP=1: the work folder (logs, the radio's transcript) is kept and named.
+# VM_OFFSCREEN=1: the program on Qt's offscreen platform (no X server; windows at their default
+# sizes, no pointer).
+# VM_POINTER=1: on the X server, the pointer moved into the middle of the first panadapter and
+# held there (the readouts of that pan and its waterfall drawn all along).
 # VM_AUDIO=1: remote audio on as well, through a JACK server of the run's own (dummy driver, in a
 # private /dev/shm): the radio sends stereo Opus receive audio in real time, the program plays it
 # and sends its microphone.
@@ -69,17 +73,22 @@ if [ -n "${VM_AUDIO:-}" ]; then
   audioProgramEnv=(JACK_DEFAULT_SERVER=velmora-bench)
   radioAudio=(--audio-bursts 0)
 fi
-exec 3< <(Xvfb -displayfd 4 -screen 0 3840x2160x24 -nolisten tcp 4>&1 >/dev/null 2>&1)
-started+=($!)
-read -r -t 30 display <&3 || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$display"
+if [ -n "${VM_OFFSCREEN:-}" ]; then
+  export DISPLAY= QT_QPA_PLATFORM=offscreen
+else
+  exec 3< <(Xvfb -displayfd 4 -screen 0 3840x2160x24 -nolisten tcp 4>&1 >/dev/null 2>&1)
+  started+=($!)
+  read -r -t 30 display <&3 || { echo "Xvfb did not start"; exit 1; }
+  export DISPLAY=":$display"
+fi
 "$build/tests/support/simradio" --slice 14.1 --pans "$pans" --fps "$fps" "${radioAudio[@]}" >"$work/radio.txt" 2>&1 &
 radio=$!
 started+=("$radio")
 ticks=$(getconf CLK_TCK)
 start=$(date +%s.%N)
 env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-  XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" "${audioProgramEnv[@]}" ${VM_PROGRAM_ENV:-} \
+  XDG_RUNTIME_DIR="$work/run" DISPLAY="$DISPLAY" ${QT_QPA_PLATFORM:+QT_QPA_PLATFORM=$QT_QPA_PLATFORM} \
+  "${audioProgramEnv[@]}" ${VM_PROGRAM_ENV:-} \
   "${VM_PROGRAM:-$build/src/app/velmorasdr}" >"$work/app.txt" 2>&1 &
 app=$!
 started=("$app" "${started[@]}")
@@ -117,14 +126,14 @@ panWindows() {
   done
 }
 for _ in $(seq 100); do
-  [ "$(panWindows | wc -l)" -ge "$pans" ] && break
+  [ -n "${VM_OFFSCREEN:-}" ] || [ "$(panWindows | wc -l)" -ge "$pans" ] && break
   sleep 0.1
 done
 # Each window whose size changes tells the radio its pan's new size once the resize has settled:
 # the measure starts when the radio has a size from as many pans as windows changed.
 mark=$(wc -l <"$work/radio.txt")
 resized=0
-for id in $(panWindows); do
+for id in $([ -n "${VM_OFFSCREEN:-}" ] || panWindows); do
   [ "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {print $2}')" = 1920x1000 ] && continue
   xdotool windowsize "$id" 1920 1000
   resized=$((resized + 1))
@@ -139,14 +148,21 @@ for _ in $(seq 300); do
 done
 [ "$(newSizes)" -ge "$resized" ] ||
   { echo "the radio was told the size of $(newSizes) of the $resized panadapters resized"; exit 1; }
+if [ -n "${VM_POINTER:-}" ]; then  # into the first pan (at the top of its window), then still
+  first="$(panWindows | sed -n 1p)"
+  read -r x y < <(xdotool getwindowgeometry "$first" |
+    awk '/Position/ {split($2, p, ","); print p[1] + 960, p[2] + 150}')
+  xdotool mousemove "$x" "$y" && sleep 0.2 && xdotool mousemove "$((x + 7))" "$y"
+fi
 cpu() {  # the process's user + system ticks
   awk '{print $14 + $15}' "/proc/$app/stat"
 }
-threads() {  # ticks and name of every thread, the main thread named "main"
+threads() {  # ticks, name and times put to sleep of every thread, the main thread named "main"
   for t in /proc/"$app"/task/*; do
     name="$(cat "$t/comm")"
     [ "${t##*/}" = "$app" ] && name=main
-    echo "$(awk '{print $14 + $15}' "$t/stat") $name"
+    echo "$(awk '{print $14 + $15}' "$t/stat") $name \
+      $(awk '/voluntary_ctxt_switches/ {n += $2} END {print n}' "$t/status")"
   done
 }
 threads >"$work/threads.0"
@@ -164,6 +180,10 @@ join -1 2 -2 2 <(awk '{a[$2]+=$1} END {for (n in a) print a[n], n}' "$work/threa
   <(awk '{a[$2]+=$1} END {for (n in a) print a[n], n}' "$work/threads.1" | sort -k2) |
   awk -v t="$ticks" -v s="$seconds" '{printf "  %6.2f %s\n", 100 * ($3 - $2) / t / s, $1}' |
   sort -rn | head -8
+echo "wake-ups a second (context switches, summed by name):"
+join -1 2 -2 2 <(awk '{a[$2]+=$3} END {for (n in a) print a[n], n}' "$work/threads.0" | sort -k2) \
+  <(awk '{a[$2]+=$3} END {for (n in a) print a[n], n}' "$work/threads.1" | sort -k2) |
+  awk -v s="$seconds" '{printf "  %7.0f %s\n", ($3 - $2) / s, $1}' | sort -rn | head -4
 echo "rss_mb $(awk '/VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$app/status")"
 echo "libraries $(awk '$6 ~ /\.so/ {print $6}' "/proc/$app/maps" | sort -u | wc -l)"
 if [ -n "${VM_KEEP:-}" ]; then  # where the memory is: resident kB by mapping
@@ -175,4 +195,4 @@ echo "sizes the program gave its panadapters: $(grep -o 'display panafall set [^
 INSIDE
 namespaces=(--net)
 [ -n "${VM_AUDIO:-}" ] && namespaces+=(--mount --ipc --propagation private)
-VM_AUDIO="${VM_AUDIO:-}" unshare "${namespaces[@]}" bash "$work/inside.sh" "$build" "$work" "$seconds" "$fps" "$pans"
+VM_AUDIO="${VM_AUDIO:-}" VM_OFFSCREEN="${VM_OFFSCREEN:-}" VM_POINTER="${VM_POINTER:-}" unshare "${namespaces[@]}" bash "$work/inside.sh" "$build" "$work" "$seconds" "$fps" "$pans"

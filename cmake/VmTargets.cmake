@@ -1,5 +1,7 @@
 # Helpers that give every library, test and benchmark of the project the same settings.
 
+include(VmHeaderCheck)
+
 function(vm_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
   if(VM_WERROR)
@@ -18,6 +20,7 @@ function(vm_library name)
     # Coverage for the fuzzers, which link these libraries.
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
+  vm_header_check_later()
 endfunction()
 
 # The program's own modules (platform/core/LoadableModule.h): built beside the program, installed

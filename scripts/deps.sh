@@ -17,7 +17,7 @@ packages=(
   libudev-dev zlib1g-dev
   wsjtx
   desktop-file-utils appstream librsvg2-bin xdg-utils dpkg-dev
-  xvfb xauth imagemagick xdotool openbox x11-utils libxcb1-dev
+  xvfb xauth imagemagick xdotool openbox x11-utils libxcb1-dev libx11-dev
   libhamlib-utils wsjtx stress-ng
   pipewire pipewire-bin wireplumber pipewire-pulse pipewire-jack pulseaudio-utils
   libpipewire-0.3-dev

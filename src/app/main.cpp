@@ -2,37 +2,31 @@
 // program before the event loop runs and completes the launch once it does. SIGTERM, SIGINT,
 // SIGHUP and the desktop session's end quit as the Quit menu does; the loss of the display saves
 // what the quit saves and lets the radio go before the process ends. Whichever way the program
-// ends, the last save of the preferences reaches the disk first, and the sound system stops its
-// own work before the process ends.
+// ends, the last save of the preferences reaches the disk first, the sound system stops its own
+// work before the process ends, and no static object is destroyed while a thread of the program
+// runs. A write to a socket or pipe whose other end has gone fails where it is made, never ending
+// the process by SIGPIPE.
 #include "app/panels/PanadapterController.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/PanadapterWindows.h"
 #include "app/shell/QuitRequests.h"
 #include "app/windows/PanadapterWindow.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/core/BrokenPipes.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/DescriptorLimit.h"
 #include "platform/core/HeapReuse.h"
+#include "platform/core/ProcessEnd.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DisplayLoss.h"
 
 #include <QTimer>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The process ends once the program has ended its work: what it wrote is flushed, and no static
-// object is destroyed, since the dispatch pool's threads (a timer still due, a stream's last
-// datagram) may use one until the very end.
-[[noreturn]] void endProcess(int status) {
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
 
 // Runs the program; its exit status.
 int run(int argc, char** argv) {
@@ -58,14 +52,17 @@ int run(int argc, char** argv) {
     // Without its display the event loop cannot go on (Qt would end the process from it): the
     // program saves, lets the radio go and ends here, whatever a quit under way had done so far.
     const vm::DisplayLoss displayLoss([weak = std::weak_ptr(controller)] {
-        constexpr int kNoDisplay = 1;
+        constexpr int kNoDisplay = vm::DisplayLoss::kNoDisplayStatus;
         if (const auto running = weak.lock()) {
             running->displayLost();
         }
         vm::Defaults::standard().flush();
         vm::AudioBackend::shutdownSharedOrEnd(kNoDisplay);
-        endProcess(kNoDisplay);
+        vm::endProcess(kNoDisplay);
     });
+    // The program's objects are made: whatever library calls exit() from here on, the process
+    // ends before they are destroyed.
+    vm::endProcessAtExit();
     const int status = application.exec();
     quitRequests.reset();
     vm::Defaults::standard().flush();
@@ -78,9 +75,10 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vm::ignoreBrokenPipes();
     vm::keepFreedMemoryForReuse();
     vm::raiseDescriptorLimit();
     // The controller and its windows are gone (their sockets and sound streams closed) before the
     // process ends.
-    endProcess(run(argc, argv));
+    vm::endProcess(run(argc, argv));
 }

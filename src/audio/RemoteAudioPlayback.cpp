@@ -5,10 +5,21 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
 namespace vm {
+
+namespace {
+
+std::int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
 
 RemoteAudioPlayback::RemoteAudioPlayback(Private, bool compressed)
     : compressed_(compressed),
@@ -100,6 +111,8 @@ void RemoteAudioPlayback::write(const char* bytes, std::uint32_t length) {
         return;
     }
     std::memcpy(head, bytes, length);
+    ringWaits_.written(framesWritten_, steadyNanoseconds());
+    framesWritten_ += length / bytesPerFrame_;
     RingBufferProduce(&ring_, length);
     bytesWritten_.fetch_add(length);
 }
@@ -117,6 +130,11 @@ void RemoteAudioPlayback::logCounts() {
         over, late, framesTrimmed_.load());
 }
 
+void RemoteAudioPlayback::consume(std::uint32_t bytes) {
+    RingBufferConsume(&ring_, bytes);
+    framesTaken_ += bytes / bytesPerFrame_;
+}
+
 void RemoteAudioPlayback::play(char* out, std::uint32_t frames, std::int64_t heldFrames) {
     std::uint32_t held = 0;
     const auto* tail = static_cast<const char*>(RingBufferTail(&ring_, &held));
@@ -126,7 +144,7 @@ void RemoteAudioPlayback::play(char* out, std::uint32_t frames, std::int64_t hel
     if (tail && allowance > 0) {
         const std::uint32_t cut = spliceOutFrames(sampleKind(compressed_), 2, tail, frames,
                                                   trim_.leastCut(), allowance, spliceFrames_, out);
-        RingBufferConsume(&ring_, (frames + cut) * bytesPerFrame_);
+        consume((frames + cut) * bytesPerFrame_);
         trim_.cut(cut);
         framesTrimmed_.fetch_add(cut);
         concealment_.played(out, frames);
@@ -135,7 +153,7 @@ void RemoteAudioPlayback::play(char* out, std::uint32_t frames, std::int64_t hel
     const std::uint32_t n = tail ? std::min(frames, held / bytesPerFrame_) : 0;
     if (n > 0) {
         std::memcpy(out, tail, std::size_t(n) * bytesPerFrame_);
-        RingBufferConsume(&ring_, n * bytesPerFrame_);
+        consume(n * bytesPerFrame_);
         // The repetition's frames are delay: up to 10 ms of it stays as margin for the jitter
         // (until the trim's memory lets it go), the rest, a stall's, is taken out at once. After
         // the ring had stopped, the backlog that came at once is owed instead (below).
@@ -160,7 +178,12 @@ OSStatus RemoteAudioPlayback::outputShouldFillAudioBufferList(AudioOutput& /*out
                                                               AudioBufferList* bufferList,
                                                               std::uint32_t /*frames*/,
                                                               const AudioTimeStamp& /*timestamp*/) {
+    const std::int64_t started = steadyNanoseconds();
+    // What the ring held when it is emptied counts as taken (what the producer adds meanwhile
+    // may be missed: the waits measured after an emptying may then be a packet off).
+    const std::int32_t heldBeforeClear = ring_.fillCount.load();
     if (RingBufferClearIfRequested(&ring_)) {
+        framesTaken_ += std::uint64_t(std::max(0, heldBeforeClear)) / bytesPerFrame_;
         playing_ = false;
         startFresh_ = true;
         trim_.restart();
@@ -179,6 +202,12 @@ OSStatus RemoteAudioPlayback::outputShouldFillAudioBufferList(AudioOutput& /*out
     if (pull == 0) {
         return 0;
     }
+    render(out, pull);
+    ringWaits_.rendered(framesTaken_, started);
+    return 0;
+}
+
+void RemoteAudioPlayback::render(char* out, std::uint32_t pull) {
     if (pull > largestPullBytes_.load(std::memory_order_relaxed)) {
         largestPullBytes_.store(pull, std::memory_order_relaxed);
     }
@@ -187,7 +216,7 @@ OSStatus RemoteAudioPlayback::outputShouldFillAudioBufferList(AudioOutput& /*out
         playing_ = fill >= std::int64_t(cushionBytes_) + pull;
         if (!playing_) {
             std::memset(out, 0, pull);
-            return 0;
+            return;
         }
         // What the ring showed before it stopped says nothing of the jitter from now on; what
         // came at once beyond the render and the cushion (the packets a stall held back) is
@@ -200,7 +229,7 @@ OSStatus RemoteAudioPlayback::outputShouldFillAudioBufferList(AudioOutput& /*out
             const std::int64_t skip =
                 (fill - cushionBytes_ - pull) / bytesPerFrame_ * bytesPerFrame_;
             if (skip > 0) {
-                RingBufferConsume(&ring_, std::uint32_t(skip));
+                consume(std::uint32_t(skip));
                 framesTrimmed_.fetch_add(std::uint64_t(skip / bytesPerFrame_));
                 fill -= skip;
             }
@@ -217,7 +246,6 @@ OSStatus RemoteAudioPlayback::outputShouldFillAudioBufferList(AudioOutput& /*out
     if (pull > frames * bytesPerFrame_) {
         std::memset(out + frames * bytesPerFrame_, 0, pull - frames * bytesPerFrame_);
     }
-    return 0;
 }
 
 }  // namespace vm

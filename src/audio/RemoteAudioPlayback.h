@@ -22,6 +22,7 @@
 #include "audio/OpusCodecDecoder.h"
 #include "audio/PcmConcealment.h"
 #include "audio/RingLatencyTrim.h"
+#include "audio/RingWaitProbe.h"
 #include "localaudio/AudioOutputDelegate.h"
 #include "localaudio/RingBuffer.h"
 #include "platform/core/LogRateLimit.h"
@@ -80,6 +81,8 @@ public:
     std::uint64_t underRuns() const { return underRuns_.load(); }
     // Frames cut out or skipped to bring the delay down.
     std::uint64_t framesTrimmed() const { return framesTrimmed_.load(); }
+    // How long each packet's audio waited in the ring before a render began to play it.
+    const RingWaitProbe& ringWaits() const { return ringWaits_; }
 
 private:
     struct Private {};
@@ -90,6 +93,10 @@ public:
 private:
     // Plays `frames` frames from the ring into `out`, cutting some when the trim allows.
     void play(char* out, std::uint32_t frames, std::int64_t heldFrames);
+    // Render thread: one render of `pull` bytes into `out`.
+    void render(char* out, std::uint32_t pull);
+    // Render thread: gives up `bytes` of the ring, counting its frames for the wait probe.
+    void consume(std::uint32_t bytes);
     void logCounts();
 
     const bool compressed_;
@@ -109,7 +116,10 @@ private:
     const std::uint32_t spliceFrames_;
     const std::int64_t keptAfterShort_;
     std::atomic<std::uint32_t> largestPullBytes_{0};
+    RingWaitProbe ringWaits_;
+    std::uint64_t framesWritten_ = 0;  // producer only
     // Render thread only.
+    std::uint64_t framesTaken_ = 0;
     bool playing_ = false;
     bool startFresh_ = true;
     bool restarted_ = false;  // playing began again after the ring had stopped

@@ -161,6 +161,8 @@ void Cwx::statusParserSelfStatus(Scanner& scan, bool /*selfStatus*/) {
     std::string rest;
     scan.scanUpToString("\n", &rest);
     const std::string text = protectQuoted(rest);
+    bool settings = false;  // the line tells a setting or a macro, not only an event
+    bool stop = false;
     for (const std::string_view part : strings::units::split(text, ' ')) {
         if (part.empty()) {
             continue;  // a run of spaces
@@ -171,6 +173,7 @@ void Cwx::statusParserSelfStatus(Scanner& scan, bool /*selfStatus*/) {
         if (key.size() >= 6 && key.substr(0, 5) == "macro") {
             const int number = textIntValue(key.substr(5));
             if (number >= 1 && number <= static_cast<int>(kMacroCount)) {
+                settings = true;
                 storeMacro(static_cast<std::size_t>(number - 1), restoreQuoted(value));
                 DispatchQueue::main()->async(
                     [self = shared_from_this()] { self->macros.announce(); });
@@ -179,14 +182,17 @@ void Cwx::statusParserSelfStatus(Scanner& scan, bool /*selfStatus*/) {
         }
         switch (cwxTokens().lookup(key)) {
             case kBreakInDelay:
+                settings = true;
                 DispatchQueue::main()->async(
                     [self = shared_from_this(), v = textIntValue(value)] { self->delay.set(v); });
                 break;
             case kWpm:
+                settings = true;
                 DispatchQueue::main()->async(
                     [self = shared_from_this(), v = textIntValue(value)] { self->speed.set(v); });
                 break;
             case kQskEnabled:
+                settings = true;
                 DispatchQueue::main()->async([self = shared_from_this(),
                                               v = static_cast<std::uint8_t>(textIntValue(value))] {
                     self->qsk_enabled.set(v);
@@ -200,7 +206,8 @@ void Cwx::statusParserSelfStatus(Scanner& scan, bool /*selfStatus*/) {
             case kErase: {
                 const auto range = strings::units::split(std::string(value), ',');
                 if (range.size() != 2) {
-                    return;  // the rest of the line is not read
+                    stop = true;  // the rest of the line is not read
+                    break;
                 }
                 if (const auto target = eraseSentEventDelegate().lock()) {
                     target->eraseSent(textIntValue(range[0]), textIntValue(range[1]));
@@ -209,6 +216,14 @@ void Cwx::statusParserSelfStatus(Scanner& scan, bool /*selfStatus*/) {
             }
             default: log("cwx:statusParser:Unrecognized k:[{}] k:[{}]", key, value);
         }
+        if (stop) {
+            break;
+        }
+    }
+    // Announced after the line's values, which reach the main queue before it.
+    if (settings) {
+        DispatchQueue::main()->async(
+            [self = shared_from_this()] { self->settingsReported.set(true); });
     }
 }
 

@@ -72,6 +72,9 @@ public:
     Observed<int> delay{this, "delay"};                       // break-in delay, ms
     Observed<int> speed{this, "speed"};                       // words per minute
     Observed<std::uint8_t> qsk_enabled{this, "qsk_enabled"};  // set only from the radio's status
+    // The radio has reported the keyer's settings or macros; until then `delay`, `speed` and
+    // `macros` hold this client's defaults, not the radio's values.
+    Observed<bool> settingsReported{this, "settingsReported"};
 
     // Setting commands: the value is limited to its range, stored and announced, and the command
     // is queued on `cwxRunQueue`.

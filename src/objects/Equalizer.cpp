@@ -24,7 +24,7 @@ const std::array<const char*, Equalizer::kBandCount>& Equalizer::bandCmdName() {
 
 const std::array<const char*, Equalizer::kBandCount>& Equalizer::eqBandNames() {
     static const std::array<const char*, kBandCount> names{"63 Hz", "125 Hz", "250 Hz", "500 Hz",
-                                                           "1 KHz", "2 KHz",  "4 KHz",  "8 KHz"};
+                                                           "1 kHz", "2 kHz",  "4 kHz",  "8 kHz"};
     return names;
 }
 

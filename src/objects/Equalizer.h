@@ -51,7 +51,7 @@ public:
     std::shared_ptr<RadioLink> radio() const { return radio_.lock(); }
     // The bands' keys in commands and status lines, "63Hz" to "8000Hz".
     static const std::array<const char*, kBandCount>& bandCmdName();
-    // The bands' labels for the panel, "63 Hz" to "8 KHz".
+    // The bands' labels for the panel, "63 Hz" to "8 kHz".
     static const std::array<const char*, kBandCount>& eqBandNames();
     // The eight gains in band order.
     std::array<Integer, kBandCount> eqBandValues() const;

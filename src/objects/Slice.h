@@ -70,7 +70,7 @@ public:
     // Megahertz with six decimals, the form of frequency commands ("14.074000").
     static std::string formatFrequencyNumberAsCommandString(std::int64_t hertz);
     static std::string formatFrequencyNumberAsString(std::int64_t hertz);
-    std::string formatSliceFilterBandwidth() const;  // "2.7 KHz", "999 Hz"
+    std::string formatSliceFilterBandwidth() const;  // "2.7 kHz", "999 Hz"
 
     // --- Command setters (SliceCommands.cpp): store and announce on the calling thread, then
     // send the command from `sliceRunQueue` while the slice lives.
@@ -102,6 +102,9 @@ public:
     void setSliceRitOffset(std::int64_t hertz);
     void setSliceFilterLo(std::int64_t hertz);
     void setSliceFilterHi(std::int64_t hertz);
+    // Both edges in one command ("filt <slice> <lo> <hi>"): a filter set edge by edge passes
+    // through a filter made of the new edge and the old other one.
+    void setSliceFilter(std::int64_t lo, std::int64_t hi);
     void setSliceNbLevel(std::int64_t level);
     void setSliceWnbLevel(std::int64_t level);
     void setSliceNrEnabled(std::int64_t on);

@@ -87,6 +87,10 @@ void Slice::setSliceFilterLo(std::int64_t hertz) {
 void Slice::setSliceFilterHi(std::int64_t hertz) {
     set(sliceSetting::sliceFilterHi, Integer(hertz));
 }
+void Slice::setSliceFilter(std::int64_t lo, std::int64_t hi) {
+    sliceFilterLo.set(Integer(lo));
+    setAndSend(sliceFilterHi, Integer(hi), fmt::format("filt {} {} {}", thisSliceNumber(), lo, hi));
+}
 void Slice::setSliceNbLevel(std::int64_t level) { set(sliceSetting::sliceNbLevel, Integer(level)); }
 void Slice::setSliceWnbLevel(std::int64_t level) {
     set(sliceSetting::sliceWnbLevel, Integer(level));

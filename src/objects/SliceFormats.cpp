@@ -110,7 +110,7 @@ std::string Slice::formatSliceFilterBandwidth() const {
     if (width < 1000) {
         return fmt::format("{} Hz", width);
     }
-    return fmt::format("{}.{} KHz", width / 1000, (width / 100) % 10);
+    return fmt::format("{}.{} kHz", width / 1000, (width / 100) % 10);
 }
 
 }  // namespace vm

@@ -146,6 +146,9 @@ inline constexpr Text lastRadioName{"dororadio_radio_name", ""};
 inline constexpr Text lastRadioSerial{"dororadio_radio_serial", ""};
 inline constexpr Text lastRadioAddress{"dororadio_radio_address", ""};
 inline constexpr Text lastRadioModel{"dororadio_radio_model", ""};
+// The command port that radio was last opened at (0: none): tried first whatever copies of its
+// announcement name.
+inline constexpr Number lastRadioPort{"dororadio_radio_port", 0};
 inline constexpr Text ourClientId{"our_client_id", ""};
 
 // The antennas a slice had before a transverter band took it, restored when it leaves one.

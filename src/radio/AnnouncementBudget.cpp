@@ -33,27 +33,40 @@ void AnnouncementBudget::makeRoomForASender(DispatchClock::time_point now) {
     }
 }
 
-void AnnouncementBudget::setKnownRadios(const std::vector<RadioIdentity>& radios) {
+void AnnouncementBudget::setKnownRadios(const std::vector<AnnouncedRadio>& radios) {
     std::vector<KnownRadio> known;
-    for (const RadioIdentity& radio : radios) {
+    for (const auto& [radio, opened] : radios) {
         const auto same = [&](const KnownRadio& k) {
             return radio.serial.empty() ? k.radio.serial.empty() && k.radio.name == radio.name
                                         : k.radio.announcedBy(radio);
         };
-        if (radio.empty() || std::any_of(known.begin(), known.end(), same)) {
+        if (radio.empty()) {
+            continue;
+        }
+        if (const auto listed = std::find_if(known.begin(), known.end(), same);
+            listed != known.end()) {
+            listed->opened.port = listed->opened.port != 0 ? listed->opened.port : opened;
             continue;
         }
         // A radio known before keeps what it has spent.
         const auto before = std::find_if(known_.begin(), known_.end(), same);
         const Bucket full{limits_.senderBurst, DispatchClock::now()};
-        known.push_back(before != known_.end() ? *before : KnownRadio{radio, {}, full, full});
+        known.push_back(before != known_.end() ? *before
+                                               : KnownRadio{radio, {0, full}, {}, full, full});
+        KnownRadio& added = known.back();
+        if (added.opened.port != opened) {
+            // A port only copies named until now is no longer one of the others.
+            std::erase_if(added.itself, [&](const PortBucket& p) { return p.port == opened; });
+            added.opened = {opened, full};
+        }
     }
     known_ = std::move(known);
 }
 
 // Each port the radio is announced with under its name has a bucket of its own, which starts
 // full: a copy of its announcement naming another port, sent as fast as it can be, spends only
-// its own. Past a few ports, the others of its serial number pay.
+// its own. The port it was opened at always has its bucket; past a few other ports, the others of
+// its serial number pay.
 AnnouncementBudget::Bucket* AnnouncementBudget::knownBucket(const AnnouncedRadio& announced,
                                                             DispatchClock::time_point now) {
     Bucket* others = nullptr;
@@ -63,6 +76,9 @@ AnnouncementBudget::Bucket* AnnouncementBudget::knownBucket(const AnnouncedRadio
                                                : radio.announcedBy(announced.radio);
         if (ours && radio.name != announced.radio.name) {
             return &known.renamed;
+        }
+        if (ours && known.opened.port != 0 && announced.port == known.opened.port) {
+            return &known.opened.bucket;
         }
         if (ours) {
             auto& ports = known.itself;

@@ -7,9 +7,10 @@
 //
 // The radios the program knows (the open one, the one it waits for, the saved one) are apart: the
 // announcements that say they come from such a radio (its serial number, address, model and
-// name) have budgets of their own, one for each port they name (a few), and so do those from its
-// address with its model under another name (the radio renamed, or a copy), and the other
-// announcements of its serial number. A flood of other radios, from whatever address (a UDP
+// name) have budgets of their own, one for the port it was opened at (whatever else is
+// announced) and one for each other port they name (a few), and so do those from its address
+// with its model under another name (the radio renamed, or a copy), and the other announcements
+// of its serial number. A flood of other radios, from whatever address (a UDP
 // source address is forged at will), never crowds them out; a host that announces a known serial
 // number as another radio spends only the budget of those others, and one that copies the radio's
 // announcement naming another port or name only the budget of that copy. Not thread-safe: one
@@ -38,19 +39,20 @@ public:
     AnnouncementBudget() : AnnouncementBudget(Limits{}) {}
     explicit AnnouncementBudget(Limits limits);
 
-    // The radios known from now on (a radio known only by name, as a saved radio of an older
-    // preferences file is, is matched by its name). Each has a burst and a rate as a sender has,
-    // for itself and for the others of its serial number.
-    void setKnownRadios(const std::vector<RadioIdentity>& radios);
+    // The radios known from now on, each with the command port it was opened at (0: none known; a
+    // radio known only by name, as a saved radio of an older preferences file is, is matched by
+    // its name). Each has a burst and a rate as a sender has, for itself and for the others of its
+    // serial number.
+    void setKnownRadios(const std::vector<AnnouncedRadio>& radios);
 
     // True when an announcement of `sender`, saying `announced` (nothing when it could not be
     // read), may be handled now (it is counted); false when it is to be dropped.
     bool take(const std::string& sender, const std::optional<AnnouncedRadio>& announced,
               DispatchClock::time_point now);
 
-    // The ports of a known radio's announcements that have budgets of their own; announcements
-    // naming yet another port draw from the budget of the other announcements of its serial
-    // number.
+    // The ports of a known radio's announcements, besides the one it was opened at, that have
+    // budgets of their own; announcements naming yet another port draw from the budget of the
+    // other announcements of its serial number.
     static constexpr std::size_t kMostPorts = 4;
 
 private:
@@ -64,7 +66,8 @@ private:
     };
     struct KnownRadio {
         RadioIdentity radio;
-        std::vector<PortBucket> itself;  // by the port they name, at most kMostPorts
+        PortBucket opened;               // the port it was opened at, kept whatever else is named
+        std::vector<PortBucket> itself;  // by the other ports they name, at most kMostPorts
         Bucket renamed;                  // from its address with its model, under another name
         Bucket others;                   // the other announcements of its serial number
     };

@@ -125,16 +125,24 @@ void RadioFactory::keepRadios(KeptRadios kept) {
     }
     if (socketQueue_) {
         // The budget is the socket queue's: it learns the radios before the next datagram.
-        socketQueue_->async([weak = weak_from_this(), radios = std::vector{kept.held, kept.saved}] {
-            if (const auto self = weak.lock()) {
-                self->budget_.setKnownRadios(radios);
-            }
-        });
+        const int heldPort = kept.saved.announcedBy(kept.held) ? kept.savedPort : 0;
+        socketQueue_->async(
+            [weak = weak_from_this(), radios = std::vector<AnnouncedRadio>{
+                                          {kept.held, heldPort}, {kept.saved, kept.savedPort}}] {
+                if (const auto self = weak.lock()) {
+                    self->budget_.setKnownRadios(radios);
+                }
+            });
     }
 }
 
 const RadioIdentity& RadioFactory::guarded() const {
     return kept_.held.serial.empty() ? kept_.saved : kept_.held;
+}
+
+int RadioFactory::openedPort() const {
+    const RadioIdentity& radio = guarded();
+    return !radio.serial.empty() && kept_.saved.announcedBy(radio) ? kept_.savedPort : 0;
 }
 
 std::vector<int> RadioFactory::announcedPorts(const RadioIdentity& radio) const {
@@ -146,11 +154,15 @@ std::vector<int> RadioFactory::announcedPorts(const RadioIdentity& radio) const 
     };
     const auto now = DispatchClock::now();
     std::lock_guard lock(mutex_);
+    const bool guardedRadio = !radio.serial.empty() && radio == guarded();
+    if (guardedRadio && openedPort() > 0) {
+        add(openedPort());
+    }
     if (const auto found = discoveredRadios_.find(radio.serial);
         found != discoveredRadios_.end() && radio.announcedBy(*found->second)) {
         add(found->second->port.value_or(0));
     }
-    if (!radio.serial.empty() && radio == guarded()) {
+    if (guardedRadio) {
         for (auto it = otherPorts_.rbegin(); it != otherPorts_.rend(); ++it) {
             if (Seconds(now - it->heard).count() <= kSilenceTimeout) {
                 add(it->port);
@@ -219,17 +231,28 @@ bool RadioFactory::fromAnotherHost(const RadioInstance& known, const RadioInstan
         return false;
     }
     const auto now = DispatchClock::now();
+    const std::string from = sender.empty() ? textOf(record.ipAddress) : sender;
+    const int named = record.port.value_or(0);
+    const int recorded = known.port.value_or(0);
+    if (const int opened = openedPort(); opened > 0 && itself(record) && named != recorded) {
+        if (named == opened) {
+            return false;  // the port it was opened at, over one that only copies named
+        }
+        if (recorded == opened) {
+            keepOtherPort(known, named, from, now);  // heard or silent, the record keeps it
+            return true;
+        }
+    }
     const bool heard = Seconds(now - known.lastSeen.value_or(now)).count() <= kSilenceWarning;
     if (!open && !heard) {
         return false;  // the radio fell silent: what announces its serial number is listed
     }
-    const std::string from = sender.empty() ? textOf(record.ipAddress) : sender;
     if (itself(record)) {
-        if (record.port.value_or(0) == known.port.value_or(0)) {
+        if (named == recorded) {
             return false;  // the radio's own news
         }
         // Which of the two ports is the radio's shows when one is connected to.
-        keepOtherPort(known, record.port.value_or(0), from, now);
+        keepOtherPort(known, named, from, now);
         return true;
     }
     // The set stays small: a sender is logged again only once it has been forgotten.

@@ -21,7 +21,9 @@
 // radio has fallen silent). Another host announcing its serial number is logged once per sender
 // address. A copy of its announcement that names another port does not replace its record
 // either: the port is kept among the radio's announced ports, which the program tries when a
-// connection fails.
+// connection fails. The port the radio was opened at last is apart: it stays among those ports
+// (first) whatever copies name, an announcement naming it replaces a record that names another,
+// and a record that names it is never replaced by one naming another.
 //
 // Built once on the main thread: the socket reports, the ageing timer and the posts run on the
 // main queue. The list may be read from any thread.
@@ -78,13 +80,15 @@ public:
         RadioIdentity held;  // the open radio, or the lost one the program waits for
         bool heldOpen = false;
         RadioIdentity saved;  // the radio opened last, as saved (perhaps by name only)
+        int savedPort = 0;    // the command port it was opened at last (0: not known)
     };
     // From now on: their announcements have budgets of their own; neither is dropped to make
     // room (the saved one by serial number, or the one of its name heard last); and the held
     // radio's record (or the saved one's) is kept from other hosts.
     void keepRadios(KeptRadios kept);
-    // The command ports that announcements of `radio` (as the program holds or saved it) named
-    // within kSilenceTimeout: its record's first, then the others, most recent first.
+    // The command ports to try for `radio` (as the program holds or saved it): the one it was
+    // opened at last, its record's, then the others that announcements of it named within
+    // kSilenceTimeout, most recent first.
     std::vector<int> announcedPorts(const RadioIdentity& radio) const;
     // The record of a serial number replaced by an edited copy; false without such a record.
     bool editRecord(const std::string& serial, const RadioRecordEdit& edit) override;
@@ -110,6 +114,8 @@ private:
     bool withinBudget(const Bytes& data, const SocketAddress& address);
     // The radio whose record other hosts cannot replace: the held one, else the saved one.
     const RadioIdentity& guarded() const;
+    // Under the lock: the port the guarded radio was opened at last (0: not known).
+    int openedPort() const;
     // Under the lock: whether the record, announced by `sender`, is kept out of the table as
     // another host announcing the guarded radio's serial number (logged once per sender), or as
     // a copy of its announcement naming another port (kept among its announced ports).

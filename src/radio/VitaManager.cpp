@@ -106,7 +106,8 @@ bool VitaManager::handleRadio(const std::shared_ptr<Radio>& radio) {
 bool VitaManager::startReceiving(int fd) {
     receiveFd_ = fd;
     // The thread is stopped before the manager goes (stopReceiving), so it may hold `this`.
-    return receiver_.start(fd, [this](short) { return datagramsWaiting(); });
+    return receiver_.start(
+        fd, [this](short) { return datagramsWaiting(); }, "vita-receive");
 }
 
 // On the receiving thread. The watch resumes once the waiting datagrams have been read, so that
@@ -167,8 +168,11 @@ void VitaManager::askForRealTime() {
 }
 
 // On `vitaRunQueue`: the datagrams waiting, several to a system call, at most kReceiveRounds
-// calls' worth before other work has a turn. False when the socket failed.
+// calls' worth before other work has a turn. False when the socket failed. What the streams hand
+// to the main thread from one pass (frames of several pans, waterfall rows, meter values) wakes
+// it once, at the pass's end.
 bool VitaManager::readDatagrams() {
+    const DispatchQueue::MainWakeBatch oneWake;
     if (!receiveBuffers_) {
         // Only the pages datagrams are written to become resident.
         receiveBuffers_ = std::make_unique_for_overwrite<char[]>(kReceiveBatch * kMaxDatagram);

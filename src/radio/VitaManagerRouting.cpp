@@ -130,7 +130,7 @@ void VitaManager::meterStreamHandler(const VITA& packet) {
         }
     });
     if (started) {
-        DispatchQueue::main()->async([values = meterValues_] {
+        DispatchQueue::main()->asyncFeed([values = meterValues_] {
             values->deliverBatch([](const MeterValueBatch& batch) {
                 for (const auto& [meter, value] : batch.values) {
                     meter->updateMeter(value);

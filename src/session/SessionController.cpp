@@ -202,11 +202,11 @@ void SessionController::removeOurResourcesFromRadio() {
 
 void SessionController::stopStartups() { startupsStopped_ = true; }
 
-void SessionController::radioClosed(std::shared_ptr<void> keepUntilDisconnected) {
+void SessionController::radioClosed(std::shared_ptr<void> keepUntilDisconnected, bool displayGone) {
     log("{}", dashes(73));
     log("radioClosed start cleanup");
     // The rooms let go of the radio while it can still be told, then of the emptied session.
-    const std::shared_ptr<Radio> radio = session_->close();
+    const std::shared_ptr<Radio> radio = displayGone ? session_->radio() : session_->close();
     stopListening();
     if (radio) {
         radio->close(std::move(keepUntilDisconnected));

@@ -58,8 +58,11 @@ public:
     void radioConnectionStateChange(const std::shared_ptr<Radio>& radio,
                                     std::uint32_t state) override;
     // The single end of every session: the rooms let go, the lists are emptied and the radio's
-    // connection closed; `keepUntilDisconnected` is let go once it has closed.
-    void radioClosed(std::shared_ptr<void> keepUntilDisconnected = nullptr);
+    // connection closed; `keepUntilDisconnected` is let go once it has closed. With the display
+    // gone (the program ends without it) the rooms are not told: all they would change is on a
+    // screen that is no more, and a window touched then could end the process before it is done.
+    void radioClosed(std::shared_ptr<void> keepUntilDisconnected = nullptr,
+                     bool displayGone = false);
     // Asks the radio to remove this client's slices and panadapters; does not wait.
     void removeOurResourcesFromRadio();
     // The program is quitting: a session that is not yet bound is not bound any more, and the

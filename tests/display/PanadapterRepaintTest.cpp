@@ -287,3 +287,27 @@ INSTANTIATE_TEST_SUITE_P(EachChange, PanadapterRepaintTest, ::testing::ValuesIn(
                          });
 
 }  // namespace vm::repaint_test
+
+namespace vm::repaint_test {
+
+// An entry alone (a window appearing where a platform without a pointer keeps its notional one)
+// draws no readout; the pointer moving in the view does.
+TEST_F(PanadapterRepaint, TheReadoutWaitsForThePointerToMove) {
+    const auto shown = [&] {
+        settle();
+        return view->screen()
+            ->grabWindow(view->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = shown();
+    enter(QPointF(300, 150));
+    EXPECT_EQ(shown(), before);
+    move(QPointF(300, 150));
+    const QImage after = shown();
+    EXPECT_NE(after.copy(300 - 5, 100, 120, 45), before.copy(300 - 5, 100, 120, 45))
+        << "the readout stands 12 above the pointer";
+    after.save(QStringLiteral(VM_SCREENSHOT_DIR "/panadapter_readout_after_move.png"), "PNG");
+}
+
+}  // namespace vm::repaint_test

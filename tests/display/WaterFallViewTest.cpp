@@ -81,6 +81,14 @@ protected:
         });
         test::queueBarrier(waterfall->runQueue());
     }
+    // The pointer comes into the view at `at` as a real one does: an entry, then a move there.
+    void pointAt(QPointF at) {
+        QEnterEvent entry(at, at, view->mapToGlobal(at));
+        QCoreApplication::sendEvent(view.get(), &entry);
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &move);
+    }
     // The red, green and blue of a pixel of the picture.
     std::array<int, 3> pixel(int x, int y) const {
         const QRgb p = view->waterFallBitMapRep().pixel(x, y);
@@ -264,8 +272,7 @@ TEST_F(WaterFallViewTest, TheScreenMovesDownARowForEachRow) {
     EXPECT_LE(largest, 3 * kWaterfallWidth) << "no more than the rows since the last paint";
 
     view->setMouseMHz(14.1);
-    QEnterEvent enter(QPointF(100, 50), QPointF(100, 50), QPointF(100, 50));
-    QCoreApplication::sendEvent(view.get(), &enter);
+    pointAt(QPointF(100, 50));
     QCoreApplication::processEvents();  // the repaint with the readout
     painted.areas.clear();
     // The pointer moves now and then between rows, to the right edge (the readout goes to its
@@ -500,14 +507,21 @@ TEST_F(WaterFallViewTest, HeartbeatShowsTheTileRateAndItsCollapse) {
     EXPECT_EQ(pixel(3, 0), floor());
 }
 
-// The pointer already inside the view as it appears: the label reads the frequency under it from
-// the entry on, not 0 until the pointer moves.
+// The pointer already inside the view as it appears: the entry alone shows no label (on a
+// platform without a pointer it is only where the notional one stands); once the pointer moves,
+// the label reads the frequency under it, not 0.
 TEST_F(WaterFallViewTest, ThePointerLabelReadsTheFrequencyFromTheEntry) {
     view->show();
-    QEnterEvent entry(QPointF(360, 60), QPointF(360, 60), view->mapToGlobal(QPointF(360, 60)));
+    const QPointF at(360, 60);
+    QEnterEvent entry(at, at, view->mapToGlobal(at));
     QCoreApplication::sendEvent(view.get(), &entry);
-    EXPECT_TRUE(view->mouseInWaterfall());
+    EXPECT_FALSE(view->mouseInWaterfall());
     EXPECT_NEAR(view->mouseMHz(), 14.18, 1e-4);  // three quarters of 14.000 to 14.240
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(view.get(), &move);
+    EXPECT_TRUE(view->mouseInWaterfall());
+    EXPECT_NEAR(view->mouseMHz(), 14.18, 1e-4);
     test::saveScreenshot(*view, QStringLiteral("waterfall_pointer_label.png"));
 }
 
@@ -517,8 +531,7 @@ TEST_F(WaterFallViewTest, ThePointerLabelIsReadableOverAWhiteColumn) {
         deliver({tile(std::vector<std::uint16_t>(kWaterfallWidth, 60000), 3.2)});
     }
     view->show();
-    QEnterEvent entry(QPointF(100, 60), QPointF(100, 60), view->mapToGlobal(QPointF(100, 60)));
-    QCoreApplication::sendEvent(view.get(), &entry);
+    pointAt(QPointF(100, 60));
     const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.pixel(400, 200), qRgb(255, 255, 255)) << "the column is white";
     int dark = 0;
@@ -538,8 +551,7 @@ TEST_F(WaterFallViewTest, NoPointerLabelBeforeThePanHasItsSpan) {
     auto unknown = Panafall::create(link, "0x40000001");
     view->setMyPanafall(unknown);
     view->show();
-    QEnterEvent entry(QPointF(360, 60), QPointF(360, 60), view->mapToGlobal(QPointF(360, 60)));
-    QCoreApplication::sendEvent(view.get(), &entry);
+    pointAt(QPointF(360, 60));
     const QRect label(360 - 100, 40, 200, 40);
     const QImage before = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (int y = label.top(); y <= label.bottom(); ++y) {

@@ -60,7 +60,7 @@ TEST_F(EqualizerStatus, ANewEqualizerIsOffWithFlatBandsAndItsLabels) {
     EXPECT_EQ(equalizer->eqEnabled(), false);
     EXPECT_EQ(gains(*equalizer), (std::vector<std::int64_t>(8, 0)));
     EXPECT_STREQ(Equalizer::bandCmdName()[4], "1000Hz");
-    EXPECT_STREQ(Equalizer::eqBandNames()[4], "1 KHz");
+    EXPECT_STREQ(Equalizer::eqBandNames()[4], "1 kHz");
 }
 
 TEST_F(EqualizerStatus, GainsAreReadInBothFormsAndOnlyChangesAreAnnounced) {

@@ -57,9 +57,9 @@ TEST(SliceFormats, FilterBandwidth) {
         std::int64_t lo, hi;
         const char* text;
     } cases[] = {
-        {-2850, -150, "2.7 KHz"},  {100, 100, "0 Hz"},   {2900, 100, "2.8 KHz"},
-        {0, 2750, "2.7 KHz"},      {0, 1000, "1.0 KHz"}, {0, 999, "999 Hz"},
-        {-6000, 6000, "12.0 KHz"},
+        {-2850, -150, "2.7 kHz"},  {100, 100, "0 Hz"},   {2900, 100, "2.8 kHz"},
+        {0, 2750, "2.7 kHz"},      {0, 1000, "1.0 kHz"}, {0, 999, "999 Hz"},
+        {-6000, 6000, "12.0 kHz"},
     };
     const auto slice = Slice::create(test::detachedRadio(), 0);
     for (const auto& c : cases) {

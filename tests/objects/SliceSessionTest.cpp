@@ -109,7 +109,7 @@ TEST_F(SliceSession, TheRadioMakesFeedsAndDropsASlice) {
         << "announced besides the later line: " << fmt::format("{}", fmt::join(keys, ","));
     EXPECT_TRUE(recorder.allOnMain());
     EXPECT_EQ(slice->sliceMode(), "LSB");
-    EXPECT_EQ(slice->formatSliceFilterBandwidth(), "2.8 KHz");
+    EXPECT_EQ(slice->formatSliceFilterBandwidth(), "2.8 kHz");
 
     // The slice's meter, defined before the slice, reads the radio's meter packets in dBm.
     const auto level = slice->meters()->with([](const auto& byName) { return byName.at("LEVEL"); });
@@ -133,6 +133,7 @@ TEST_F(SliceSession, SettersSendTheirCommandsInOrder) {
         {[](Slice& s) { s.setSliceMode("CW"); }, {"slice set 0 mode=CW"}},
         {[](Slice& s) { s.setSliceFilterLo(200); }, {"filt 0 200 2800"}},
         {[](Slice& s) { s.setSliceFilterHi(3000); }, {"filt 0 200 3000"}},
+        {[](Slice& s) { s.setSliceFilter(-250, 250); }, {"filt 0 -250 250"}},
         {[](Slice& s) { s.setSliceAgcMode("Fast"); }, {"slice set 0 agc_mode=fast"}},
         {[](Slice& s) { s.setSliceAgcThreshold(65); }, {"slice set 0 agc_threshold=65"}},
         {[](Slice& s) { s.setSliceAgcOffLevel(10); }, {"slice set 0 agc_off_level=10"}},
@@ -219,7 +220,8 @@ TEST_F(SliceSession, SettersSendTheirCommandsInOrder) {
     EXPECT_EQ(recorder.count("sliceAgcMode"), 2u);
     EXPECT_EQ(recorder.count("sliceActive"), 1u);
     EXPECT_EQ(slice->sliceAgcMode(), "Sl\"OW\r\nX");  // stored as given, sent in lower case
-    EXPECT_EQ(slice->sliceFilterLo(), 200);
+    EXPECT_EQ(slice->sliceFilterLo(), -250);
+    EXPECT_EQ(slice->sliceFilterHi(), 250);
     EXPECT_EQ(slice->fmRepeaterOffset(), 0.6f);
     EXPECT_EQ(slice->sliceActive(), true);
     EXPECT_EQ(slice->sliceAudioLevel(), 60);

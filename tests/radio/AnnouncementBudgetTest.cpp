@@ -1,6 +1,7 @@
 // The discovery budget on a clock the test holds: the known radios' announcements pass whatever
 // the senders have spent, another host announcing a known serial number spends only the budget
-// of those others, and a copy of the radio's announcement with another name or port only its own.
+// of those others, and a copy of the radio's announcement with another name or port only its own,
+// whatever it names leaving the port the radio was opened at its budget.
 #include "radio/AnnouncementBudget.h"
 
 #include <fmt/format.h>
@@ -28,7 +29,7 @@ int flood(AnnouncementBudget& budget, const std::string& sender, int count,
 TEST(AnnouncementBudget, AKnownRadioPassesWhateverFloodsFromItsAddress) {
     const auto now = DispatchClock::now();
     AnnouncementBudget budget;
-    budget.setKnownRadios({kRadio});
+    budget.setKnownRadios({{kRadio, 0}});
     // Its own address, then many others: its sender's budget and the total are spent.
     EXPECT_EQ(flood(budget, kRadio.address, 1000, now), 20);
     for (int host = 3; host < 100; ++host) {
@@ -73,7 +74,7 @@ TEST(AnnouncementBudget, ARadioKnownByNameOnlyPassesByItsName) {
     AnnouncementBudget budget;
     RadioIdentity named;
     named.name = kRadio.name;
-    budget.setKnownRadios({named});
+    budget.setKnownRadios({{named, 0}});
     flood(budget, kRadio.address, 1000, now);
     EXPECT_TRUE(budget.take(kRadio.address, saying(kRadio), now));
     RadioIdentity otherName = kRadio;
@@ -88,7 +89,7 @@ TEST(AnnouncementBudget, ARadioKnownByNameOnlyPassesByItsName) {
 TEST(AnnouncementBudget, CopiesOfTheRadioNamingAnotherPortOrNameSpendOnlyTheirOwn) {
     const auto now = DispatchClock::now();
     AnnouncementBudget budget;
-    budget.setKnownRadios({kRadio});
+    budget.setKnownRadios({{kRadio, 0}});
     RadioIdentity evil = kRadio;
     evil.name = "EvilRadio";
     const auto passing = [&](const AnnouncedRadio& announced, int count) {
@@ -110,6 +111,27 @@ TEST(AnnouncementBudget, CopiesOfTheRadioNamingAnotherPortOrNameSpendOnlyTheirOw
     }
     EXPECT_EQ(passed, 20);
     EXPECT_TRUE(budget.take(kRadio.address, saying(kRadio), now));
+}
+
+// Copies from its own address naming six other ports, as fast as they can be sent and heard
+// before the radio: the port it was opened at keeps a budget of its own, whatever order they come
+// in, and so does that port once the radio is opened at one that only copies named before.
+TEST(AnnouncementBudget, ThePortTheRadioWasOpenedAtPassesWhateverPortsCopiesName) {
+    const auto now = DispatchClock::now();
+    AnnouncementBudget budget;
+    budget.setKnownRadios({{kRadio, 4992}, {kRadio, 0}});
+    for (int n = 0; n < 6000; ++n) {
+        budget.take(kRadio.address, saying(kRadio, 9 + n % 6), now);
+    }
+    int passed = 0;
+    for (int n = 0; n < 100; ++n) {
+        passed += budget.take(kRadio.address, saying(kRadio), now) ? 1 : 0;
+    }
+    EXPECT_EQ(passed, 20);
+    EXPECT_FALSE(budget.take(kRadio.address, saying(kRadio, 13), now)) << "the others are spent";
+
+    budget.setKnownRadios({{kRadio, 13}});
+    EXPECT_TRUE(budget.take(kRadio.address, saying(kRadio, 13), now));
 }
 
 }  // namespace

@@ -509,6 +509,53 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(copy.param.name);
     });
 
+// Copies of the saved radio's announcement from its own address naming ports 9 to 14 in turn,
+// heard before the radio and after it, and on while it is silent: the port it was opened at last
+// is its record's as soon as the radio names it, stays so, and is the first of its ports to try.
+TEST_F(Discovery, ThePortTheRadioWasOpenedAtOutlastsCopiesNamingOthers) {
+    RadioFactory::KeptRadios kept = saving(chosen(*sim));
+    kept.savedPort = sim->commandPort();
+    factory->keepRadios(kept);
+    const auto copies = [&] {
+        for (int n = 0; n < 12; ++n) {
+            auto copy = sim->discoveryFields();
+            sim::setField(copy, "port", std::to_string(9 + n % 6));
+            ASSERT_TRUE(sim->announce(to, copy));
+        }
+    };
+    const auto barrier = [&](const std::string& serial) {
+        auto other = sim->discoveryFields();
+        sim::setField(other, "serial", serial);
+        ASSERT_TRUE(sim->announce(to, other));
+        ASSERT_TRUE(waitFor([&] { return listed(*factory, serial); }));
+    };
+    const auto record = [&] {
+        const auto radios = factory->availableRadioInstances();
+        return *std::find_if(radios.begin(), radios.end(), [&](const auto& radio) {
+            return radio->serialNum == sim->identity().serial;
+        });
+    };
+    ASSERT_NO_FATAL_FAILURE(copies());
+    ASSERT_NO_FATAL_FAILURE(barrier("BARRIER-1"));
+    EXPECT_EQ(record()->port, 9) << "heard first";
+    EXPECT_EQ(factory->announcedPorts(chosen(*sim)).front(), sim->commandPort()) << "not heard yet";
+
+    ASSERT_TRUE(sim->announce(to));
+    ASSERT_NO_FATAL_FAILURE(copies());
+    ASSERT_NO_FATAL_FAILURE(barrier("BARRIER-2"));
+    EXPECT_EQ(record()->port, sim->commandPort());
+    // Silent past the warning, the copies on.
+    DispatchClock::advance(6s);
+    ASSERT_NO_FATAL_FAILURE(copies());
+    ASSERT_NO_FATAL_FAILURE(barrier("BARRIER-3"));
+    EXPECT_EQ(record()->port, sim->commandPort());
+    const auto ports = factory->announcedPorts(chosen(*sim));
+    ASSERT_FALSE(ports.empty());
+    EXPECT_EQ(ports.front(), sim->commandPort());
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), sim->commandPort()), 1);
+    EXPECT_EQ(ports.size(), 1 + 4u) << "the four copies' ports heard last";
+}
+
 TEST_F(Discovery, ListenersShareThePortButAPortHeldElsewhereFails) {
     const auto second = RadioFactory::create(factory->localPort());
     ASSERT_TRUE(second) << "several clients on one machine hear the broadcasts";

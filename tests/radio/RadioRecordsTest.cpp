@@ -94,10 +94,10 @@ TEST(FilterSpecs, SevenModesWithTheirWidths) {
     }
     EXPECT_FALSE(table.contains("FM"));
     EXPECT_EQ(table.at("CW").front(), FilterSpec("10 Hz", "CW", 0, 0, -5, 5));
-    EXPECT_EQ(table.at("USB").back(), FilterSpec("2.9 KHz", "USB", 100, 2800, 100, 3000));
-    EXPECT_EQ(table.at("DIGU").back(), FilterSpec("2.8 KHz", "DIGU", 100, 2800, 100, 2900));
+    EXPECT_EQ(table.at("USB").back(), FilterSpec("2.9 kHz", "USB", 100, 2800, 100, 3000));
+    EXPECT_EQ(table.at("DIGU").back(), FilterSpec("2.8 kHz", "DIGU", 100, 2800, 100, 2900));
     EXPECT_EQ(table.at("DIGL")[2], FilterSpec("500 Hz", "DIGL", 100, 2800, -2460, -1960));
-    EXPECT_EQ(table.at("SAM")[7], FilterSpec("20 KHz", "SAM", 1, 10000, -10000, 10000));
+    EXPECT_EQ(table.at("SAM")[7], FilterSpec("20 kHz", "SAM", 1, 10000, -10000, 10000));
     // LSB mirrors USB about the carrier; DIGU repeats the first seven USB widths.
     for (std::size_t i = 0; i < 8; ++i) {
         const FilterSpec& usb = table.at("USB")[i];

@@ -78,9 +78,9 @@ XvfbServer::XvfbServer(const std::string& screen) {
 
 XvfbServer::~XvfbServer() { end(); }
 
-void XvfbServer::end() {
+void XvfbServer::end(int signal) {
     if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
+        ::kill(pid_, signal);
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // An X server of the test's own (Xvfb) on the first display number that is free, so that tests
 // running at the same time never share one. The server ends with the object.
+#include <csignal>
 #include <string>
 
 namespace vm::test {
@@ -18,8 +19,8 @@ public:
     const std::string& display() const { return display_; }
     const std::string& failure() const { return failure_; }
     // Ends the server now, as a crash, a restart or the end of the desktop session ends it (the
-    // connections of the programs on it break).
-    void end();
+    // connections of the programs on it break): by `signal` (SIGTERM, or SIGKILL as a crash).
+    void end(int signal = SIGTERM);
 
 private:
     std::string display_;

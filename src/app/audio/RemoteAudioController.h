@@ -25,6 +25,7 @@
 #include "audio/VoiceFileApplication.h"
 #include "platform/audio/AudioOutputChoice.h"
 #include "platform/core/DispatchQueue.h"
+#include "session/SessionEvents.h"
 
 #include <QPointer>
 

@@ -57,6 +57,7 @@ std::shared_ptr<CwxController> CwxController::create(CwxWindow& window,
     auto room = std::shared_ptr<CwxController>(new CwxController(
         window, std::move(sidetoneQueue), std::move(session), std::move(sources)));
     room->connectWindow();
+    room->followSession();
     return room;
 }
 
@@ -113,6 +114,40 @@ void CwxController::connectWindow() {
     w.cwxTextEditField->installEventFilter(backspaceFilter_.get());
 }
 
+void CwxController::followSession() {
+    clearKeyerFields(false);
+    const std::weak_ptr<CwxController> weak = weak_from_this();
+    sessionEvents_ = session_->subscribe({
+        .opened =
+            [weak](const std::shared_ptr<Radio>& radio) {
+                if (const auto room = weak.lock()) {
+                    room->bindKeyer(radio->cwx());
+                }
+            },
+        .closing = whileAlive(shared_from_this(), &CwxController::unbindKeyer),
+    });
+    if (const auto radio = session_->radio()) {
+        bindKeyer(radio->cwx());
+    }
+}
+
+void CwxController::clearKeyerFields(bool reported) {
+    if (!window_) {
+        return;
+    }
+    CwxWindow& w = *window_;
+    for (TextField* field : w.macroFields) {
+        field->setStringValue({});
+        field->setEnabled(reported);
+    }
+    for (TextField* field : {w.cwxTextSpeedEditField, w.cwxTextDelayEditField}) {
+        field->setStringValue({});
+        field->setEnabled(reported);
+    }
+    shownMacros_ = {};
+    keyerShown_ = reported;
+}
+
 // The keyer's settings and macro saves leave from its run queue, its text, macro sends and erases
 // at once: the queue is emptied first, so that a macro saved and then sent goes out with its new
 // text, and text typed after a speed change is keyed at the new speed.
@@ -123,6 +158,11 @@ std::shared_ptr<Cwx> CwxController::keyer() const {
         cwx->cwxRunQueue()->sync([] {});
     }
     return cwx;
+}
+
+std::shared_ptr<Cwx> CwxController::reportedKeyer() const {
+    const auto bound = boundKeyer_.lock();
+    return bound && bound->settingsReported() && bound == keyer() ? bound : nullptr;
 }
 
 bool CwxController::radioSidetoneOn() const {
@@ -199,7 +239,7 @@ void CwxController::cwxMacroButtonPressed(int number) {
 }
 
 void CwxController::cwxTextMacroEditFieldChanged(int number) {
-    const auto cwx = keyer();
+    const auto cwx = reportedKeyer();
     if (!cwx) {
         return;
     }
@@ -212,13 +252,13 @@ void CwxController::cwxTextMacroEditFieldChanged(int number) {
 }
 
 void CwxController::cwxTextSpeedEditFieldChanged() {
-    if (const auto cwx = keyer()) {
+    if (const auto cwx = reportedKeyer()) {
         cwx->setSpeed(window_->cwxTextSpeedEditField->intValue());
     }
 }
 
 void CwxController::cwxTextDelayEditFieldChanged() {
-    if (const auto cwx = keyer()) {
+    if (const auto cwx = reportedKeyer()) {
         cwx->setDelay(window_->cwxTextDelayEditField->intValue());
     }
 }
@@ -269,6 +309,7 @@ const KeyTable<CwxController, Cwx>& CwxController::cwxKeyTable() {
         {&Cwx::macros, &CwxController::cwxMacrosChanged},
         {&Cwx::speed, &CwxController::cwxSpeedChanged},
         {&Cwx::qsk_enabled, &CwxController::cwxQskEnabledChanged},
+        {&Cwx::settingsReported, &CwxController::cwxSettingsReportedChanged},
     };
     return rows;
 }
@@ -276,15 +317,6 @@ const KeyTable<CwxController, Cwx>& CwxController::cwxKeyTable() {
 void CwxController::remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) {
     if (!radio) {
         return;
-    }
-    if (const auto cwx = radio->cwx()) {
-        if (on) {
-            bindKeyer(cwx);
-            log("turnRemoteAudioOn:CWX Started");
-        } else {
-            unbindKeyer();
-            log("turnRemoteAudioOn:CWX Stopped");
-        }
     }
     const Number sidetone = radio->sidetone();
     if (sidetone && *sidetone != 0) {
@@ -297,12 +329,13 @@ void CwxController::bindKeyer(const std::shared_ptr<Cwx>& cwx) {
     if (!cwx) {
         return;
     }
+    boundKeyer_ = cwx;
     cwxKVOManager = VMKVOManager::create();
     bindKeys(*cwxKVOManager, cwxKeyTable(), cwx, shared_from_this());
     cwx->messageQueuedEventDelegate.set(weak_from_this());
     cwx->charSentEventDelegate.set(weak_from_this());
     cwx->eraseSentEventDelegate.set(weak_from_this());
-    boundKeyer_ = cwx;
+    log("bindKeyer:CWX Started");
 }
 
 void CwxController::unbindKeyer() {
@@ -314,8 +347,10 @@ void CwxController::unbindKeyer() {
         cwx->messageQueuedEventDelegate.set({});
         cwx->charSentEventDelegate.set({});
         cwx->eraseSentEventDelegate.set({});
+        log("unbindKeyer:CWX Stopped");
     }
     boundKeyer_.reset();
+    clearKeyerFields(false);
 }
 
 void CwxController::cwxDelayChanged(const std::shared_ptr<Cwx>& cwx, const Change*) {
@@ -323,21 +358,29 @@ void CwxController::cwxDelayChanged(const std::shared_ptr<Cwx>& cwx, const Chang
         log("cwxDelayChanged:Error");
         return;
     }
-    window_->cwxTextDelayEditField->setIntValue(cwx->delay());
+    if (cwx->settingsReported()) {
+        window_->cwxTextDelayEditField->setIntValue(cwx->delay());
+    }
     if (debug()) {
         log("cwxDelayChanged: delay:[{}]", cwx->delay());
     }
 }
 
+// Each field follows its own macro, an emptied one too: a field left showing a macro the radio
+// no longer holds would sound that text on the side tone while the radio keys nothing.
 void CwxController::cwxMacrosChanged(const std::shared_ptr<Cwx>& cwx, const Change*) {
     if (!cwx) {
         log("cwxMacrosChanged:Error");
         return;
     }
+    if (!cwx->settingsReported()) {
+        return;
+    }
     const std::vector<std::string> macros = cwx->macros();
     for (std::size_t i = 0; i < window_->macroFields.size() && i < macros.size(); ++i) {
-        if (!macros[i].empty()) {
+        if (shownMacros_[i] != macros[i]) {
             window_->macroFields[i]->setStringValue(macros[i]);
+            shownMacros_[i] = macros[i];
         }
     }
 }
@@ -347,7 +390,9 @@ void CwxController::cwxSpeedChanged(const std::shared_ptr<Cwx>& cwx, const Chang
         log("cwxSpeedChanged:Error");
         return;
     }
-    window_->cwxTextSpeedEditField->setIntValue(cwx->speed());
+    if (cwx->settingsReported()) {
+        window_->cwxTextSpeedEditField->setIntValue(cwx->speed());
+    }
     if (debug()) {
         log("cwxSpeedChanged: speed:[{}]", cwx->speed());
     }
@@ -361,6 +406,18 @@ void CwxController::cwxQskEnabledChanged(const std::shared_ptr<Cwx>& cwx, const 
     if (debug()) {
         log("cwxQskEnabledChanged:qsk_enabled:[{}]", int(cwx->qsk_enabled()));
     }
+}
+
+// The radio's values arrived (they are announced before this): the fields show them and are
+// offered for editing.
+void CwxController::cwxSettingsReportedChanged(const std::shared_ptr<Cwx>& cwx, const Change*) {
+    if (!cwx || !cwx->settingsReported() || keyerShown_) {
+        return;
+    }
+    clearKeyerFields(true);
+    window_->cwxTextSpeedEditField->setIntValue(cwx->speed());
+    window_->cwxTextDelayEditField->setIntValue(cwx->delay());
+    cwxMacrosChanged(cwx, nullptr);
 }
 
 void CwxController::messageQueued(int block, int bufferIndex) {

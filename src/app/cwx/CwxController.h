@@ -13,12 +13,14 @@
 #include "objects/Cwx.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Mutex.h"
+#include "session/SessionEvents.h"
 #include "util/KeyTable.h"
 #include "util/VMKVOManager.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -76,10 +78,13 @@ public:
     // When the last live character was sent; none before the first.
     std::optional<std::chrono::steady_clock::time_point> liveCWXSendDate;
 
-    // --- The keyer bound while remote audio is on: its four settings observed (each pushed
-    // once) and this room its three event delegates. Unbinding lets both go.
-    // Remote audio switched on or off for `radio`: its keyer bound or let go, and the side tone
-    // opened or closed with it while the radio's side tone is on.
+    // --- The open radio's keyer, bound while a radio is open whatever the audio: its settings
+    // observed (each pushed once) and this room its three event delegates. Unbinding lets both
+    // go and empties the fields. The speed, delay and macro fields show the radio's values and
+    // take the operator's only once the radio has reported them: until then they stand empty
+    // and disabled, so that nothing typed there replaces a value the window never showed.
+    // Remote audio switched on or off for `radio`: the side tone opened or closed with it while
+    // the radio's side tone is on.
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio);
     void bindKeyer(const std::shared_ptr<Cwx>& cwx);
     void unbindKeyer();
@@ -87,6 +92,7 @@ public:
     void cwxMacrosChanged(const std::shared_ptr<Cwx>& cwx, const Change* change);
     void cwxSpeedChanged(const std::shared_ptr<Cwx>& cwx, const Change* change);
     void cwxQskEnabledChanged(const std::shared_ptr<Cwx>& cwx, const Change* change);
+    void cwxSettingsReportedChanged(const std::shared_ptr<Cwx>& cwx, const Change* change);
     static const KeyTable<CwxController, Cwx>& cwxKeyTable();
 
     void messageQueued(int block, int bufferIndex) override;
@@ -115,7 +121,12 @@ private:
     CwxController(CwxWindow& window, DispatchQueuePtr sidetoneQueue,
                   std::shared_ptr<const ClientSession> session, Sources sources);
     void connectWindow();
+    void followSession();
+    // The speed, delay and macro fields emptied, and offered for editing when `reported`.
+    void clearKeyerFields(bool reported);
     std::shared_ptr<Cwx> keyer() const;
+    // The keyer bound, once the radio has reported its settings: the fields show its values.
+    std::shared_ptr<Cwx> reportedKeyer() const;
     bool radioSidetoneOn() const;
     bool debug() const;
     // The next waiting character, unless the side tone was cancelled (side-tone queue).
@@ -132,6 +143,11 @@ private:
     const DispatchQueuePtr kbrx_sidetone_queue;
     std::shared_ptr<VMKVOManager> cwxKVOManager;
     std::weak_ptr<Cwx> boundKeyer_;
+    // The macros the fields were last given from the keyer: a field changes only with its own
+    // macro, so that typing in one is not undone by the report of another.
+    std::array<std::optional<std::string>, 6> shownMacros_;
+    bool keyerShown_ = false;  // the fields show the bound keyer's reported values
+    SessionSubscription sessionEvents_;
     std::unique_ptr<QObject> backspaceFilter_;
 
     SideTone sideTone_;

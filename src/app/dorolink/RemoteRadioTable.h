@@ -14,6 +14,7 @@ class ClientSession;
 class DoroLinkControls;
 class UserNotice;
 class WanServer;
+struct RadioInstance;
 
 class RemoteRadioTable : public TableDataSource,
                          public std::enable_shared_from_this<RemoteRadioTable> {

@@ -1,10 +1,9 @@
 #include "app/memory/BandStack.h"
 
+#include "app/memory/StoredMegahertz.h"
 #include "lookups/BandNames.h"
 #include "platform/core/Log.h"
 #include "util/StringAdditions.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +22,7 @@ bool FrequencyAndMode::isEqual(const FrequencyAndMode& other) const {
 
 void BandStack::cleanFrequency() {
     for (const StackEntry& entry : stackEntries) {
-        entry->megahertz = fmt::format("{:g}", strings::doubleValue(entry->megahertz));
+        entry->megahertz = storedMegahertz(strings::doubleValue(entry->megahertz));
     }
 }
 

@@ -12,7 +12,8 @@
 
 namespace vm {
 
-// One entry of a band's stack. Frequencies stay the text they were made from.
+// One entry of a band's stack. The frequency is kept as the program stores frequencies, to the
+// hertz (StoredMegahertz.h).
 struct FrequencyAndMode {
     std::string megahertz;
     std::string mode;
@@ -30,7 +31,9 @@ struct BandStack {
     std::vector<StackEntry> stackEntries;      // in insertion order
     std::optional<std::int64_t> currentEntry;  // the entry the next band press gives; none is 0
 
-    // Every entry's frequency rewritten as its number in the shortest form ("14.240" -> "14.24").
+    // Every entry's frequency rewritten to the hertz in the one stored form ("14.24" and
+    // "14.074290" -> "14.240000" and "14.074290"), as files of earlier versions wrote fewer
+    // digits.
     void cleanFrequency();
     // Drops entries with an empty frequency or mode, later copies of an equal entry, and entries
     // without a time stamp, logging each.

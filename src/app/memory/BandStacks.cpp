@@ -1,5 +1,6 @@
 #include "app/memory/BandStacks.h"
 
+#include "app/memory/StoredMegahertz.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/KeyedArchiver.h"
 #include "platform/core/KeyedUnarchiver.h"
@@ -118,8 +119,8 @@ void BandStacks::createBandStackDictionaryWithDefaults() {
             continue;
         }
         BandStack stack;
-        stack.stackEntries.push_back(
-            std::make_shared<FrequencyAndMode>(FrequencyAndMode{d.megahertz, d.mode, clock_()}));
+        stack.stackEntries.push_back(std::make_shared<FrequencyAndMode>(FrequencyAndMode{
+            storedMegahertz(strings::doubleValue(d.megahertz)), d.mode, clock_()}));
         bandStackDictionary.emplace(d.band, std::move(stack));
         log("createBandStackDictionaryWithDefaults:[{}]", d.band);
         added = true;
@@ -245,7 +246,9 @@ BandStacks::AddOutcome BandStacks::saveStackFrequency(const std::string& megaher
             mode, band);
         return AddOutcome::kInvalidFrequency;
     }
-    auto entry = std::make_shared<FrequencyAndMode>(FrequencyAndMode{megahertz, mode, clock_()});
+    // Kept to the hertz in the one stored form, whatever form the slice's text had.
+    auto entry = std::make_shared<FrequencyAndMode>(
+        FrequencyAndMode{storedMegahertz(strings::doubleValue(megahertz)), mode, clock_()});
     const auto found = bandStackDictionary.find(band);
     if (found == bandStackDictionary.end()) {
         BandStack stack;

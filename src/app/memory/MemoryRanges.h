@@ -3,7 +3,7 @@
 // sends to the radio are held to the same figures.
 namespace vm::memoryRanges {
 
-// A frequency in MHz: far beyond any band a transverter reaches, and short as "%0.5f" text.
+// A frequency in MHz: far beyond any band a transverter reaches, and short as stored text.
 inline constexpr double kHighestMegahertz = 1000000;
 // A repeater offset keeps within what the radio tunes.
 inline constexpr double kHighestOffsetMegahertz = 54;

@@ -2,6 +2,7 @@
 
 #include "app/memory/BandStacks.h"
 #include "app/memory/StackSortHost.h"
+#include "app/memory/StoredMegahertz.h"
 #include "app/windows/StackSortWindow.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Beep.h"
@@ -78,7 +79,8 @@ void StackSortController::endEditing(const std::string& band) {
 void StackSortController::addButtonPressed() {
     StackEntry entry;
     if (sourceDataArray.empty()) {
-        entry = std::make_shared<FrequencyAndMode>(FrequencyAndMode{"14.240", "USB", {}});
+        entry =
+            std::make_shared<FrequencyAndMode>(FrequencyAndMode{storedMegahertz(14.24), "USB", {}});
     } else {
         if (sourceDataArray.size() >= kBandStackLimit) {
             sourceDataArray.erase(sourceDataArray.begin());
@@ -144,7 +146,8 @@ void StackSortController::setObjectValue(TableView& table, const QVariant& value
             beep();
             return;
         }
-        entry.megahertz = text;
+        // In the form the stacks keep, so that the column reads alike.
+        entry.megahertz = storedMegahertz(megahertz);
     } else if (column == "mode") {
         if (text.empty()) {
             beep();

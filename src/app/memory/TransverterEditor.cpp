@@ -61,7 +61,13 @@ std::shared_ptr<TransverterEditor> TransverterEditor::create(
     editor->connectPage();
     // The closed radio's transverters are not shown, nor offered to the next radio's slices.
     editor->sessionEvents_ = editor->session_->subscribe({
-        .closed = whileAlive(editor, &TransverterEditor::reloadXvtrTabItemsAndSubMenus),
+        .closed =
+            [weak = std::weak_ptr<TransverterEditor>(editor)](const std::shared_ptr<Radio>&) {
+                if (const auto self = weak.lock()) {
+                    self->keysBeforeAdd_.reset();
+                    self->reloadXvtrTabItemsAndSubMenus();
+                }
+            },
         .xvtrAdded = whileAlive(editor, &TransverterEditor::xvtrReported),
         .xvtrRemoved = whileAlive(editor, &TransverterEditor::xvtrReported),
     });
@@ -166,7 +172,9 @@ void TransverterEditor::reloadXvtrTabItemsAndSubMenus() {
         item->setEnabled(true);
         item->setRepresentedObject(xvtr);
     }
-    if (const int kept = tabOfKey(shownKey); kept >= 0) {
+    if (const int added = newTab(); added >= 0) {
+        page_->selectTransverterTab(added);
+    } else if (const int kept = tabOfKey(shownKey); kept >= 0) {
         page_->selectTransverterTab(kept);
     } else if (const auto stored = prefs::read(prefs::xvtrTabView);
                stored && page_->transverterTabCount() > 0) {
@@ -176,6 +184,21 @@ void TransverterEditor::reloadXvtrTabItemsAndSubMenus() {
     tabViewDidSelectTabViewItem(page_->selectedTransverterTab());
     xvtrShortcutsMenu_->setEnabled(position > 0);
     xvtrShortcutsMenu_->setSubmenu(std::move(menu));
+}
+
+int TransverterEditor::newTab() {
+    if (!keysBeforeAdd_) {
+        return -1;
+    }
+    for (int index = 0; index < page_->transverterTabCount(); ++index) {
+        const std::string key = page_->transverterTabIdentifier(index);
+        if (std::find(keysBeforeAdd_->begin(), keysBeforeAdd_->end(), key) ==
+            keysBeforeAdd_->end()) {
+            keysBeforeAdd_.reset();
+            return index;
+        }
+    }
+    return -1;
 }
 
 int TransverterEditor::tabOfKey(const std::string& key) const {

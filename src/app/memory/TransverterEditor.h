@@ -15,7 +15,9 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vm {
 
@@ -87,9 +89,15 @@ private:
     void reloadAt(int index);
     // The tab of the transverter with `key`; -1 for none.
     int tabOfKey(const std::string& key) const;
+    // The tab of the transverter the operator asked for, the first time it is listed (the ask
+    // then ends); -1 for none.
+    int newTab();
 
     QPointer<TransverterPrefsPage> page_;
     QPointer<MenuItem> xvtrShortcutsMenu_;
+    // The transverters listed when the operator asked for a new one: the first tab of another
+    // transverter that the radio reports after it is the new one, and is shown.
+    std::optional<std::vector<std::string>> keysBeforeAdd_;
     const std::shared_ptr<const ClientSession> session_;
     SessionSubscription sessionEvents_;
     // The open radio reported a transverter added, changed or removed (its new record).

@@ -34,6 +34,11 @@ std::string frequencyText(const Xvtr& xvtr) { return fmt::format("{}", xvtr.rf_f
 
 void TransverterEditor::xvtrAdd() {
     if (const std::shared_ptr<Radio> open = radio()) {
+        std::vector<std::string> keys;
+        for (int index = 0; page_ && index < page_->transverterTabCount(); ++index) {
+            keys.push_back(page_->transverterTabIdentifier(index));
+        }
+        keysBeforeAdd_ = std::move(keys);
         open->xvtrTnf().cmdCreateXvtr();
     }
 }

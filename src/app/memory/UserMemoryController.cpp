@@ -8,6 +8,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/AlertsInTurn.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/TableView.h"
@@ -108,15 +109,16 @@ void UserMemoryController::loadUserMemories() {
     const UserMemoriesRead read = readUserMemories(memoriesPath());
     using Outcome = UserMemoriesRead::Outcome;
     if (read.outcome == Outcome::kInvalidHeader) {
-        Alert alert;
+        // Shown in its turn: at a start, before the alerts that say less.
+        auto alert = std::make_shared<Alert>();
         if (auto host = host_.lock()) {
-            alert.setAppearance(host->windowAppearance());
+            alert->setAppearance(host->windowAppearance());
         }
-        alert.setMessageText("Invalid Doro Memory File");
-        alert.setInformativeText("Header line is missing in " + memoriesPath().string());
-        alert.setAlertStyle(Alert::Style::warning);
-        alert.addButtonWithTitle("OK");
-        alert.runModal();
+        alert->setMessageText("Invalid Doro Memory File");
+        alert->setInformativeText("Header line is missing in " + memoriesPath().string());
+        alert->setAlertStyle(Alert::Style::warning);
+        alert->addButtonWithTitle("OK");
+        showInTurn(AlertTurn::lost, std::move(alert));
     } else if (read.outcome == Outcome::kRead) {
         userMemories = read.memories;
     } else if (read.outcome == Outcome::kRefused) {
@@ -275,6 +277,8 @@ void UserMemoryController::setObjectValue(TableView& table, const QVariant& valu
         *field = value.toInt() != 0 ? "1" : "0";
     } else {
         *field = value.toString().toStdString();
+        // A number shows in the form it reads back as.
+        storeNumbersInTheirForm(memory);
     }
     saveUserMemories();
     panel_.memoryTable->reloadData();

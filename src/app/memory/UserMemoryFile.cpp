@@ -2,6 +2,7 @@
 
 #include "app/memory/MemoryRanges.h"
 #include "app/memory/MemorySlotFields.h"
+#include "app/memory/StoredMegahertz.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberRange.h"
@@ -44,13 +45,14 @@ struct NumberColumn {
     std::string (*format)(double value);
 };
 
+// Frequencies and the repeater offset to the hertz; the tone with its one decimal and no leading
+// zero, so that "67.0" reads back as "67.0".
 constexpr std::array<NumberColumn, 3> kNumberColumns{{
-    {&MemorySlot::freq, "FREQ", memoryRanges::kHighestMegahertz,
-     [](double v) { return fmt::format("{:.5f}", v); }},
+    {&MemorySlot::freq, "FREQ", memoryRanges::kHighestMegahertz, storedMegahertz},
     {&MemorySlot::repeater_offset, "REPEATER_OFFSET", memoryRanges::kHighestOffsetMegahertz,
-     [](double v) { return fmt::format("{:.3f}", v); }},
+     storedMegahertz},
     {&MemorySlot::tone_value, "TONE_VALUE", memoryRanges::kHighestToneHertz,
-     [](double v) { return fmt::format("{:05.1f}", v); }},
+     [](double v) { return fmt::format("{:.1f}", v); }},
 }};
 
 const NumberColumn* numberColumn(MemorySlot::Text MemorySlot::*member) {
@@ -124,6 +126,16 @@ std::optional<double> memoryNumber(const MemorySlot& memory, MemorySlot::Text Me
     return column && value ? columnNumber(*column, *value) : std::nullopt;
 }
 
+void storeNumbersInTheirForm(MemorySlot& memory) {
+    for (const NumberColumn& column : kNumberColumns) {
+        MemorySlot::Text& value = memory.*column.member;
+        if (const std::optional<double> number =
+                value ? columnNumber(column, *value) : std::nullopt) {
+            value = column.format(*number);
+        }
+    }
+}
+
 MemorySlot::Text* memoryField(MemorySlot& memory, const std::string& key) {
     for (const MemorySlotField& field : kMemorySlotFields) {
         if (key == field.key) {
@@ -172,6 +184,7 @@ UserMemoriesRead userMemoriesFromText(const std::string& text) {
             (*memory).*kMemorySlotFields[i - 1].member = fields[i];
         }
         logRefusedNumbers(*memory);
+        storeNumbersInTheirForm(*memory);
         read.memories.push_back(std::move(memory));
     }
     return read;

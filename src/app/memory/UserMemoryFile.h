@@ -38,6 +38,12 @@ MemorySlot::Text* memoryField(MemorySlot& memory, const std::string& key);
 // so that a memory read, saved and read again is the same memory.
 std::optional<double> memoryNumber(const MemorySlot& memory, MemorySlot::Text MemorySlot::*member);
 
+// The number columns that read as numbers rewritten in their column's form (frequency and
+// repeater offset "14.074290", tone "67.0"), as the file writes them: a memory read from a file
+// of an earlier version ("14.22500", "067.0"), made from a slice or edited in the table shows what
+// it will read back as. Other texts stay as they are.
+void storeNumbersInTheirForm(MemorySlot& memory);
+
 // The text a list is saved as.
 std::string userMemoriesText(const MemoryList& memories);
 

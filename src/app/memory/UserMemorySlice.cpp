@@ -3,6 +3,7 @@
 #include "app/control/SiblingValues.h"
 #include "app/memory/BandStack.h"
 #include "app/memory/MemoryRanges.h"
+#include "app/memory/StoredMegahertz.h"
 #include "app/memory/UserMemoryFile.h"
 #include "lookups/PlainDecimal.h"
 #include "lookups/SliceLookups.h"
@@ -82,20 +83,20 @@ std::shared_ptr<MemorySlot> newUserMemory(const Slice& slice, const Text& callsi
     const double megahertz = strings::doubleValue(slice.sliceFrequency().value_or(""));
     memory->owner = callsign;
     memory->group = "";
-    memory->freq = fmt::format("{:.5f}", megahertz);
+    memory->freq = storedMegahertz(megahertz);
     memory->name = bandMetersFromMHz(megahertz);
     memory->mode = slice.sliceMode();
     memory->step = "100";
     if (memory->mode == "FM") {
         memory->offset_direction = slice.repeaterOffsetDir();
-        memory->repeater_offset = fmt::format("{:.3f}", slice.fmRepeaterOffset().value_or(0));
+        memory->repeater_offset = storedMegahertz(slice.fmRepeaterOffset().value_or(0));
         memory->tone_mode = slice.fmToneMode();
         memory->tone_value = textOf(slice.fmToneFreq());
         memory->squelch = textOf(slice.squelchEnabled());
         memory->squelch_level = textOf(slice.squelchLevel());
     } else {
         memory->offset_direction = "SIMPLEX";
-        memory->repeater_offset = "0.000";
+        memory->repeater_offset = storedMegahertz(0);
         memory->tone_mode = "NONE";
         memory->tone_value = "67.0";
         memory->squelch = "0";
@@ -110,6 +111,7 @@ std::shared_ptr<MemorySlot> newUserMemory(const Slice& slice, const Text& callsi
     memory->rf_power = textOf(rfPower);
     memory->highlight = "0";
     memory->highlight_color = "0";
+    storeNumbersInTheirForm(*memory);
     return memory;
 }
 
@@ -145,24 +147,33 @@ void applyMemoryRest(const MemorySlot& memory, Slice& slice) {
     if (const auto toneMode = accepted(memory.tone_mode, "tone mode", word)) {
         slice.setFmToneMode(*toneMode);
     }
-    // Whole hertz, in the radio's order: the filter edges (either side of the carrier), then the
-    // RTTY mark and shift and the DIGL and DIGU offsets (above it).
+    // Whole hertz, in the radio's order: the filter edges (either side of the carrier; both in
+    // one command when both pass), then the RTTY mark and shift and the DIGL and DIGU offsets
+    // (above it).
+    const auto edge = [&](const MemorySlot::Text& text, const char* what) {
+        return accepted(text, what, number(-kWidestPassband, kWidestPassband, true, true));
+    };
+    const auto low = edge(memory.rx_filter_low, "filter low");
+    const auto high = edge(memory.rx_filter_high, "filter high");
+    if (low && high) {
+        slice.setSliceFilter(wholeOf(*low), wholeOf(*high));
+    } else if (low) {
+        slice.setSliceFilterLo(wholeOf(*low));
+    } else if (high) {
+        slice.setSliceFilterHi(wholeOf(*high));
+    }
     struct Hertz {
         MemorySlot::Text MemorySlot::*text;
         const char* what;
         void (Slice::*set)(std::int64_t);
-        bool signedToo;
     };
     for (const Hertz& field :
-         {Hertz{&MemorySlot::rx_filter_low, "filter low", &Slice::setSliceFilterLo, true},
-          Hertz{&MemorySlot::rx_filter_high, "filter high", &Slice::setSliceFilterHi, true},
-          Hertz{&MemorySlot::rtty_mark, "RTTY mark", &Slice::setRttyMark, false},
-          Hertz{&MemorySlot::rtty_shift, "RTTY shift", &Slice::setRttyShift, false},
-          Hertz{&MemorySlot::digl_offset, "DIGL offset", &Slice::setDiglOffset, false},
-          Hertz{&MemorySlot::digu_offset, "DIGU offset", &Slice::setDiguOffset, false}}) {
-        const double lowest = field.signedToo ? -kWidestPassband : 0;
-        if (const auto hertz = accepted(memory.*field.text, field.what,
-                                        number(lowest, kWidestPassband, true, field.signedToo))) {
+         {Hertz{&MemorySlot::rtty_mark, "RTTY mark", &Slice::setRttyMark},
+          Hertz{&MemorySlot::rtty_shift, "RTTY shift", &Slice::setRttyShift},
+          Hertz{&MemorySlot::digl_offset, "DIGL offset", &Slice::setDiglOffset},
+          Hertz{&MemorySlot::digu_offset, "DIGU offset", &Slice::setDiguOffset}}) {
+        if (const auto hertz =
+                accepted(memory.*field.text, field.what, number(0, kWidestPassband, true, false))) {
             (slice.*field.set)(wholeOf(*hertz));
         }
     }

@@ -124,9 +124,8 @@ void PanadapterController::loadPanafallKVO(const std::shared_ptr<Panafall>& pan)
     panControls->bandText->setStringValue(fmt::format("{:0.3f}", pan->center().value_or(0)));
 }
 
-PanAdapterView* PanadapterController::loadPanafallWindow(
-    const std::shared_ptr<Panafall>& pan, const std::vector<const PanadapterWindow*>& shown,
-    const PanadapterWindow* main) {
+PanAdapterView* PanadapterController::loadPanafallWindow(const std::shared_ptr<Panafall>& pan,
+                                                         const PanWindowPlace& among) {
     panafall = pan;
     panAdapterView->setPanIndex(pan_);
     waterFallView->setPanIndex(pan_);
@@ -142,14 +141,16 @@ PanAdapterView* PanadapterController::loadPanafallWindow(
     if (!window.frameAutosaveName().empty()) {
         window.setFrameAutosaveName(window.frameAutosaveName());  // restores the saved frame
     }
-    if (!shown.empty() && !window.testAttribute(Qt::WA_Moved)) {
+    const PanadapterWindow* over =
+        among.main && among.main != &window && among.main->isVisible() ? among.main : nullptr;
+    if ((over || !among.shown.empty()) && !window.testAttribute(Qt::WA_Moved)) {
         std::vector<screens::ShownWindow> others;
-        for (const PanadapterWindow* other : shown) {
+        for (const PanadapterWindow* other : among.shown) {
             others.push_back(other->asShown());
         }
-        window.openAmong(*shown.back(), others,
-                         main && main != &window ? main->controlAreas() : std::vector<QRect>(),
-                         kPanadapters - 1 - int(shown.size()));
+        window.openAmong(among.shown.empty() ? *over : *among.shown.back(), others,
+                         over ? over->asMain(among.keptInSight) : screens::MainWindow{},
+                         kPanadapters - 2 - int(among.shown.size()));
     }
     // A window on the screen already (the main window, which shows the chooser until the radio's
     // pan arrives in it) is not pulled over the window the operator works in, such as the

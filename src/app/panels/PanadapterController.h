@@ -14,6 +14,7 @@
 #include "radio/ClientLimits.h"
 #include "util/KeyTable.h"
 
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -41,6 +42,15 @@ class TextField;
 class VMKVOManager;
 class Waterfall;
 class WaterFallView;
+
+// Where a pan window never placed opens: among the other added pan windows on the screen
+// (`shown`, the last opened last) over the main window, leaving the main window's controls and
+// `keptInSight` (the heads-up display) in sight where the screen has room.
+struct PanWindowPlace {
+    std::vector<const PanadapterWindow*> shown;
+    const PanadapterWindow* main = nullptr;
+    std::vector<QRect> keptInSight;
+};
 
 class PanadapterController : public std::enable_shared_from_this<PanadapterController> {
 public:
@@ -71,13 +81,13 @@ public:
     void loadPanafallKVO(const std::shared_ptr<Panafall>& pan);
     // Gives both views the panafall (the panadapter view takes its frames, the waterfall view its
     // waterfall's tiles), titles the window after the stream and brings it to the front with its
-    // saved frame; a window that was never placed opens among the other pan windows on the screen
-    // (`shown`, the last opened last) where it hides none of their title bars and panadapters,
-    // inside the screen and over none of the main window's (`main`) controls where it can.
-    // Returns the panadapter view.
+    // saved frame; a window that was never placed opens `among` the others, inside the screen,
+    // where it hides none of their title bars, its own title bar out of the main window (so that
+    // raising that one hides none), over none of the main window's controls and the heads-up
+    // display where the screen has room, and over the fewest panadapters, smaller where that
+    // hides less (screens::clearPlace). Returns the panadapter view.
     PanAdapterView* loadPanafallWindow(const std::shared_ptr<Panafall>& pan,
-                                       const std::vector<const PanadapterWindow*>& shown = {},
-                                       const PanadapterWindow* main = nullptr);
+                                       const PanWindowPlace& among = {});
     // Lets go of the panafall shown when it carries the stream id of `pan`: both managers
     // cancelled, the views detached, the controls showing no pan and the window ordered out,
     // except the first window, which holds the radio chooser and the status line. False when

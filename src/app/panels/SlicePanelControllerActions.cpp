@@ -241,7 +241,7 @@ void SlicePanelController::agctSliderChanged() {
     }
 }
 
-// --- Filter: the edges one at a time, or both from a preset, low edge first.
+// --- Filter: the edges one at a time, or both from a preset in one command.
 void SlicePanelController::filterHiStepperChanged() {
     deferred([](SlicePanel& p, Slice& s) {
         s.setSliceFilterHi(signedValue(p.filterHiStepper->doubleValue()));
@@ -262,8 +262,7 @@ void SlicePanelController::filterPresetPopupChanged() {
         return;
     }
     if (const auto preset = presets_.presetForTitle(title, slice->sliceMode().value_or(""))) {
-        slice->setSliceFilterLo(preset->lo);
-        slice->setSliceFilterHi(preset->hi);
+        slice->setSliceFilter(preset->lo, preset->hi);
     } else {
         // "Other" changes no filter: the pop-up shows again what the slice has.
         setPresetPopupBasedOnFilter(slice);

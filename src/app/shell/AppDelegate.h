@@ -471,9 +471,10 @@ private:
     SessionSubscription sessionEvents_;
 
     // The panadapter windows' host (src/app/shell/AppDelegatePanadapters.cpp): what every window
-    // is given, and the titles that name the pans.
+    // is given, the titles that name the pans, and the heads-up display kept in sight.
     void panadapterMade(int pan, PanadapterController& made) override;
     void pansChanged(bool removed) override;
+    std::vector<QRect> keptInSight() const override;
 
     // When the program started, on the dispatch clock (the automatic open's 20 s window).
     DispatchClock::time_point startupClock_{};

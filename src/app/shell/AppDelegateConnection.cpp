@@ -3,7 +3,9 @@
 // lines and names itself in the chooser; a refused GUI bind asks the operator; the end of a
 // session is told to the operator and shown over the last spectrum. A connection that fails is
 // first tried again at the other ports that announcements of the radio named (a host of the
-// network can copy its announcement with another port), each once, before the operator is told.
+// network can copy its announcement with another port), each once, before the operator is told;
+// the port it was opened at last comes first of them, so that a port only copies named is never
+// tried twice before it.
 #include "app/shell/AppDelegate.h"
 
 #include "app/panels/RadioControlsController.h"
@@ -36,6 +38,10 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     }
     portsTried_.ports.push_back(port);
     log("connectToDoroRadio:saving radio name:[{}]", textOf(radio->name));
+    if (prefs::read(prefs::lastRadioSerial) != textOf(radio->serialNum) ||
+        prefs::read(prefs::lastRadioAddress) != textOf(radio->ipAddress)) {
+        prefs::store(prefs::lastRadioPort, 0);  // known once this one is connected to
+    }
     prefs::store(prefs::lastRadioName, textOf(radio->name));
     // What it says of itself: at the next start its announcements pass discovery's budget.
     prefs::store(prefs::lastRadioSerial, textOf(radio->serialNum));
@@ -45,13 +51,22 @@ bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio
     return true;
 }
 
-void AppDelegate::sessionStateReported(const std::shared_ptr<Radio>& /*radio*/,
-                                       std::uint32_t state) {
+void AppDelegate::sessionStateReported(const std::shared_ptr<Radio>& radio, std::uint32_t state) {
     switch (state) {
         case kStateDisconnected:
         case kStateConnectFailed:
         case kStateDisconnectedByPeer: prefsWindow->radioPage().setDoroLinkBusy(false); break;
-        case kStateConnected: portsTried_ = {}; break;
+        case kStateConnected: {
+            portsTried_ = {};
+            // The port that answered is the radio's, whatever copies of its announcement name.
+            const auto instance = radio ? radio->radioInstance() : nullptr;
+            if (instance && !instance->wanRadio.value_or(false) && instance->port.value_or(0) > 0 &&
+                textOf(instance->serialNum) == prefs::read(prefs::lastRadioSerial)) {
+                prefs::store(prefs::lastRadioPort, *instance->port);
+                keepRadiosInDiscovery();
+            }
+            break;
+        }
         case kStateConnectedAsGui:
             if (lostRadio_) {
                 log("radioLost:[{}] reopened", lostRadio_->radio.name);

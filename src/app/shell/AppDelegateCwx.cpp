@@ -1,5 +1,5 @@
 // Remote audio switched on or off: the radio's audio controls offered as it allows, and the CWX
-// room's keyer and side tone following it.
+// room's side tone following it (its keyer is bound whenever a radio is open).
 #include "app/shell/AppDelegate.h"
 
 #include "app/cwx/CwxController.h"

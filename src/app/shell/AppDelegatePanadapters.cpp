@@ -1,11 +1,13 @@
 // What the app controller gives the panadapter windows' room: each window made after start-up gets
 // what the first has (the panadapter menu, the windows' appearance, the window handling's duties),
-// and the titles that name the pans follow the pans.
+// the titles that name the pans follow the pans, and added windows leave the heads-up display in
+// sight where they can.
 #include "app/shell/AppDelegate.h"
 
 #include "app/panels/PanadapterController.h"
 #include "app/shell/PanadapterWindows.h"
 #include "app/shell/WindowDelegates.h"
+#include "app/windows/HudWindow.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/PanadapterWindow.h"
 #include "display/views/PanAdapterView.h"
@@ -27,6 +29,13 @@ void AppDelegate::pansChanged(bool removed) {
         adjustPanTabTitles();
     }
     adjustHudTitle();
+}
+
+std::vector<QRect> AppDelegate::keptInSight() const {
+    if (!hud || !hud->isVisible()) {
+        return {};
+    }
+    return {hud->frameGeometry()};
 }
 
 void AppDelegate::unlistedPanRemoved(const std::shared_ptr<Panafall>& pan) {

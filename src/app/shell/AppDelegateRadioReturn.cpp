@@ -45,6 +45,7 @@ void AppDelegate::keepRadiosInDiscovery() {
     }
     kept.saved = {prefs::read(prefs::lastRadioSerial), prefs::read(prefs::lastRadioAddress),
                   prefs::read(prefs::lastRadioModel), prefs::read(prefs::lastRadioName)};
+    kept.savedPort = prefs::read(prefs::lastRadioPort);
     radioFactory->keepRadios(std::move(kept));
 }
 

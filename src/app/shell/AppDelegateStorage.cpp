@@ -41,7 +41,7 @@ void AppDelegate::tellStorageProblems() {
                   fmt::format("velmoraSDR could not save its settings in {} when the last session "
                               "ended: {}.",
                               folder, *cause),
-                  window_appearance);
+                  window_appearance, AlertTurn::lost);
     }
     if (const auto refused = folderRefusesWrites(folder)) {
         settingsRefusalTold_ = true;

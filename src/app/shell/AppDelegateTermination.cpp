@@ -3,8 +3,10 @@
 // loaded them, the session, the DoroLink server and the knob closed, and only then the event loop
 // ended; a safety answer ends it 30 s after the request whatever happens. An alert that is open
 // meanwhile is declined, never waited for. On the way out the window frames, tabs, open windows
-// and band stacks are saved, and a save of the settings that failed is told. A lost display takes
-// the steps of this way that wait for no answer, at once (displayLost).
+// and band stacks are saved, and a save of the settings that failed is told; what waits to be
+// saved is saved as the quit begins, too, as a logout may take the display or the process before
+// the quit is done. A lost display saves first and then takes the steps of this way that wait for
+// no answer and touch no window, at once (displayLost).
 #include "app/shell/AppDelegate.h"
 #include "session/SessionController.h"
 
@@ -27,6 +29,7 @@
 #include "dorolink/WanServer.h"
 #include "platform/core/DispatchSemaphore.h"
 #include "platform/core/Log.h"
+#include "platform/core/SaveSoon.h"
 #include "platform/ui/Alert.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
@@ -55,6 +58,7 @@ void AppDelegate::quit() {
         return;
     }
     quitRequested_ = true;
+    SaveSoon::saveAllNow();
     cancelRadioReturn("Quit");
     // A quit asked while an alert waits (SIGTERM, the desktop session's end) does not wait for
     // the user: the alert is declined, and the quit chain goes on outside its modal loop.
@@ -198,28 +202,34 @@ void AppDelegate::closeForQuit() {
     closeDoroSDR();
 }
 
+// Every step after the display is known lost leaves the windows as they are (no title, frame,
+// alert or window shown or hidden): the display is gone, and so the saves come first.
 void AppDelegate::displayLost() {
     log("displayLost: the connection to the display broke: velmoraSDR ends now");
     displayLost_ = true;
+    SaveSoon::saveAllNow();
+    if (startupComplete && !quitRequested_) {
+        profileController->saveProfileNames();
+    }
+    if (!eventLoopEnding_) {
+        eventLoopEnding_ = true;
+        applicationWillTerminate();
+    }
     // What the quit tells the radio, unless a quit under way has told it already.
     if (startupComplete && !quitRequested_) {
         sessionController->stopStartups();
         removeNotchFiltersForQuit();
-        profileController->saveProfileNames();
         sessionController->removeOurResourcesFromRadio();
     }
     if (session->radio()) {
         const auto closed = std::make_shared<DispatchSemaphore>();
         sessionController->radioClosed(
-            std::shared_ptr<void>(nullptr, [closed](void*) { closed->signal(); }));
+            std::shared_ptr<void>(nullptr, [closed](void*) { closed->signal(); }),
+            /*displayGone=*/true);
         if (!closed->wait(kLostDisplayCloseLimit)) {
             log("displayLost: the radio's connection did not close within {} ms",
                 kLostDisplayCloseLimit.count());
         }
-    }
-    if (!eventLoopEnding_) {
-        eventLoopEnding_ = true;
-        applicationWillTerminate();
     }
 }
 

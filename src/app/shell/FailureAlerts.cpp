@@ -6,21 +6,32 @@
 
 namespace vm {
 
-void warn(const std::string& message, const std::string& informative,
-          const std::optional<QPalette>& appearance) {
-    Alert alert;
-    alert.setAppearance(appearance);
-    alert.setAlertStyle(Alert::Style::warning);
-    alert.setMessageText(message);
-    alert.setInformativeText(informative);
-    alert.addButtonWithTitle("OK");
-    alert.runModal();
+namespace {
+
+std::shared_ptr<Alert> warning(const std::string& message, const std::string& informative,
+                               const std::optional<QPalette>& appearance) {
+    auto alert = std::make_shared<Alert>();
+    alert->setAppearance(appearance);
+    alert->setAlertStyle(Alert::Style::warning);
+    alert->setMessageText(message);
+    alert->setInformativeText(informative);
+    alert->addButtonWithTitle("OK");
+    return alert;
 }
 
-void warnLater(std::string message, std::string informative, std::optional<QPalette> appearance) {
+}  // namespace
+
+void warn(const std::string& message, const std::string& informative,
+          const std::optional<QPalette>& appearance) {
+    warning(message, informative, appearance)->runModal();
+}
+
+void warnLater(std::string message, std::string informative, std::optional<QPalette> appearance,
+               AlertTurn turn) {
     DispatchQueue::main()->async(
         [message = std::move(message), informative = std::move(informative),
-         appearance = std::move(appearance)] { warn(message, informative, appearance); });
+         appearance = std::move(appearance),
+         turn] { showInTurn(turn, warning(message, informative, appearance)); });
 }
 
 void openUrlOrWarn(const std::string& address, std::string message,

@@ -169,12 +169,13 @@ std::optional<int> PanadapterWindows::indexFor(const std::shared_ptr<Panafall>& 
     return std::nullopt;
 }
 
-// The other pan windows on the screen, in pan order: the pans fill the windows in that order, so
-// the last is the one opened last.
+// The other added pan windows on the screen (not the first), in pan order: the pans fill the
+// windows in that order, so the last is the one opened last.
 std::vector<const PanadapterWindow*> PanadapterWindows::shownWindows(
     const PanadapterController& opening) const {
     std::vector<const PanadapterWindow*> shown;
-    for (const auto& other : panadapters_) {
+    for (std::size_t pan = 1; pan < panadapters_.size(); ++pan) {
+        const auto& other = panadapters_[pan];
         if (other && other.get() != &opening && other->velmoraSDRWindow->isVisible()) {
             shown.push_back(other->velmoraSDRWindow.get());
         }
@@ -187,8 +188,9 @@ PanadapterController* PanadapterWindows::showing(const std::shared_ptr<Panafall>
 }
 
 // A pan's first panafall makes its window, which opens for the first time among the panadapter
-// windows on the screen, hiding none of their title bars and panadapters and, where there is
-// room, none of the main window's controls. A pan's defaults wait
+// windows on the screen, hiding none of their title bars, its own out of the main window, and,
+// where there is room, none of the main window's controls and the heads-up display. A pan's
+// defaults wait
 // for what the radio says of it: only a pan it describes without a band is moved, never one it
 // has not described yet.
 void PanadapterWindows::panAdded(const std::shared_ptr<Panafall>& pan) {
@@ -205,8 +207,10 @@ void PanadapterWindows::panAdded(const std::shared_ptr<Panafall>& pan) {
     QWidget* panView = nullptr;
     if (const std::optional<int> shownIn = indexFor(pan)) {
         PanadapterController& panadapter = *panadapters_[std::size_t(*shownIn)];
-        panView = panadapter.loadPanafallWindow(pan, shownWindows(panadapter),
-                                                panadapters_[0]->velmoraSDRWindow.get());
+        const auto host = around_.host.lock();
+        panView = panadapter.loadPanafallWindow(
+            pan, {shownWindows(panadapter), panadapters_[0]->velmoraSDRWindow.get(),
+                  host ? host->keptInSight() : std::vector<QRect>()});
     }
     afterDescription(pan, [listed = std::weak_ptr<const ClientSession>(session_),
                            weak = std::weak_ptr<Panafall>(pan)] {

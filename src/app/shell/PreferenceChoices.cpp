@@ -5,6 +5,7 @@
 #include "platform/ui/Appearance.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
+#include "session/ClientSession.h"
 
 namespace vm {
 

@@ -3,7 +3,7 @@
 #include "app/shell/FailureAlerts.h"
 #include "app/shell/ReleaseVersion.h"
 #include "platform/core/Log.h"
-#include "platform/ui/Alert.h"
+#include "platform/ui/AlertsInTurn.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -109,21 +109,27 @@ void UpdateCheck::finished(QNetworkReply& reply, bool calledFromMenu, bool tooLa
     }
 }
 
+// In its turn: an alert of the start that says something was lost comes first.
 void UpdateCheck::showAlert(const std::string& message, const std::string& informative,
                             bool offerDownload) const {
-    Alert alert;
-    alert.setAppearance(appearance_ ? appearance_() : std::nullopt);
-    alert.setAlertStyle(Alert::Style::informational);
-    alert.setMessageText(message);
-    alert.setInformativeText(informative);
-    alert.addButtonWithTitle("OK");
-    if (offerDownload) {
-        alert.addButtonWithTitle("Later");
+    auto alert = std::make_shared<Alert>();
+    const std::optional<QPalette> appearance = appearance_ ? appearance_() : std::nullopt;
+    alert->setAppearance(appearance);
+    alert->setAlertStyle(Alert::Style::informational);
+    alert->setMessageText(message);
+    alert->setInformativeText(informative);
+    alert->addButtonWithTitle("OK");
+    if (!offerDownload) {
+        showInTurn(AlertTurn::news, std::move(alert));
+        return;
     }
-    if (alert.runModal() == Alert::firstButtonReturn && offerDownload) {
-        openUrlOrWarn(options_.downloadPageUrl, "The download page could not be opened",
-                      appearance_ ? appearance_() : std::nullopt);
-    }
+    alert->addButtonWithTitle("Later");
+    showInTurn(AlertTurn::news, std::move(alert),
+               [page = options_.downloadPageUrl, appearance](int answer) {
+                   if (answer == Alert::firstButtonReturn) {
+                       openUrlOrWarn(page, "The download page could not be opened", appearance);
+                   }
+               });
 }
 
 }  // namespace vm

@@ -3,7 +3,8 @@
 // cache, with a time-out), its number compared with the running program's, and the user told in
 // an alert: a newer release (with the offer to open the download page), an unreachable server, a
 // version file without a number, and, when the user asked from the menu, that the program is up
-// to date. Each check ends in at most one alert and never waits on the network. Main thread only.
+// to date. Each check ends in at most one alert, shown in its turn after the alerts of the start
+// that say something was lost (AlertsInTurn.h), and never waits on the network. Main thread only.
 #include "app/shell/MakerLinks.h"
 #include "util/SharedFunctions.h"
 

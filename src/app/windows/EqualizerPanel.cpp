@@ -18,7 +18,7 @@ EqualizerPanel::EqualizerPanel(const QString& type, const QString& title, QWidge
         values[band]->setFixedWidth(44);
         // The radio names its bands when the equalizer is bound; these are the names it uses.
         static const char* const kBandNames[] = {"63 Hz", "125 Hz", "250 Hz", "500 Hz",
-                                                 "1 KHz", "2 KHz",  "4 KHz",  "8 KHz"};
+                                                 "1 kHz", "2 kHz",  "4 kHz",  "8 kHz"};
         labels[band] = label(this, QStringLiteral("eq_%1_label%2").arg(type).arg(band),
                              QString::fromLatin1(kBandNames[band]));
         labels[band]->setAlignment(Qt::AlignCenter);

@@ -58,16 +58,17 @@ QRect onScreen(const QWidget& widget) { return {widget.mapToGlobal(QPoint(0, 0))
 
 }  // namespace
 
-std::vector<QRect> PanadapterWindow::controlAreas() const {
-    std::vector<QRect> areas;
+screens::MainWindow PanadapterWindow::asMain(std::vector<QRect> kept) const {
+    const QRect frame = frameGeometry();
+    kept.push_back(screens::titleBar(frame, geometry()));
     for (const QWidget* part :
          {static_cast<const QWidget*>(menuBar()), static_cast<const QWidget*>(controlsBar),
           static_cast<const QWidget*>(panControls), static_cast<const QWidget*>(statusBar())}) {
         if (part && part->isVisible()) {
-            areas.push_back(onScreen(*part));
+            kept.push_back(onScreen(*part));
         }
     }
-    return areas;
+    return {frame, std::move(kept), onScreen(*panAdapterViewArea)};
 }
 
 QRect PanadapterWindow::viewsArea() const { return onScreen(*viewSplit); }

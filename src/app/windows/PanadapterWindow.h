@@ -21,13 +21,16 @@ public:
     PanadapterWindow(int pan, QWidget* parent = nullptr);
 
     int pan() const { return pan_; }
-    // On the screen: the menus, the controls and the status line, and the views between them.
-    std::vector<QRect> controlAreas() const;
+    // On the screen: the views between the menus and controls and the status line.
     QRect viewsArea() const;
     // The window as another one opening beside it sees it: its frame; its title bar, with the
     // first window's menus and buttons under it, which that one leaves in sight; and its
     // panadapter, which it leaves in sight where it can.
     screens::ShownWindow asShown() const;
+    // The first window as the others opening over it see it: its frame, which their title bars
+    // stay out of; its title bar, menus, controls and status line, which they leave in sight
+    // where they can, with `kept` (other windows over it: the heads-up display); its panadapter.
+    screens::MainWindow asMain(std::vector<QRect> kept) const;
 
     MainControlsBar* controlsBar = nullptr;  // first window only
     ViewArea* panAdapterViewArea;            // panAdapterViewArea, panAdapterViewArea1...

@@ -28,7 +28,8 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : Window(parent) {
     prefsTabView->setObjectName(QStringLiteral("prefsTabView"));
     prefsTabView->setUsesScrollButtons(true);
     prefsTabView->setDocumentMode(true);
-    radioPage_ = addPage(new RadioPrefsPage, QStringLiteral("Radio"));
+    // The radio page fits the window: its tables take the height there is.
+    radioPage_ = addPage(new RadioPrefsPage, QStringLiteral("Radio"), false);
     panadapterPage_ = addPage(new PanadapterPrefsPage, QStringLiteral("Panadapters"));
     // Each slice panel scrolls in its own tab.
     slicePage_ = addPage(new SlicePrefsPage, QStringLiteral("Slices"), false);

@@ -46,9 +46,13 @@ RadioPrefsPage::RadioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     setObjectName(QStringLiteral("radioPrefsView"));
     auto* grid = new QGridLayout(this);
 
+    // The page fits the window at both scales without scrolling (its last rows were cut at the
+    // window's edge): the tables take what height is left, down to a row each, the start-up
+    // options stand in two columns over the CAT server's box, the DoroLink box beside them.
     auto* radios = group(grid, 0, 0, QStringLiteral("Radios on the network"), 1, 2);
+    grid->itemAtPosition(0, 0)->setAlignment({});
     radioTableView =
-        radioTable(this, QStringLiteral("radioTableView"), "vmsdr_local_table_settings", 120);
+        radioTable(this, QStringLiteral("radioTableView"), "vmsdr_local_table_settings", 64);
     radios->addWidget(radioTableView, 0, 0, 1, 2);
     frameStatus1 = label(this, QStringLiteral("frameStatus1"));
     radios->addWidget(frameStatus1, 1, 0, 1, 2);
@@ -56,8 +60,8 @@ RadioPrefsPage::RadioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
         label(this, QStringLiteral("remoteRadioLabel"), QStringLiteral("DoroLink radios"));
     remoteRadioLabel->hide();
     radios->addWidget(remoteRadioLabel, 2, 0, 1, 2);
-    remoteRadioTableView = radioTable(this, QStringLiteral("remoteRadioTableView"),
-                                      "vmsdr_remote_table_settings", 100);
+    remoteRadioTableView =
+        radioTable(this, QStringLiteral("remoteRadioTableView"), "vmsdr_remote_table_settings", 44);
     radios->addWidget(remoteRadioTableView, 3, 0, 1, 2);
 
     auto* options = group(grid, 1, 0, QStringLiteral("Start-up and windows"));
@@ -75,10 +79,13 @@ RadioPrefsPage::RadioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
                                 QStringLiteral("Tell Tarvelo the frequency"));
     debug_enabled =
         checkBox(this, QStringLiteral("debug_enabled"), QStringLiteral("Detailed debug log"));
+    // In two columns, down then across.
+    int at = 0;
     for (CheckBox* box :
          {auto_connect, check_for_updates, darkWindowsCheckBox, hideHudInBackgroundCheckBox,
           muteAlternateVFOCheckBox, tuneTrvlCheckBox, debug_enabled}) {
-        row(options, {}, {box});
+        options->addWidget(box, at % 4, at / 4);
+        ++at;
     }
 
     auth_box = new QGroupBox(QStringLiteral("DoroLink remote access"), this);
@@ -110,7 +117,7 @@ RadioPrefsPage::RadioPrefsPage(QWidget* parent) : PreferencesPage(parent) {
     auth->addWidget(auth_login_button, 3, 0);
     auth->addWidget(auth_net_button, 3, 1, 1, 2);
     auth->setColumnStretch(3, 1);
-    grid->addWidget(auth_box, 1, 1, Qt::AlignTop);
+    grid->addWidget(auth_box, 1, 1, 2, 1, Qt::AlignTop);
     auto* cat = group(grid, 2, 0, QStringLiteral("CAT server (rigctld protocol)"));
     catServerCheckBox = checkBox(this, QStringLiteral("catServerCheckBox"),
                                  QStringLiteral("Let other programs control the radio"));

@@ -78,7 +78,8 @@ PanAdapterView::PanAdapterView(DisplayController& controller, QWidget* parent)
     inbox_ = PanafallFrameInbox::create([this] { framesArrived(); });
     // Whatever changed what the overlays show is painted before the program waits again.
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { checkLook(); });
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { lookIfChanged(); });
     }
 
     const QColor gray = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
@@ -310,7 +311,7 @@ void PanAdapterView::framesArrived() {
     numFrameBins_ = inbox_->frameBins();
     frameWaiting_ = true;
     if (myPanafall_ && onScreen()) {
-        checkLook();
+        lookIfChanged();
         update(renderTrace(devicePixelRatioF()));
     }
 }
@@ -415,6 +416,10 @@ void PanAdapterView::fillPath(QPainter& painter, QPainterPath& path, const QColo
     constexpr int kBandRows = 32;
     // Whole rows, so that bands neither overlap nor leave a row out.
     const QRect area = path.boundingRect().toAlignedRect() & rect();
+    if (!paintArea_.isEmpty() && !paintArea_.intersects(area)) {
+        path.clear();  // it would be clipped away whole
+        return;
+    }
     painter.save();
     for (int y = area.top(); y <= area.bottom(); y += kBandRows) {
         painter.setClipRect(QRect(area.left(), y, area.width(), kBandRows));
@@ -422,6 +427,20 @@ void PanAdapterView::fillPath(QPainter& painter, QPainterPath& path, const QColo
     }
     painter.restore();
     path.clear();
+}
+
+void PanAdapterView::strokeOverlay(QPainter& painter, QPainterPath& path, double width,
+                                   const QColor& color) const {
+    // Outside the paint's area the stroke would be clipped away whole: the line's width and its
+    // antialiasing around the figure's points.
+    const double pad = width + 1;
+    if (!paintArea_.isEmpty() &&
+        !paintArea_.intersects(
+            path.controlPointRect().adjusted(-pad, -pad, pad, pad).toAlignedRect())) {
+        path.clear();
+        return;
+    }
+    strokePath(painter, path, width, color);
 }
 
 void PanAdapterView::strokePath(QPainter& painter, QPainterPath& path, double width,

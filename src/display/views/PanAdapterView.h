@@ -16,6 +16,7 @@
 // Threads: FFT packets arrive on the pan's queue and go into a PanafallFrameInbox (the pan's
 // delegate, `panafallData()`), which asks the main thread for one repaint per batch; everything
 // else runs on the main thread.
+#include "display/views/OutlinedText.h"
 #include "display/views/PanadapterControls.h"
 #include "display/views/PanadapterGridLayer.h"
 #include "display/views/PanadapterTraceFrame.h"
@@ -35,6 +36,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,12 +206,19 @@ private:
     // Compares what the view would draw now with what it last asked to be painted: another look
     // repaints the whole view, a moved or changed pointer readout its old and its new place.
     void checkLook();
+    // checkLook() when anything that may change the look was handled since the last one: with
+    // every frame and before the program waits for events. What changes with nothing handled (a
+    // spot ageing into another colour) shows at the next event handled, at the latest with the
+    // next tick of the program's timers.
+    void lookIfChanged();
     struct PointerReadout {
-        QString text;  // none: no readout
-        QPointF at;    // the text's lower-left corner, view coordinates
-        QRect area;    // the widget pixels it may touch
+        QString text;      // none: no readout
+        QPointF at;        // the text's lower-left corner, view coordinates
+        QPointF baseline;  // where its baseline starts, widget coordinates
+        QRect area;        // the widget pixels it may touch
     };
-    PointerReadout pointerReadout() const;
+    // Worked out again only when what it depends on changed since the last time.
+    const PointerReadout& pointerReadout() const;
     // The frequency scale's labels stand on this line of the view (view coordinates), along its
     // bottom; the pointer readout keeps above their boxes, with room for its glyphs' edges and
     // their outline (OutlinedText.h).
@@ -257,6 +266,9 @@ private:
     // Fills the path with the colour, then empties it.
     void fillPath(QPainter& painter, QPainterPath& path, const QColor& color) const;
     // Strokes the path with the width and colour, then empties it.
+    // strokePath() for an overlay: nothing is drawn where the paint under way does not reach.
+    void strokeOverlay(QPainter& painter, QPainterPath& path, double width,
+                       const QColor& color) const;
     static void strokePath(QPainter& painter, QPainterPath& path, double width,
                            const QColor& color);
     // The grid tick count of this view's pan on each axis (10 without a slider).
@@ -324,7 +336,21 @@ private:
     // What the view last asked to be painted: the look of its overlays, the pointer's readout,
     // and the radio's spots as last read (their list may be locked by its writer).
     std::uint64_t lookAsked_ = 0;
+    std::uint64_t changesLooked_ = ~std::uint64_t{0};  // the change count at the last look
     PointerReadout readoutAsked_;
+    // What the pointer's readout was last worked out from, the readout, and its picture.
+    struct ReadoutInputs {
+        bool inside = false;
+        QPointF pointer;
+        double spotMHz = 0;
+        double center = 0;
+        double bandwidth = 0;
+        QSize size;
+        bool operator==(const ReadoutInputs&) const = default;
+    };
+    mutable std::optional<ReadoutInputs> readoutInputs_;
+    mutable PointerReadout readout_;
+    OutlinedText readoutPicture_;
     mutable std::uint64_t radioSpotsLook_ = 0;
 };
 

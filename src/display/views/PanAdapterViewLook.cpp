@@ -1,20 +1,27 @@
 // What the panadapter's overlays show, and the repaints a change of it asks for. The spectrum
 // paints only the strips where the trace changed, so an overlay that moves (a slice tuned by the
 // knob, a notch filter, a spot) would stay where it was drawn until something painted the whole
-// view. Before the program waits for events (and with every frame) the view compares what it
-// would draw with what it last asked to be drawn: everything the overlays read goes into one
-// number, so no change is missed whoever made it, and a view at rest costs a few comparisons.
+// view. With every frame and before the program waits for events, when anything but the streams'
+// data and paints was handled since it last looked, the view compares what it would draw with
+// what it last asked to be drawn: everything the overlays read goes into one number, so no change
+// is missed whoever made it, and a frame or a pass of the event loop that only fed the displays
+// costs a comparison.
 #include "display/PanSpotObject.h"
 #include "display/Panafall.h"
 #include "display/views/DisplayController.h"
 #include "display/views/PanAdapterView.h"
 #include "objects/Slice.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/MainQueuePump.h"
 #include "radio/MemorySlot.h"
 #include "radio/Radio.h"
 #include "radio/TNF.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QPointer>
 #include <QWindow>
 
 #include <algorithm>
@@ -60,6 +67,41 @@ public:
 
 private:
     std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+// Counts the events the application handles that may change what the overlays show: all but
+// paints, repaint requests and the main queue's drains, whose tasks the main queue counts itself
+// (all but those that only feed frames, rows and meter values).
+class ChangeCount : public QObject {
+public:
+    // Main thread only, with the application made.
+    static std::uint64_t now() {
+        static QPointer<ChangeCount> count;
+        if (!count) {  // the first time, or the application was made again
+            QCoreApplication* const application = QCoreApplication::instance();
+            count = new ChangeCount(application);
+            application->installEventFilter(count);
+        }
+        return count->events_ + DispatchQueue::mainChanges();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Paint:
+            case QEvent::UpdateRequest:
+            case QEvent::UpdateLater: break;
+            default:
+                if (event->type() != MainQueuePump::drainEventType()) {
+                    ++events_;
+                }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    std::uint64_t events_ = 0;
 };
 
 void addSpot(LookHash& hash, const PanSpotObject& spot, int look) {
@@ -190,7 +232,14 @@ std::uint64_t PanAdapterView::overlayLook() const {
     return hash.value();
 }
 
+void PanAdapterView::lookIfChanged() {
+    if (ChangeCount::now() != changesLooked_) {
+        checkLook();
+    }
+}
+
 void PanAdapterView::checkLook() {
+    changesLooked_ = ChangeCount::now();
     if (!onScreen()) {
         return;  // shown again, it is painted whole
     }
@@ -201,17 +250,29 @@ void PanAdapterView::checkLook() {
         update();
         return;
     }
-    const auto readout = pointerReadout();
+    const PointerReadout& readout = pointerReadout();
     if (readout.area != readoutAsked_.area || readout.text != readoutAsked_.text) {
         update(QRegion(readoutAsked_.area) + readout.area);
         readoutAsked_ = readout;
     }
 }
 
-PanAdapterView::PointerReadout PanAdapterView::pointerReadout() const {
-    if (!mouseInPanView_ || !myPanafall_ || !(myPanafall_->bandwidth().value_or(0) > 0) ||
-        !(myPanafall_->center().value_or(0) > 0)) {
-        return {};
+const PanAdapterView::PointerReadout& PanAdapterView::pointerReadout() const {
+    const double center = myPanafall_ ? myPanafall_->center().value_or(0) : 0;
+    const double bandwidth = myPanafall_ ? myPanafall_->bandwidth().value_or(0) : 0;
+    const ReadoutInputs inputs{.inside = mouseInPanView_,
+                               .pointer = mouseLocation_,
+                               .spotMHz = mouseOverSpot_ ? mouseOverSpot_->megahertz : -1,
+                               .center = center,
+                               .bandwidth = bandwidth,
+                               .size = size()};
+    if (readoutInputs_ == inputs) {
+        return readout_;
+    }
+    readoutInputs_ = inputs;
+    readout_ = {};
+    if (!mouseInPanView_ || !(bandwidth > 0) || !(center > 0)) {
+        return readout_;
     }
     // The frequency under the pointer at the pan's present centre and span: the pan may have
     // moved since the pointer did.
@@ -219,7 +280,7 @@ PanAdapterView::PointerReadout PanAdapterView::pointerReadout() const {
         mouseOverSpot_ ? mouseOverSpot_->megahertz : frequencyAtX(mouseLocation_.x());
     const auto text = vmMegahertzFormatter_.stringForObjectValue(mhz);
     if (!text) {
-        return {};
+        return readout_;
     }
     PointerReadout readout;
     readout.text = QString::fromStdString(*text);
@@ -230,13 +291,15 @@ PanAdapterView::PointerReadout PanAdapterView::pointerReadout() const {
     const double clearOfTheScale = kScaleLabelBase + metrics.height() + 2 * kReadoutInkMargin;
     readout.at = QPointF(width() < pointer.x() + textWidth ? pointer.x() - textWidth : pointer.x(),
                          std::max(pointer.y() + 12, clearOfTheScale));
+    readout.baseline = QPointF(readout.at.x(), height() - readout.at.y() - metrics.descent());
     // The text's box with room for the edges of its glyphs.
     const int margin = int(kReadoutInkMargin);
     readout.area = toWidgetRect(readout.at.x(), readout.at.y(), textWidth, metrics.height())
                        .toAlignedRect()
                        .adjusted(-margin, -margin, margin, margin) &
                    rect();
-    return readout;
+    readout_ = std::move(readout);
+    return readout_;
 }
 
 }  // namespace vm

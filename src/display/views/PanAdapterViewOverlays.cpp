@@ -59,8 +59,8 @@ void PanAdapterView::drawTNFs(QPainter& painter, double startMHz, double endMHz)
     if (drawn) {
         fillPath(painter, tnf_bandwidth_path,
                  wellColor(controls_.filterColorWell, defaultFilterColor()));
-        strokePath(painter, tnf_marker_path, 1.0,
-                   wellColor(controls_.tnfColorWell, defaultTnfColor()));
+        strokeOverlay(painter, tnf_marker_path, 1.0,
+                      wellColor(controls_.tnfColorWell, defaultTnfColor()));
     }
 }
 
@@ -93,7 +93,7 @@ void PanAdapterView::drawBandEdges(QPainter& painter, double startMHz, double en
     for (const double mhz : upper) {
         edge(mhz, -1, -14);
     }
-    strokePath(painter, edge_path, 0.75, QColor::fromRgbF(0, 1, 0));
+    strokeOverlay(painter, edge_path, 0.75, QColor::fromRgbF(0, 1, 0));
 }
 
 void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz) {
@@ -200,10 +200,10 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
                      label.x + label.width - checkWidth - 2, label.y);
         }
     }
-    strokePath(painter, oldest_spot_path, 0.5, QColor::fromRgbF(0.9f, 0.9f, 1.0f));
-    strokePath(painter, older_spot_path, 1.0, QColor::fromRgbF(1, 1, 0));
-    strokePath(painter, spot_path, 1.0, QColor::fromRgbF(1, 0, 0));
-    strokePath(painter, mem_path, 1.0, QColor::fromRgbF(0.16f, 0.52f, 1.0f));
+    strokeOverlay(painter, oldest_spot_path, 0.5, QColor::fromRgbF(0.9f, 0.9f, 1.0f));
+    strokeOverlay(painter, older_spot_path, 1.0, QColor::fromRgbF(1, 1, 0));
+    strokeOverlay(painter, spot_path, 1.0, QColor::fromRgbF(1, 0, 0));
+    strokeOverlay(painter, mem_path, 1.0, QColor::fromRgbF(0.16f, 0.52f, 1.0f));
 }
 
 int PanAdapterView::spotLook(const PanSpotObject& spot, double now) const {

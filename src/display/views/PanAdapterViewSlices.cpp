@@ -91,12 +91,12 @@ void PanAdapterView::drawSlices(QPainter& painter, double startMHz, double) {
     fillPath(painter, filter_path, wellColor(controls_.filterColorWell, defaultFilterColor()));
     const QColor ritBlue = QColor::fromRgbF(0.3f, 0.3f, 1.0f);
     const QColor orange = QColor::fromRgbF(1.0f, 0.5f, 0.0f);
-    strokePath(painter, alt_vfo_path, 1.0, QColor::fromRgbF(1, 0, 0));
-    strokePath(painter, alt_rit_path, 0.75, ritBlue);
-    strokePath(painter, alt_xit_path, 0.75, orange);
-    strokePath(painter, main_vfo_path, 1.0, QColor::fromRgbF(1, 1, 0));
-    strokePath(painter, rit_path, 0.75, ritBlue);
-    strokePath(painter, xit_path, 0.75, orange);
+    strokeOverlay(painter, alt_vfo_path, 1.0, QColor::fromRgbF(1, 0, 0));
+    strokeOverlay(painter, alt_rit_path, 0.75, ritBlue);
+    strokeOverlay(painter, alt_xit_path, 0.75, orange);
+    strokeOverlay(painter, main_vfo_path, 1.0, QColor::fromRgbF(1, 1, 0));
+    strokeOverlay(painter, rit_path, 0.75, ritBlue);
+    strokeOverlay(painter, xit_path, 0.75, orange);
 }
 
 double PanAdapterView::flagWidth(const QString& label, const QFontMetricsF& metrics) {

@@ -95,14 +95,8 @@ PanadapterGridLayer::Inputs PanAdapterView::gridInputs(double pixelRatio) const 
 }
 
 void PanAdapterView::drawMouseMhz(QPainter& painter) {
-    const PointerReadout readout = pointerReadout();
-    if (!readout.text.isEmpty()) {
-        const QFont& font = lightGrayFontAttrDictionary.font;
-        drawOutlinedText(
-            painter,
-            QPointF(readout.at.x(), height() - readout.at.y() - QFontMetricsF(font).descent()),
-            font, readout.text);
-    }
+    const PointerReadout& readout = pointerReadout();
+    readoutPicture_.draw(painter, readout.baseline, lightGrayFontAttrDictionary.font, readout.text);
 }
 
 }  // namespace vm

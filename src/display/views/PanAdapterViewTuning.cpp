@@ -55,8 +55,10 @@ bool PanAdapterView::onSplitBar(const QPointF& widgetPoint) const {
     return y >= 0 && y < kSplitBarHeight;
 }
 
+// The pointer counts as in the view once it moves there: an entry alone may be a window appearing
+// where a platform without a pointer keeps its notional one (offscreen), and would draw the
+// readout in every pan that appeared there.
 void PanAdapterView::enterEvent(QEnterEvent* event) {
-    mouseInPanView_ = true;
     updatePointer(event->position());
     setFocus();
 }
@@ -67,6 +69,7 @@ void PanAdapterView::leaveEvent(QEvent*) {
 }
 
 void PanAdapterView::mouseMoveEvent(QMouseEvent* event) {
+    mouseInPanView_ = true;
     if (event->buttons() & Qt::LeftButton) {
         mouseDragged(event);
         return;

@@ -61,7 +61,7 @@ void PanafallFrameInbox::taken(std::uint32_t frameBins) {
     }
     frameBins_ = frameBins;
     if (!deliveryQueued_.exchange(true)) {
-        DispatchQueue::main()->async([weak = weak_from_this()] {
+        DispatchQueue::main()->asyncFeed([weak = weak_from_this()] {
             if (const auto inbox = weak.lock()) {
                 inbox->deliver();
             }

@@ -214,7 +214,7 @@ void WaterFallView::showNewRow() {
     // The pointer's readout and the focus frame moved down with the picture: the readout is
     // painted again where it went and where it belongs now, the frame along the top and bottom
     // edges (its sides move onto themselves).
-    const auto shown = readout();
+    const auto& shown = readout();
     QRegion moved(readoutOnScreen_.translated(0, 1));
     readoutOnScreen_ = shown ? shown->area : QRect();
     moved += readoutOnScreen_;
@@ -461,22 +461,23 @@ void WaterFallView::setOfflineReason(const QString& reason) {
     update();
 }
 
-std::optional<WaterFallView::Readout> WaterFallView::readout() const {
-    if (!myPanAdapterView_) {
-        return std::nullopt;
+const std::optional<WaterFallView::Readout>& WaterFallView::readout() const {
+    const ReadoutInputs inputs{
+        .mhz = myPanAdapterView_ ? myPanAdapterView_->pointerMHzNow() : std::nullopt,
+        .pointer = mouseLocation_,
+        .size = size()};
+    if (readoutInputs_ == inputs) {
+        return readout_;
     }
-    const auto mhz = myPanAdapterView_->pointerMHzNow();
-    const auto text = mhz ? formatter_.stringForObjectValue(*mhz) : std::nullopt;
+    readoutInputs_ = inputs;
+    readout_.reset();
+    const auto text = inputs.mhz ? formatter_.stringForObjectValue(*inputs.mhz) : std::nullopt;
     if (!text) {
-        return std::nullopt;
+        return readout_;
     }
-    Readout shown{.text = QString::fromStdString(*text), .rect = {}, .area = {}};
+    Readout shown{.text = QString::fromStdString(*text), .rect = {}, .baseline = {}, .area = {}};
     const QFontMetricsF metrics(readoutFont_);
-    if (shown.text != readoutText_) {
-        readoutText_ = shown.text;
-        readoutWidth_ = metrics.horizontalAdvance(shown.text);
-    }
-    const double textWidth = readoutWidth_;
+    const double textWidth = metrics.horizontalAdvance(shown.text);
     const double textHeight = metrics.height();
     // Placed with the origin at the lower left, as the label's rules are written.
     const double viewWidth = width();
@@ -490,20 +491,19 @@ std::optional<WaterFallView::Readout> WaterFallView::readout() const {
         y -= textHeight;
     }
     shown.rect = QRectF(x, viewHeight - y - textHeight, textWidth, textHeight);
+    shown.baseline = QPointF(x, shown.rect.bottom() - metrics.descent());
     // Around the text's box: the edges of its glyphs and their outline.
     shown.area = shown.rect.toAlignedRect().adjusted(-kReadoutMargin, -kReadoutMargin,
                                                      kReadoutMargin, kReadoutMargin) &
                  rect();
-    return shown;
+    readout_ = std::move(shown);
+    return readout_;
 }
 
 void WaterFallView::drawOverlay(QPainter& painter) {
-    const auto shown = readout();
+    const auto& shown = readout();
     if (shown) {
-        drawOutlinedText(painter,
-                         QPointF(shown->rect.left(),
-                                 shown->rect.bottom() - QFontMetricsF(readoutFont_).descent()),
-                         readoutFont_, shown->text);
+        readoutPicture_.draw(painter, shown->baseline, readoutFont_, shown->text);
     }
     readoutOnScreen_ = shown ? shown->area : QRect();
     if (hasFocus() && window()->isActiveWindow()) {
@@ -538,12 +538,13 @@ std::shared_ptr<Slice> WaterFallView::sliceUnderPointer() const {
 
 // The frequency under the pointer is known from the entry on, also when the pointer is already
 // inside as the window appears and has not moved yet; the label shows it at once.
+// The label shows once the pointer moves in the view: an entry alone may be a window appearing
+// where a platform without a pointer keeps its notional one (offscreen). From then on it reads
+// the frequency under the pointer's place of the entry.
 void WaterFallView::enterEvent(QEnterEvent* event) {
-    mouseInWaterfall_ = true;
     setFocus();
     updatePointer(event->position());
     setCursor(Qt::CrossCursor);
-    update();
 }
 
 void WaterFallView::leaveEvent(QEvent*) {
@@ -553,6 +554,10 @@ void WaterFallView::leaveEvent(QEvent*) {
 }
 
 void WaterFallView::mouseMoveEvent(QMouseEvent* event) {
+    if (!mouseInWaterfall_) {
+        mouseInWaterfall_ = true;
+        update();  // with the readout
+    }
     if (event->buttons() & Qt::LeftButton) {
         mouseDragged(event->position());
         return;

@@ -16,6 +16,7 @@
 #include "display/WaterfallColorMap.h"
 #include "display/WaterfallPalette.h"
 #include "display/WaterfallRows.h"
+#include "display/views/OutlinedText.h"
 #include "display/views/WaterfallControls.h"
 #include "display/views/WaterfallPicture.h"
 #include "platform/core/DispatchClock.h"
@@ -160,10 +161,13 @@ private:
     // The frequency under the pointer as the view shows it beside the pointer.
     struct Readout {
         QString text;
-        QRectF rect;  // the text's box
-        QRect area;   // the pixels the text may touch
+        QRectF rect;       // the text's box
+        QPointF baseline;  // where its baseline starts
+        QRect area;        // the pixels the text may touch
     };
-    std::optional<Readout> readout() const;
+    // Worked out again only when the frequency shown, the pointer's place or the view's size
+    // changed since the last time.
+    const std::optional<Readout>& readout() const;
     // Rows along the top and bottom edges that the focus frame may touch.
     static constexpr int kFrameRows = 3;
 
@@ -200,8 +204,16 @@ private:
     VMMegahertzFormatter formatter_;
     QString offlineReason_;
     QFont readoutFont_;
-    mutable QString readoutText_;  // the last readout measured, and its width
-    mutable double readoutWidth_ = 0;
+    // What the readout was last worked out from, and the readout.
+    struct ReadoutInputs {
+        std::optional<double> mhz;
+        QPointF pointer;
+        QSize size;
+        bool operator==(const ReadoutInputs&) const = default;
+    };
+    mutable std::optional<ReadoutInputs> readoutInputs_;
+    mutable std::optional<Readout> readout_;
+    OutlinedText readoutPicture_;
     QRect readoutOnScreen_;  // where the readout was last drawn, moved with the picture since
 };
 

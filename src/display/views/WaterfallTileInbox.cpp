@@ -16,7 +16,7 @@ void WaterfallTileInbox::waterfallTile(const std::shared_ptr<WaterfallTile>& til
         pending_.push_back(tile);
     }
     if (first) {
-        DispatchQueue::main()->async([weak = weak_from_this()] {
+        DispatchQueue::main()->asyncFeed([weak = weak_from_this()] {
             if (const auto inbox = weak.lock()) {
                 inbox->deliver();
             }

@@ -7,11 +7,10 @@
 #include "platform/core/DispatchSemaphore.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mutex.h"
+#include "platform/core/ProcessEnd.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vm {
 
@@ -95,8 +94,7 @@ bool AudioBackend::shutdownShared() {
 
 void AudioBackend::shutdownSharedOrEnd(int status) {
     if (!shutdownShared()) {
-        std::fflush(nullptr);
-        std::_Exit(status);
+        endProcess(status);
     }
 }
 

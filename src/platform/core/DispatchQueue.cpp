@@ -4,6 +4,7 @@
 #include "platform/core/Executor.h"
 #include "platform/core/Mutex.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -25,6 +26,24 @@ struct HeldScope {
 
 std::mutex gWakeMutex;
 std::function<void()> gWake;
+
+// Main-queue tasks run that were not queued by asyncFeed().
+std::atomic<std::uint64_t> gMainChanges{0};
+
+// Main-queue wake batches open on this thread, and whether one of their tasks owes the wake.
+thread_local int tWakeBatches = 0;
+thread_local bool tWakeOwed = false;
+
+void wakeMain() {
+    std::function<void()> w;
+    {
+        std::lock_guard lock(gWakeMutex);
+        w = gWake;
+    }
+    if (w) {
+        w();
+    }
+}
 
 constexpr int kTasksPerDrain = 64;
 
@@ -115,6 +134,12 @@ void DispatchQueue::async(DispatchTask task) {
     root()->enqueue(Item{std::move(task), this, nullptr, shared_from_this()});
 }
 
+void DispatchQueue::asyncFeed(DispatchTask task) {
+    root()->enqueue(Item{std::move(task), this, nullptr, shared_from_this(), true});
+}
+
+std::uint64_t DispatchQueue::mainChanges() { return gMainChanges.load(std::memory_order_relaxed); }
+
 void DispatchQueue::asyncOrRunIdle(DispatchTask task) {
     DispatchQueue* r = root();
     if (r->kind_ != Kind::Serial || !r->tryClaim()) {
@@ -157,15 +182,10 @@ void DispatchQueue::enqueue(Item item) {
                 wakePending_ = true;
             }
             mainCv_.notify_all();
-            if (wake) {
-                std::function<void()> w;
-                {
-                    std::lock_guard lock(gWakeMutex);
-                    w = gWake;
-                }
-                if (w) {
-                    w();
-                }
+            if (wake && tWakeBatches > 0) {
+                tWakeOwed = true;
+            } else if (wake) {
+                wakeMain();
             }
             return;
         }
@@ -241,6 +261,10 @@ void DispatchQueue::sync(const std::function<void()>& task) {
                             done->openGate();
                         },
                         this, nullptr, keep});
+        if (tWakeOwed) {  // a batch open on this thread would hold the wake until after the wait
+            tWakeOwed = false;
+            wakeMain();
+        }
         done->wait();
         return;
     }
@@ -316,11 +340,23 @@ std::size_t DispatchQueue::drainMain() {
             item = std::move(m->items_.front());
             m->items_.pop_front();
         }
+        if (!item.feed) {
+            gMainChanges.fetch_add(1, std::memory_order_relaxed);
+        }
         HeldScope scope(item.as ? item.as : m);
         item.task();
         ++ran;
     }
     return ran;
+}
+
+DispatchQueue::MainWakeBatch::MainWakeBatch() { ++tWakeBatches; }
+
+DispatchQueue::MainWakeBatch::~MainWakeBatch() {
+    if (--tWakeBatches == 0 && tWakeOwed) {
+        tWakeOwed = false;
+        wakeMain();
+    }
 }
 
 void DispatchQueue::setMainWakeup(std::function<void()> wake) {

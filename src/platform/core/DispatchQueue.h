@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -44,6 +45,12 @@ public:
     Kind kind() const { return kind_; }
 
     void async(DispatchTask task);
+    // async() for a task that only hands a stream's data to whoever shows it (frames, waterfall
+    // rows, meter values). The main queue counts the other tasks it ran (mainChanges()), so that
+    // a window can tell a pass of the event loop that only fed it from one that may have changed
+    // the state it draws.
+    void asyncFeed(DispatchTask task);
+    static std::uint64_t mainChanges();
     // async() that spares the hand-over to a pool thread when it can: on a serial queue that is
     // free (nothing queued, no task or sync caller holding it, nor the queue it targets) the task
     // runs at once on the calling thread, holding the queue as its own tasks do; otherwise it is
@@ -85,6 +92,18 @@ public:
     // loop can schedule drainMain(). Set once, before work is queued.
     static void setMainWakeup(std::function<void()> wake);
 
+    // While one lives on a thread, what that thread queues on the main queue wakes the main
+    // thread once, when the outermost one ends: a receive pass that feeds several streams hands
+    // their work to the main thread in one wake-up instead of one per stream. Hold one only
+    // around work that ends soon: the main thread runs nothing it queued until then.
+    class MainWakeBatch {
+    public:
+        MainWakeBatch();
+        ~MainWakeBatch();
+        MainWakeBatch(const MainWakeBatch&) = delete;
+        MainWakeBatch& operator=(const MainWakeBatch&) = delete;
+    };
+
 private:
     struct SyncGate;
     struct Item {
@@ -92,6 +111,7 @@ private:
         DispatchQueue* as = nullptr;          // the queue the task was queued on
         std::shared_ptr<SyncGate> gate;       // set for a sync waiter on a pool queue
         std::shared_ptr<DispatchQueue> keep;  // keeps `as` alive until the task ran
+        bool feed = false;                    // queued by asyncFeed()
     };
 
     DispatchQueue(std::string label, Kind kind, DispatchQueuePtr target);

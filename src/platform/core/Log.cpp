@@ -2,6 +2,7 @@
 
 #include "platform/core/Mutex.h"
 
+#include <errno.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,8 +19,11 @@ void writeAll(int fd, const std::string& text) {
     std::size_t left = text.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
-            return;
+            return;  // the log's file or pipe refuses it (EPIPE once its reader has gone)
         }
         p += n;
         left -= static_cast<std::size_t>(n);

@@ -3,6 +3,7 @@
 #include "platform/core/Mutex.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@
 
 namespace vm {
 
-bool ReadableWatcher::start(int fd, Handler handler) {
+bool ReadableWatcher::start(int fd, Handler handler, const char* name) {
     if (thread_.joinable()) {
         return false;
     }
@@ -19,7 +20,12 @@ bool ReadableWatcher::start(int fd, Handler handler) {
     if (wake_ < 0) {
         return false;
     }
-    thread_ = std::thread([this, fd, h = std::move(handler)]() mutable { run(fd, std::move(h)); });
+    thread_ = std::thread([this, fd, h = std::move(handler), name]() mutable {
+        if (name) {
+            ::pthread_setname_np(::pthread_self(), name);
+        }
+        run(fd, std::move(h));
+    });
     return true;
 }
 

@@ -16,8 +16,9 @@ public:
     ReadableWatcher(const ReadableWatcher&) = delete;
     ReadableWatcher& operator=(const ReadableWatcher&) = delete;
 
-    // False when a watch already runs or the thread's wake-up descriptor cannot be made.
-    bool start(int fd, Handler handler);
+    // False when a watch already runs or the thread's wake-up descriptor cannot be made. `name`
+    // (at most 15 characters) names the thread in the system's thread lists.
+    bool start(int fd, Handler handler, const char* name = nullptr);
     // Wakes the thread and waits for it to end; the handler is not called afterwards. Call it
     // from any thread but the watcher's own.
     void stop();

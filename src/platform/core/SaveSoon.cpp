@@ -2,6 +2,8 @@
 
 #include "platform/core/DispatchQueue.h"
 
+#include <utility>
+
 namespace vm {
 
 struct SaveSoon::State {
@@ -9,6 +11,7 @@ struct SaveSoon::State {
     std::function<void()> save;
     bool unsaved = false;    // changed since the last save
     bool scheduled = false;  // a delayed look is on the main queue
+    bool listed = false;     // among the saves waiting for saveAllNow
     DispatchClock::time_point lastChange{};
 };
 
@@ -17,15 +20,50 @@ SaveSoon::SaveSoon(std::chrono::milliseconds delay, std::function<void()> save)
 
 SaveSoon::~SaveSoon() = default;
 
+std::vector<std::weak_ptr<SaveSoon::State>>& SaveSoon::waiting() {
+    // Never destroyed: a window may be destroyed, and drop its save, as late as the process ends.
+    static auto* const saves = new std::vector<std::weak_ptr<State>>();
+    return *saves;
+}
+
 void SaveSoon::changed() {
     state_->unsaved = true;
     state_->lastChange = DispatchClock::now();
+    if (!state_->listed) {
+        // The saves gone or done leave the list as another joins it.
+        auto& saves = waiting();
+        std::erase_if(saves, [](const auto& save) {
+            const auto state = save.lock();
+            if (state && !state->unsaved) {
+                state->listed = false;
+            }
+            return !state || !state->listed;
+        });
+        state_->listed = true;
+        saves.push_back(state_);
+    }
     if (state_->scheduled) {
         return;  // the waiting look goes by the time of the last change
     }
     state_->scheduled = true;
     std::weak_ptr<State> weak = state_;
     DispatchQueue::main()->after(state_->delay, [weak] { settle(weak); });
+}
+
+void SaveSoon::saveAllNow() {
+    // A save may change what another saves: the list is walked as it stands.
+    const auto saves = std::exchange(waiting(), {});
+    for (const auto& save : saves) {
+        const auto state = save.lock();
+        if (!state) {
+            continue;
+        }
+        state->listed = false;
+        if (state->unsaved) {
+            state->unsaved = false;
+            state->save();
+        }
+    }
 }
 
 bool SaveSoon::pending() const { return state_->unsaved; }

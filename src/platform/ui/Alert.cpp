@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -231,6 +232,38 @@ void Alert::raiseOpenAlerts() {
 
 bool Alert::anyOpen() { return !AlertDialog::openDialogs().empty(); }
 
+namespace {
+
+std::deque<std::function<void()>>& waitingForNoAlert() {
+    static std::deque<std::function<void()>> waiting;
+    return waiting;
+}
+
+// The first waiting callback, on a later turn, while no alert is open; the next after it.
+void runWaitingSoon() {
+    QTimer::singleShot(0, qApp, [] {
+        auto& waiting = waitingForNoAlert();
+        if (Alert::anyOpen() || waiting.empty()) {
+            return;  // the last alert to close asks again
+        }
+        const std::function<void()> then = std::move(waiting.front());
+        waiting.pop_front();
+        if (!waiting.empty()) {
+            runWaitingSoon();
+        }
+        then();
+    });
+}
+
+}  // namespace
+
+void Alert::whenNoneOpen(std::function<void()> then) {
+    waitingForNoAlert().push_back(std::move(then));
+    if (!anyOpen()) {
+        runWaitingSoon();
+    }
+}
+
 int Alert::runModal() {
     const std::vector<std::string> titles =
         buttons_.empty() ? std::vector<std::string>{"OK"} : buttons_;
@@ -310,6 +343,9 @@ int Alert::runModal() {
     int code = runModalDialog(*dialog, answer);
     delete dialog.data();  // gives the accessory back, with what was entered, for the caller
     KeepAlertsAbove::stopWhenNoneOpen();
+    if (!anyOpen() && !waitingForNoAlert().empty()) {
+        runWaitingSoon();
+    }
     // A loop ended from outside (the program ending, the window it belonged to gone) is no
     // answer of the user's: the alert is declined.
     if (code < firstButtonReturn || code >= firstButtonReturn + int(titles.size())) {

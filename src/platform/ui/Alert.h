@@ -58,6 +58,10 @@ public:
     static void raiseOpenAlerts();
     // True while an alert is open. Main thread only.
     static bool anyOpen();
+    // Runs `then` once no alert is open: on a later turn of the event loop when none is, else
+    // after the last open one is answered. Of several waiting, one runs per turn, the first
+    // asked first, each only while no alert is open. Main thread only.
+    static void whenNoneOpen(std::function<void()> then);
 
     // Tests answer alerts instead of a person: the responder is called with the alert while it is
     // open and returns the index of the button to press (0 for the first). An index without a

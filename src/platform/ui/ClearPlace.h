@@ -1,9 +1,10 @@
 #pragma once
 // Where a new window opens among the windows already on the screen: inside the screen's available
-// area, hiding no other window's heading (its title bar; of the window the program is driven
-// from, its menus and buttons too) and, where it can, none of the view the operator watches in
-// the others nor the controls of that window, while leaving room below for the windows that may
-// open after it, each a heading lower than the last. A pure function of rectangles, tested
+// area, hiding no other window's heading (its title bar), its own title bar out of the window it
+// opens over (the program's main window), so that raising that window hides none of them, and,
+// where it can, none of that window's controls and of what else is kept in sight (a heads-up
+// display), nor the views the operator watches, while leaving room below for the windows that
+// may open after it, each a heading lower than the last. A pure function of rectangles, tested
 // without a window system.
 #include <QPoint>
 #include <QRect>
@@ -25,25 +26,37 @@ struct ShownWindow {
     QRect view;
 };
 
-// The window to place, frame included: its size, its smallest height, the height of its own
+// The window the new ones open over, which the operator raises to work in it: its frame (none
+// when it is not on the screen), what of it and beside it stays in sight where the screen has
+// room (its title bar, menus and controls, the heads-up display) and its view.
+struct MainWindow {
+    QRect frame;
+    std::vector<QRect> keptInSight;
+    QRect view;
+};
+
+// The window to place, frame included: its size, its smallest size, the height of its own
 // heading and how many more windows may open after it.
 struct NewWindow {
     QSize size;
-    int minimumHeight = 0;
+    QSize minimumSize;
     int heading = kUnframedHeading;
     int toFollow = 0;
 };
 
-// The frame of `window` inside `area`, among `shown` (the one it opens beside last). Of the
-// places tried (beside the last shown window: right of it, below, left, above; its heading's
-// height down and right of it, as a cascade; then along the edges of everything on the screen,
-// the nearest first), whole or with its height cut to the area's bottom, the first that in this
-// order of weight: hides the least of the shown windows' headings; leaves the most of the room
-// the windows to follow need below it (each a heading lower, the last at its smallest); hides
-// the fewest columns of their views; needs the least height taken off; covers the least of
-// `controls`. A frame larger than the area goes to its top left.
+// The frame of `window` inside `area`, among `shown` (the others opened over `main`, the last
+// opened last) and over `main`. Of the places tried (beside the last shown window, or `main`
+// when there is none: right of it, below, left, above; its heading's height down and right of
+// it, as a cascade; then along the edges of everything on the screen, the nearest first), at its
+// size and at its smallest, whole or with its height cut to the area's bottom, the first that in
+// this order of weight: hides the least of the shown windows' headings; keeps the most of its
+// own heading out of `main` (in sight once `main` is raised), with room out of it for the
+// headings of the windows to follow in a cascade below its own; covers the least of what `main`
+// keeps in sight; leaves the most of the room the windows to follow need below it (each a
+// heading lower, the last at its smallest); hides the fewest columns of the views; is the least
+// smaller than its size. A frame larger than the area goes to its top left.
 QRect clearPlace(const NewWindow& window, const std::vector<ShownWindow>& shown,
-                 const std::vector<QRect>& controls, const QRect& area);
+                 const MainWindow& main, const QRect& area);
 
 // The title bar of a window framed as `frame` around content at `content`: the frame above the
 // content. Empty where no window manager frames the window.

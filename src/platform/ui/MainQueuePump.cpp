@@ -35,6 +35,8 @@ MainQueuePump::MainQueuePump() : link_(std::make_shared<Link>()) {
     link_->post();
 }
 
+QEvent::Type MainQueuePump::drainEventType() { return kDrainEvent; }
+
 MainQueuePump::~MainQueuePump() {
     DispatchQueue::setMainWakeup(nullptr);
     std::lock_guard lock(link_->mutex);

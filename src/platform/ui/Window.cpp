@@ -149,16 +149,16 @@ std::vector<QPointer<Window>>& Window::floatingOrder() {
 }
 
 void Window::openAmong(const QWidget& next, const std::vector<screens::ShownWindow>& shown,
-                       const std::vector<QRect>& controls, int toFollow) {
+                       const screens::MainWindow& main, int toFollow) {
     // The window manager's frame, as it framed the other window (none before this one is mapped).
     const QMargins margins = next.windowHandle() ? next.windowHandle()->frameMargins() : QMargins();
     const QRect area = screens::screenHolding(next.frameGeometry())->availableGeometry();
     const QRect frame =
         screens::clearPlace({.size = size().grownBy(margins),
-                             .minimumHeight = minimumHeight() + margins.top() + margins.bottom(),
+                             .minimumSize = minimumSize().grownBy(margins),
                              .heading = std::max(margins.top(), screens::kUnframedHeading),
                              .toFollow = toFollow},
-                            shown, controls, area);
+                            shown, main, area);
     // The content's place, which the window system keeps whenever it learns the frame (a frame's
     // place asked for before the window is mapped is taken for the content's by some).
     setGeometry(frame.marginsRemoved(margins));

@@ -48,13 +48,13 @@ public:
     // which keep their order (the one brought forward last on top), also where no window manager
     // keeps them above the others.
     void orderFront();
-    // Places the window among the windows `shown` on the screen, beside `next` (the last of them,
-    // framed as this one will be), inside the screen, hiding none of their headings and where it
-    // can none of their views and of `controls` (screen rectangles of another window's
-    // controls), with room below for `toFollow` more: screens::clearPlace. Its height is cut
-    // where that keeps a heading or a view in sight.
+    // Places the window among the windows `shown` on the screen over `main`, on the screen of
+    // `next` (a window framed as this one will be), hiding none of their headings, its own
+    // heading out of `main` and, where it can, none of what `main` keeps in sight and of the
+    // views, with room below for `toFollow` more: screens::clearPlace. It opens smaller, down to
+    // its smallest size, where that hides less.
     void openAmong(const QWidget& next, const std::vector<screens::ShownWindow>& shown,
-                   const std::vector<QRect>& controls, int toFollow);
+                   const screens::MainWindow& main, int toFollow);
 
     // Asked on each request to close the window (its close button, the window manager, close());
     // false keeps the window open and sends no willClose. None: the window always closes.

@@ -90,6 +90,12 @@ void belongToOpener(QWidget& window) {
         return;
     }
     QWidget* opener = inFront();
+    // An alert open in front is no opener: a window that belonged to it would be kept above it,
+    // and the alert, which holds the program until it is answered, hidden under it. The window
+    // the alert belongs to stands for it.
+    for (int depth = 0; opener && opener->isModal() && depth < kMaxOwners; ++depth) {
+        opener = opener->parentWidget() ? opener->parentWidget()->window() : nullptr;
+    }
     QWindow* owner = opener && opener != &window ? opener->windowHandle() : nullptr;
     if (!inAFloatingLayer(owner)) {
         owner = nullptr;

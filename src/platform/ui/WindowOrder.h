@@ -17,8 +17,9 @@ namespace vm::windows {
 QWidget* inFront();
 
 // Makes `window` (a top-level window about to be shown) belong to the window in front when that
-// floats or belongs to a floating window, and to none otherwise. A window with a parent widget
-// belongs to that already.
+// floats or belongs to a floating window, and to none otherwise; an alert in front stands for the
+// window it belongs to (it stays above the new window). A window with a parent widget belongs to
+// that already.
 void belongToOpener(QWidget& window);
 
 // True when `window` belongs to `owner`, directly or through other windows.

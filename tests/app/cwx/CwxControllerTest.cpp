@@ -28,6 +28,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include <functional>
+
 namespace vm {
 namespace {
 
@@ -89,6 +91,16 @@ protected:
             key(window.cwxTextEditField, Qt::Key(QChar(c).toUpper().unicode()), QString(QChar(c)));
         }
     }
+    // The radio reports its keyer, as it does once the session subscribed to it; the report has
+    // arrived once `arrived` holds (by default once the keyer has reported at all).
+    void reportKeyer(const std::string& pairs, std::function<bool()> arrived = {}) {
+        ASSERT_TRUE(sim->sendStatus("cwx " + pairs));
+        if (!arrived) {
+            arrived = [this] { return radio->cwx()->settingsReported(); };
+        }
+        ASSERT_TRUE(test::waitFor(arrived));
+        test::mainQueueBarrier();
+    }
     void sideToneBarrier() {
         room->sidetoneQueue()->sync([] {});
         test::mainQueueBarrier();
@@ -119,6 +131,7 @@ TEST_F(CwxRoom, TypedTextIsSentQuotedAndEmptyTextBeeps) {
 }
 
 TEST_F(CwxRoom, MacrosAreSavedOnOneLineAndSentByNumber) {
+    ASSERT_NO_FATAL_FAILURE(reportKeyer("wpm=20 break_in_delay=60"));
     window.macroFields[0]->setText(QStringLiteral("CQ \"DE\"\r\nK1ABC"));
     emit window.macroFields[0]->action();
     window.macroFields[4]->setText(QStringLiteral("TU 73"));
@@ -131,8 +144,8 @@ TEST_F(CwxRoom, MacrosAreSavedOnOneLineAndSentByNumber) {
                                         "cwx macro save 5 \"TU 73\"", "cwx macro send 5"}));
     EXPECT_EQ(Defaults::standard().stringForKey("vmsdr_macro_1"), "CQ \"DE\"K1ABC");
     EXPECT_EQ(Defaults::standard().stringForKey("vmsdr_macro_5"), "TU 73");
-    // The field keeps what the operator typed.
-    EXPECT_EQ(window.macroFields[0]->text(), QStringLiteral("CQ \"DE\"\r\nK1ABC"));
+    // The field shows the macro as the keyer keeps it, on one line.
+    EXPECT_EQ(window.macroFields[0]->text(), QStringLiteral("CQ \"DE\"K1ABC"));
 }
 
 TEST_F(CwxRoom, BackspaceErasesOneCharacterEvenFromAnEmptyField) {
@@ -158,26 +171,58 @@ TEST_F(CwxRoom, LiveModeSendsEachKeystrokeAndRestartsAfterAPause) {
               (std::vector<std::string>{"cwx send \"C\"", "cwx send \"Q\"", "cwx send \"K\""}));
 }
 
-TEST_F(CwxRoom, KeyerSettingsAreShownOnceBoundAndDelegatesLetGo) {
+// The keyer is bound while a radio is open, whatever the audio: the window shows the radio's
+// speed, delay and macros once the radio has reported them, and until then offers no field that
+// could replace a value it never showed. The session's end lets the keyer go and empties them.
+TEST_F(CwxRoom, TheRadiosKeyerIsShownOnceReportedAndLetGoWithTheSession) {
     test::walkKeyTable(CwxController::cwxKeyTable(), radio->cwx());
     const auto cwx = radio->cwx();
-    cwx->setSpeed(27);
-    cwx->setDelay(300);
-    cwx->setMacro(2, "QRZ?");
-    window.macroFields[0]->setText(QStringLiteral("kept"));
-    room->bindKeyer(cwx);
-    EXPECT_EQ(window.cwxTextSpeedEditField->intValue(), 27);
-    EXPECT_EQ(window.cwxTextDelayEditField->intValue(), 300);
-    EXPECT_EQ(window.macroFields[2]->text(), QStringLiteral("QRZ?"));
-    EXPECT_EQ(window.macroFields[0]->text(), QStringLiteral("kept"));  // empty entry
-    EXPECT_FALSE(cwx->charSentEventDelegate().expired());
+    EXPECT_FALSE(cwx->charSentEventDelegate().expired()) << "bound with the open radio";
+    const auto fields = [&] {
+        std::vector<std::string> shown{window.cwxTextSpeedEditField->stringValue(),
+                                       window.cwxTextDelayEditField->stringValue()};
+        for (const TextField* field : window.macroFields) {
+            shown.push_back(field->stringValue());
+        }
+        return shown;
+    };
+    const auto editable = [&] {
+        return window.cwxTextSpeedEditField->isEnabled() &&
+               window.cwxTextDelayEditField->isEnabled() &&
+               std::all_of(window.macroFields.begin(), window.macroFields.end(),
+                           [](const TextField* f) { return f->isEnabled(); });
+    };
+    const std::vector<std::string> empty(8);
+    EXPECT_EQ(fields(), empty) << "no value before the radio's";
+    EXPECT_FALSE(std::any_of(window.macroFields.begin(), window.macroFields.end(),
+                             [](const TextField* f) { return f->isEnabled(); }));
+    // Return in a macro field that shows nothing yet saves nothing.
+    emit window.macroFields[0]->action();
+
+    ASSERT_NO_FATAL_FAILURE(
+        reportKeyer("wpm=20 break_in_delay=60 qsk_enabled=0 macro1=\"CQ CQ DE N0CALL\" "
+                    "macro2=\"TU 73\""));
+    EXPECT_EQ(fields(),
+              (std::vector<std::string>{"20", "60", "CQ CQ DE N0CALL", "TU 73", "", "", "", ""}));
+    EXPECT_TRUE(editable());
+
+    // Typing in one field is not undone by the report of another macro; an emptied macro empties
+    // its field.
+    window.macroFields[0]->setText(QStringLiteral("CQ TEST"));
+    ASSERT_NO_FATAL_FAILURE(reportKeyer(
+        "macro2=\"\" wpm=27", [&] { return window.cwxTextSpeedEditField->stringValue() == "27"; }));
+    EXPECT_EQ(fields(), (std::vector<std::string>{"27", "60", "CQ TEST", "", "", "", "", ""}));
     window.cwxTextSpeedEditField->setText(QStringLiteral("150"));
     emit window.cwxTextSpeedEditField->action();
     EXPECT_EQ(cwx->speed(), 100);
-    room->unbindKeyer();
+    EXPECT_EQ(keyerCommands(), std::vector<std::string>{"cwx wpm 100"});
+
+    session->close();
     EXPECT_TRUE(cwx->charSentEventDelegate().expired());
     EXPECT_TRUE(cwx->eraseSentEventDelegate().expired());
     EXPECT_TRUE(cwx->messageQueuedEventDelegate().expired());
+    EXPECT_EQ(fields(), empty);
+    EXPECT_FALSE(window.cwxTextSpeedEditField->isEnabled());
 }
 
 TEST_F(CwxRoom, InCwTheSideToneFollowsTheRadiosReports) {
@@ -237,6 +282,8 @@ TEST_F(CwxRoom, SideToneOffSoundsNothingAndNoDeviceKeepsItOff) {
 }
 
 TEST_F(CwxRoom, WindowShot) {
+    ASSERT_NO_FATAL_FAILURE(reportKeyer(
+        "wpm=20 break_in_delay=60 macro1=\"CQ CQ DE K1ABC\" macro2=\"TU 73\" macro3=\"QRZ?\""));
     window.cwxTextEditField->setText(QStringLiteral("CQ CQ DE K1ABC"));
     window.show();
     QCoreApplication::processEvents();

@@ -59,7 +59,7 @@ TEST(BandStacksTest, AddingKeepsOneOfEqualEntriesAndRefusesOtherBands) {
     ASSERT_EQ(stacks.bandStackDictionary.size(), 1u);
     const auto& entries = stacks.bandStackDictionary["20M"].stackEntries;
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0]->megahertz, "14.24");
+    EXPECT_EQ(entries[0]->megahertz, "14.240000");
     EXPECT_EQ(entries[0]->timeStamp->secondsSinceReferenceDate, 101);  // kept its first stamp
 }
 
@@ -77,7 +77,7 @@ TEST(BandStacksTest, TheTwentyFirstEntryDropsTheOldest) {
         EXPECT_NE(e->megahertz, "14.014");
     }
     EXPECT_EQ(stack.stackEntries.front()->megahertz, "14.010");
-    EXPECT_EQ(stack.stackEntries.back()->megahertz, "14.2");
+    EXPECT_EQ(stack.stackEntries.back()->megahertz, "14.200000");
 
     // Each addition removes one: a stack read with more than twenty keeps its size.
     stack.stackEntries.push_back(entry("14.3", "USB", 2));
@@ -115,28 +115,35 @@ TEST(BandStacksTest, EditedListsReplaceEntriesUnlessEmpty) {
     EXPECT_EQ(stacks.loadStackObjectArray("20M"), nullptr);
 }
 
-TEST(BandStacksTest, FileRoundTripCleansWhatItReads) {
-    BandStacks written;
+// What a file holds reads back to the hertz in one form, whatever form an earlier version wrote
+// ("14.24", "7.100"), what was added since ("14.074290") and what the slice's text had.
+TEST(BandStacksTest, FileRoundTripCleansWhatItReadsToTheHertz) {
+    BandStacks written(tickingClock());
     written.bandStackDictionary["40M"].stackEntries = {
         entry("7.100", "LSB", 10), entry("14.2", "USB", 11), entry("7.1", "LSB", 12),
         entry("7.074", "", 13),
         std::make_shared<FrequencyAndMode>(FrequencyAndMode{"7.2", "CW", {}})};
-    written.bandStackDictionary["20M"].stackEntries = {entry("14.240", "USB", 20),
-                                                       entry("14.074", "DIGU", 21)};
+    written.bandStackDictionary["20M"].stackEntries = {entry("14.24", "USB", 20)};
     written.bandStackDictionary["20M"].currentEntry = 1;
+    ASSERT_EQ(written.saveStackFrequency("14.07429", "DIGU", "20M"),
+              BandStacks::AddOutcome::kAdded);
+    ASSERT_EQ(written.saveStackFrequency("50.313450", "DIGU", "6M"),
+              BandStacks::AddOutcome::kAdded);
     ASSERT_TRUE(written.saveStackDictionary(stackPath()));
 
     BandStacks read;
     ASSERT_TRUE(read.readStackDictionary(stackPath()).read);
     const auto& forty = read.bandStackDictionary["40M"].stackEntries;
     ASSERT_EQ(forty.size(), 1u);  // 14.2 outside the band, a repeat, no mode, no time stamp
-    EXPECT_EQ(forty[0]->megahertz, "7.1");
+    EXPECT_EQ(forty[0]->megahertz, "7.100000");
     EXPECT_EQ(forty[0]->timeStamp->secondsSinceReferenceDate, 10);
     const BandStack& twenty = read.bandStackDictionary["20M"];
     ASSERT_EQ(twenty.stackEntries.size(), 2u);
-    EXPECT_EQ(twenty.stackEntries[0]->megahertz, "14.24");
+    EXPECT_EQ(twenty.stackEntries[0]->megahertz, "14.240000");
+    EXPECT_EQ(twenty.stackEntries[1]->megahertz, "14.074290");
     EXPECT_EQ(twenty.stackEntries[1]->mode, "DIGU");
     EXPECT_EQ(twenty.currentEntry, 1);
+    EXPECT_EQ(read.bandStackDictionary["6M"].stackEntries.at(0)->megahertz, "50.313450");
 }
 
 // The archive's bytes with the real `sentinel` (big-endian, as binary property lists store a real
@@ -190,13 +197,13 @@ TEST(BandStacksTest, NumbersNoFieldHoldsAreRefusedAndNotWrittenBack) {
     ASSERT_TRUE(read.readStackDictionary(stackPath("refused.plist_002")).read);
     const BandStack& twenty = read.bandStackDictionary["20M"];
     ASSERT_EQ(twenty.stackEntries.size(), 1u);
-    EXPECT_EQ(twenty.stackEntries[0]->megahertz, "14.2");
+    EXPECT_EQ(twenty.stackEntries[0]->megahertz, "14.200000");
     EXPECT_EQ(twenty.currentEntry, std::nullopt);
     EXPECT_EQ(read.bandStackDictionary["40M"].currentEntry, std::nullopt);
     EXPECT_TRUE(log.contains("readStackDictionary: Band:20M currentEntry not accepted:[inf]"));
     EXPECT_TRUE(log.contains("readStackDictionary: Band:40M currentEntry not accepted:[nan]"));
-    EXPECT_TRUE(log.contains("removeDuplicates:[14.3 USB] bad time stamp"));
-    EXPECT_TRUE(log.contains("removeDuplicates:[14.1 USB] bad time stamp"));
+    EXPECT_TRUE(log.contains("removeDuplicates:[14.300000 USB] bad time stamp"));
+    EXPECT_TRUE(log.contains("removeDuplicates:[14.100000 USB] bad time stamp"));
     EXPECT_TRUE(log.contains("Invalid Frequency:inf"));
 
     ASSERT_TRUE(read.saveStackDictionary(stackPath("refused.plist_002")));
@@ -217,7 +224,7 @@ TEST(BandStacksTest, PlistutilReadsTheFileAsAKeyedArchiveOfTheStackClasses) {
          {"<key>$archiver</key>", "<key>$top</key>", "<string>BandStack</string>",
           "<string>FrequencyAndMode</string>", "<key>stackEntries</key>", "<key>megahertz</key>",
           "<key>mode</key>", "<key>timeStamp</key>", "<string>160M</string>",
-          "<string>50.125</string>", "<string>CW</string>"}) {
+          "<string>50.125000</string>", "<string>CW</string>"}) {
         EXPECT_NE(shown.output.find(part), std::string::npos) << part;
     }
 }
@@ -230,7 +237,7 @@ TEST(BandStacksTest, MissingFileGivesTheElevenDefaults) {
     ASSERT_EQ(stacks.bandStackDictionary.size(), 11u);
     EXPECT_EQ(stacks.bandStackDictionary["20M"].stackEntries[0]->megahertz, "14.074");
     EXPECT_EQ(stacks.bandStackDictionary["30M"].stackEntries[0]->mode, "CW");
-    EXPECT_EQ(stacks.bandStackDictionary["6M"].stackEntries[0]->megahertz, "50.125");
+    EXPECT_EQ(stacks.bandStackDictionary["6M"].stackEntries[0]->megahertz, "50.125000");
 }
 
 TEST(BandStacksTest, AnUndecodableFileIsSetAsideBeforeTheDefaultsReplaceIt) {

@@ -4,11 +4,13 @@
 #include "app/memory/UserMemoryController.h"
 #include "app/windows/MemoryPanel.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/ui/AlertsInTurn.h"
 #include "platform/ui/PopUpButton.h"
 
 #include "StationMemoryFixture.h"
 
 #include "support/LogCapture.h"
+#include "support/QtEvents.h"
 
 #include "platform/ui/Screenshot.h"
 
@@ -75,11 +77,11 @@ TEST_F(MemoryWindowTest, AddingTakesTheActiveSliceAndSavesTheFile) {
     ASSERT_EQ(controller->userMemories.size(), 2u);
     const MemorySlot& f = *controller->userMemories[0];
     EXPECT_EQ(f.owner, "N0CALL");
-    EXPECT_EQ(f.freq, "146.94000");
+    EXPECT_EQ(f.freq, "146.940000");
     EXPECT_EQ(f.name, "");  // no amateur band of the table
     EXPECT_EQ(f.step, "100");
     EXPECT_EQ(f.offset_direction, "down");
-    EXPECT_EQ(f.repeater_offset, "0.600");
+    EXPECT_EQ(f.repeater_offset, "0.600000");
     EXPECT_EQ(f.tone_value, "88.5");
     EXPECT_EQ(f.squelch, "1");
     EXPECT_EQ(f.squelch_level, "20");
@@ -89,16 +91,19 @@ TEST_F(MemoryWindowTest, AddingTakesTheActiveSliceAndSavesTheFile) {
     const MemorySlot& am = *controller->userMemories[1];
     EXPECT_EQ(am.name, "40M");
     EXPECT_EQ(am.offset_direction, "SIMPLEX");
-    EXPECT_EQ(am.repeater_offset, "0.000");
+    EXPECT_EQ(am.repeater_offset, "0.000000");
     EXPECT_EQ(am.tone_mode, "NONE");
     EXPECT_EQ(am.tone_value, "67.0");
     EXPECT_EQ(am.squelch, "0");
     EXPECT_EQ(am.squelch_level, "0");
 
     const std::string text = fileText();
-    EXPECT_NE(text.find("MEMORY,N0CALL,,146.94000,,FM,100,down,0.600,"), std::string::npos);
-    EXPECT_NE(text.find("MEMORY,N0CALL,,7.10000,40M,AM,100,SIMPLEX,0.000,NONE,067.0,"),
-              std::string::npos);
+    EXPECT_NE(text.find("MEMORY,N0CALL,,146.940000,,FM,100,down,0.600000,"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(",88.5,"), std::string::npos) << text;
+    EXPECT_NE(text.find("MEMORY,N0CALL,,7.100000,40M,AM,100,SIMPLEX,0.000000,NONE,67.0,"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(panel.memoryTable->numberOfRows(), 2);
 }
 
@@ -146,6 +151,8 @@ TEST_F(MemoryWindowTest, RecallSetsModeThenFrequencyThenTheRestLater) {
     EXPECT_EQ(slice->diguOffset(), 1500);
     const auto rest = commandsFrom(start, "slice");
     EXPECT_GT(rest.size(), first.size());
+    EXPECT_EQ(commandsFrom(start, "filt"), std::vector<std::string>{"filt 0 -8000 8000"})
+        << "both edges in one command";
 }
 
 // The memories file is text anyone can edit: a value that would carry keys of its own into a
@@ -322,6 +329,7 @@ TEST_F(MemoryWindowTest, LoadingSortsAndAFileWithoutItsHeaderIsRefused) {
         "MEMORY,N0CALL,,3.60000,Late\n" + std::string(kUserMemoriesHeader) + "\n"));
     test::AlertAnswers ok(0);
     controller->loadUserMemories();
+    ASSERT_TRUE(test::runQtUntil([] { return alertsInTurn() == 0; }));
     EXPECT_EQ(ok.messages, (std::vector<std::string>{"Invalid Doro Memory File"}));
     EXPECT_EQ(controller->userMemories.size(), 2u);
 }

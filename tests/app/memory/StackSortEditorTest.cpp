@@ -130,8 +130,10 @@ TEST_F(StackSortEditorTest, CellEditsKeepFrequenciesInRange) {
         int beeps;
     };
     int expectedBeeps = 0;
+    // An accepted frequency is kept to the hertz in the form the stacks keep.
     for (const Case& c : {Case{"0.029", "7.0", 1}, Case{"54.1", "7.0", 1}, Case{"", "7.0", 1},
-                          Case{"54.0", "54.0", 0}, Case{"0.03", "0.03", 0}}) {
+                          Case{"54.0", "54.000000", 0}, Case{"0.03", "0.030000", 0},
+                          Case{"14.07429", "14.074290", 0}}) {
         SCOPED_TRACE(c.text);
         model->setData(model->index(0, 0), QString::fromLatin1(c.text), Qt::EditRole);
         expectedBeeps += c.beeps;
@@ -147,7 +149,7 @@ TEST_F(StackSortEditorTest, AddingAndDeleting) {
     controller->startEditing("20M");  // no stack
     EXPECT_EQ(listed(), "");
     window.addButton->click();
-    EXPECT_EQ(listed(), "14.240/USB ");
+    EXPECT_EQ(listed(), "14.240000/USB ");
 
     std::vector<StackEntry> twenty;
     for (int i = 0; i < 20; ++i) {

@@ -351,13 +351,23 @@ TEST_F(TransverterEditorTest, ARenamedTransverterKeepsItsTabThroughTheRadiosRepo
     EXPECT_EQ(editor->lastTransverter->key, "0");
 }
 
-// Creating and deleting go to the radio, and the tabs follow its reports; the delete asks
-// first, and Cancel sends nothing.
+// Creating and deleting go to the radio, and the tabs follow its reports: a new transverter's
+// tab is shown once the radio lists it, and a later report keeps the tab on screen; the delete
+// asks first, and Cancel sends nothing.
 TEST_F(TransverterEditorTest, AddAndDeleteFollowTheRadiosReports) {
     sim->answerObjectCommands();
-    page.findChild<ImageButton*>("xvtrAddButton")->sendAction();
+    ImageButton& add = *page.findChild<ImageButton*>("xvtrAddButton");
+    ImageButton& remove = *page.findChild<ImageButton*>("xvtrDeleteButton");
+    add.sendAction();
     ASSERT_TRUE(waitFor([&] { return tabs().count() == 1; }));
     EXPECT_EQ(tabLabels(), std::vector<std::string>{"XVTR"});
+    add.sendAction();
+    ASSERT_TRUE(waitFor([&] { return tabs().count() == 2; }));
+    EXPECT_EQ(tabs().currentIndex(), 1) << "the new transverter's tab";
+    tabs().setCurrentIndex(0);
+    ASSERT_TRUE(sim->sendStatus("xvtr 1 name=Second in_use=1"));
+    ASSERT_TRUE(waitFor([&] { return tabLabels().back() == "Second"; }));
+    EXPECT_EQ(tabs().currentIndex(), 0) << "the tab on screen stays";
 
     std::vector<std::string> asked;
     int answer = 1;  // Cancel
@@ -366,19 +376,21 @@ TEST_F(TransverterEditorTest, AddAndDeleteFollowTheRadiosReports) {
         return answer;
     });
     mark();
-    page.findChild<ImageButton*>("xvtrDeleteButton")->sendAction();
+    remove.sendAction();
     EXPECT_EQ(asked, std::vector<std::string>{"Are you sure you want to delete the XVTR "
                                               "Transverter ? / This action cannot be undone."});
     EXPECT_TRUE(received().empty());
     answer = 0;  // OK
-    page.findChild<ImageButton*>("xvtrDeleteButton")->sendAction();
+    remove.sendAction();
+    ASSERT_TRUE(waitFor([&] { return tabs().count() == 1; }));
+    remove.sendAction();
     ASSERT_TRUE(waitFor([&] { return tabs().count() == 0; }));
-    EXPECT_EQ(received(), std::vector<std::string>{"xvtr remove 0"});
+    EXPECT_EQ(received(), (std::vector<std::string>{"xvtr remove 0", "xvtr remove 1"}));
 
     // With no transverter the buttons and fields do nothing.
     asked.clear();
     mark();
-    page.findChild<ImageButton*>("xvtrDeleteButton")->sendAction();
+    remove.sendAction();
     page.findChild<ImageButton*>("xvtrSelectButton")->sendAction();
     editor->xvtrValueChanged(kXvtrNameTag, "lost");
     EXPECT_TRUE(asked.empty());

@@ -71,21 +71,56 @@ TEST(UserMemoryFileTest, WrittenMemoriesReadBackFieldForField) {
     EXPECT_EQ(header.rfind(", OWNER, GROUP, FREQ,", 0), 0u);
     EXPECT_NE(header.find("RX_FILTER_HIGH,HIGHLIGHT,"), std::string::npos);
     EXPECT_EQ(text.substr(header.size(), text.find('\n', header.size()) + 1 - header.size()),
-              "MEMORY,N0CALL,Repeaters,146.94000,Hilltop,FM,5000,DOWN,0.600,CTCSS_TX,067.0,50,"
+              "MEMORY,N0CALL,Repeaters,146.940000,Hilltop,FM,5000,DOWN,0.600000,CTCSS_TX,67.0,50,"
               "-8000,8000,0,0,1,20,2125,170,2210,1500\n");
 
     const UserMemoriesRead read = readUserMemories(memoriesPath());
     ASSERT_EQ(read.outcome, Outcome::kRead);
     ASSERT_EQ(read.memories.size(), 2u);
     MemorySlot expected = repeaterMemory();
-    expected.freq = "146.94000";
-    expected.repeater_offset = "0.600";
-    expected.tone_value = "067.0";
+    expected.freq = "146.940000";
+    expected.repeater_offset = "0.600000";
+    expected.tone_value = "67.0";
     EXPECT_EQ(*read.memories[0], expected);
     expected = ssbMemory();
-    expected.freq = "14.22500";
-    expected.tone_value = "067.0";
+    expected.freq = "14.225000";
+    expected.repeater_offset = "0.000000";
     EXPECT_EQ(*read.memories[1], expected);
+}
+
+// Frequencies keep their hertz and the tone its text, in one form per column: a file of an
+// earlier version (five decimals, a tone with a leading zero) reads as the same memories in
+// today's form, and what is read is written back unchanged.
+TEST(UserMemoryFileTest, FrequenciesReadBackToTheHertzAndTheToneAsWritten) {
+    struct Case {
+        const char* freq;
+        const char* offset;
+        const char* tone;
+        const char* readFreq;
+        const char* readOffset;
+        const char* readTone;
+    };
+    for (const Case& c : {Case{"14.074290", "0.000000", "67.0", "14.074290", "0.000000", "67.0"},
+                          Case{"50.31345", "0.6", "100", "50.313450", "0.600000", "100.0"},
+                          Case{"14.22500", "0.600", "067.0", "14.225000", "0.600000", "67.0"},
+                          Case{"146.94", "0.0125", "088.5", "146.940000", "0.012500", "88.5"}}) {
+        SCOPED_TRACE(c.freq);
+        const std::string file = std::string(kUserMemoriesHeader) + "\nMEMORY,N0CALL,," + c.freq +
+                                 ",,FM,100,UP," + c.offset + ",CTCSS_TX," + c.tone +
+                                 ",50,-8000,8000,0,0,0,0,2125,170,2210,1500\n";
+        const UserMemoriesRead read = userMemoriesFromText(file);
+        ASSERT_EQ(read.memories.size(), 1u);
+        const MemorySlot& memory = *read.memories[0];
+        EXPECT_EQ(memory.freq, c.readFreq);
+        EXPECT_EQ(memory.repeater_offset, c.readOffset);
+        EXPECT_EQ(memory.tone_value, c.readTone);
+        const std::string saved = userMemoriesText(read.memories);
+        EXPECT_EQ(*userMemoriesFromText(saved).memories[0], memory);
+        EXPECT_NE(saved.find(std::string(",,") + c.readFreq + ",,FM,100,UP," + c.readOffset +
+                             ",CTCSS_TX," + c.readTone + ","),
+                  std::string::npos)
+            << saved;
+    }
 }
 
 // A number column holding no number within its range (no number at all, an infinity, a figure
@@ -99,10 +134,10 @@ TEST(UserMemoryFileTest, NumbersRefusedAreLoggedAndKeptAsWritten) {
         const char* saved;  // the FREQ column saved
     };
     const Case cases[] = {
-        {"9E400", true, "9E400"},   {"nan", true, "nan"},         {"-inf", true, "-inf"},
-        {"inf", true, "inf"},       {"1e300", true, "1e300"},     {"-14.1", true, "-14.1"},
-        {"abc", true, "abc"},       {"1000001", true, "1000001"}, {"14.2", false, "14.20000"},
-        {"1e-3", false, "0.00100"}, {"0", false, "0.00000"},      {"", false, "0.00000"},
+        {"9E400", true, "9E400"},    {"nan", true, "nan"},         {"-inf", true, "-inf"},
+        {"inf", true, "inf"},        {"1e300", true, "1e300"},     {"-14.1", true, "-14.1"},
+        {"abc", true, "abc"},        {"1000001", true, "1000001"}, {"14.2", false, "14.200000"},
+        {"1e-3", false, "0.001000"}, {"0", false, "0.000000"},     {"", false, "0.000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -133,7 +168,7 @@ TEST(UserMemoryFileTest, NumbersRefusedAreLoggedAndKeptAsWritten) {
     MemorySlot sparse;
     sparse.owner = "N0CALL";
     EXPECT_NE(userMemoriesText({std::make_shared<MemorySlot>(sparse)})
-                  .find("\nMEMORY,N0CALL,,0.00000,,,,,0.000,,000.0,,,,,,,,,,,\n"),
+                  .find("\nMEMORY,N0CALL,,0.000000,,,,,0.000000,,0.0,,,,,,,,,,,\n"),
               std::string::npos);
 }
 
@@ -175,7 +210,7 @@ TEST(UserMemoryFileTest, ReadingLines) {
         EXPECT_EQ(read.outcome, c.outcome);
         ASSERT_EQ(read.memories.size(), c.count);
         for (const auto& m : read.memories) {
-            EXPECT_EQ(m->freq, "7.10000");
+            EXPECT_EQ(m->freq, "7.100000");
             EXPECT_EQ(m->mode, "LSB");
             EXPECT_EQ(m->step, std::nullopt);
         }

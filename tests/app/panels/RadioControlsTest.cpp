@@ -354,7 +354,7 @@ TEST_F(RadioControlsTest, EqualizerFollowsTheRadioAndSlidersSendTheirBands) {
                "4000Hz=0 8000Hz=-4",
                [&] { return rx.sliders[7]->doubleValue() == -4 && rx.checkbox->state(); }));
     EXPECT_EQ(rx.values[0]->stringValue(), "2");
-    EXPECT_EQ(rx.labels[4]->text(), QStringLiteral("1 KHz"));
+    EXPECT_EQ(rx.labels[4]->text(), QStringLiteral("1 kHz"));
     EXPECT_TRUE(controller->equalizerKVOManager(0));
     EXPECT_FALSE(controller->equalizerKVOManager(1));
 

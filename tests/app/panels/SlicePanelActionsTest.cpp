@@ -124,7 +124,7 @@ std::vector<SliceControlCase> everyControl() {
         {"QrTransmitBox", [](test::SlicePanelControls& p) { tick(p.qrTransmitButton, true); }, {}},
         {"FilterPreset",
          [](test::SlicePanelControls& p) { choose(p.filterPresetPopup, "2.7K"); },
-         {"filt 1 100 2900", "filt 1 100 2800"}},
+         {"filt 1 100 2800"}},
         {"RitButton",
          [](test::SlicePanelControls& p) { press(p.ritButton, true); },
          {"slice set 1 rit_on=1"}},
@@ -247,13 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
                       VolumeCase{"OlderRadio", true, "audio client 0 slice 0 gain 63"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(SlicePanelActions, APresetSetsTheLowEdgeFirstAndOtherReselectsTheSlicesFilter) {
+// A preset sends both edges in one command: edge by edge the radio would pass through a filter of
+// the new low edge and the old high one.
+TEST_F(SlicePanelActions, APresetSetsBothEdgesAtOnceAndOtherReselectsTheSlicesFilter) {
     const auto slice = addSlice(0, "mode=USB filter_lo=200 filter_hi=3000");
     ASSERT_TRUE(slice);
     PopUpButton* presets = panel(0).filterPresetPopup;
     mark();
     choose(presets, "2.7K");
-    EXPECT_EQ(receivedSinceMark(), (Strings{"filt 0 100 3000", "filt 0 100 2800"}));
+    EXPECT_EQ(receivedSinceMark(), Strings{"filt 0 100 2800"});
 
     mark();
     choose(presets, "Other");

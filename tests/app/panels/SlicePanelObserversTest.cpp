@@ -43,7 +43,7 @@ TEST_F(SlicePanelObservers, TheRadiosSliceLineFillsItsPanelAndALaterLineMovesThe
     EXPECT_EQ(b.ritText->stringValue(), "-50");
     EXPECT_EQ(b.ritStepper->doubleValue(), -50);
     EXPECT_EQ(b.filterLoText->intValue(), -2800);
-    EXPECT_EQ(b.filterText->stringValue(), "2.7 KHz");
+    EXPECT_EQ(b.filterText->stringValue(), "2.7 kHz");
     EXPECT_EQ(b.filterPresetPopup->title(), "2.7K");
     EXPECT_EQ(b.recordButton->image(), statusImageNamed("red_ball"));
     EXPECT_EQ(b.playbackButton->image(), statusImageNamed("play_black"));

@@ -88,7 +88,8 @@ TEST_F(AppFixture, LaunchLoadsTheMemoriesAndBandStacksKeepingAnUnreadableStackFi
         std::string(kUserMemoriesHeader) + "\nMEMORY,N0CALL,,14.22500,20M,USB\n"));
     launch();
     ASSERT_EQ(controller->rooms().userMemoryController->userMemories.size(), 1u);
-    EXPECT_EQ(controller->rooms().userMemoryController->userMemories[0]->freq, "14.22500");
+    // An earlier version's five decimals, in today's form.
+    EXPECT_EQ(controller->rooms().userMemoryController->userMemories[0]->freq, "14.225000");
     EXPECT_EQ(controller->rooms().bandStackController->bandStacks.bandStackDictionary.size(), 11u);
 
     bool keptAside = false;

@@ -128,7 +128,7 @@ protected:
         std::sort(sent.begin(), sent.end());  // the pan's and the slice's queues, in either order
         EXPECT_EQ(sent, (Strings{"display pan set 0x40000000 band=20",
                                  "display panafall set 0x40000000 center=14.240000 autocenter=0",
-                                 "slice set 0 mode=USB", "slice tune 0 14.240 autopan=0"}));
+                                 "slice set 0 mode=USB", "slice tune 0 14.240000 autopan=0"}));
         advance(std::chrono::seconds(1));  // the heartbeat lights the band under the display
         const auto buttons = mainControls().bandButtons;
         EXPECT_TRUE(runEventsUntil([&] {

@@ -11,6 +11,7 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/ProfilesPrefsPage.h"
 #include "app/windows/TnfPanel.h"
+#include "objects/Slice.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/WindowMenu.h"

@@ -10,6 +10,7 @@
 #include "app/windows/MainMenus.h"
 #include "app/windows/PanadapterWindow.h"
 #include "display/Panafall.h"
+#include "display/Waterfall.h"
 #include "platform/ui/MenuItem.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"

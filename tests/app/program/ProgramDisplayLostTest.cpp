@@ -1,9 +1,12 @@
-// The program's X server ends under it (a crash, a restart, the end of the desktop session) while
-// the radio streams its panadapter: the program ends with status 1, as Qt would end it, never by a
-// signal; before it ends it saves what the quit saves (a window the operator opened a moment
-// before, which the periodic save has not kept yet) and lets the radio go.
+// The program's X server ends under it (the end of the desktop session, or a crash: SIGTERM or
+// SIGKILL) while the radio streams its panadapter: the program ends with status 1, as Qt would
+// end it, never by a signal (SIGPIPE among them: it ignores it, so a write to the broken
+// connection fails where it is made) nor by the X library's own exit; before it ends it saves what
+// the quit saves (a window the operator opened a moment before, whose save still waits) and lets
+// the radio go.
 #include "RadioHostFixture.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Defaults.h"
 #include "support/Xdotool.h"
 #include "support/XvfbDesktop.h"
@@ -12,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+
+#include <fmt/format.h>
+
+#include <signal.h>
 
 #include <atomic>
 #include <string>
@@ -47,13 +54,31 @@ private:
     std::thread sender_;
 };
 
-using ProgramDisplayLost = test::RadioHostFixture;
+// Whether the process `pid` ignores SIGPIPE (its SigIgn mask in /proc).
+bool ignoresBrokenPipes(qint64 pid) {
+    const std::string status = readWholeFile(fmt::format("/proc/{}/status", pid)).value_or("");
+    const auto at = status.find("SigIgn:\t");
+    if (at == std::string::npos) {
+        return false;
+    }
+    const unsigned long long ignored = std::stoull(status.substr(at + 8, 16), nullptr, 16);
+    return (ignored >> (SIGPIPE - 1)) & 1U;
+}
 
-TEST_F(ProgramDisplayLost, EndsWithoutASignalOnceItHasSavedAndLetTheRadioGo) {
+struct XServerEnd {
+    const char* name;
+    int signal;
+};
+
+class ProgramDisplayLost : public test::RadioHostFixture,
+                           public ::testing::WithParamInterface<XServerEnd> {};
+
+TEST_P(ProgramDisplayLost, EndsWithoutASignalOnceItHasSavedAndLetTheRadioGo) {
     test::XvfbDesktop desktop;
     ASSERT_TRUE(desktop.started()) << desktop.failure();
-    test::ProgramRun run("display_lost");
+    test::ProgramRun run(std::string("display_lost_") + GetParam().name);
     ASSERT_NO_FATAL_FAILURE(launch(run));
+    EXPECT_TRUE(ignoresBrokenPipes(run.program().processId()));
     ASSERT_TRUE(sim->waitForStreamDestination());
     const Spectrum spectrum(*sim);
     ASSERT_TRUE(run.waitForLog("fftFrame: first fft"));
@@ -63,7 +88,7 @@ TEST_F(ProgramDisplayLost, EndsWithoutASignalOnceItHasSavedAndLetTheRadioGo) {
         xdotool({"search", "--sync", "--onlyvisible", "--name", "^velmoraSDR($| .*Panadapter 1$)",
                  "windowactivate", "--sync", "key", "ctrl+shift+m"}));
     ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Memories$"}));
-    desktop.server().end();
+    desktop.server().end(GetParam().signal);
 
     ASSERT_TRUE(run.program().waitForFinished(test::kQtWaitMs)) << run.log();
     EXPECT_EQ(run.program().exitStatus(), QProcess::NormalExit) << "ended by a signal";
@@ -73,6 +98,9 @@ TEST_F(ProgramDisplayLost, EndsWithoutASignalOnceItHasSavedAndLetTheRadioGo) {
         << log;
     EXPECT_NE(log.find("radioClosed cleanup done"), std::string::npos);
     EXPECT_NE(log.find("cleanUpAndGo"), std::string::npos);
+    for (const char* xlibExit : {"XIO: ", "X connection to"}) {
+        EXPECT_EQ(log.find(xlibExit), std::string::npos) << log;
+    }
     EXPECT_EQ(Defaults(run.preferences()).boolForKey("memory_window_visible"), true);
     EXPECT_TRUE(sim->waitForCommand("slice remove 0")) << "the radio was told";
     const auto gaveUp = test::Clock::now() + 30s;
@@ -81,6 +109,13 @@ TEST_F(ProgramDisplayLost, EndsWithoutASignalOnceItHasSavedAndLetTheRadioGo) {
     }
     EXPECT_FALSE(sim->sessionOpen()) << "the radio's session stayed open";
 }
+
+INSTANTIATE_TEST_SUITE_P(XServer, ProgramDisplayLost,
+                         ::testing::Values(XServerEnd{"Ended", SIGTERM},
+                                           XServerEnd{"Killed", SIGKILL}),
+                         [](const ::testing::TestParamInfo<XServerEnd>& end) {
+                             return std::string(end.param.name);
+                         });
 
 }  // namespace
 }  // namespace vm

@@ -211,6 +211,10 @@ struct Hostility {
     int portCopies = 0;
     // The radio saved by its name alone, as a preferences file of an older version has it.
     bool byNameOnly = false;
+    // The radio's announcement naming ports 9 to 14 in turn, sent with its own source address.
+    int sixPorts = 0;
+    // Sent only once the radio is open (and through its loss and return), not before the start.
+    bool whileOpen = false;
 };
 
 std::vector<std::unique_ptr<Announcer>> hostileHosts(const Hostility& hostility,
@@ -247,6 +251,16 @@ std::vector<std::unique_ptr<Announcer>> hostileHosts(const Hostility& hostility,
             std::make_unique<Announcer>(&host, radioAddress, sim::RadioNamespace::kClientAddress,
                                         hostility.portCopies, [packet](long) { return packet; }));
     }
+    if (hostility.sixPorts > 0) {
+        std::vector<std::string> packets;
+        for (int port = 9; port <= 14; ++port) {
+            packets.push_back(
+                sim::discoveryPacket(sim::discoveryFields(radio.identity(), radioAddress, port)));
+        }
+        hosts.push_back(std::make_unique<Announcer>(
+            &host, radioAddress, sim::RadioNamespace::kClientAddress, hostility.sixPorts,
+            [packets](long n) { return packets[std::size_t(n) % packets.size()]; }));
+    }
     return hosts;
 }
 
@@ -254,14 +268,18 @@ std::vector<std::unique_ptr<Announcer>> hostileHosts(const Hostility& hostility,
 // opening the saved radio, nor from reopening it when it comes back after a loss: radios that do
 // not exist sent with the radio's own source address, copies of its announcement as another radio
 // from another address, and copies naming another port from its own address (the program tries
-// that port, fails, and tries the radio's). The suite runs them all at once, once.
-// VM_IDENTITY_FLOOD_RUNS=<n> (bench/radio_identity_flood.sh) runs each kind n times at 2, 10 and
-// 1,000 a second, and n times without any, each also with the radio killed and started again,
-// and prints how long the program took to open it from its start and to reopen it from its return.
+// that port, fails, and tries the radio's), or six other ports in turn (the port the radio was
+// opened at last is tried first of them, whatever they push out). The suite runs the first three
+// all at once, once, and the six ports at 3,000 a second once. VM_IDENTITY_FLOOD_RUNS=<n>
+// (bench/radio_identity_flood.sh) runs each kind n times at 2, 10 and 1,000 a second (the six
+// ports at 3,000, and at 50 sent only once the radio is open), and n times without any, each also
+// with the radio killed and started again 3 s later, and prints how long the program took to open
+// it from its start and to reopen it from its return.
 TEST_F(ProgramRadioIdentity, HostileAnnouncementsStartedBeforeTheProgramDoNotKeepTheRadioFromIt) {
     const char* runs = std::getenv("VM_IDENTITY_FLOOD_RUNS");
     const int count = runs ? std::max(1, std::atoi(runs)) : 1;
-    std::vector<Hostility> kinds{{"all at once", 1000, 1000, 10}};
+    std::vector<Hostility> kinds{{"all at once", 1000, 1000, 10},
+                                 {"ports 9-14 3000/s", 0, 0, 0, false, 3000}};
     if (runs) {
         kinds = {{"none"},
                  {"ghosts 1000/s", 1000},
@@ -271,7 +289,9 @@ TEST_F(ProgramRadioIdentity, HostileAnnouncementsStartedBeforeTheProgramDoNotKee
                  {"forged 1000/s, saved by name", 0, 1000, 0, true},
                  {"port 9 2/s", 0, 0, 2},
                  {"port 9 10/s", 0, 0, 10},
-                 {"port 9 1000/s", 0, 0, 1000}};
+                 {"port 9 1000/s", 0, 0, 1000},
+                 {"ports 9-14 3000/s", 0, 0, 0, false, 3000},
+                 {"ports 9-14 50/s while open", 0, 0, 0, false, 50, true}};
     }
     const std::uint16_t port = sim->commandPort();
     for (const Hostility& kind : kinds) {
@@ -282,12 +302,14 @@ TEST_F(ProgramRadioIdentity, HostileAnnouncementsStartedBeforeTheProgramDoNotKee
                                 : fmt::format(
                                       "<key>dororadio_radio_serial</key><string>{}</string>"
                                       "<key>dororadio_radio_address</key><string>{}</string>"
-                                      "<key>dororadio_radio_model</key><string>{}</string>",
+                                      "<key>dororadio_radio_model</key><string>{}</string>"
+                                      "<key>dororadio_radio_port</key><integer>{}</integer>",
                                       sim->identity().serial, sim::RadioNamespace::kRadioAddress,
-                                      sim->identity().model);
-            auto hosts = hostileHosts(kind, *radioNamespace, *sim);
-            if (!hosts.empty()) {
-                std::this_thread::sleep_for(2s);  // under way before the program starts
+                                      sim->identity().model, port);
+            std::vector<std::unique_ptr<Announcer>> hosts;
+            if (!kind.whileOpen) {
+                hosts = hostileHosts(kind, *radioNamespace, *sim);
+                std::this_thread::sleep_for(hosts.empty() ? 0s : 2s);  // under way before the start
             }
             test::ProgramRun run(fmt::format("hostile_{}_{}", &kind - kinds.data(), n));
             const auto started = Clock::now();
@@ -310,6 +332,9 @@ TEST_F(ProgramRadioIdentity, HostileAnnouncementsStartedBeforeTheProgramDoNotKee
             EXPECT_EQ(log.find("EvilRadio"), std::string::npos) << "listed or opened";
             std::cout << kind.name << ": the radio opened and started up " << opened
                       << " s after the program's start";
+            if (kind.whileOpen) {
+                hosts = hostileHosts(kind, *radioNamespace, *sim);
+            }
             if (!runs) {
                 std::cout << "\n";
                 continue;

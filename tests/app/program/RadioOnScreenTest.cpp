@@ -37,7 +37,6 @@
 #include "support/sim/SimVita.h"
 #include "util/VMKVOManager.h"
 
-#include <QPainter>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -117,21 +116,12 @@ protected:
         }));
     }
 
-    // The first window and slice panel A side by side, as the operator sees them.
+    // The first window as the operator sees it (the slice panels are the Slices tab's, in the
+    // preferences).
     void saveMainWindow(const QString& name) {
         PanadapterWindow& window = *panadapter(0).velmoraSDRWindow;
-        QWidget& panel = *controller->rooms().prefsWindow->slicePage().panel(0);
-        panel.resize(panel.sizeHint().expandedTo(QSize(900, 330)));
-        QImage image(QSize(window.width(), window.height() + panel.height()) * 2,
-                     QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2.0);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        window.render(&painter);
-        panel.render(&painter, QPoint(0, window.height()));
-        painter.end();
-        ASSERT_TRUE(QDir().mkpath(QStringLiteral(VM_SCREENSHOT_DIR)));
-        EXPECT_TRUE(image.save(QStringLiteral(VM_SCREENSHOT_DIR "/") + name, "PNG"));
+        window.repaint();
+        test::saveScreenshot(window, name, window.palette().window().color());
     }
 };
 
@@ -167,7 +157,7 @@ TEST_F(RadioOnScreen, TheRadiosPanadapterAndSliceZeroFillTheMainWindowAndPanelA)
     EXPECT_EQ(mainControls().vfo_mhz->stringValue(), "14.074.000");
     EXPECT_EQ(panelA().filterLoText->intValue(), 100);
     EXPECT_EQ(panelA().filterHiText->intValue(), 2900);
-    EXPECT_EQ(panelA().filterText->stringValue(), "2.8 KHz");
+    EXPECT_EQ(panelA().filterText->stringValue(), "2.8 kHz");
     EXPECT_EQ(panelA().agcModePopup->title(), "MED");
     EXPECT_EQ(panelA().detachedText->text(), "20M");
     EXPECT_EQ(panelA().volumeSlider->doubleValue(), 50);

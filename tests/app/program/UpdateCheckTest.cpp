@@ -3,7 +3,7 @@
 // by the test, and never waits longer than the check's time-out.
 #include "app/shell/UpdateCheck.h"
 
-#include "platform/ui/Alert.h"
+#include "platform/ui/AlertsInTurn.h"
 #include "support/LogCapture.h"
 #include "support/QtEvents.h"
 #include "support/StandInCommand.h"
@@ -60,6 +60,8 @@ protected:
         UpdateCheck updates(o, [] { return std::nullopt; });
         updates.checkForUpdates(fromMenu);
         ASSERT_TRUE(test::runQtUntil([&] { return ends() > before; }));
+        // Its alert comes in its turn.
+        ASSERT_TRUE(test::runQtUntil([] { return alertsInTurn() == 0; }));
     }
 
     test::LoginProviderStandIn server;

@@ -16,12 +16,14 @@
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/MemoryPanel.h"
+#include "app/windows/PanControls.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "app/windows/TnfPanel.h"
 #include "display/views/PanAdapterView.h"
 #include "platform/core/Defaults.h"
+#include "platform/ui/AlertsInTurn.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ClearPlace.h"
 #include "platform/ui/MenuItem.h"
@@ -41,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
@@ -124,11 +127,11 @@ protected:
         return true;
     }
 
-    // The screen over the window's content shows what the window draws (all but a few pixels: a
-    // blinking light, a text cursor).
+    // The screen over the window's content (or a widget's in it) shows what it draws (all but a
+    // few pixels: a blinking light, a text cursor).
     static bool drawnOnScreen(QWidget& window) {
         const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect area = window.geometry();
+        const QRect area(window.mapToGlobal(QPoint()), window.size());
         const QImage shown = QGuiApplication::primaryScreen()
                                  ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                                  .toImage()
@@ -532,6 +535,57 @@ TEST_P(WindowsOnTheDesk, TheLastSessionsUnsavedSettingsAreToldInTheMainWindow) {
     EXPECT_EQ(unsavedSettingsNote::take(), std::nullopt) << "told once";
 }
 
+// A start after a session whose settings could not be saved, on a machine that cannot reach the
+// maker's server: the two alerts come one at a time (the server's lay over the other), the one
+// that says the settings were lost first, the server's once that one is answered. The radio's
+// pan windows that open meanwhile stay below the open alert (a window opened while the alert was
+// in front belonged to it and was kept above it: the program looked hung).
+TEST_P(WindowsOnTheDesk, TheStartsAlertsComeOneAtATimeWhatWasLostFirst) {
+    ASSERT_TRUE(unsavedSettingsNote::keep("no space left on device"));
+    test::RefusingPort refusing;
+    updateCheck.versionFileUrl = "https://127.0.0.1:" + std::to_string(refusing.port()) + "/v.dat";
+    const auto alertsShown = [] {
+        int shown = 0;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            shown += window->isVisible() && window->isModal();
+        }
+        return shown;
+    };
+    std::vector<std::string> told;
+    Alert::setTestResponder([&](Alert& alert) {
+        told.push_back(alert.messageText());
+        QWidget* dialog = QApplication::activeModalWidget();
+        EXPECT_TRUE(dialog);
+        if (!dialog) {
+            return 0;
+        }
+        if (told.size() == 1) {
+            // The server's answer arrives meanwhile: its alert waits its turn.
+            EXPECT_TRUE(waitUntil([] { return alertsInTurn() == 2; }, "the update check"));
+            connectAsGui();
+            for (int pan = 0; pan <= 3; ++pan) {
+                reportPan(pan);
+            }
+            EXPECT_TRUE(waitUntil([&] { return panadapter(3).panafall != nullptr; }, "the pans"));
+            EXPECT_TRUE(waitUntil([&] { return panadapter(3).velmoraSDRWindow->isVisible(); },
+                                  "the pan windows"));
+            EXPECT_NO_FATAL_FAILURE(settle());
+            EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(*dialog); }, "the alert on top"));
+            EXPECT_EQ(alertsShown(), 1);
+            saveScreen("start_two_alerts_first");
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(*dialog); }, "the second alert"));
+            EXPECT_EQ(alertsShown(), 1);
+            saveScreen("start_two_alerts_second");
+        }
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
+    EXPECT_TRUE(waitUntil([&] { return told.size() == 2 && alertsInTurn() == 0; }, "both alerts"));
+    EXPECT_EQ(told, (std::vector<std::string>{"Settings of the last session were not saved.",
+                                              "velmoraSDR Cannot reach the server."}));
+}
+
 // Moved over the panadapter (as the operator drags it), the heads-up display brings that
 // panadapter's window forward and stays above it; so it does when the main window is brought to
 // the front (from the Window menu), where no window manager keeps it above.
@@ -625,16 +679,20 @@ TEST_P(WindowsOnTheDesk, TheHudAtItsOwnPlaceCoversNothingThePanadapterDraws) {
 }
 
 // Three pans added to the first open their windows inside the screen, each over none of the
-// other windows' title bars (the fourth lay exactly on the third) and none of the main window's
-// menus, band buttons and VFOs (the second lay 28 pixels off the first, over them). Where the
-// screen holds them, the others' panadapters stay in sight too (VM_TEST_XVFB_SCREEN=1920x1080x24
-// shows it); this screen, the smallest the program supports, does not hold them.
-TEST_P(WindowsOnTheDesk, PanWindowsOpenWhereTheyHideNoTitleBarNorTheMainWindowsControls) {
+// other windows' title bars (the fourth lay exactly on the third), and each with its title bar
+// out of the main window, so that the operator who raises the main window to reach its controls
+// (the second lay over its pan controls, and raising it hid the others' title bars) keeps every
+// title bar in sight. At 1920 x 1080 (VM_TEST_XVFB_SCREEN, the wide.* run) there is room above
+// the main window for all three title bars; at 1366 x 768, the smallest screen the program
+// supports, the first takes what room there is above it, and the others keep the screen's margin
+// beside the main window of theirs. The main window raised is drawn whole, the heads-up display
+// above it.
+TEST_P(WindowsOnTheDesk, PanWindowsOpenWhereRaisingTheMainWindowHidesNoTitleBar) {
     ASSERT_NO_FATAL_FAILURE(launchShowingTheMainWindow());
     connectAsGui();
     reportPan(0);
     ASSERT_NO_FATAL_FAILURE(expectInsideTheScreen(mainWindow(), "the first window"));
-    std::vector<PanadapterWindow*> windows{&mainWindow()};
+    std::vector<PanadapterWindow*> windows;
     for (int pan = 1; pan <= 3; ++pan) {
         reportPan(pan);
         PanadapterWindow& added = *panadapter(pan).velmoraSDRWindow;
@@ -642,19 +700,18 @@ TEST_P(WindowsOnTheDesk, PanWindowsOpenWhereTheyHideNoTitleBarNorTheMainWindowsC
         ASSERT_NO_FATAL_FAILURE(settle());
         windows.push_back(&added);
     }
-    const QRect menus = globalArea(*mainWindow().menuBar());
-    const QRect buttons = globalArea(*mainWindow().controlsBar);
+    // The title bar, or where no window manager frames a window, its top.
+    const auto headingOf = [](const PanadapterWindow& window) {
+        const QRect frame = window.frameGeometry();
+        const QRect bar = screens::titleBar(frame, window.geometry());
+        return bar.isEmpty() ? QRect(frame.topLeft(), QSize(frame.width(), 24)) : bar;
+    };
     const auto placed = [&] {
-        for (std::size_t later = 1; later < windows.size(); ++later) {
+        for (std::size_t later = 0; later < windows.size(); ++later) {
             const QRect frame = windows[later]->frameGeometry();
-            if (frame.intersects(menus) || frame.intersects(buttons)) {
-                return false;
-            }
             for (std::size_t earlier = 0; earlier < later; ++earlier) {
-                const screens::ShownWindow shown = windows[earlier]->asShown();
-                if (frame.topLeft() == shown.frame.topLeft() ||
-                    frame.intersects(
-                        screens::titleBar(shown.frame, windows[earlier]->geometry()))) {
+                if (frame.topLeft() == windows[earlier]->frameGeometry().topLeft() ||
+                    frame.intersects(headingOf(*windows[earlier]))) {
                     return false;
                 }
             }
@@ -662,28 +719,58 @@ TEST_P(WindowsOnTheDesk, PanWindowsOpenWhereTheyHideNoTitleBarNorTheMainWindowsC
         return true;
     };
     std::string where;
-    for (std::size_t n = 0; n < windows.size(); ++n) {
-        const screens::ShownWindow shown = windows[n]->asShown();
-        const QRect& f = shown.frame;
-        const QRect& p = shown.view;
-        where += " window " + std::to_string(n + 1) + " " + text(f.topLeft()) + " " +
-                 std::to_string(f.width()) + "x" + std::to_string(f.height()) + " pan " +
-                 text(p.topLeft()) + " " + std::to_string(p.width()) + "x" +
-                 std::to_string(p.height()) + " content " + text(windows[n]->geometry().topLeft()) +
-                 ";";
+    for (PanadapterWindow* window : {&mainWindow(), windows[0], windows[1], windows[2]}) {
+        const QRect& f = window->frameGeometry();
+        where += " window " + std::to_string(window->pan() + 1) + " " + text(f.topLeft()) + " " +
+                 std::to_string(f.width()) + "x" + std::to_string(f.height()) + ";";
     }
     EXPECT_TRUE(waitUntil(placed, "the windows placed")) << where;
-    // The places, for a person looking at the screenshot.
-    std::printf("screen %dx%d:%s\n", mainWindow().screen()->availableGeometry().width(),
-                mainWindow().screen()->availableGeometry().height(), where.c_str());
-    // Told apart by their titles.
-    EXPECT_TRUE(waitUntil([&] { return windows[3]->windowTitle().contains("20M"); }, "the titles"));
-    EXPECT_EQ(windows[3]->windowTitle(), "velmoraSDR 20M - Panadapter 4");
-    EXPECT_EQ(mainWindow().windowTitle(), "velmoraSDR 20M - Panadapter 1");
-    ASSERT_NO_FATAL_FAILURE(settle());
+    // The places, for a person looking at the screenshots.
     const QRect screen = mainWindow().screen()->geometry();
-    saveScreen("four_panadapters_" + std::to_string(screen.width()) + "x" +
-               std::to_string(screen.height()));
+    std::printf("screen %dx%d:%s\n", screen.width(), screen.height(), where.c_str());
+    EXPECT_TRUE(waitUntil([&] { return windows[2]->windowTitle().contains("20M"); }, "the titles"));
+    EXPECT_EQ(windows[2]->windowTitle(), "velmoraSDR 20M - Panadapter 4");
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+    saveScreen("four_panadapters_" + size);
+
+    // The operator raises the main window: above the others, every control of it in sight, the
+    // heads-up display above it, and the others' title bars out of it.
+    mainWindow().makeKeyAndOrderFront();
+    HudWindow& hud = *controller->rooms().hud;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(windows.begin(), windows.end(), [&](const PanadapterWindow* w) {
+                return test::above(mainWindow(), *w);
+            });
+        },
+        "the main window raised"));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const auto controlsDrawn = [&] {
+        PanadapterWindow& main = mainWindow();
+        return drawnOnScreen(*main.menuBar()) && drawnOnScreen(*main.controlsBar) &&
+               drawnOnScreen(*main.panControls);
+    };
+    EXPECT_TRUE(waitUntil(controlsDrawn, "the main window's controls in sight"));
+    const QRect mainFrame = mainWindow().frameGeometry();
+    for (const PanadapterWindow* window : windows) {
+        SCOPED_TRACE("window " + std::to_string(window->pan() + 1));
+        const QRect heading = headingOf(*window);
+        const QRect underMain = heading & mainFrame;
+        if (screen.width() >= 1920) {
+            EXPECT_LE(underMain.height(), 1) << "its title bar under the main window:" << where;
+        } else if (window == windows[0]) {
+            // All the room above the main window.
+            EXPECT_GE(heading.height() - underMain.height(),
+                      std::min(heading.height(), mainFrame.top() - screen.top()) - 1)
+                << "its title bar above the main window:" << where;
+        } else {
+            EXPECT_GE(heading.width() - underMain.width(), mainFrame.left() - screen.left() - 1)
+                << "its title bar's margin beside the main window:" << where;
+        }
+    }
+    EXPECT_TRUE(waitUntil([&] { return drawnOnScreen(hud); }, "the HUD above the main window"));
+    saveScreen("four_panadapters_" + size + "_main_window_raised");
 }
 
 INSTANTIATE_TEST_SUITE_P(Desks, WindowsOnTheDesk, ::testing::Values(Desk::bare, Desk::openbox),

@@ -196,7 +196,7 @@ TEST_F(WindowsReachable, TheMemoryWindowOpensFromItsMenuItemAddsTheSliceAndRecal
                                             [](const auto& c) { return c.identifier == "freq"; }) -
                                columns.begin());
     ASSERT_LT(freqColumn, int(columns.size()));
-    EXPECT_EQ(table.model()->index(0, freqColumn).data().toString(), "14.07400");
+    EXPECT_EQ(table.model()->index(0, freqColumn).data().toString(), "14.074000");
 
     // The slice moves elsewhere; the memory brings it back.
     ASSERT_TRUE(sim->sendStatus(sim::sliceStatus(0, "RF_frequency=7.100000 " + ours())));

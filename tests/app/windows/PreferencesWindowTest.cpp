@@ -5,10 +5,12 @@
 
 #include "app/windows/MetersPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
+#include "app/windows/RadioPrefsPage.h"
 #include "app/windows/SlicePanel.h"
 #include "app/windows/SlicePrefsPage.h"
 #include "app/windows/TransmitPrefsPage.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QScrollArea>
 #include <QTest>
@@ -62,6 +64,33 @@ TEST(PreferencesWindow, APageIsLaidOutInItsScrollAreaWhenItsTabIsFirstShownOrDra
     EXPECT_EQ(transmit.width(),
               std::max(area.viewport()->width(), transmit.minimumSizeHint().width()));
     EXPECT_GE(transmit.height(), transmit.minimumSizeHint().height());
+}
+
+// The radio tab fits the window without scrolling, the DoroLink box shown: every check box whole
+// at the window's first size, and the page no taller than the smallest screen leaves it at a
+// scale of 2 (1920 x 1080: 540 pixels, less a title bar); its tables take the height there is.
+TEST(PreferencesWindow, TheRadioTabFitsTheWindowWithEveryCheckBoxWhole) {
+    test::forgetPreferences();
+    PreferencesWindow prefs;
+    prefs.restore();
+    RadioPrefsPage& page = prefs.radioPage();
+    page.showDoroLink();
+    prefs.selectTab(PreferencesWindow::radioTab);
+    prefs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prefs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(areaOf(page), nullptr) << "the radio tab scrolls";
+    const int tabBar = prefs.height() - page.height();
+    EXPECT_LE(page.minimumSizeHint().height() + tabBar, 540 - 24);
+    for (const QCheckBox* box : page.findChildren<QCheckBox*>()) {
+        if (box->isVisible()) {
+            EXPECT_TRUE(page.rect().contains(QRect(box->mapTo(&page, QPoint()), box->size())))
+                << box->objectName().toStdString() << " cut";
+        }
+    }
+    EXPECT_GT(test::control<QWidget>(page, "radioTableView").height(),
+              test::control<QWidget>(page, "radioTableView").minimumHeight())
+        << "the table takes the height there is";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/AlertsInTurn.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/InputDialogs.h"
 #include "platform/ui/PopUpButton.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/TextField.h"
 #include "support/LogCapture.h"
+#include "support/QtEvents.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -135,6 +137,40 @@ TEST(Alert, AnAlertWhoseWindowGoesIsDeclinedAndKeepsItsField) {
     EXPECT_TRUE(belonged) << "the alert's window was the window in use";
     ASSERT_TRUE(dynamic_cast<TextField*>(alert.accessoryView()));
     EXPECT_EQ(dynamic_cast<TextField*>(alert.accessoryView())->stringValue(), "typed");
+}
+
+// Alerts that need no answer come one at a time: one asked for while another is open waits for
+// it, and of the waiting ones a lost one comes before news, whichever was asked for first.
+TEST(AlertsInTurn, OneAtATimeAndWhatWasLostFirst) {
+    const auto alert = [](const char* message) {
+        auto made = std::make_shared<Alert>();
+        made->setMessageText(message);
+        return made;
+    };
+    std::vector<std::string> shown;
+    int answered = -1;
+    Answer<Alert> answer([&](Alert& open) {
+        shown.push_back(open.messageText());
+        if (open.messageText() == "open already") {
+            // Asked for while this one is open: news first, then what was lost.
+            showInTurn(AlertTurn::news, alert("server not reached"));
+            showInTurn(AlertTurn::lost, alert("settings not saved"),
+                       [&](int code) { answered = code; });
+            // Past the turn of the event loop they were asked for on.
+            bool passed = false;
+            QTimer::singleShot(0, [&] { passed = true; });
+            EXPECT_TRUE(test::runQtUntil([&] { return passed; }));
+            EXPECT_EQ(shown.size(), 1u) << "an alert came over the open one";
+        }
+        return 0;
+    });
+    Alert first;
+    first.setMessageText("open already");
+    EXPECT_EQ(first.runModal(), Alert::firstButtonReturn);
+    ASSERT_TRUE(test::runQtUntil([] { return alertsInTurn() == 0; }));
+    EXPECT_EQ(shown, (std::vector<std::string>{"open already", "settings not saved",
+                                               "server not reached"}));
+    EXPECT_EQ(answered, Alert::firstButtonReturn);
 }
 
 TEST(InputDialogs, TextDialogReturnsTheEditedTextOrNothingOnCancel) {

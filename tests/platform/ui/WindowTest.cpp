@@ -92,11 +92,12 @@ TEST(ScreenFit, TheFrameEndsInsideTheArea) {
     }
 }
 
-// A new window beside the last one, inside the area and over none of the main window's controls
-// (its menus and buttons at the top, its pan controls at the bottom) where the area allows.
+// A new window beside the main window, inside the area and over none of its controls (its menus
+// and buttons at the top, its pan controls at the bottom) where the area allows, smaller where
+// that keeps them in sight.
 TEST(ClearPlace, ANewWindowCoversNoControlWhereTheAreaAllows) {
-    const screens::ShownWindow main{{0, 0, 940, 520}, {0, 0, 940, 150}, {0, 170, 940, 150}};
-    const std::vector<QRect> controls{{0, 20, 940, 130}, {0, 460, 940, 60}};
+    const screens::MainWindow main{
+        {0, 0, 940, 520}, {{0, 0, 940, 150}, {0, 460, 940, 60}}, {0, 170, 940, 150}};
     const struct {
         const char* what;
         QRect area;
@@ -105,63 +106,78 @@ TEST(ClearPlace, ANewWindowCoversNoControlWhereTheAreaAllows) {
     } cases[] = {
         {"right of it", {0, 0, 1920, 1080}, {940, 400}, {940, 0, 940, 400}},
         {"below it", {0, 0, 1400, 1080}, {940, 400}, {0, 520, 940, 400}},
-        {"larger than the area", {0, 0, 800, 600}, {940, 400}, {0, 0, 940, 400}},
+        {"below it, cut to the area", {0, 0, 1400, 900}, {940, 500}, {0, 520, 940, 380}},
+        {"right of it at its smallest", {0, 0, 1700, 800}, {940, 500}, {940, 0, 700, 300}},
+        {"larger than the area even at its smallest",
+         {0, 0, 600, 400},
+         {940, 700},
+         {0, 0, 940, 700}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(
-            screens::clearPlace({.size = c.size, .minimumHeight = 300}, {main}, controls, c.area),
+            screens::clearPlace({.size = c.size, .minimumSize = {700, 300}}, {}, main, c.area),
             c.at)
             << c.what;
     }
 }
 
-// Three windows opened one after the other beside the main window, as pan windows are: each hides
-// no title bar of the windows already there and none of the main window's menus and buttons (the
-// fourth lay exactly on the third); where the screen has room, the main window's panadapter stays
-// in sight; where it has none, each opens below the last one's title bar, cut to the screen.
-TEST(ClearPlace, WindowsOpenedInTurnKeepEachTitleBarInSight) {
-    // Frames as a window manager with a 23-pixel title bar gives them: the main window with its
-    // menus and buttons under the title bar, the panadapter, the waterfall and the pan's
-    // controls; the others 585 high, their panadapter under the title bar.
-    const auto main = [](const QRect& area) {
-        const QRect frame(area.topLeft(), QSize(1202, std::min(725, area.height())));
-        return screens::ShownWindow{
-            frame,
-            {frame.topLeft(), QSize(1202, 153)},
-            {frame.left() + 1, frame.top() + 175, 1200, (frame.height() - 250) / 2}};
-    };
-    const auto controlsOf = [](const QRect& frame) {
-        return std::vector<QRect>{{frame.left() + 1, frame.top() + 23, 1200, 130},
-                                  {frame.left() + 1, frame.bottom() - 74, 1200, 74}};
-    };
+// Three windows opened one after the other over the main window where the program first puts it
+// (the middle of the screen), as pan windows are. Each hides no title bar of the others (the
+// fourth lay exactly on the third) and keeps its own out of the main window, so that raising the
+// main window to reach its controls hides none: on a screen with room beside it, each also leaves
+// the main window and the heads-up display over it whole; at 1920 x 1080, where a window beside
+// it would be cut below its smallest, each opens at its smallest above it; at 1366 x 768 the first
+// does, and the others keep the screen's margin beside it of their title bars.
+TEST(ClearPlace, WindowsOpenedInTurnKeepEachTitleBarOutOfTheMainWindow) {
     const auto shownAt = [](const QRect& frame) {
         return screens::ShownWindow{
             frame,
             {frame.topLeft(), QSize(frame.width(), 23)},
-            {frame.left() + 1, frame.top() + 23, 1200, (frame.height() - 100) / 2}};
+            {frame.left() + 1, frame.top() + 23, frame.width() - 2, (frame.height() - 100) / 2}};
     };
-    for (const QRect area : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1366, 768)}) {
+    for (const QRect area :
+         {QRect(0, 0, 3840, 2160), QRect(0, 0, 1920, 1080), QRect(0, 0, 1366, 768)}) {
         SCOPED_TRACE(std::to_string(area.width()) + "x" + std::to_string(area.height()));
-        std::vector<screens::ShownWindow> shown{main(area)};
-        const std::vector<QRect> controls = controlsOf(shown[0].frame);
+        // Frames as a window manager with a 23-pixel title bar gives them: the main window with
+        // its menus and buttons under the title bar, the panadapter, the waterfall, the pan's
+        // controls and the heads-up display over its lower right.
+        QRect frame(QPoint(), QSize(1202, 724));
+        frame.moveCenter(area.center());
+        const QRect hud(frame.right() - 540, frame.top() + 380, 520, 60);
+        const screens::MainWindow main{frame,
+                                       {{frame.topLeft(), QSize(1202, 153)},
+                                        {frame.left() + 1, frame.bottom() - 100, 1200, 100},
+                                        hud},
+                                       {frame.left() + 1, frame.top() + 153, 1200, 230}};
+        std::vector<screens::ShownWindow> shown;
         for (int n = 2; n <= 4; ++n) {
-            const QRect frame = screens::clearPlace(
-                {.size = {1202, 585}, .minimumHeight = 383, .heading = 23, .toFollow = 4 - n},
-                shown, controls, area);
-            SCOPED_TRACE("window " + std::to_string(n) + " at " + std::to_string(frame.x()) + "," +
-                         std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
-                         std::to_string(frame.height()));
-            EXPECT_TRUE(area.contains(frame));
-            EXPECT_GE(frame.height(), 383);
-            EXPECT_FALSE(frame.intersects(controls[0])) << "over the menus and buttons";
+            const QRect placed = screens::clearPlace(
+                {.size = {1202, 585}, .minimumSize = {942, 383}, .heading = 23, .toFollow = 4 - n},
+                shown, main, area);
+            SCOPED_TRACE("window " + std::to_string(n) + " at " + std::to_string(placed.x()) + "," +
+                         std::to_string(placed.y()) + " " + std::to_string(placed.width()) + "x" +
+                         std::to_string(placed.height()));
+            EXPECT_TRUE(area.contains(placed));
+            EXPECT_GE(placed.height(), 383);
+            EXPECT_GE(placed.width(), 942);
             for (const screens::ShownWindow& other : shown) {
-                EXPECT_FALSE(frame.intersects(other.heading));
-                EXPECT_NE(frame.topLeft(), other.frame.topLeft());
+                EXPECT_FALSE(placed.intersects(other.heading));
+                EXPECT_NE(placed.topLeft(), other.frame.topLeft());
             }
-            if (area.height() == 1080) {
-                EXPECT_FALSE(frame.intersects(shown[0].view)) << "over the main panadapter";
+            const QRect heading(placed.topLeft(), QSize(placed.width(), 23));
+            const QRect underMain = heading & frame;
+            if (area.width() >= 1920 || n == 2) {
+                EXPECT_LE(underMain.height(), 1) << "its title bar under the main window";
+            } else {
+                EXPECT_GE(heading.width() - underMain.width(), 82) << "its title bar's margin";
             }
-            shown.push_back(shownAt(frame));
+            if (area.width() > 1920) {
+                EXPECT_FALSE(placed.intersects(frame)) << "over the main window";
+            }
+            if (area.width() >= 1920) {
+                EXPECT_FALSE(placed.intersects(hud)) << "over the heads-up display";
+            }
+            shown.push_back(shownAt(placed));
         }
     }
 }

@@ -3,8 +3,9 @@
 // and DAX streams (a DAX channel's stream sends its tone), announces itself by discovery to a
 // loopback port once per interval, and prints every command and datagram it receives until
 // interrupted. With --slice it gives each client that binds as a GUI client a panadapter and slice
-// A at that frequency, as a radio does from its saved state; --slice-b gives it slice B too (on
-// the first panadapter, neither active nor transmitting), --dax puts slice A on that DAX channel
+// A at that frequency, with its CW settings and its CW keyer (20 wpm, 60 ms, two stored macros),
+// as a radio does from its saved state; --slice-b gives it slice B too (on the first panadapter,
+// neither active nor transmitting), --dax puts slice A on that DAX channel
 // (the client then opens the channel's stream, which carries its DAX transmit audio), --pans gives
 // it more panadapters (up to four, each with its waterfall), and --fps streams a noisy spectrum
 // with a few carriers and a waterfall line to each of them that many times a second, as wide and
@@ -91,14 +92,19 @@ constexpr std::uint32_t kFirstPan = vm::sim::kFirstStationPan;
 constexpr std::uint32_t kFirstWaterfall = vm::sim::kFirstStationWaterfall;
 constexpr double kSpanMhz = 0.2;
 
-// The panadapters with their waterfalls, and slice A on the first, that a client finds on binding,
-// centred on `mhz`; slice B on `sliceBMhz` when it is not empty, slice A on DAX channel `dax` when
-// it is not 0.
+// The panadapters with their waterfalls, slice A on the first and the CW keyer, that a client
+// finds on binding, centred on `mhz`; slice B on `sliceBMhz` when it is not empty, slice A on DAX
+// channel `dax` when it is not 0.
 void giveStation(vm::sim::SimRadio& radio, const std::string& mhz, int pans,
                  const std::string& transverterMhz, const std::string& sliceBMhz, int dax) {
     for (const std::string& line : vm::sim::stationStatus(radio.identity().handle, mhz, pans)) {
         radio.sendStatus(line);
     }
+    // The CW settings and the keyer with two stored macros.
+    radio.sendStatus("transmit speed=20 break_in_delay=60");
+    radio.sendStatus(
+        "cwx wpm=20 break_in_delay=60 qsk_enabled=0 macro1=\"CQ CQ DE N0CALL\" "
+        "macro2=\"TU 73\"");
     if (!sliceBMhz.empty()) {
         radio.sendStatus(vm::sim::sliceStatus(
             1, "in_use=1 RF_frequency=" + sliceBMhz +
