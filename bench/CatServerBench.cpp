@@ -13,6 +13,7 @@
 #include "display/Panafall.h"
 #include "display/Waterfall.h"
 #include "platform/core/Log.h"
+#include "radio/RadioPanSliceCommands.h"
 
 #include <benchmark/benchmark.h>
 

@@ -59,6 +59,7 @@
 #include "PlainToneSource.h"
 #include "SourceTap.h"
 #include "ToneSteps.h"
+#include "radio/RadioTransmitSettings.h"
 
 #include <benchmark/benchmark.h>
 #include <pipewire/pipewire.h>

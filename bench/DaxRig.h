@@ -186,13 +186,11 @@ struct DaxRig {
         if (!session->sim->makeDaxRealTime(50)) {
             std::fprintf(stderr, "the simulated radio's DAX thread runs at normal priority\n");
         }
-        const auto token = NotificationCenter::defaultCenter().addObserver(
-            "AudioStreamCreated", [this](const Notification& n) {
-                stream = std::static_pointer_cast<DAXAudio>(n.object);
-            });
+        EventSubscription created = session->radio->events().daxStreamCreated.subscribe(
+            [this](const std::shared_ptr<DAXAudio>& made) { stream = made; });
         DAXAudio::create(session->radio, 1);
         const bool made = test::waitFor([&] { return stream && stream->daxChannel(); });
-        NotificationCenter::defaultCenter().removeObserver(token);
+        created.cancel();
         if (!made) {
             error = "the DAX stream was not made";
             return false;

@@ -24,6 +24,7 @@
 #include "DaxRig.h"
 #include "Fldigi.h"
 #include "Psk31.h"
+#include "radio/RadioTransmitSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,6 +9,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "radio/RadioLines.h"
 
 #include <benchmark/benchmark.h>
 

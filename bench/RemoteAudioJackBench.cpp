@@ -11,7 +11,9 @@
 // heard of those sent, and the 5 ms blocks per second at the port that are silent (below
 // -60 dBFS, where the quiet tone is at -45). Apart from that: the player's own share, how long each
 // packet's audio waited in the receive ring before the render that began to play it
-// (ring_wait_*; the rest is the network, the decoder's onset and the output cycle's phase). Run it
+// (ring_wait_*; the rest is the network, the decoder's onset and the output cycle's phase), and of
+// that what the ring held it for beyond the first render after its arrival (ring_held_*: the
+// margin's share, without the cycle's phase); the under-runs the ring had. Run it
 // through tests/audio/private_jack_namespace.sh, which gives it the network namespace of its own
 // that the radio's namespace is joined to.
 //
@@ -181,6 +183,7 @@ void BM_LatencyAtTheOutputPort(benchmark::State& state) {
         std::this_thread::sleep_for(8s);
         listener.record(false);
         const std::vector<double> ringWaits = playback->ringWaits().waitsMs(waitsBefore);
+        const std::vector<double> ringHeld = playback->ringWaits().heldMs(waitsBefore);
         const auto left = listener.channel(0);
         const double rate = listener.sampleRate();
         const double fromMs = listener.frameTimeMs(0);
@@ -222,6 +225,8 @@ void BM_LatencyAtTheOutputPort(benchmark::State& state) {
         state.counters["ring_wait_median_ms"] = percentile(ringWaits, 0.5);
         state.counters["ring_wait_p90_ms"] = percentile(ringWaits, 0.9);
         state.counters["ring_wait_p99_ms"] = percentile(ringWaits, 0.99);
+        state.counters["ring_held_median_ms"] = percentile(ringHeld, 0.5);
+        state.counters["ring_held_p99_ms"] = percentile(ringHeld, 0.99);
         state.counters["silent_blocks_per_s"] = double(silent) / (double(left.size()) / rate);
         state.counters["under_runs"] = double(playback->underRuns() - underRunsBefore);
         state.counters["trimmed_ms"] = double(playback->framesTrimmed()) / 24.0;

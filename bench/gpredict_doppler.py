@@ -12,9 +12,14 @@ figures <cat transcript> <radio transcript>: what gpredict sent through the rela
   active slice while it does not transmit, an uplink one on the slice that transmits, as the
   radio had them then
   (slice A active and transmitting at the start; "slice set <n> tx=1" and "active=1" move them).
+  With a third file, the logger's transcript (below): its polls, and how often "s" answered split 1.
+logger <port>: a logger beside gpredict, on a connection of its own to the CAT server at
+  127.0.0.1:<port>: every second it asks "f", "m" and "s" and writes "<stamp> <line> <answer>" for
+  each, the answer's lines joined by "/".
 """
 import collections
 import math
+import socket
 import statistics
 import sys
 import time
@@ -76,6 +81,34 @@ def radio_events(path):
     return events
 
 
+def logger(port):
+    lines = {"f": 1, "m": 2, "s": 2}
+    with socket.create_connection(("127.0.0.1", port)) as connection:
+        reader = connection.makefile("r", encoding="ascii")
+        while True:
+            for line, count in lines.items():
+                connection.sendall((line + "\n").encode("ascii"))
+                answer = "/".join(reader.readline().rstrip("\n") for _ in range(count))
+                sys.stdout.write("%.6f %s %s\n" % (time.clock_gettime(time.CLOCK_MONOTONIC),
+                                                    line, answer))
+                sys.stdout.flush()
+            time.sleep(1)
+
+
+def logger_figures(path):
+    answers = collections.Counter()
+    polls = 0
+    with open(path, encoding="utf-8") as transcript:
+        for row in transcript:
+            _, line, answer = row.rstrip("\n").split(" ", 2)
+            if line == "s":
+                polls += 1
+                answers[answer] += 1
+    split = sum(count for answer, count in answers.items() if answer.startswith("1/"))
+    print("  the logger: %d polls of f, m and s; s answered split 1 in %d of them (%s)" % (
+        polls, split, ", ".join("%r %d" % item for item in sorted(answers.items()))))
+
+
 def figures(cat_path, radio_path):
     lines = exchanges(cat_path)
     events = radio_events(radio_path)
@@ -132,8 +165,12 @@ def figures(cat_path, radio_path):
 if __name__ == "__main__":
     if sys.argv[1:2] == ["satellite"] and len(sys.argv) == 3:
         satellite(float(sys.argv[2]))
-    elif sys.argv[1:2] == ["figures"] and len(sys.argv) == 4:
+    elif sys.argv[1:2] == ["figures"] and len(sys.argv) in (4, 5):
         figures(sys.argv[2], sys.argv[3])
+        if len(sys.argv) == 5:
+            logger_figures(sys.argv[4])
+    elif sys.argv[1:2] == ["logger"] and len(sys.argv) == 3:
+        logger(int(sys.argv[2]))
     else:
         sys.stderr.write(__doc__)
         sys.exit(2)

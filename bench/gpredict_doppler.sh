@@ -17,6 +17,10 @@
 #   beside the last settings gpredict sent, and the slices the radio then has transmitting and
 #   active;
 # - the errors gpredict logged, and a picture of its Radio Control window (<work>/<pairing>.png).
+# Beside gpredict, as other programs on the same radio: a rigctl naming VFOA, then VFOB, every 10 s
+# ("rigctl -m 2 V VFOA"), and a logger polling "f", "m" and "s" every second (gpredict_doppler.py
+# logger), each on connections of their own; the logger's figures say how often "s" answered
+# split 1 (VM_GPREDICT_ALONE=1: gpredict alone).
 # The PTT: the space bar pressed, 5 s, pressed again: what gpredict sent from the first press on,
 # the radio's "xmit" commands, the program's "t" 3 s after the second press, gpredict's errors
 # and a picture (<work>/ptt.png).
@@ -40,8 +44,10 @@ work="$rig_work"
 source "$here/cat_rig.sh"
 rig_cat_port=4533  # gpredict's 4532 is the relay's
 desk=()
+company=()
 finish() {
   local pid
+  stop_company
   rig_finish
   for pid in "${desk[@]}"; do
     kill "$pid" 2>/dev/null || true
@@ -127,6 +133,33 @@ tune_button() { click 179 273; }
 track_button() { click 206 234; }
 engage_button() { click 695 234; }
 
+# The other programs on the radio: rigctl naming VFOA and VFOB in turn every 10 s, and the logger.
+start_company() {
+  (
+    vfos=(VFOA VFOB)
+    for ((n = 0; ; n++)); do
+      sleep 10
+      vfo="${vfos[n % 2]}"
+      echo "$(rig_now) V $vfo: $(rigctl -m 2 -r "127.0.0.1:$rig_cat_port" V "$vfo" 2>&1 &&
+        echo done)" &
+    done
+  ) >"$rig_work/rigctl.txt" &
+  company=("$!")
+  python3 "$here/gpredict_doppler.py" logger "$rig_cat_port" >"$rig_work/logger.txt" 2>&1 &
+  company+=("$!")
+}
+# The other programs stopped, while the program still serves a rigctl that has started.
+stop_company() {
+  local pid
+  [ "${#company[@]}" -gt 0 ] || return 0
+  for pid in "${company[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  company=()
+  sleep 5
+}
+
 # One run of gpredict against a program and a radio of its own, in $work/$1: the rig of type $2,
 # uplink VFO $3, downlink VFO $4, engaged with the pass's culmination $5 seconds ahead.
 start_run() {
@@ -170,11 +203,20 @@ for pairing in "${pairings[@]}"; do
   folder="$(echo "$name" | tr -d ' /' | tr '[:upper:]' '[:lower:]')"
   echo "== $name: $seconds s of the pass, its culmination in the middle"
   start_run "$folder" 3 "$up" "$down" $((10 + seconds / 2))
+  [ -n "${VM_GPREDICT_ALONE:-}" ] || start_company
   sleep "$seconds"
+  stop_company
   import -window "$radio_window" "$work/$folder.png"
   echo "  the program's dial at the end (f, i, s): $(dial)"
   end_run
-  python3 "$here/gpredict_doppler.py" figures "$rig_work/cat.txt" "$rig_work/radio.txt"
+  if [ -n "${VM_GPREDICT_ALONE:-}" ]; then
+    python3 "$here/gpredict_doppler.py" figures "$rig_work/cat.txt" "$rig_work/radio.txt"
+  else
+    python3 "$here/gpredict_doppler.py" figures "$rig_work/cat.txt" "$rig_work/radio.txt" \
+      "$rig_work/logger.txt"
+    echo "  rigctl's V runs: $(grep -c 'done$' "$rig_work/rigctl.txt") done, $(grep -vc \
+      'done$' "$rig_work/rigctl.txt") failed"
+  fi
 done
 
 [ "${VM_GPREDICT_PARTS:-all}" = pairings ] && exit 0

@@ -12,6 +12,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/TextValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioEvents.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioStreams.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -96,6 +99,18 @@ void postOnMain(std::string name, std::shared_ptr<void> object, std::string send
         });
 }
 
+// A DAX stream made or leaving, told to the session's listeners on the main queue while the
+// session lives.
+void tellOnMain(Radio& radio, Event<std::shared_ptr<DAXAudio>> RadioEvents::*event,
+                std::shared_ptr<DAXAudio> stream) {
+    DispatchQueue::main()->async(
+        [weak = radio.weak_from_this(), event, stream = std::move(stream)] {
+            if (const auto session = weak.lock()) {
+                (session->events().*event).tell(stream);
+            }
+        });
+}
+
 void parseStreamToken(Radio& radio, Scanner& scan, bool selfStatus) {
     if (!selfStatus) {
         return;
@@ -164,7 +179,7 @@ void parseOpusStreamToken(Radio& radio, Scanner& scan, bool selfStatus) {
 // Announced before the entry goes, so that an observer still finds the stream's id filed.
 void removeDaxStream(Radio& radio, const std::string& key,
                      const std::shared_ptr<DAXAudio>& stream) {
-    postOnMain("AudioStreamDeleted", stream);
+    tellOnMain(radio, &RadioEvents::daxStreamDeleted, stream);
     bool filed = false;
     radio.daxAudioStreamToStreamHandler()->with([&](auto& byId) {
         const auto found = byId.find(key);
@@ -236,7 +251,7 @@ void makeDaxStream(Radio& radio, const std::string& key) {
     stream->attachedRadio(radio.shared_from_this(), key);
     fileStream(*radio.daxAudioStreamToStreamHandler(),
                radio.streams().streamTables().daxAudioStreamToStreamHandler, key, stream);
-    postOnMain("AudioStreamCreated", stream);
+    tellOnMain(radio, &RadioEvents::daxStreamCreated, stream);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ public:
     static std::shared_ptr<DAXAudio> create(const std::shared_ptr<RadioLink>& radio, int channel);
     void attachedRadio(const std::shared_ptr<RadioLink>& radio, const std::string& streamId);
     void willRemoveStreamProcessor() {}
-    // Asks the session to remove the stream (table, "AudioStreamDeleted", "stream remove");
+    // Asks the session to remove the stream (table, `daxStreamDeleted`, "stream remove");
     // only the first call does anything.
     void closeStream();
 

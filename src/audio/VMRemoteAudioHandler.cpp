@@ -5,6 +5,7 @@
 #include "audio/RemoteAudio.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "radio/RadioStreams.h"
 
 #include <strings.h>
 

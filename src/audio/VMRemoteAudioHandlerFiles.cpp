@@ -4,7 +4,8 @@
 
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioTransmitSettings.h"
 #include "util/SharedFunctions.h"
 
 #include <algorithm>
@@ -141,8 +142,8 @@ void VMRemoteAudioHandler::transmitFile(const std::string& path) {
         const auto app = files_.lock();
         const auto radio = app ? app->openRadio() : radio_.lock();
         keyedRadio_ = radio;
-        if (radio) {
-            radio->transmitSettings().setTxState(1);
+        if (const auto transmit = facetOf<RadioTransmitSettings>(radio)) {
+            transmit->setTxState(1);
         }
     }
     fileTransmission_ = next;
@@ -164,8 +165,8 @@ void VMRemoteAudioHandler::transmitFile(const std::string& path) {
 
 void VMRemoteAudioHandler::endFileTransmit(bool restartMicrophone) {
     fileTransmission_.reset();
-    if (const auto radio = keyedRadio_.lock()) {
-        radio->transmitSettings().setTxState(0);
+    if (const auto transmit = facetOf<RadioTransmitSettings>(keyedRadio_.lock())) {
+        transmit->setTxState(0);
     }
     keyedRadio_.reset();
     const auto mic = microphone();

@@ -1,8 +1,10 @@
 #include "cat/CatCommands.h"
 
 #include "cat/CatKeyer.h"
+#include "cat/CatSplit.h"
 #include "cat/CatStation.h"
 #include "objects/Slice.h"
+#include "radio/Radio.h"
 
 namespace vm::cat {
 
@@ -15,7 +17,6 @@ CatReply CatCommands::answer(const CatLine& line) {
     }
     const CatRequest request = readRequest(line.text);
     if (request.verb == CatVerb::quit) {
-        followChoice(true);
         return {"RPRT 0\n", true};
     }
     // The extended form of the VFO-mode check answers its one record alone, as rigctld does,
@@ -39,18 +40,26 @@ CatResult CatCommands::execute(const CatRequest& request) {
     if (!station_->radio()) {
         return {kIoError};
     }
-    // Split makes the active slice the receiver: it follows the program's "V" first.
-    if (chosen_ && request.verb != CatVerb::setVfo &&
-        (request.verb == CatVerb::setSplitVfo || ++commandsSinceChoice_ >= 2)) {
-        // A split names its transmitter itself.
-        followChoice(request.verb != CatVerb::setSplitVfo);
-    }
     const auto& a = request.args;
     switch (request.verb) {
         case CatVerb::getFreq: return getFreq(currentSlice().get(), false);
-        case CatVerb::setFreq: return setFreq(currentSlice().get(), a[0]);
+        case CatVerb::setFreq: {
+            const auto slice = currentSlice();
+            CatResult result = setFreq(slice.get(), a[0]);
+            if (result.code == kOk) {
+                follow(slice);
+            }
+            return result;
+        }
         case CatVerb::getMode: return getMode(currentSlice().get(), false);
-        case CatVerb::setMode: return setMode(currentSlice().get(), a[0], a[1]);
+        case CatVerb::setMode: {
+            const auto slice = currentSlice();
+            CatResult result = setMode(slice.get(), a[0], a[1]);
+            if (result.code == kOk) {
+                follow(slice);
+            }
+            return result;
+        }
         case CatVerb::getVfo: return getVfo();
         case CatVerb::setVfo: return setVfo(a[0]);
         case CatVerb::getPtt: return getPtt();
@@ -102,30 +111,22 @@ std::shared_ptr<Slice> CatCommands::sliceOfVfo(const std::string& vfo) const {
 
 std::shared_ptr<Slice> CatCommands::currentSlice() const {
     // A slice the radio has since removed is no VFO any more.
-    if (chosen_ && station_->sliceWithLetter(chosen_->sliceTitle().value_or("")) == chosen_) {
-        return chosen_;
+    if (const auto chosen = chosen_.lock(); station_->lists(chosen)) {
+        return chosen;
     }
     return station_->activeSlice();
 }
 
-void CatCommands::followChoice(bool carryTransmitter) {
-    if (!chosen_ || currentSlice() != chosen_) {
-        chosen_.reset();
+void CatCommands::follow(const std::shared_ptr<Slice>& slice) {
+    const auto radio = station_->radio();
+    if (!slice || !radio || radio->txState().value_or(0) != 0) {
         return;
     }
-    // The active slice is split's receiver: making the transmitter this program chose with "S 1"
-    // active would end the split it asked for. Its commands still land on the VFO it named.
-    if (chosen_ == splitChosen_.lock() && chosen_ == splitTransmitter()) {
+    const CatSplit::State split = station_->split().read();
+    if (split.on && slice == split.transmitter) {
         return;
     }
-    // Without a split the radio transmits on its current VFO: the transmitter moves with it, so
-    // that naming another VFO after "S 0" (as hamlib's client does on leaving) makes no split.
-    const bool splitOff = carryTransmitter && !splitTransmitter();
-    station_->makeActive(chosen_);
-    if (splitOff && !chosen_->sliceTxEnabled().value_or(false)) {
-        chosen_->setSliceTxEnabled(true);
-    }
-    chosen_.reset();
+    station_->makeActive(slice);
 }
 
 }  // namespace vm::cat

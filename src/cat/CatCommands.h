@@ -1,16 +1,26 @@
 #pragma once
 // Carries out the commands of one CAT client against the session (CatStation) and answers them.
 //
-// VFOA is this client's slice with the letter A, VFOB the one with the letter B, and the current
-// VFO (every command without a VFO of its own) the active slice, or the one this program just
-// named with "V" (see `chosen_`). Split on means that VFOA's or
-// VFOB's slice transmits while the active slice receives; the split frequency and mode are the
-// transmitting slice's, and VFOB's while split is off. "Main" and "Sub" name VFOA and VFOB, and
-// the current and split VFOs are answered with the word the program named them by. Every change
-// goes through the same slice
-// and transmit setters as the program's own controls. A value from outside is checked first
-// (CatValues.h, CatModes.h): what is refused answers the protocol's error report and sends the
-// radio nothing. Without an open radio every command but "q" answers an error.
+// VFOA is this client's slice with the letter A, VFOB the one with the letter B ("Main" and "Sub"
+// name them too). The current VFO (every command without a VFO of its own) is this connection's:
+// the slice it last named with "V" (or the receiver its "S 1" made), else the radio's active
+// slice, which a connection that names the active slice follows again. Naming a VFO moves nothing
+// at the radio: what a program reads, and the VFOs it names to read them, leave the radio and the
+// other programs as they were.
+//
+// The split and the slice that transmits are the station's, one for every program (CatSplit):
+// only an "S" changes the split, and the transmitter moves only with it, or to the keying
+// program's current VFO when it keys an idle radio with split off, as a rig without split
+// transmits on its current VFO. The split frequency and mode are the transmitting slice's while
+// split is on, VFOB's while it is off. The radio's active slice (what the operator's panel
+// follows) follows a program that tunes or keys on its current VFO, except during a transmission
+// and never to the split's transmitter: the active slice is the split's receiver.
+//
+// Every change goes through the same slice and transmit setters as the program's own controls. A
+// value from outside is checked first (CatValues.h, CatModes.h): what is refused answers the
+// protocol's error report and sends the radio nothing. Without an open radio every command but
+// "q" answers an error. The current and split VFOs are answered with the word the program named
+// them by.
 //
 // Threads: one client's commands run on that client's queue, one at a time.
 #include "cat/CatAnswer.h"
@@ -81,19 +91,19 @@ private:
     CatResult getVfoInfo(const std::string& vfo) const;
     CatResult getRigInfo() const;
     CatResult getModes() const;
+    // The mode words offered: those every slice of this client can set (CatModes.h).
+    std::vector<std::string_view> offeredModes() const;
 
     // The slice a VFO word names; nullptr for none (or a word that names no VFO).
     std::shared_ptr<Slice> sliceOfVfo(const std::string& vfo) const;
-    // The current VFO's slice: the one the program named with "V" while the radio has not
-    // followed yet, else the active slice.
+    // The current VFO's slice: the one this connection chose, while the radio still lists it,
+    // else the active slice.
     std::shared_ptr<Slice> currentSlice() const;
-    // The radio's active slice follows the program's "V" now, and the transmitter with it while
-    // split is off, unless `carryTransmitter` is false.
-    void followChoice(bool carryTransmitter);
-    // The slice split transmits on: VFOA's or VFOB's while it transmits and the active slice does
-    // not; nullptr while split is off.
-    std::shared_ptr<Slice> splitTransmitter() const;
-    // The slice of the split frequency and mode: the split's transmitter, else VFOB's.
+    // The radio's active slice follows this program to `slice`, which it tuned or keyed on,
+    // unless the radio transmits or `slice` is the split's transmitter.
+    void follow(const std::shared_ptr<Slice>& slice);
+    // The slice of the split frequency and mode: the transmitting one while split is on, else
+    // VFOB's.
     std::shared_ptr<Slice> splitSlice() const;
     // The protocol's word for the slice: `asked` when that is the word the program named this
     // slice by, else "VFOA", "VFOB" ("currVFO" for a slice of another letter).
@@ -101,19 +111,13 @@ private:
 
     std::shared_ptr<CatStation> station_;
     const unsigned holder_;
+    // The slice this connection chose with "V" (or its split's receiver); none: the active one,
+    // which the connection follows.
+    std::weak_ptr<Slice> chosen_;
     // The words the program last named the current VFO ("V") and the split's transmit VFO ("S")
     // by.
     std::string currentAsked_;
     std::string transmitAsked_;
-    // The slice the program named with "V" that the radio's active slice has not followed yet, and
-    // the commands since. hamlib's client reads or sets another VFO by naming it, sending one
-    // command and naming the current one again, which leaves the radio as it was. The radio
-    // follows at the program's second command after the "V", a split ("S") or its goodbye, unless
-    // the slice named is the transmitter of the split the program asked for.
-    std::shared_ptr<Slice> chosen_;
-    int commandsSinceChoice_ = 0;
-    // The transmitter of the program's last "S 1"; none after "S 0".
-    std::weak_ptr<Slice> splitChosen_;
 };
 
 }  // namespace cat

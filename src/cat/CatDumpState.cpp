@@ -58,8 +58,9 @@ std::vector<std::pair<double, double>> ranges(const std::vector<std::shared_ptr<
 
 }  // namespace
 
-std::string dumpState(const std::vector<std::shared_ptr<Xvtr>>& transverters) {
-    const std::uint64_t modes = modeBits();
+std::string dumpState(const std::vector<std::shared_ptr<Xvtr>>& transverters,
+                      const std::vector<std::string_view>& words) {
+    const std::uint64_t modes = modeBits(words);
     const auto frequencyRanges = ranges(transverters);
     // Protocol version, rig model, ITU region.
     std::string out = fmt::format("1\n{}\n0\n", kRigModel);
@@ -73,7 +74,7 @@ std::string dumpState(const std::vector<std::shared_ptr<Xvtr>>& transverters) {
     }
     out += "0 0 0 0 0 0 0\n";
     out += fmt::format("{:#x} 1\n0 0\n", modes);  // tuning steps
-    for (const std::string_view word : modeWords()) {
+    for (const std::string_view word : words) {
         out += fmt::format("{:#x} {}\n", modeBit(word), usualPassband(word));
     }
     out += "0 0\n";

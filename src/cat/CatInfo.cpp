@@ -88,11 +88,22 @@ CatResult CatCommands::getRigInfo() const {
     return {kOk, {{"", std::move(text), true}}};
 }
 
-// The mode words, then each with its usual passband (no narrow or wide one).
+std::vector<std::string_view> CatCommands::offeredModes() const {
+    std::vector<std::vector<std::string>> lists;
+    for (const char* letter : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+        const auto slice = station_->sliceWithLetter(letter);
+        if (const auto list = slice ? slice->modeList() : std::nullopt) {
+            lists.push_back(*list);
+        }
+    }
+    return modeWords(lists);
+}
+
+// The mode words offered, then each with its usual passband (no narrow or wide one).
 CatResult CatCommands::getModes() const {
     std::string modes;
     std::string bandwidths = "Bandwidths:";
-    for (const std::string_view word : modeWords()) {
+    for (const std::string_view word : offeredModes()) {
         modes += fmt::format("{}{}", modes.empty() ? "" : " ", word);
         bandwidths += fmt::format("\n\t{}\tNormal: {},\tNarrow: 0.0 Hz,\tWide: 0.0 Hz", word,
                                   passbandText(usualPassband(word)));

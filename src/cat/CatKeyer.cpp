@@ -4,6 +4,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "radio/RadioInstance.h"
 
 #include <atomic>
 #include <utility>
@@ -15,6 +16,12 @@ namespace {
 const char* sourceName(bool dax) { return dax ? "DAX" : "the microphone"; }
 
 bool transmitting(const Radio& radio) { return radio.txState().value_or(0) != 0; }
+
+// The radio's identity across its sessions.
+std::string serialOf(const Radio& radio) {
+    const auto instance = radio.radioInstance();
+    return instance ? instance->serialNum.value_or("") : std::string();
+}
 
 }  // namespace
 
@@ -43,6 +50,7 @@ void CatKeyer::key(unsigned holder, std::optional<bool> dax) {
         if (dax && *dax != had) {
             if (!sourceBefore_) {
                 sourceBefore_ = had;
+                sourceRadio_ = serialOf(*radio);
             }
             changeSource = true;
         }
@@ -93,12 +101,12 @@ bool CatKeyer::holds(unsigned holder) const {
 }
 
 bool CatKeyer::sessionEnding() {
-    const auto radio = station_.radio();
+    const auto answering = station_.radio();
     bool held = false;
     std::optional<bool> before;
     {
         std::lock_guard lock(mutex_);
-        held = !holders_.empty() && radio && transmitting(*radio);
+        held = !holders_.empty() && answering && transmitting(*answering);
         holders_.clear();
         before = std::exchange(sourceBefore_, std::nullopt);
     }
@@ -109,6 +117,18 @@ bool CatKeyer::sessionEnding() {
     restoreSource(before, "CatKeyer:sessionEnding:");
     unwatch();
     return held;
+}
+
+void CatKeyer::sessionStarted(const std::shared_ptr<Radio>& radio) {
+    std::optional<bool> owed;
+    {
+        std::lock_guard lock(mutex_);
+        if (!owed_ || !radio || owedRadio_ != serialOf(*radio)) {
+            return;
+        }
+        owed = std::exchange(owed_, std::nullopt);
+    }
+    restoreSource(owed, "CatKeyer:sessionStarted:");
 }
 
 void CatKeyer::watch(const std::shared_ptr<Radio>& radio) {
@@ -176,20 +196,25 @@ void CatKeyer::giveSourceBack(const char* where) {
 }
 
 void CatKeyer::restoreSource(std::optional<bool> before, const char* where) {
+    if (!before) {
+        return;
+    }
     // Sent even when the radio already reports the source given back: a status sent before the
     // PTT's own change can still be on its way and read as if the source had never changed.
-    if (before) {
+    if (station_.radio()) {
         station_.setTransmitFromDax(*before);
         log("{}transmit audio from {} again", where, sourceName(*before));
+        return;
     }
+    std::string radio;
+    {
+        std::lock_guard lock(mutex_);
+        owed_ = before;
+        owedRadio_ = sourceRadio_;
+        radio = owedRadio_;
+    }
+    log("{}the radio's connection is gone: transmit audio from {} again once radio [{}] is open",
+        where, sourceName(*before), radio);
 }
 
 }  // namespace vm::cat
-
-namespace vm {
-
-CatStation::CatStation() : keyer_(std::make_shared<cat::CatKeyer>(*this)) {}
-
-CatStation::~CatStation() = default;
-
-}  // namespace vm

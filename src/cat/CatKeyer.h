@@ -14,6 +14,10 @@
 //   transmission; the source it had is remembered once and given back once the transmission has
 //   ended, whoever ends it: "T 0" from any program, the release above, the operator's unkey (the
 //   radio's transmit state set to 0, seen on the main queue) or the end of the session.
+// - A source owed back when the radio's connection can no longer carry it (the connection was
+//   lost with the transmission) is given back when that radio binds this client again, at the
+//   start of the new session, before its profiles load: the radio keeps its source between
+//   sessions.
 //
 // Threads: any. The station's setters are called with no lock held (their observers run where
 // the values are stored, and may come back here).
@@ -24,6 +28,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 
 namespace vm {
 
@@ -53,10 +58,12 @@ public:
     bool release(unsigned holder);
     // The program holds the transmission now.
     bool holds(unsigned holder) const;
-    // The program leaves the radio while it still answers (the session's end, a quit): a
-    // transmission programs hold is ended and the source given back. True when the radio was
-    // unkeyed.
+    // The program leaves the radio (the session's end, a quit): a transmission programs hold is
+    // ended and the source given back, or owed to the radio's next session when its connection is
+    // gone. True when the radio was unkeyed.
     bool sessionEnding();
+    // `radio` has bound this client as its GUI client: a source owed to it is given back.
+    void sessionStarted(const std::shared_ptr<Radio>& radio);
 
 private:
     // Watches the radio's transmit state, so that an unkey from elsewhere gives the source back.
@@ -66,13 +73,18 @@ private:
     // once the key's own command has gone (on the main queue, while the radio is still unkeyed).
     void transmitStateChanged(const std::shared_ptr<Radio>& radio);
     void giveSourceBack(const char* where);
-    // Sets the source a PTT changed back to `before`, if any.
+    // Sets the source a PTT changed back to `before`, if any; owes it to the radio's next session
+    // when the station has no radio that answers.
     void restoreSource(std::optional<bool> before, const char* where);
 
     CatStation& station_;
     mutable Mutex mutex_;
     std::set<unsigned> holders_;
     std::optional<bool> sourceBefore_;
+    // The radio whose source a PTT changed (its serial number), and a source owed to it.
+    std::string sourceRadio_;
+    std::optional<bool> owed_;
+    std::string owedRadio_;
     std::weak_ptr<Radio> watched_;
     std::optional<Observable::Token> watch_;
 };

@@ -56,10 +56,13 @@ std::optional<std::string> radioModeFor(std::string_view word,
     return std::nullopt;
 }
 
-std::vector<std::string_view> modeWords() {
+std::vector<std::string_view> modeWords(const std::vector<std::vector<std::string>>& modeLists) {
     std::vector<std::string_view> words;
     for (const ModeWord& m : kModeWords) {
-        words.push_back(m.word);
+        if (std::all_of(modeLists.begin(), modeLists.end(),
+                        [&](const auto& list) { return radioModeFor(m.word, list).has_value(); })) {
+            words.push_back(m.word);
+        }
     }
     return words;
 }
@@ -89,10 +92,10 @@ std::uint64_t modeBit(std::string_view word) {
     return entry ? entry->bit : 0;
 }
 
-std::uint64_t modeBits() {
+std::uint64_t modeBits(const std::vector<std::string_view>& words) {
     std::uint64_t bits = 0;
-    for (const ModeWord& m : kModeWords) {
-        bits |= m.bit;
+    for (const std::string_view word : words) {
+        bits |= modeBit(word);
     }
     return bits;
 }

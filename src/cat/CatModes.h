@@ -25,12 +25,14 @@ std::optional<std::string> radioModeFor(std::string_view word,
 // The protocol word for one of the radio's modes; empty for a mode without one.
 std::string_view wordForRadioMode(std::string_view mode);
 
-// The protocol's mode bit of a word (0 for an unknown word), and those of every word above.
+// The protocol's mode bit of a word (0 for an unknown word), and those of the words given.
 std::uint64_t modeBit(std::string_view word);
-std::uint64_t modeBits();
+std::uint64_t modeBits(const std::vector<std::string_view>& words);
 
-// The protocol's words for the radio's modes, in the order of their mode bits.
-std::vector<std::string_view> modeWords();
+// The protocol's words for the radio's modes, in the order of their mode bits: those that every
+// one of `modeLists` (the slices' mode lists) can set; all of them when there is no list, as
+// nothing says then what the radio makes.
+std::vector<std::string_view> modeWords(const std::vector<std::vector<std::string>>& modeLists);
 // A mode word's usual passband, hertz; 0 for an unknown word.
 std::int64_t usualPassband(std::string_view word);
 

@@ -4,7 +4,7 @@
 // implements it in one place (RadioCatStation); tests implement it over a session of their own.
 //
 // The station also keeps what belongs to it rather than to one connection: who holds the
-// transmitter and the transmit source a PTT changed (CatKeyer).
+// transmitter and the transmit source a PTT changed (CatKeyer), and the split (CatSplit).
 //
 // Threads: called on the CAT clients' queues, never on the main thread; every function may be
 // called from any thread.
@@ -18,7 +18,8 @@ class Slice;
 
 namespace cat {
 class CatKeyer;
-}
+class CatSplit;
+}  // namespace cat
 
 class CatStation {
 public:
@@ -28,6 +29,7 @@ public:
     CatStation& operator=(const CatStation&) = delete;
 
     cat::CatKeyer& keyer() const { return *keyer_; }
+    cat::CatSplit& split() const { return *split_; }
 
     // The open radio while it is bound as a GUI client; nullptr otherwise.
     virtual std::shared_ptr<Radio> radio() const = 0;
@@ -35,6 +37,8 @@ public:
     // none (or no radio).
     virtual std::shared_ptr<Slice> sliceWithLetter(std::string_view letter) const = 0;
     virtual std::shared_ptr<Slice> activeSlice() const = 0;
+    // `slice` is still this client's slice under its letter (the radio has not removed it).
+    bool lists(const std::shared_ptr<Slice>& slice) const;
     // Makes `slice` the radio's active slice and takes it as the active one at once: the next
     // command without a VFO lands on it even before the radio's status says so.
     virtual void makeActive(const std::shared_ptr<Slice>& slice) = 0;
@@ -49,6 +53,7 @@ public:
 
 private:
     const std::shared_ptr<cat::CatKeyer> keyer_;
+    const std::unique_ptr<cat::CatSplit> split_;
 };
 
 }  // namespace vm

@@ -3,10 +3,12 @@
 
 #include "cat/CatDumpState.h"
 #include "cat/CatKeyer.h"
+#include "cat/CatSplit.h"
 #include "cat/CatStation.h"
 #include "cat/CatValues.h"
 #include "objects/Meter.h"
 #include "objects/Slice.h"
+#include "platform/core/DispatchQueue.h"
 #include "radio/Radio.h"
 
 #include <fmt/format.h>
@@ -52,6 +54,19 @@ CatResult CatCommands::setPtt(const std::string& ptt) {
     if (ptt == "0") {
         station_->keyer().unkey();
         return {};
+    }
+    // Without split the radio transmits on the current VFO, from the first packet: its slice is
+    // made the transmitter (its command on the wire) before the key. A transmission already on the
+    // air stays where it is.
+    const auto radio = station_->radio();
+    const auto current = currentSlice();
+    if (radio && radio->txState().value_or(0) == 0 && current && !station_->split().read().on) {
+        if (!current->sliceTxEnabled().value_or(false)) {
+            current->setSliceTxEnabled(true);
+        }
+        station_->split().made(false, current);
+        follow(current);
+        current->sliceRunQueue()->sync([] {});
     }
     station_->keyer().key(holder_, ptt == "1" ? std::nullopt : std::optional<bool>(ptt == "3"));
     return {};
@@ -123,8 +138,8 @@ CatResult CatCommands::setLevel(const std::string& level, const std::string& val
 
 CatResult CatCommands::dumpState() const {
     const auto radio = station_->radio();
-    std::string text =
-        cat::dumpState(radio ? transverters(*radio) : std::vector<std::shared_ptr<Xvtr>>{});
+    std::string text = cat::dumpState(
+        radio ? transverters(*radio) : std::vector<std::shared_ptr<Xvtr>>{}, offeredModes());
     text.pop_back();  // the answer ends the last line itself, with a line feed in every form
     return {kOk, {{"", std::move(text), true}}};
 }

@@ -2,6 +2,7 @@
 #include "cat/CatCommands.h"
 
 #include "cat/CatModes.h"
+#include "cat/CatSplit.h"
 #include "cat/CatStation.h"
 #include "cat/CatValues.h"
 #include "objects/Slice.h"
@@ -146,26 +147,16 @@ CatResult CatCommands::setVfo(const std::string& vfo) {
     if (!slice) {
         return {kNotAvailable};
     }
-    chosen_ = slice == station_->activeSlice() ? nullptr : slice;
-    commandsSinceChoice_ = 0;
+    // Naming the active slice leaves the connection following the radio's active slice, as a
+    // program that named none does.
+    chosen_ = slice == station_->activeSlice() ? std::weak_ptr<Slice>() : slice;
     currentAsked_ = vfo;
     return {};
 }
 
-std::shared_ptr<Slice> CatCommands::splitTransmitter() const {
-    const auto active = station_->activeSlice();
-    for (const char* letter : {"A", "B"}) {
-        const auto slice = station_->sliceWithLetter(letter);
-        if (slice && slice != active && slice->sliceTxEnabled().value_or(false)) {
-            return slice;
-        }
-    }
-    return nullptr;
-}
-
 std::shared_ptr<Slice> CatCommands::splitSlice() const {
-    const auto transmitter = splitTransmitter();
-    return transmitter ? transmitter : station_->sliceWithLetter("B");
+    const CatSplit::State split = station_->split().read();
+    return split.on ? split.transmitter : station_->sliceWithLetter("B");
 }
 
 std::string CatCommands::wordFor(const std::shared_ptr<Slice>& slice,
@@ -176,43 +167,55 @@ std::string CatCommands::wordFor(const std::shared_ptr<Slice>& slice,
     return vfoWord(*slice);
 }
 
+// The transmit VFO: the slice that transmits, the current one while none of VFOA and VFOB does.
 CatResult CatCommands::getSplitVfo() const {
-    const auto transmitter = splitTransmitter();
-    const auto active = station_->activeSlice();
-    const std::string tx = transmitter ? wordFor(transmitter, transmitAsked_)
-                           : active    ? wordFor(active, transmitAsked_)
-                                       : "VFOA";
-    return {kOk, {{"Split", transmitter ? "1" : "0"}, {"TX VFO", tx}}};
+    const CatSplit::State split = station_->split().read();
+    const auto transmitter = split.transmitter ? split.transmitter : currentSlice();
+    const std::string tx = transmitter ? wordFor(transmitter, transmitAsked_) : "VFOA";
+    return {kOk, {{"Split", split.on ? "1" : "0"}, {"TX VFO", tx}}};
 }
 
-// "S 1 <vfo>" makes that VFO's slice transmit while the active one receives. Where the VFO named
-// is the active slice, the other of VFOA and VFOB becomes the active slice and receives, so that
-// the "F" that follows lands on it; with no other slice there is nothing to receive on, and it is
-// refused. "S 0" has the active slice transmit.
+// "S 1 <vfo>" makes that VFO's slice transmit while this program's current VFO receives, as the
+// radio's active slice. Where the VFO named is the current one, the other of VFOA and VFOB becomes
+// the current, receiving one, so that the "F" that follows lands on it; with no other slice there
+// is nothing to receive on, and it is refused. "S 0" has the receiver (the active slice) transmit;
+// while split is off it changes nothing.
 CatResult CatCommands::setSplitVfo(const std::string& split, const std::string& vfo) {
     if ((split != "0" && split != "1") || !isVfoWord(vfo)) {
         return {kInvalidParameter};
     }
-    const auto active = station_->activeSlice();
-    const auto slice = split == "1" ? sliceOfVfo(vfo) : active;
-    if (!slice) {
+    CatSplit& made = station_->split();
+    if (split == "0") {
+        if (made.read().on) {
+            const auto receiver = station_->activeSlice();
+            if (!receiver) {
+                return {kNotAvailable};
+            }
+            receiver->setSliceTxEnabled(true);
+            made.made(false, receiver);
+        }
+        transmitAsked_ = vfo;
+        return {};
+    }
+    const auto transmitter = sliceOfVfo(vfo);
+    if (!transmitter) {
         return {kNotAvailable};
     }
-    std::shared_ptr<Slice> receiver;
-    if (split == "1" && slice == active) {
+    const auto current = currentSlice();
+    auto receiver = current;
+    if (current == transmitter) {
         const auto a = station_->sliceWithLetter("A");
         const auto b = station_->sliceWithLetter("B");
-        receiver = slice == a ? b : slice == b ? a : nullptr;
+        receiver = transmitter == a ? b : transmitter == b ? a : nullptr;
         if (!receiver) {
             return {kRejected};
         }
-    }
-    slice->setSliceTxEnabled(true);
-    splitChosen_ = split == "1" ? slice : nullptr;
-    if (receiver) {
-        station_->makeActive(receiver);
         currentAsked_ = partnerWord(vfo);
     }
+    transmitter->setSliceTxEnabled(true);
+    made.made(true, transmitter);
+    station_->makeActive(receiver);
+    chosen_ = receiver;
     transmitAsked_ = vfo;
     return {};
 }

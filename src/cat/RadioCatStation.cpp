@@ -7,6 +7,8 @@
 #include "objects/Slice.h"
 #include "objects/SliceSettings.h"
 #include "radio/Radio.h"
+#include "radio/RadioConnection.h"
+#include "radio/RadioTransmitSettings.h"
 #include "session/ClientSession.h"
 
 #include <algorithm>
@@ -17,14 +19,21 @@ namespace vm {
 RadioCatStation::RadioCatStation(std::shared_ptr<const ClientSession> session)
     : session_(std::move(session)) {
     sessionEvents_ = std::make_shared<SessionSubscription>(session_->subscribe(
-        {.leaving = [weak = keyer().weak_from_this()](const std::shared_ptr<Radio>& radio) {
-            if (const auto keyer = weak.lock()) {
-                keyer->sessionEnding();
-                // The unkey and the source given back go out from the radio's queue: sent before
-                // what the program removes next.
-                radio->radioRunQueue()->sync([] {});
-            }
-        }}));
+        {.bound =
+             [weak = keyer().weak_from_this()](const std::shared_ptr<Radio>& radio) {
+                 if (const auto keyer = weak.lock()) {
+                     keyer->sessionStarted(radio);
+                 }
+             },
+         .leaving =
+             [weak = keyer().weak_from_this()](const std::shared_ptr<Radio>& radio) {
+                 if (const auto keyer = weak.lock()) {
+                     keyer->sessionEnding();
+                     // The unkey and the source given back go out from the radio's queue: sent
+                     // before what the program removes next.
+                     radio->radioRunQueue()->sync([] {});
+                 }
+             }}));
 }
 
 RadioCatStation::~RadioCatStation() {

@@ -4,7 +4,8 @@
 // so that the server's threads never read the lists the main thread changes. When the program
 // leaves the radio (the session ends, or a quit removes its slices and pans), a transmission the
 // CAT programs keyed is ended and the transmit source a PTT changed is given back first, both
-// sent before anything is removed (CatKeyer::sessionEnding).
+// sent before anything is removed (CatKeyer::sessionEnding); a source the lost connection could
+// not carry is given back when the radio binds this client again (CatKeyer::sessionStarted).
 //
 // The active slice is the one the radio reports active, or the one a CAT program just made active
 // (makeActive) while the radio has not yet reported the change: each slice stores the setting it

@@ -9,6 +9,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioPanSliceCommands.h"
+#include "radio/RadioStreams.h"
 
 #include <utility>
 #include <vector>

@@ -6,6 +6,7 @@
 #include "display/PanSpotObject.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "radio/RadioLines.h"
 #include "radio/RecordTable.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "lookups/PanLookups.h"
 
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
+#include "radio/RadioStreams.h"
 
 #include <array>
 #include <cmath>

@@ -2,6 +2,7 @@
 #include "objects/Cwx.h"
 #include "objects/ObjectRoutes.h"
 #include "radio/Radio.h"
+#include "radio/RadioLines.h"
 
 namespace vm {
 

@@ -5,6 +5,7 @@
 #include "objects/ObjectRoutes.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "radio/RadioLines.h"
 
 namespace vm {
 

@@ -7,6 +7,8 @@
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioStreams.h"
 
 namespace vm {
 

@@ -1,13 +1,14 @@
 // The session's side of the slices: "slice <n> key=value ..." lines. A slot is filled by a line
 // that says "in_use=1", its later lines go to the slice's own parser on the slice's queue, and a
-// line that says "in_use=0" empties it. This client's slices are announced with "SliceCreated" and
-// "SliceDeleted".
+// line that says "in_use=0" empties it. This client's slices are told as the session's events
+// `sliceCreated` and `sliceDeleted`.
 #include "objects/Meter.h"
 #include "objects/ObjectRoutes.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
+#include "radio/RadioEvents.h"
+#include "radio/RadioLines.h"
 
 #include <chrono>
 #include <vector>
@@ -38,8 +39,11 @@ void parseSliceToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
             }
             radio.slices()->with([&](auto& slots) { slots[slot] = nullptr; });
             if (ourSlice(radio, *slice)) {
-                DispatchQueue::main()->async(
-                    [slice] { NotificationCenter::defaultCenter().post("SliceDeleted", slice); });
+                DispatchQueue::main()->async([weak = radio.weak_from_this(), slice] {
+                    if (const auto session = weak.lock()) {
+                        session->events().sliceDeleted.tell(slice);
+                    }
+                });
             } else {
                 log("parseSliceToken:delete slice - not ours");
             }
@@ -79,15 +83,15 @@ void parseSliceToken(Radio& radio, Scanner& scan, bool /*selfStatus*/) {
         }
         return;
     }
-    // A slice that is gone again by the time of the announcement (its "SliceDeleted" already on
-    // its way, or the session closed) is not announced: observers never hear of a slice as created
+    // A slice that is gone again by the time of the announcement (its deletion already on its
+    // way, or the session closed) is not announced: listeners never hear of a slice as created
     // after they heard of it as deleted.
     DispatchQueue::main()->after(std::chrono::milliseconds(100), [weak = radio.weak_from_this(),
                                                                   created, slot] {
         const auto session = weak.lock();
         if (session &&
             session->slices()->with([&](const auto& slots) { return slots[slot] == created; })) {
-            NotificationCenter::defaultCenter().post("SliceCreated", created);
+            session->events().sliceCreated.tell(created);
         }
     });
 }

@@ -35,7 +35,10 @@ void AnnouncementBudget::makeRoomForASender(DispatchClock::time_point now) {
 
 void AnnouncementBudget::setKnownRadios(const std::vector<AnnouncedRadio>& radios) {
     std::vector<KnownRadio> known;
-    for (const auto& [radio, opened] : radios) {
+    for (const auto& entry : radios) {
+        // Plain names: clang 14 cannot capture a structured binding in a lambda.
+        const auto& radio = entry.radio;
+        const int opened = entry.port;
         const auto same = [&](const KnownRadio& k) {
             return radio.serial.empty() ? k.radio.serial.empty() && k.radio.name == radio.name
                                         : k.radio.announcedBy(radio);

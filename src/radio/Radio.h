@@ -33,23 +33,14 @@
 // The radio's objects (slices, meters, the CW keyer and the later ones) live in their own
 // libraries: they send through RadioLink, and their attach step, given to create(), routes their
 // status lines and stream tables here before the first line is read.
-#include "radio/RadioClientCommands.h"
-#include "radio/RadioCommandChannel.h"
-#include "radio/RadioConnection.h"
+//
+// Each facet is declared in its own header (radio/Radio<Facet>.h); this one names them only, so a
+// file that uses a facet includes its header, and one that reads the state includes none.
+#include "radio/ConnectionState.h"
 #include "radio/RadioDelegate.h"
-#include "radio/RadioInterlockAtuCommands.h"
-#include "radio/RadioKeepAlive.h"
-#include "radio/RadioLines.h"
+#include "radio/RadioEvents.h"
 #include "radio/RadioLink.h"
-#include "radio/RadioPanSliceCommands.h"
-#include "radio/RadioProfileCommands.h"
-#include "radio/RadioStartup.h"
 #include "radio/RadioState.h"
-#include "radio/RadioStatus.h"
-#include "radio/RadioStreams.h"
-#include "radio/RadioTransmitSettings.h"
-#include "radio/RadioWideSettings.h"
-#include "radio/RadioXvtrTnfCommands.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +49,21 @@
 #include <vector>
 
 namespace vm {
+
+class RadioClientCommands;
+class RadioCommandChannel;
+class RadioConnection;
+class RadioInterlockAtuCommands;
+class RadioKeepAlive;
+class RadioLines;
+class RadioPanSliceCommands;
+class RadioProfileCommands;
+class RadioStartup;
+class RadioStatus;
+class RadioStreams;
+class RadioTransmitSettings;
+class RadioWideSettings;
+class RadioXvtrTnfCommands;
 
 class Radio : public RadioState, public RadioLink, public std::enable_shared_from_this<Radio> {
 public:
@@ -101,37 +107,36 @@ public:
     int logLevel() const override { return debugLogLevel(); }
 
     // --- What the session's objects ask of it (RadioLink); its facets do the work.
-    void commandToRadio(const std::string& command) override { commands_.commandToRadio(command); }
+    void commandToRadio(const std::string& command) override;
     std::optional<std::uint32_t> commandToRadio(const std::string& command,
-                                                std::weak_ptr<RadioDelegate> notify) override {
-        return commands_.commandToRadio(command, std::move(notify));
-    }
-    bool txStreamPacket(const Bytes& packet) override { return streams_.txStreamPacket(packet); }
+                                                std::weak_ptr<RadioDelegate> notify) override;
+    bool txStreamPacket(const Bytes& packet) override;
     std::shared_ptr<Slice> sliceAt(int number) const override;
-    void cmdNewAudioStream(int daxChannel) override { streams_.cmdNewAudioStream(daxChannel); }
-    void cmdNewAudioStreamV3(int daxChannel) override { streams_.cmdNewAudioStreamV3(daxChannel); }
-    void cmdRemoveAudioStreamHandler(const std::shared_ptr<DAXAudio>& stream) override {
-        streams_.cmdRemoveAudioStreamHandler(stream);
-    }
+    void cmdNewAudioStream(int daxChannel) override;
+    void cmdNewAudioStreamV3(int daxChannel) override;
+    void cmdRemoveAudioStreamHandler(const std::shared_ptr<DAXAudio>& stream) override;
+
+    // --- What the session tells as it happens (its own events and its objects').
+    RadioEvents& events() { return events_; }
 
     // --- The session's facets.
-    RadioCommandChannel& commands() { return commands_; }
-    RadioConnection& connection() { return connection_; }
-    const RadioConnection& connection() const { return connection_; }
-    RadioKeepAlive& keepAlive() { return keepAlive_; }
-    RadioLines& lines() { return lines_; }
-    RadioStatus& status() { return status_; }
-    RadioStreams& streams() { return streams_; }
-    RadioStartup& startup() { return startup_; }
-    RadioProfileCommands& profiles() { return profiles_; }
-    RadioClientCommands& clients() { return clients_; }
-    const RadioClientCommands& clients() const { return clients_; }
-    RadioPanSliceCommands& panSlices() { return panSlices_; }
-    RadioXvtrTnfCommands& xvtrTnf() { return xvtrTnf_; }
-    const RadioXvtrTnfCommands& xvtrTnf() const { return xvtrTnf_; }
-    RadioTransmitSettings& transmitSettings() { return transmitSettings_; }
-    RadioInterlockAtuCommands& interlockAtu() { return interlockAtu_; }
-    RadioWideSettings& wideSettings() { return wideSettings_; }
+    RadioCommandChannel& commands() { return *commands_; }
+    RadioConnection& connection() { return *connection_; }
+    const RadioConnection& connection() const { return *connection_; }
+    RadioKeepAlive& keepAlive() { return *keepAlive_; }
+    RadioLines& lines() { return *lines_; }
+    RadioStatus& status() { return *status_; }
+    RadioStreams& streams() { return *streams_; }
+    RadioStartup& startup() { return *startup_; }
+    RadioProfileCommands& profiles() { return *profiles_; }
+    RadioClientCommands& clients() { return *clients_; }
+    const RadioClientCommands& clients() const { return *clients_; }
+    RadioPanSliceCommands& panSlices() { return *panSlices_; }
+    RadioXvtrTnfCommands& xvtrTnf() { return *xvtrTnf_; }
+    const RadioXvtrTnfCommands& xvtrTnf() const { return *xvtrTnf_; }
+    RadioTransmitSettings& transmitSettings() { return *transmitSettings_; }
+    RadioInterlockAtuCommands& interlockAtu() { return *interlockAtu_; }
+    RadioWideSettings& wideSettings() { return *wideSettings_; }
 
 private:
     struct Private {};
@@ -141,25 +146,29 @@ public:
           std::string programName, int logLevel);
 
 private:
+    std::shared_ptr<RadioState> sharedState() const override { return self_.lock(); }
+
     // The Radio itself, weakly, as its facets hold it: set once it exists, before the attach step.
     std::weak_ptr<Radio> self_;
     // Set before the first line is read (the attach step), then only read.
     std::vector<ClosingStep> closingSteps_;
+    RadioEvents events_;
 
-    RadioConnection connection_;
-    RadioCommandChannel commands_{*this, connection_, self_};
-    RadioKeepAlive keepAlive_{*this, commands_, connection_, self_};
-    RadioStreams streams_{*this, commands_, self_};
-    RadioStartup startup_{*this, commands_, keepAlive_, streams_};
-    RadioStatus status_{*this};
-    RadioLines lines_{*this, *this, commands_, status_, streams_, self_};
-    RadioProfileCommands profiles_{*this, commands_, connection_, self_};
-    RadioClientCommands clients_{*this, commands_, connection_, self_};
-    RadioPanSliceCommands panSlices_{*this, *this, commands_};
-    RadioXvtrTnfCommands xvtrTnf_{*this, commands_};
-    RadioTransmitSettings transmitSettings_{*this, commands_};
-    RadioInterlockAtuCommands interlockAtu_{*this, commands_};
-    RadioWideSettings wideSettings_{*this, commands_};
+    // The facets, made in this order (each after those it is handed) by the constructor.
+    const std::unique_ptr<RadioConnection> connection_;
+    const std::unique_ptr<RadioCommandChannel> commands_;
+    const std::unique_ptr<RadioKeepAlive> keepAlive_;
+    const std::unique_ptr<RadioStreams> streams_;
+    const std::unique_ptr<RadioStartup> startup_;
+    const std::unique_ptr<RadioXvtrTnfCommands> xvtrTnf_;
+    const std::unique_ptr<RadioStatus> status_;
+    const std::unique_ptr<RadioLines> lines_;
+    const std::unique_ptr<RadioProfileCommands> profiles_;
+    const std::unique_ptr<RadioClientCommands> clients_;
+    const std::unique_ptr<RadioPanSliceCommands> panSlices_;
+    const std::unique_ptr<RadioTransmitSettings> transmitSettings_;
+    const std::unique_ptr<RadioInterlockAtuCommands> interlockAtu_;
+    const std::unique_ptr<RadioWideSettings> wideSettings_;
 };
 
 }  // namespace vm

@@ -2,9 +2,9 @@
 // filed by the audio streams' attach step; what the radio changes of the remote-audio streams
 // comes back as status lines. Texts go in through the command-text cleaning.
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "radio/CommandText.h"
 #include "radio/RadioCommandChannel.h"
+#include "radio/RadioEvents.h"
 #include "radio/RadioStreams.h"
 #include "radio/ReplyLine.h"
 
@@ -39,7 +39,7 @@ void RadioStreams::cmdRemoveAudioStreamHandler(const std::shared_ptr<DAXAudio>& 
         return;
     }
     streamTables_->daxAudioStreamToStreamHandler.erase(intFromHexString(streamId));
-    NotificationCenter::defaultCenter().post("AudioStreamDeleted", stream);
+    events_.daxStreamDeleted.tell(stream);
     commands_.commandToRadio("stream remove " + streamId);
 }
 

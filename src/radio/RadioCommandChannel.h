@@ -8,10 +8,12 @@
 #include "radio/RadioState.h"
 #include "radio/Setting.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace vm {
 
@@ -51,13 +53,6 @@ public:
             }
         });
     }
-    // A setting of RadioSettings.h, as its named setter sets it: its value stored and its command
-    // (Setting.h) queued as above.
-    template <class T>
-    void set(const Setting<RadioState, T>& setting, T value) {
-        std::string command = std::string(setting.command) + commandValue(setting.form, value);
-        setAndSend(state_.*setting.property, std::move(value), std::move(command));
-    }
     // A value that came from the radio: stored and announced on the main queue, never sent back.
     template <class T>
     void storeOnMain(Observed<T>& property, T value) {
@@ -66,6 +61,24 @@ public:
     }
 
 private:
+    // The named setters' work (RadioSetter): a setting of RadioSettings.h stored and its command
+    // (Setting.h) queued as setAndSend does. A setting that raises to its minimum stores and sends
+    // no less.
+    template <const auto& Row>
+    friend class RadioSetter;
+    template <class T>
+    void set(const Setting<RadioState, T>& setting, T value) {
+        if constexpr (std::is_same_v<T, Number>) {
+            if (setting.limits.raisesToMinimum) {
+                value = std::max(value.value_or(0), setting.limits.minimum);
+            }
+        }
+        const std::string written = commandValue(setting.form, value);
+        std::string command =
+            setting.write ? setting.write(state_, written) : std::string(setting.command) + written;
+        setAndSend(state_.*setting.property, std::move(value), std::move(command));
+    }
+
     std::optional<std::uint32_t> send(const std::string& command,
                                       const std::weak_ptr<RadioDelegate>* notify,
                                       ResponseCallback notifySel);

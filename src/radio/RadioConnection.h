@@ -5,6 +5,7 @@
 #include "net/TcpSocket.h"
 #include "net/TcpSocketDelegate.h"
 #include "platform/core/Mutex.h"
+#include "radio/ConnectionState.h"
 #include "radio/RadioState.h"
 
 #include <atomic>
@@ -17,20 +18,6 @@
 #include <string_view>
 
 namespace vm {
-
-// Connection states, as the delegate hears them. The Radio itself never sets 3 and 5.
-enum ConnectionState : std::uint32_t {
-    kStateDisconnected = 0,
-    kStateConnecting = 1,
-    kStateConnected = 2,
-    kStateSecured = 3,
-    kStateConnectedAsGui = 4,
-    kStateDisconnecting = 5,
-    kStateConnectFailed = 6,
-    kStateTimedOut = 7,
-    kStateTooManyGuiClients = 8,
-    kStateDisconnectedByPeer = 9,
-};
 
 class Radio;
 

@@ -2,7 +2,6 @@
 #include "radio/RadioFactory.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "radio/RadioDiscovery.h"
 
 #include <algorithm>
@@ -349,7 +348,7 @@ void RadioFactory::postListChange() {
         lastPost_ = DispatchClock::now();
         record = std::move(changed_);
     }
-    NotificationCenter::defaultCenter().post(kAvailableRadioListChanged, record);
+    radioListChanged.tell(record);
 }
 
 void RadioFactory::radioTimeoutCheck() {

@@ -1,15 +1,15 @@
 #pragma once
 // Discovery of the radios on the local network: listens for their announcements on UDP port
 // 4992, keeps one record per serial number, ages out radios that fall silent (a warning after
-// 5 s, removal after 30 s) and posts "com.velmorasoftware.doro.available_radio_list_changed"
-// when the list changes (object: the record added or replaced last, or none after removals).
+// 5 s, removal after 30 s) and tells `radioListChanged` when the list changes (with the record
+// added or replaced last, or none after removals).
 //
 // Whatever the network sends, the work stays bounded: announcements beyond a sender's budget (and
 // the budget of all senders together, AnnouncementBudget) are dropped on the socket's queue before
 // they reach the main queue, while the radios the program knows (the open one or the one it waits
 // for, the saved one) have budgets of their own; the table holds at most kMostRadios radios, the
 // one heard longest ago making room for a newcomer, except the radios to keep; and the list change
-// is posted at most once per kListChangeInterval, for every change since.
+// is told at most once per kListChangeInterval, for every change since.
 //
 // Any host can announce any serial number, and send it from any source address. An announcement
 // is the radio's own only from the address it names (its "ip"): one sent from another address is
@@ -25,11 +25,12 @@
 // (first) whatever copies name, an announcement naming it replaces a record that names another,
 // and a record that names it is never replaced by one naming another.
 //
-// Built once on the main thread: the socket reports, the ageing timer and the posts run on the
-// main queue. The list may be read from any thread.
+// Built once on the main thread: the socket reports, the ageing timer and the list changes run on
+// the main queue. The list may be read from any thread.
 #include "net/UdpSocket.h"
 #include "net/UdpSocketDelegate.h"
 #include "platform/core/DispatchSource.h"
+#include "platform/core/Event.h"
 #include "platform/core/LogRateLimit.h"
 #include "platform/core/Mutex.h"
 #include "radio/AnnouncementBudget.h"
@@ -49,6 +50,8 @@
 
 namespace vm {
 
+// The DoroLink server's list of remote radios changed (posted by the server; object: the last
+// radio of a new list, or none).
 inline constexpr const char* kAvailableRadioListChanged =
     "com.velmorasoftware.doro.available_radio_list_changed";
 
@@ -101,6 +104,9 @@ public:
                                  const std::any& filterContext) override;
 
     int debugLogLevel = 0;  // kept; not consulted
+    // The list changed, on the main queue: the record added or replaced last, or none after
+    // removals.
+    Event<std::shared_ptr<RadioInstance>> radioListChanged;
 
 private:
     struct Private {};
@@ -127,7 +133,7 @@ private:
                        DispatchClock::time_point now);
     // Under the lock: the radio heard longest ago that is not kept leaves the table.
     void makeRoom();
-    // The list change posted, at most once per interval.
+    // The list change told, at most once per interval.
     void listChanged(std::shared_ptr<RadioInstance> record);
     void postListChange();
 

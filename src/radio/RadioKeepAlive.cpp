@@ -3,9 +3,9 @@
 #include "radio/RadioKeepAlive.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "radio/RadioCommandChannel.h"
 #include "radio/RadioConnection.h"
+#include "radio/RadioEvents.h"
 
 #include <chrono>
 
@@ -24,22 +24,22 @@ void RadioKeepAlive::startPingTimer() {
     });
     timer->setTimer(DispatchClock::duration::zero(), std::chrono::seconds(1),
                     std::chrono::milliseconds(100));
-    state_.pingTimer.store(timer);
+    own_.pingTimer.store(timer);
     timer->resume();
 }
 
 void RadioKeepAlive::stopPingTimer() {
-    if (const DispatchSourcePtr timer = state_.pingTimer()) {
+    if (const DispatchSourcePtr timer = own_.pingTimer()) {
         timer->cancel();
-        state_.pingTimer.store(nullptr);
+        own_.pingTimer.store(nullptr);
     }
 }
 
 void RadioKeepAlive::pingTimerFired() {
-    if (!state_.pingTimer()) {
+    if (!own_.pingTimer()) {
         return;  // a tick queued before the timer was stopped
     }
-    const auto last = state_.lastPingRxtime().value_or(pingBase_);
+    const auto last = own_.lastPingRxtime().value_or(pingBase_);
     const double elapsed = Seconds(DispatchClock::now() - last).count();
     if (elapsed > kPingWarning) {
         log("Radio:pingTimerFired:Warning: {} last seen {:0.2f} seconds ago",
@@ -58,13 +58,12 @@ void RadioKeepAlive::pingTimerFired() {
 }
 
 // Any reply counts, whatever its code. The time is in place at once for the next tick; observers
-// hear of it on the main queue. The notification is posted on this queue.
+// hear of it on the main queue. The answer is told on this queue.
 void RadioKeepAlive::pingResponseCallback(const std::string& /*response*/) {
-    state_.lastPingRxtime.store(DispatchClock::now());
+    own_.lastPingRxtime.store(DispatchClock::now());
     DispatchQueue::main()->async(
-        [self = session_.lock(), this] { state_.lastPingRxtime.announce(); });
-    NotificationCenter::defaultCenter().post("com.velmorasoftware.doro.remote_radio_vita_pinged",
-                                             session_.lock());
+        [self = session_.lock(), this] { own_.lastPingRxtime.announce(); });
+    events_.pingAnswered.tell();
 }
 
 }  // namespace vm

@@ -12,11 +12,11 @@
 
 namespace vm {
 
-RadioLines::RadioLines(Radio& radio, RadioState& state, RadioCommandChannel& commands,
+RadioLines::RadioLines(const RadioState& state, RadioLinesState& own, RadioCommandChannel& commands,
                        RadioStatus& status, RadioStreams& streams,
                        const std::weak_ptr<Radio>& session)
-    : radio_(radio),
-      state_(state),
+    : state_(state),
+      own_(own),
       commands_(commands),
       status_(status),
       streams_(streams),
@@ -162,7 +162,9 @@ void RadioLines::parseStatusType(const std::string& line) {
         logUnrecognizedStatus(type, line);
         return;
     }
-    route.parser(radio_, scan, selfStatus);
+    if (const std::shared_ptr<Radio> radio = session_.lock()) {
+        route.parser(*radio, scan, selfStatus);
+    }
 }
 
 void RadioLines::testStatusMessage(const std::string& text) { parseStatusType(text); }
@@ -176,11 +178,11 @@ void RadioLines::parseHandleType(const std::string& line) {
         log("Radio:parseHandleType:apiHandle:[{}]", handle);
         log("Radio:parseHandleType:clientHandle:[{}]", withPrefix);
     }
-    state_.apiHandle.store(handle);
-    state_.clientHandle_.store(withPrefix);
-    DispatchQueue::main()->async([self = session_.lock(), &state = state_] {
-        state.apiHandle.announce();
-        state.clientHandle_.announce();
+    own_.apiHandle.store(handle);
+    own_.clientHandle_.store(withPrefix);
+    DispatchQueue::main()->async([self = session_.lock(), &own = own_] {
+        own.apiHandle.announce();
+        own.clientHandle_.announce();
     });
     // A DoroLink radio learns where to send its streams from the UDP registration.
     if (const auto instance = state_.radioInstance();
@@ -191,7 +193,7 @@ void RadioLines::parseHandleType(const std::string& line) {
 
 void RadioLines::parseVersionType(const std::string& line) {
     log("Radio:parseVersionType:[{}]", line);
-    commands_.storeOnMain(state_.apiVersion, Text(line));
+    commands_.storeOnMain(own_.apiVersion, Text(line));
 }
 
 // "M<code>|<text>": the code is hexadecimal; its bits 24 and 25 are the severity.

@@ -23,11 +23,12 @@ public:
     // A status parser takes the scanner just after the type word and its blank.
     using StatusParser = void (*)(Radio& radio, Scanner& scan, bool selfStatus);
 
-    // `radio` is what the objects' status parsers are handed; `session`, the Radio weakly, set
-    // once it exists, is what the announcements of the handle hold. Routes the radio-wide status
+    // `session`, the Radio weakly, set once it exists: the objects' status parsers are handed it
+    // while it lives, and the announcements of the handle hold it. Routes the radio-wide status
     // types to `status`.
-    RadioLines(Radio& radio, RadioState& state, RadioCommandChannel& commands, RadioStatus& status,
-               RadioStreams& streams, const std::weak_ptr<Radio>& session);
+    // `own`: the part of the state it alone writes (the version and handle lines').
+    RadioLines(const RadioState& state, RadioLinesState& own, RadioCommandChannel& commands,
+               RadioStatus& status, RadioStreams& streams, const std::weak_ptr<Radio>& session);
 
     // Status lines of `type` go to `parser` (one parser per type; a later one replaces it).
     void routeStatus(StatusType type, StatusParser parser);
@@ -60,8 +61,8 @@ private:
 
     void routeRadioWide(StatusType type, RadioWideParser parser);
 
-    Radio& radio_;
-    RadioState& state_;
+    const RadioState& state_;
+    RadioLinesState& own_;
     RadioCommandChannel& commands_;
     RadioStatus& status_;
     RadioStreams& streams_;

@@ -39,7 +39,7 @@ public:
     // Asks the radio for a DAX receive stream of the channel; the reply files a new DAXAudio.
     virtual void cmdNewAudioStream(int daxChannel) = 0;
     virtual void cmdNewAudioStreamV3(int daxChannel) = 0;
-    // Takes the DAX stream out of the session's table, posts "AudioStreamDeleted" and asks the
+    // Takes the DAX stream out of the session's table, tells `daxStreamDeleted` and asks the
     // radio to remove it; nothing when the table no longer holds that stream.
     virtual void cmdRemoveAudioStreamHandler(const std::shared_ptr<DAXAudio>& stream) = 0;
 

@@ -3,7 +3,6 @@
 // radio's slice status lines; a deleted slice leaves its slot.
 #include "radio/RadioPanSliceCommands.h"
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "radio/CommandText.h"
 #include "radio/CommandValues.h"
 #include "radio/RadioCommandChannel.h"
@@ -54,8 +53,9 @@ void RadioPanSliceCommands::panafallCreateCallback(const std::string& response) 
         log("panafallCreateCallback:no stream ids:[{}]", reply.data);
         return;
     }
-    if (panafallPairMaker_) {
-        panafallPairMaker_(radio_, *pan, *waterfall);
+    const std::shared_ptr<Radio> radio = session_.lock();
+    if (panafallPairMaker_ && radio) {
+        panafallPairMaker_(*radio, *pan, *waterfall);
     }
 }
 
@@ -89,13 +89,13 @@ void RadioPanSliceCommands::cmdRemoveSlice(int sliceNumber) {
 
 // The slot is found by the slice itself, so a slice deleted late can never empty the slot of a
 // newer slice with the same number.
-void RadioPanSliceCommands::sliceDeleteNotification(const Notification& notification) {
-    if (!notification.object) {
+void RadioPanSliceCommands::sliceDeleteNotification(const std::shared_ptr<Slice>& slice) {
+    if (!slice) {
         return;
     }
     state_.slices()->with([&](auto& slots) {
         for (auto& slot : slots) {
-            if (slot.get() == notification.object.get()) {
+            if (slot == slice) {
                 slot = nullptr;
             }
         }

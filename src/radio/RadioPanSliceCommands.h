@@ -6,11 +6,11 @@
 #include "radio/RadioState.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace vm {
 
-struct Notification;
 class Radio;
 class RadioCommandChannel;
 
@@ -22,9 +22,11 @@ public:
     using PanafallPairMaker = void (*)(Radio& radio, const std::string& panafallId,
                                        const std::string& waterfallId);
 
-    // `radio`: what the pair maker is handed.
-    RadioPanSliceCommands(Radio& radio, RadioState& state, RadioCommandChannel& commands)
-        : radio_(radio), state_(state), commands_(commands) {}
+    // `session`: the Radio, weakly, set once it exists; the pair maker is handed it while it
+    // lives.
+    RadioPanSliceCommands(RadioState& state, RadioCommandChannel& commands,
+                          const std::weak_ptr<Radio>& session)
+        : state_(state), commands_(commands), session_(session) {}
 
     void makePanafallPairsWith(PanafallPairMaker maker) { panafallPairMaker_ = maker; }
 
@@ -37,9 +39,9 @@ public:
     void cmdNewSlice(const std::string& frequency, const std::string& antenna,
                      const std::string& mode, const std::string& panafall);
     void cmdRemoveSlice(int sliceNumber);
-    // Takes a slice that is gone (the notification's object) out of its slot, when the slot still
-    // holds that very slice; a newer slice in the slot stays.
-    void sliceDeleteNotification(const Notification& notification);
+    // Takes a slice that is gone out of its slot, when the slot still holds that very slice; a
+    // newer slice in the slot stays.
+    void sliceDeleteNotification(const std::shared_ptr<Slice>& slice);
 
     // --- Panadapter commands. Asks the radio for a panadapter (with its waterfall) of `width` x
     // `height` pixels, truncated to integers; the first request of the session subscribes to
@@ -53,9 +55,9 @@ public:
     void panafallCreateCallback(const std::string& response);
 
 private:
-    Radio& radio_;
     RadioState& state_;
     RadioCommandChannel& commands_;
+    const std::weak_ptr<Radio>& session_;
     PanafallPairMaker panafallPairMaker_ = nullptr;
     // Set by the session's first panadapter request, which subscribes to panadapters.
     std::atomic<bool> displaySubscribed_{false};

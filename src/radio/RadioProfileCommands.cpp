@@ -2,11 +2,11 @@
 // creating and deleting by name.
 #include "radio/RadioProfileCommands.h"
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/TextValues.h"
 #include "radio/CommandText.h"
 #include "radio/RadioCommandChannel.h"
 #include "radio/RadioConnection.h"
+#include "radio/RadioEvents.h"
 #include "radio/ReplyLine.h"
 #include "util/StringAdditions.h"
 
@@ -18,10 +18,14 @@ namespace vm {
 
 namespace {
 
-void postOnMain(const char* notification, const std::string& name) {
-    DispatchQueue::main()->async([notification, name] {
-        NotificationCenter::defaultCenter().post(notification, std::make_shared<std::string>(name));
-    });
+// The kind's word in the radio's profile commands.
+const char* kindWord(ProfileKind kind) {
+    switch (kind) {
+        case ProfileKind::global: return "global";
+        case ProfileKind::transmit: return "transmit";
+        case ProfileKind::mic: return "mic";
+    }
+    return "";
 }
 
 }  // namespace
@@ -68,66 +72,75 @@ void RadioProfileCommands::setCurrentMicProfile(const std::string& name) {
 
 // Created or updated is decided by the list as it stands when the command leaves, before the
 // radio answers.
-void RadioProfileCommands::saveProfile(const std::string& kind, const std::string& verb,
+void RadioProfileCommands::saveProfile(ProfileKind kind, const std::string& verb,
                                        const std::string& name, ResponseCallback callback,
-                                       const TextList& known, const char* created,
-                                       const char* updated) {
+                                       const TextList& known) {
     const std::string plain = strings::stripAsterisk(name);
-    sendProfileCommand("profile " + kind + " " + verb + " " + quotedCommandField(plain), callback);
+    sendProfileCommand(
+        fmt::format("profile {} {} {}", kindWord(kind), verb, quotedCommandField(plain)), callback);
     const bool listed = std::find(known.begin(), known.end(), plain) != known.end();
-    postOnMain(listed ? updated : created, plain);
+    tellChange({kind, listed ? ProfileChange::What::updated : ProfileChange::What::created, plain});
 }
 
-void RadioProfileCommands::deleteProfile(const std::string& kind, const std::string& name,
-                                         const char* deleted) {
-    commands_.commandToRadio("profile " + kind + " delete " + quotedCommandField(name));
-    postOnMain(deleted, name);
+void RadioProfileCommands::deleteProfile(ProfileKind kind, const std::string& name) {
+    commands_.commandToRadio(
+        fmt::format("profile {} delete {}", kindWord(kind), quotedCommandField(name)));
+    tellChange({kind, ProfileChange::What::deleted, name});
+}
+
+void RadioProfileCommands::tellChange(ProfileChange change) {
+    DispatchQueue::main()->async([self = session_.lock(), this, change = std::move(change)] {
+        if (self) {
+            events_.profileChanged.tell(change);
+        }
+    });
 }
 
 void RadioProfileCommands::cmdSaveGlobalProfile(const std::string& name) {
-    saveProfile("global", "save", name,
+    saveProfile(ProfileKind::global, "save", name,
                 replyTo<&RadioProfileCommands::globalProfileSaveCallback>(*this),
-                state_.globalProfiles(), "GlobalProfileCreated", "GlobalProfileUpdated");
+                state_.globalProfiles());
 }
 
 void RadioProfileCommands::cmdNewTxProfile(const std::string& name) {
-    saveProfile("transmit", "create", name,
+    saveProfile(ProfileKind::transmit, "create", name,
                 replyTo<&RadioProfileCommands::transmitProfileSaveCallback>(*this),
-                state_.txProfiles(), "TxProfileCreated", "TxProfileUpdated");
+                state_.txProfiles());
 }
 
 void RadioProfileCommands::cmdSaveTxProfile(const std::string& name) {
-    saveProfile("transmit", "save", name,
+    saveProfile(ProfileKind::transmit, "save", name,
                 replyTo<&RadioProfileCommands::transmitProfileSaveCallback>(*this),
-                state_.txProfiles(), "TxProfileCreated", "TxProfileUpdated");
+                state_.txProfiles());
 }
 
 // The radio's word for creating a microphone profile is "created".
 void RadioProfileCommands::cmdNewMicProfile(const std::string& name) {
-    saveProfile("mic", "created", name,
-                replyTo<&RadioProfileCommands::micProfileSaveCallback>(*this), state_.micProfiles(),
-                "MicProfileCreated", "MicProfileUpdated");
+    saveProfile(ProfileKind::mic, "created", name,
+                replyTo<&RadioProfileCommands::micProfileSaveCallback>(*this),
+                state_.micProfiles());
 }
 
 void RadioProfileCommands::cmdSaveMicProfile(const std::string& name) {
-    saveProfile("mic", "save", name, replyTo<&RadioProfileCommands::micProfileSaveCallback>(*this),
-                state_.micProfiles(), "MicProfileCreated", "MicProfileUpdated");
+    saveProfile(ProfileKind::mic, "save", name,
+                replyTo<&RadioProfileCommands::micProfileSaveCallback>(*this),
+                state_.micProfiles());
 }
 
 void RadioProfileCommands::cmdDeleteGlobalProfile(const std::string& name) {
-    deleteProfile("global", name, "GlobalProfileDeleted");
+    deleteProfile(ProfileKind::global, name);
 }
 
 void RadioProfileCommands::cmdDeleteTxProfile(const std::string& name) {
-    deleteProfile("transmit", name, "TxProfileDeleted");
+    deleteProfile(ProfileKind::transmit, name);
 }
 
 void RadioProfileCommands::cmdDeleteMicProfile(const std::string& name) {
-    deleteProfile("mic", name, "MicProfileDeleted");
+    deleteProfile(ProfileKind::mic, name);
 }
 
-void RadioProfileCommands::postProfileResult(const std::string& response, const char* notification,
-                                             const char* callbackName) {
+void RadioProfileCommands::tellAnswer(const std::string& response, ProfileAnswer answer,
+                                      const char* callbackName) {
     if (state_.debugLogLevel() >= 2) {
         log("Radio:{}", callbackName);
     }
@@ -138,33 +151,36 @@ void RadioProfileCommands::postProfileResult(const std::string& response, const 
     if (result == 0 && !replySucceeded(reply)) {
         result = static_cast<int>(replyCode(reply));
     }
-    DispatchQueue::main()->async([self = session_.lock(), notification, result] {
-        NotificationCenter::defaultCenter().post(notification, self, {{"result", result}});
+    answer.result = result;
+    DispatchQueue::main()->async([self = session_.lock(), this, answer] {
+        if (self) {
+            events_.profileAnswered.tell(answer);
+        }
     });
 }
 
 void RadioProfileCommands::globalProfileLoadCallback(const std::string& response) {
-    postProfileResult(response, "RadioGlobalProfileLoaded", "globalProfileLoadCallback");
+    tellAnswer(response, {ProfileKind::global, false}, "globalProfileLoadCallback");
 }
 
 void RadioProfileCommands::globalProfileSaveCallback(const std::string& response) {
-    postProfileResult(response, "RadioGlobalProfileSaved", "globalProfileSaveCallback");
+    tellAnswer(response, {ProfileKind::global, true}, "globalProfileSaveCallback");
 }
 
 void RadioProfileCommands::transmitProfileLoadCallback(const std::string& response) {
-    postProfileResult(response, "RadioTransmitProfileLoaded", "transmitProfileLoadCallback");
+    tellAnswer(response, {ProfileKind::transmit, false}, "transmitProfileLoadCallback");
 }
 
 void RadioProfileCommands::transmitProfileSaveCallback(const std::string& response) {
-    postProfileResult(response, "RadioTransmitProfileSaved", "transmitProfileSaveCallback");
+    tellAnswer(response, {ProfileKind::transmit, true}, "transmitProfileSaveCallback");
 }
 
 void RadioProfileCommands::micProfileLoadCallback(const std::string& response) {
-    postProfileResult(response, "RadioMicProfileLoaded", "micProfileLoadCallback");
+    tellAnswer(response, {ProfileKind::mic, false}, "micProfileLoadCallback");
 }
 
 void RadioProfileCommands::micProfileSaveCallback(const std::string& response) {
-    postProfileResult(response, "RadioMicProfileSaved", "micProfileSaveCallback");
+    tellAnswer(response, {ProfileKind::mic, true}, "micProfileSaveCallback");
 }
 
 }  // namespace vm

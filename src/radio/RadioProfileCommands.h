@@ -2,7 +2,9 @@
 // Global, transmit and microphone profiles: loading by setting the current profile (queued on
 // `radioRunQueue`), saving, creating and deleting by name (sent at once, announced on the main
 // queue), and the replies the profile chain of the app controller waits for. Names go between
-// double quotes, without '"' characters of their own.
+// double quotes, without '"' characters of their own. Each save or delete is told as
+// `profileChanged`, each reply as `profileAnswered` (RadioEvents), on the main queue.
+#include "radio/RadioProfileEvents.h"
 #include "radio/RadioState.h"
 
 #include <memory>
@@ -13,6 +15,7 @@ namespace vm {
 class Radio;
 class RadioCommandChannel;
 class RadioConnection;
+struct RadioEvents;
 
 class RadioProfileCommands {
 public:
@@ -20,11 +23,16 @@ public:
     // be sent (no open connection): its "result" reads -1, which no radio code reads as.
     static constexpr int kProfileNotSent = -1;
 
-    // `session`: the Radio, weakly, set once it exists: the profile notifications' object, held
-    // by the queued loads.
+    // `session`: the Radio, weakly, set once it exists, held by the queued loads and the answers
+    // on their way to the main queue.
     RadioProfileCommands(RadioState& state, RadioCommandChannel& commands,
-                         RadioConnection& connection, const std::weak_ptr<Radio>& session)
-        : state_(state), commands_(commands), connection_(connection), session_(session) {}
+                         RadioConnection& connection, RadioEvents& events,
+                         const std::weak_ptr<Radio>& session)
+        : state_(state),
+          commands_(commands),
+          connection_(connection),
+          events_(events),
+          session_(session) {}
 
     void setCurrentGlobalProfile(const std::string& name);
     void setCurrentTxProfile(const std::string& name);
@@ -38,8 +46,8 @@ public:
     void cmdDeleteTxProfile(const std::string& name);
     void cmdDeleteMicProfile(const std::string& name);
 
-    // --- Reply callbacks, on `radioRunQueue`: each posts its notification on the main queue with
-    // the reply's code as "result".
+    // --- Reply callbacks, on `radioRunQueue`: each tells its answer on the main queue with the
+    // reply's code as its result.
     void globalProfileLoadCallback(const std::string& response);
     void globalProfileSaveCallback(const std::string& response);
     void transmitProfileLoadCallback(const std::string& response);
@@ -53,16 +61,17 @@ private:
     // Sends a profile command with its reply callback; a command that cannot be sent is logged
     // and answered at once, to the same callback, with the code kProfileNotSent.
     void sendProfileCommand(const std::string& command, const ResponseCallback& callback);
-    void saveProfile(const std::string& kind, const std::string& verb, const std::string& name,
-                     ResponseCallback callback, const TextList& known, const char* created,
-                     const char* updated);
-    void deleteProfile(const std::string& kind, const std::string& name, const char* deleted);
-    void postProfileResult(const std::string& response, const char* notification,
-                           const char* callbackName);
+    void saveProfile(ProfileKind kind, const std::string& verb, const std::string& name,
+                     ResponseCallback callback, const TextList& known);
+    void deleteProfile(ProfileKind kind, const std::string& name);
+    // Tells the change on the main queue.
+    void tellChange(ProfileChange change);
+    void tellAnswer(const std::string& response, ProfileAnswer answer, const char* callbackName);
 
     RadioState& state_;
     RadioCommandChannel& commands_;
     RadioConnection& connection_;
+    RadioEvents& events_;
     const std::weak_ptr<Radio>& session_;
 };
 

@@ -48,9 +48,9 @@ void RadioStartup::infoResponseCallback(const std::string& response) {
         } else if (key == "name") {
             commands_.storeOnMain(state_.radioName, Text(value));
         } else if (key == "model") {
-            commands_.storeOnMain(state_.radioModel, Text(value));
+            commands_.storeOnMain(own_.radioModel, Text(value));
         } else if (key == "atu_present") {
-            commands_.storeOnMain(state_.atuPresent, Number(textBoolValue(value) ? 1 : 0));
+            commands_.storeOnMain(own_.atuPresent, Number(textBoolValue(value) ? 1 : 0));
         }
     }
 }
@@ -68,10 +68,10 @@ void RadioStartup::versionResponseCallback(const std::string& response) {
         std::string key;
         scan.scanUpToString("=", &key);
         scan.scanString("=");
-        Observed<Text>* property = key == "DoroSDR-MB"     ? &state_.doroSdrVersion
-                                   : key == "PSoC-MBTRX"   ? &state_.psocMbtrxVersion
-                                   : key == "PSoC-MBPA100" ? &state_.psocMbPa100Version
-                                   : key == "FPGA-MB"      ? &state_.fpgaMbVersion
+        Observed<Text>* property = key == "DoroSDR-MB"     ? &own_.doroSdrVersion
+                                   : key == "PSoC-MBTRX"   ? &own_.psocMbtrxVersion
+                                   : key == "PSoC-MBPA100" ? &own_.psocMbPa100Version
+                                   : key == "FPGA-MB"      ? &own_.fpgaMbVersion
                                                            : nullptr;
         std::string value;
         if (property) {
@@ -90,13 +90,13 @@ void RadioStartup::versionResponseCallback(const std::string& response) {
 
 void RadioStartup::antListResponseCallback(const std::string& response) {
     if (auto list = listFromReply(response)) {
-        commands_.storeOnMain(state_.antList, std::move(*list));
+        commands_.storeOnMain(own_.antList, std::move(*list));
     }
 }
 
 void RadioStartup::micListResponseCallback(const std::string& response) {
     if (auto list = listFromReply(response)) {
-        commands_.storeOnMain(state_.micList, std::move(*list));
+        commands_.storeOnMain(own_.micList, std::move(*list));
     }
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // The radio's settings, one row each (Setting.h): the status key and reader, the property, the
-// command and the range a control offers. The status tables, the setters (Radio::set)
-// and the radio's controls take them from here. A setting with no status key is one the radio
-// does not report back.
+// command and the range a control offers. The status tables, the named setters (RadioSetter
+// members of the settings facets, each declared with its row) and the radio's controls take them
+// from here. A setting with no status key is one the radio does not report back.
 #include "radio/RadioState.h"
 #include "radio/Setting.h"
 #include "radio/StatusValues.h"
+
+#include <fmt/format.h>
+
+#include <string_view>
 
 namespace vm::radioSetting {
 
@@ -129,7 +133,15 @@ inline constexpr Setting<RadioState, Number> cwBreakinEnabled{"break_in", status
                                                               "cw break_in ", CommandForm::flag};
 // The keyer's slowest speed is its minimum: the setter sends no less.
 inline constexpr Setting<RadioState, Number> cwSpeed{
-    "speed", status::wordInteger, &RadioState::cwSpeed, "cw wpm ", CommandForm::integer, {5, 100}};
+    "speed",   status::wordInteger,  &RadioState::cwSpeed,
+    "cw wpm ", CommandForm::integer, {.minimum = 5, .maximum = 100, .raisesToMinimum = true}};
+// The iambic mode is kept by its name, "A" or "B"; the radio reports it and is told it as 0 or 1
+// (1 exactly for "B").
+inline constexpr Setting<RadioState, Text> cwIambicMode{
+    "iambic_mode", status::iambicMode, &RadioState::cwIambicMode, CommandForm::text,
+    [](const RadioState& /*radio*/, std::string_view mode) {
+        return fmt::format("cw mode {}", mode == "B" ? 1 : 0);
+    }};
 inline constexpr Setting<RadioState, Number> cwBreakinDelay{
     "break_in_delay",     status::wordInteger,  &RadioState::cwBreakinDelay,
     "cw break_in_delay ", CommandForm::integer, {0, 2000}};

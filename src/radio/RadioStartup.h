@@ -15,9 +15,10 @@ class RadioStreams;
 
 class RadioStartup {
 public:
-    RadioStartup(RadioState& state, RadioCommandChannel& commands, RadioKeepAlive& keepAlive,
-                 RadioStreams& streams)
-        : state_(state), commands_(commands), keepAlive_(keepAlive), streams_(streams) {}
+    // `own`: the part of the state it alone writes (the answers to its questions).
+    RadioStartup(RadioState& state, RadioStartupState& own, RadioCommandChannel& commands,
+                 RadioKeepAlive& keepAlive, RadioStreams& streams)
+        : state_(state), own_(own), commands_(commands), keepAlive_(keepAlive), streams_(streams) {}
 
     void initializeRadio();
     // "sub <object>".
@@ -39,6 +40,7 @@ public:
 
 private:
     RadioState& state_;
+    RadioStartupState& own_;
     RadioCommandChannel& commands_;
     RadioKeepAlive& keepAlive_;
     RadioStreams& streams_;

@@ -3,6 +3,9 @@
 // command setters write, and the collections of the radio's objects. Each property is declared
 // once under the name its observers use.
 //
+// The parts that one facet alone writes are its bases (RadioKeepAliveState...); the rest is
+// written by several (a status line and a setter, the radio and the operator).
+//
 // Writers follow these rules:
 // - a value that came from the radio is stored and announced on the main queue (storeOnMain);
 // - a command setter stores and announces on the calling thread and queues its command on the
@@ -30,8 +33,83 @@ namespace vm {
 
 class RadioDelegate;
 
-class RadioState : public Observable {
+// --- The parts of the state that one facet alone writes. The facet is handed its part to write;
+// everyone reads them as members of RadioState.
+
+// The keep-alive's (RadioKeepAlive): its timer, and the time of the last ping reply (stored at
+// once on the session's queue, announced on the main queue).
+class RadioKeepAliveState {
 public:
+    explicit RadioKeepAliveState(Observable* owner)
+        : pingTimer{owner, "pingTimer"}, lastPingRxtime{owner, "lastPingRxtime"} {}
+    Observed<DispatchSourcePtr> pingTimer;
+    Observed<std::optional<DispatchClock::time_point>> lastPingRxtime;
+};
+
+// The streams' (RadioStreams): the stream manager, from the start-up to the end of the session.
+class RadioStreamsState {
+public:
+    explicit RadioStreamsState(Observable* owner) : vitaManager{owner, "vitaManager"} {}
+    Observed<std::shared_ptr<VitaManager>> vitaManager;
+};
+
+// The line dispatch's (RadioLines): what the radio's version and handle lines say.
+class RadioLinesState {
+public:
+    explicit RadioLinesState(Observable* owner)
+        : apiVersion{owner, "apiVersion"},
+          apiHandle{owner, "apiHandle"},
+          clientHandle_{owner, "clientHandle"} {}
+    Observed<Text> apiVersion;
+    Observed<Text> apiHandle;
+    Text clientHandle() const { return clientHandle_(); }  // read-only: the handle line sets it
+
+private:
+    friend class RadioLines;
+    Observed<Text> clientHandle_;
+};
+
+// The start-up's (RadioStartup): the radio's answers to its questions (model, ATU, versions,
+// antennas and microphone inputs).
+class RadioStartupState {
+public:
+    explicit RadioStartupState(Observable* owner)
+        : radioModel{owner, "radioModel"},
+          atuPresent{owner, "atuPresent"},
+          doroSdrVersion{owner, "doroSdrVersion"},
+          psocMbtrxVersion{owner, "psocMbtrxVersion"},
+          psocMbPa100Version{owner, "psocMbPa100Version"},
+          fpgaMbVersion{owner, "fpgaMbVersion"},
+          antList{owner, "antList"},
+          micList{owner, "micList"} {}
+    Observed<Text> radioModel;
+    Observed<Number> atuPresent;
+    Observed<Text> doroSdrVersion;
+    Observed<Text> psocMbtrxVersion;
+    Observed<Text> psocMbPa100Version;
+    Observed<Text> fpgaMbVersion;
+    Observed<TextList> antList;
+    Observed<TextList> micList;
+};
+
+class RadioState : public Observable,
+                   public RadioKeepAliveState,
+                   public RadioStreamsState,
+                   public RadioLinesState,
+                   public RadioStartupState {
+public:
+    RadioState()
+        : RadioKeepAliveState(this),
+          RadioStreamsState(this),
+          RadioLinesState(this),
+          RadioStartupState(this) {}
+    RadioState(const RadioState&) = delete;
+    RadioState& operator=(const RadioState&) = delete;
+    // The state as its session shares it: a task that stores into the state later (a status
+    // line's stores, on the main queue) holds it, so that the state outlives the task. None once
+    // the session is going away.
+    virtual std::shared_ptr<RadioState> sharedState() const = 0;
+
     // Session and identity.
     Observed<std::weak_ptr<RadioDelegate>> delegate{this, "delegate"};
     // Replaced, never written in place: the session's queues read it.
@@ -40,12 +118,6 @@ public:
     Observed<int> debugLogLevel{this, "debugLogLevel"};
     ConstantProperty<DispatchQueuePtr> radioRunQueue{
         this, "radioRunQueue", DispatchQueue::serial("com.velmorasoftware.vmsdr.RadioQueue")};
-    Observed<DispatchSourcePtr> pingTimer{this, "pingTimer"};
-    Observed<std::optional<DispatchClock::time_point>> lastPingRxtime{this, "lastPingRxtime"};
-    Observed<std::shared_ptr<VitaManager>> vitaManager{this, "vitaManager"};
-    Observed<Text> apiVersion{this, "apiVersion"};
-    Observed<Text> apiHandle{this, "apiHandle"};
-    Text clientHandle() const { return clientHandle_(); }  // read-only: the handle line sets it
     // The record's name, for log lines; empty without one.
     std::string radioNameForLog() const {
         const auto instance = radioInstance();
@@ -54,13 +126,7 @@ public:
     Observed<Number> isGui{this, "isGui"};
     Observed<Text> radioName{this, "radioName"};
     Observed<Text> radioCallsign{this, "radioCallsign"};
-    Observed<Text> radioModel{this, "radioModel"};
     Observed<Text> radioScreenSaver{this, "radioScreenSaver"};
-    Observed<Number> atuPresent{this, "atuPresent"};
-    Observed<Text> doroSdrVersion{this, "doroSdrVersion"};
-    Observed<Text> psocMbtrxVersion{this, "psocMbtrxVersion"};
-    Observed<Text> psocMbPa100Version{this, "psocMbPa100Version"};
-    Observed<Text> fpgaMbVersion{this, "fpgaMbVersion"};
     Observed<Text> callSign6300{this, "callSign6300"};
     Observed<Text> callSign6400{this, "callSign6400"};
     Observed<Text> callSign6500{this, "callSign6500"};
@@ -131,8 +197,6 @@ public:
     Observed<std::shared_ptr<USBCable>> usbCable{this, "usbCable"};
     Observed<TextList> rxAntennaPorts{this, "rxAntennaPorts"};
     Observed<TextList> txAntennaPorts{this, "txAntennaPorts", TextList{"ANT1", "ANT2", "XVTR"}};
-    Observed<TextList> antList{this, "antList"};
-    Observed<TextList> micList{this, "micList"};
 
     // Capacity.
     Observed<Number> availableSlices{this, "availableSlices"};
@@ -269,10 +333,6 @@ public:
     Observed<TextList> globalProfiles{this, "globalProfiles"};
     Observed<TextList> txProfiles{this, "txProfiles"};
     Observed<TextList> micProfiles{this, "micProfiles"};
-
-private:
-    friend class RadioLines;  // the handle line sets it
-    Observed<Text> clientHandle_{this, "clientHandle"};
 };
 
 }  // namespace vm

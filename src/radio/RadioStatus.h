@@ -5,23 +5,32 @@
 // (GUI clients, transverters, notch filters, the USB cable and memories), whose keys are the rows
 // of the record tables of RadioRecordTables.h. The line dispatch routes each type here.
 //
-// The status tables are tables of the whole Radio (StatusTable<Radio>): a line's stores hold the
-// Radio until the main queue has made them. So the readers (RadioStatus*.cpp) read the Radio.
+// The status tables are tables of the session's state (StatusTable<RadioState>): a line's stores
+// hold the state, shared with its session, until the main queue has made them. The readers
+// (RadioStatus*.cpp) write the state, store from the radio through the command channel's
+// storeOnMain, look a transverter up through the transverter commands, and tell the session's
+// events (a transverter reported, a notch filter made, the GUI clients changed).
 #include <string>
 
 namespace vm {
 
-class Radio;
+class RadioCommandChannel;
+struct RadioEvents;
+class RadioState;
+class RadioXvtrTnfCommands;
 class Scanner;
 
 class RadioStatus {
 public:
-    explicit RadioStatus(Radio& radio) : radio_(radio) {}
+    RadioStatus(RadioState& state, RadioCommandChannel& commands, RadioXvtrTnfCommands& xvtrTnf,
+                RadioEvents& events)
+        : state_(state), commands_(commands), xvtrTnf_(xvtrTnf), events_(events) {}
 
     // --- Radio-wide status (RadioStatus*.cpp).
     void parseRadioToken(Scanner& scan, bool selfStatus);
-    void parseOscillatorToken(Scanner& scan);
-    void parseSpotActionToken(Scanner& scan);
+    // The rest of a "radio" line handed on by its "oscillator state" and "spot_action" rows.
+    static void parseOscillatorToken(RadioState& state, Scanner& scan);
+    static void parseSpotActionToken(RadioState& state, Scanner& scan);
     void parseTransmitToken(Scanner& scan, bool selfStatus);
     void parseTransmitBand(const std::string& line);
     void parseInterlockToken(Scanner& scan, bool selfStatus);
@@ -41,7 +50,10 @@ public:
     void parseMemoryStatusToken(Scanner& scan);
 
 private:
-    Radio& radio_;
+    RadioState& state_;
+    RadioCommandChannel& commands_;
+    RadioXvtrTnfCommands& xvtrTnf_;
+    RadioEvents& events_;
 };
 
 }  // namespace vm

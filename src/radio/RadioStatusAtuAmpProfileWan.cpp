@@ -2,7 +2,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scanner.h"
 #include "radio/Amplifier.h"
-#include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
 #include "radio/RadioSettings.h"
 #include "radio/RadioStatus.h"
 #include "radio/RadioStatusTables.h"
@@ -39,11 +39,11 @@ TextList profileNames(const std::string& value) {
 
 }  // namespace
 
-using R = Radio;
+using R = RadioState;
 
-const StatusTable<Radio>& atuStatusTable() {
+const StatusTable<RadioState>& atuStatusTable() {
     using namespace status;
-    static const StatusTable<Radio> table{
+    static const StatusTable<RadioState> table{
         "Radio:parseAtuToken:Unrecognized token:[{key}]",
         {
             // Set at once on the session's queue; its observers hear of it there.
@@ -56,9 +56,9 @@ const StatusTable<Radio>& atuStatusTable() {
     return table;
 }
 
-const StatusTable<Radio>& wanStatusTable() {
+const StatusTable<RadioState>& wanStatusTable() {
     using namespace status;
-    static const StatusTable<Radio> table{
+    static const StatusTable<RadioState> table{
         "Radio:parseWanToken:Unrecognized token:[{key}]",
         {
             {"upnp_supported", wordTruth, &R::upnp_supported},
@@ -74,21 +74,21 @@ const StatusTable<Radio>& wanStatusTable() {
 }
 
 void RadioStatus::parseAtuToken(Scanner& scan, bool /*selfStatus*/) {
-    atuStatusTable().read(radio_, scan);
+    atuStatusTable().read(state_, scan);
 }
 
 void RadioStatus::parseWanToken(Scanner& scan, bool /*selfStatus*/) {
-    wanStatusTable().read(radio_, scan);
+    wanStatusTable().read(state_, scan);
 }
 
 // "<handle> model=<m> serial_num=<s> ant=<a> state=<st>": the one amplifier record is made by the
 // first such line and its fields set here, on this queue; "state" is also copied into
 // `amplifierState` on the main queue.
 void RadioStatus::parseAmplifierStatusToken(Scanner& scan, bool /*selfStatus*/) {
-    std::shared_ptr<Amplifier> record = radio_.amplifier();
+    std::shared_ptr<Amplifier> record = state_.amplifier();
     if (!record) {
         record = std::make_shared<Amplifier>();
-        radio_.amplifier.set(record);
+        state_.amplifier.set(record);
     }
     std::string handle;
     scan.scanUpToString(" ", &handle);
@@ -107,12 +107,12 @@ void RadioStatus::parseAmplifierStatusToken(Scanner& scan, bool /*selfStatus*/) 
             case kAmpAnt: record->antenna.store(value); break;
             case kAmpState:
                 record->state.store(value);
-                radio_.commands().storeOnMain(radio_.amplifierState, Text(value));
+                commands_.storeOnMain(state_.amplifierState, Text(value));
                 break;
             default: log("Radio:parseAmplifierStatusToken:Unrecognized token:[{}]", key);
         }
     }
-    if (radio_.debugLogLevel() >= 2) {
+    if (state_.debugLogLevel() >= 2) {
         log("Radio:parseAmplifierStatusToken:handle:[{}] model:[{}] serial_number:[{}] "
             "antenna:[{}] state:[{}]",
             record->handle(), record->model(), record->serial_number(), record->antenna(),
@@ -132,23 +132,23 @@ void RadioStatus::parseProfileToken(Scanner& scan, bool /*selfStatus*/) {
     scan.scanString("=");
     const bool present = scan.scanUpToString("\n", &value);
     if (subkey == "list") {
-        Observed<TextList>* list = kind == "global" ? &radio_.globalProfiles
-                                   : kind == "tx"   ? &radio_.txProfiles
-                                   : kind == "mic"  ? &radio_.micProfiles
+        Observed<TextList>* list = kind == "global" ? &state_.globalProfiles
+                                   : kind == "tx"   ? &state_.txProfiles
+                                   : kind == "mic"  ? &state_.micProfiles
                                                     : nullptr;
         if (list) {
-            radio_.commands().storeOnMain(*list, present ? profileNames(value) : TextList());
+            commands_.storeOnMain(*list, present ? profileNames(value) : TextList());
         }
     } else if (subkey == "current") {
         const Text current = present ? Text(value) : Text();
         if (kind == "global") {
             // In place at once for this queue's later readers; announced on the main queue.
-            radio_.currentGlobalProfile.store(current);
-            radio_.commands().storeOnMain(radio_.currentGlobalProfile, current);
+            state_.currentGlobalProfile.store(current);
+            commands_.storeOnMain(state_.currentGlobalProfile, current);
         } else if (kind == "tx") {
-            radio_.commands().storeOnMain(radio_.currentTxProfile, current);
+            commands_.storeOnMain(state_.currentTxProfile, current);
         } else if (kind == "mic") {
-            radio_.commands().storeOnMain(radio_.currentMicProfile, current);
+            commands_.storeOnMain(state_.currentMicProfile, current);
         }
     }
 }

@@ -2,10 +2,10 @@
 // new Client record that replaces the one of the same handle, so a holder of the old record keeps
 // the old values.
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "radio/Client.h"
-#include "radio/Radio.h"
+#include "radio/RadioEvents.h"
 #include "radio/RadioRecordTables.h"
+#include "radio/RadioState.h"
 #include "radio/RadioStatus.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ const RecordTable<Client>& clientRecordTable() {
 
 namespace {
 
-void logClients(const Radio& radio, const std::vector<std::shared_ptr<Client>>& clients) {
+void logClients(const RadioState& radio, const std::vector<std::shared_ptr<Client>>& clients) {
     const auto instance = radio.radioInstance();
     log("parseClientToken:radio:                [{}]",
         instance && instance->name ? *instance->name : std::string());
@@ -70,12 +70,12 @@ void RadioStatus::parseClientToken(Scanner& scan) {
     const bool connected = status == "connected";
     const bool disconnected = status == "disconnected";
     std::vector<std::shared_ptr<Client>> clients;
-    radio_.guiClients()->with([&](auto& list) {
+    state_.guiClients()->with([&](auto& list) {
         const auto known = std::find_if(list.begin(), list.end(), [&](const auto& entry) {
             return entry && sameGuiClient(*entry, *client);
         });
         if (connected && known != list.end()) {
-            if (radio_.debugLogLevel() >= 2) {
+            if (state_.debugLogLevel() >= 2) {
                 log("parseClientToken:updating client {}", handle);
             }
             *known = client;
@@ -92,13 +92,12 @@ void RadioStatus::parseClientToken(Scanner& scan) {
         }
         clients = list;
     });
-    if (radio_.debugLogLevel() >= 2) {
-        logClients(radio_, clients);
+    if (state_.debugLogLevel() >= 2) {
+        logClients(state_, clients);
     }
-    // Posted on this queue; observers that touch the windows move to the main queue themselves.
-    if (const auto instance = radio_.radioInstance(); instance && instance->supportsMultiDoro) {
-        NotificationCenter::defaultCenter().post(
-            "com.velmorasoftware.doro.available_client_list_changed", radio_.shared_from_this());
+    // Told on this queue; listeners that touch the windows move to the main queue themselves.
+    if (const auto instance = state_.radioInstance(); instance && instance->supportsMultiDoro) {
+        events_.guiClientsChanged.tell();
     }
 }
 

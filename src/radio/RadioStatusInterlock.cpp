@@ -1,8 +1,8 @@
 // "interlock" status lines: whether the radio may transmit, why not, the PTT source, the
 // transmit-request inputs and the keying delays.
 #include "platform/core/Scanner.h"
-#include "radio/Radio.h"
 #include "radio/RadioSettings.h"
+#include "radio/RadioState.h"
 #include "radio/RadioStatus.h"
 #include "radio/RadioStatusTables.h"
 #include "radio/StatusTokens.h"
@@ -20,11 +20,11 @@ Number interlockState(StatusLine& line) {
 
 }  // namespace
 
-using R = Radio;
+using R = RadioState;
 
-const StatusTable<Radio>& interlockStatusTable() {
+const StatusTable<RadioState>& interlockStatusTable() {
     using namespace status;
-    static const StatusTable<Radio> table{
+    static const StatusTable<RadioState> table{
         "Radio:parseInterlockToken:Unrecognized token:[{key}] value:[{value}]",
         {
             {radioSetting::interlockTimeoutValue},
@@ -53,7 +53,7 @@ const StatusTable<Radio>& interlockStatusTable() {
 }
 
 void RadioStatus::parseInterlockToken(Scanner& scan, bool /*selfStatus*/) {
-    interlockStatusTable().read(radio_, scan);
+    interlockStatusTable().read(state_, scan);
 }
 
 // The per-band interlock report ("interlock band <n> ...") is not kept.

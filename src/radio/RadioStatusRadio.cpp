@@ -1,19 +1,19 @@
 // "radio" status lines: the radio-wide settings, and the oscillator report that such a line may
 // carry.
-#include "radio/Radio.h"
 #include "platform/core/Scanner.h"
 #include "radio/RadioSettings.h"
+#include "radio/RadioState.h"
 #include "radio/RadioStatus.h"
 #include "radio/RadioStatusTables.h"
 #include "radio/StatusValues.h"
 
 namespace vm {
 
-using R = Radio;
+using R = RadioState;
 
-const StatusTable<Radio>& radioStatusTable() {
+const StatusTable<RadioState>& radioStatusTable() {
     using namespace status;
-    static const StatusTable<Radio> table{
+    static const StatusTable<RadioState> table{
         "Radio:parseRadioToken:Unrecognized token:[{key}] scan:[{line}]",
         {
             {"slices", wordInteger, &R::availableSlices},
@@ -48,10 +48,8 @@ const StatusTable<Radio>& radioStatusTable() {
             {radioSetting::netMask},
             {radioSetting::autoLevel},
             {radioSetting::backlight},
-            {"oscillator state",
-             [](Radio& radio, Scanner& scan) { radio.status().parseOscillatorToken(scan); }},
-            {"spot_action",
-             [](Radio& radio, Scanner& scan) { radio.status().parseSpotActionToken(scan); }},
+            {"oscillator state", &RadioStatus::parseOscillatorToken},
+            {"spot_action", &RadioStatus::parseSpotActionToken},
             {"mute_local_audio_when_remote", wordBoolean, &R::muteLocalAudioWhenRemote},
             {"daxiq_capacity", wordInteger, &R::daxiqCapacity},
             {"daxiq_available", wordInteger, &R::daxiqAvailable},
@@ -60,37 +58,40 @@ const StatusTable<Radio>& radioStatusTable() {
     return table;
 }
 
-const StatusTable<Radio>& oscillatorStatusTable() {
+const StatusTable<RadioState>& oscillatorStatusTable() {
     using namespace status;
-    static const StatusTable<Radio> table{"Radio:parseOscillatorToken:Unrecognized token:[{key}]",
-                                          {
-                                              {"state", word},
-                                              {"setting", word},
-                                              {"locked", wordInteger},
-                                              {"ext_present", wordInteger},
-                                              {"gpsdo_present", wordInteger},
-                                              {"tcxo_present", wordInteger},
-                                          }};
+    static const StatusTable<RadioState> table{
+        "Radio:parseOscillatorToken:Unrecognized token:[{key}]",
+        {
+            {"state", word},
+            {"setting", word},
+            {"locked", wordInteger},
+            {"ext_present", wordInteger},
+            {"gpsdo_present", wordInteger},
+            {"tcxo_present", wordInteger},
+        }};
     return table;
 }
 
 void RadioStatus::parseRadioToken(Scanner& scan, bool /*selfStatus*/) {
-    radioStatusTable().read(radio_, scan);
+    radioStatusTable().read(state_, scan);
 }
 
 // Called with the scanner just after "oscillator state="; the report is read again from its
 // "state" key to the end of the line. The key is found backwards from the scanner, so a "state"
 // earlier in the line (in another key or value) cannot send the scanner back there.
-void RadioStatus::parseOscillatorToken(Scanner& scan) {
+void RadioStatus::parseOscillatorToken(RadioState& state, Scanner& scan) {
     const std::size_t before = scan.location() > 0 ? scan.location() - 1 : 0;  // before the "="
     const std::size_t at = scan.string().rfind("state", before);
     if (at != std::string::npos) {
         scan.setLocation(at);
     }
-    oscillatorStatusTable().read(radio_, scan);
+    oscillatorStatusTable().read(state, scan);
 }
 
 // The spot actions are read through and kept nowhere: they end the line.
-void RadioStatus::parseSpotActionToken(Scanner& scan) { scan.setLocation(scan.string().size()); }
+void RadioStatus::parseSpotActionToken(RadioState& /*state*/, Scanner& scan) {
+    scan.setLocation(scan.string().size());
+}
 
 }  // namespace vm

@@ -7,14 +7,14 @@
 
 namespace vm {
 
-class Radio;
+class RadioState;
 
-const StatusTable<Radio>& radioStatusTable();
+const StatusTable<RadioState>& radioStatusTable();
 // The oscillator report inside a "radio" line: read through, kept nowhere.
-const StatusTable<Radio>& oscillatorStatusTable();
-const StatusTable<Radio>& transmitStatusTable();
-const StatusTable<Radio>& interlockStatusTable();
-const StatusTable<Radio>& atuStatusTable();
-const StatusTable<Radio>& wanStatusTable();
+const StatusTable<RadioState>& oscillatorStatusTable();
+const StatusTable<RadioState>& transmitStatusTable();
+const StatusTable<RadioState>& interlockStatusTable();
+const StatusTable<RadioState>& atuStatusTable();
+const StatusTable<RadioState>& wanStatusTable();
 
 }  // namespace vm

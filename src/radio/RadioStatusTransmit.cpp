@@ -1,8 +1,8 @@
 // "transmit" status lines (also sent misspelt "tranmsit"): power, microphone chain, speech
 // processing, CW keyer, VOX, tune, monitors, transmit filter and antenna.
 #include "platform/core/Scanner.h"
-#include "radio/Radio.h"
 #include "radio/RadioSettings.h"
+#include "radio/RadioState.h"
 #include "radio/RadioStatus.h"
 #include "radio/RadioStatusTables.h"
 #include "radio/StatusValues.h"
@@ -11,21 +11,18 @@ namespace vm {
 
 namespace {
 
-// "A" for an integer 0, "B" for any other.
-Text iambicMode(StatusLine& line) { return status::wordInteger(line) == 0 ? "A" : "B"; }
-
 // Power reports that arrive while tuning are not kept.
-bool unlessTuning(Radio& radio, const StatusValue& /*value*/) {
+bool unlessTuning(RadioState& radio, const StatusValue& /*value*/) {
     return radio.tuneEnabled().value_or(0) == 0;
 }
 
 }  // namespace
 
-using R = Radio;
+using R = RadioState;
 
-const StatusTable<Radio>& transmitStatusTable() {
+const StatusTable<RadioState>& transmitStatusTable() {
     using namespace status;
-    static const StatusTable<Radio> table{
+    static const StatusTable<RadioState> table{
         "Radio:parseTransmitToken:Unrecognized token:[{key}] intVal:[{integer}] "
         "stringVal:[{value}]",
         {
@@ -47,7 +44,7 @@ const StatusTable<Radio>& transmitStatusTable() {
             {radioSetting::cwPitch},
             {radioSetting::cwSpeed},
             {radioSetting::cwIambicEnabled},
-            {"iambic_mode", iambicMode, &R::cwIambicMode},
+            {radioSetting::cwIambicMode},
             {radioSetting::cwSwapPaddles},
             {radioSetting::cwBreakinEnabled},
             {radioSetting::cwBreakinDelay},
@@ -86,7 +83,7 @@ const StatusTable<Radio>& transmitStatusTable() {
 }
 
 void RadioStatus::parseTransmitToken(Scanner& scan, bool /*selfStatus*/) {
-    transmitStatusTable().read(radio_, scan);
+    transmitStatusTable().read(state_, scan);
 }
 
 // The per-band transmit report ("transmit band <n> ...") is not kept.

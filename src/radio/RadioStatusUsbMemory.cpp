@@ -3,8 +3,8 @@
 // file).
 #include "platform/core/Log.h"
 #include "radio/MemorySlot.h"
-#include "radio/Radio.h"
 #include "radio/RadioRecordTables.h"
+#include "radio/RadioState.h"
 #include "radio/RadioStatus.h"
 #include "radio/USBCable.h"
 
@@ -69,14 +69,14 @@ const RecordTable<MemorySlot>& memoryRecordTable() {
 // "<handle> key=value ...": the record is made by the first line and reused by every later one,
 // whatever its handle; fields a line does not name keep their values.
 void RadioStatus::parseUsbCableStatusToken(Scanner& scan) {
-    std::shared_ptr<USBCable> cable = radio_.usbCable();
+    std::shared_ptr<USBCable> cable = state_.usbCable();
     if (!cable) {
         cable = std::make_shared<USBCable>();
-        radio_.usbCable.set(cable);
+        state_.usbCable.set(cable);
     }
     cable->handle.store(recordIdentifier(scan));
     usbCableRecordTable().read(*cable, scan);
-    if (radio_.debugLogLevel() >= 2) {
+    if (state_.debugLogLevel() >= 2) {
         const USBCable& c = *cable;
         log("Radio:parseUsbCableStatusToken:handle:[{}], type:[{}], enable:[{}], plugged_in:[{}], "
             "name:[{}], source:[{}], source_tx_ant:[{}], source_rx_ant:[{}], source_slice:[{}], "
@@ -94,7 +94,7 @@ void RadioStatus::parseMemoryStatusToken(Scanner& scan) {
     MemorySlot memory;
     memory.number = recordIdentifier(scan);
     memoryRecordTable().read(memory, scan);
-    if (radio_.debugLogLevel() >= 2) {
+    if (state_.debugLogLevel() >= 2) {
         log("Radio:parseMemoryStatusToken:number:[{}] owner:[{}] freq:[{}]",
             memory.number.value_or(""), memory.owner.value_or(""), memory.freq.value_or(""));
     }

@@ -1,11 +1,12 @@
 // "xvtr" and "tnf" status lines: the radio's transverters and this client's tracking notch filters.
-// Both lists change on the main queue only, once a line has been read, so that observers of
-// "xvtrAdded" and "com.velmorasoftware.doro.tnf_created" find the list already changed.
+// Both lists change on the main queue only, once a line has been read, so that the listeners of
+// `xvtrReported` and `tnfCreated` find the list already changed.
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
-#include "radio/Radio.h"
+#include "radio/RadioEvents.h"
 #include "radio/RadioRecordTables.h"
+#include "radio/RadioState.h"
 #include "radio/RadioStatus.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/TNF.h"
 #include "radio/Xvtr.h"
 
@@ -56,28 +57,27 @@ const RecordTable<TNF>& tnfRecordTable() {
 
 // "<key> name=... rf_freq=... in_use=...": every line is the whole transverter. On the main queue
 // it replaces the stored record of its key (found as xvtrForKey finds it), or removes it when the
-// line says in_use=0; "xvtrAdded" is posted either way, with the new record.
+// line says in_use=0; `xvtrReported` is told either way, with the new record.
 void RadioStatus::parseXvtrToken(Scanner& scan) {
     auto xvtr = std::make_shared<Xvtr>();
     xvtr->key = recordIdentifier(scan);
     xvtrRecordTable().read(*xvtr, scan);
-    DispatchQueue::main()->async([self = radio_.shared_from_this(), xvtr] {
-        const std::shared_ptr<Xvtr> known = self->xvtrTnf().xvtrForKey(xvtr->key.value_or(""));
+    DispatchQueue::main()->async([self = state_.sharedState(), this, xvtr] {
+        const std::shared_ptr<Xvtr> known = xvtrTnf_.xvtrForKey(xvtr->key.value_or(""));
         self->xvtrs()->with([&](auto& list) {
             std::erase(list, known);
             if (xvtr->in_use.value_or(0) != 0) {
                 list.push_back(xvtr);
             }
         });
-        NotificationCenter::defaultCenter().post("xvtrAdded", xvtr);
+        events_.xvtrReported.tell(xvtr);
     });
 }
 
 // "<id> freq=... depth=... width=... permanent=..." or "<id> ... removed ...", of this client's
-// filters only. A filter's first line adds its record and posts
-// "com.velmorasoftware.doro.tnf_created"; later lines update that record in place (the keys a line
-// leaves out keep their values), so the list holds one record per filter number whatever the radio
-// repeats.
+// filters only. A filter's first line adds its record and tells `tnfCreated`; later lines update
+// that record in place (the keys a line leaves out keep their values), so the list holds one record
+// per filter number whatever the radio repeats.
 void RadioStatus::parseTnfToken(Scanner& scan, bool selfStatus) {
     if (!selfStatus) {
         return;
@@ -91,7 +91,7 @@ void RadioStatus::parseTnfToken(Scanner& scan, bool selfStatus) {
     const bool removed =
         std::any_of(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>(),
                     [](const std::string& word) { return word == "removed"; });
-    DispatchQueue::main()->async([self = radio_.shared_from_this(), id, removed,
+    DispatchQueue::main()->async([self = state_.sharedState(), this, id, removed,
                                   pairs = scan]() mutable {
         std::shared_ptr<TNF> created;
         self->tnfs()->with([&](auto& list) {
@@ -111,8 +111,7 @@ void RadioStatus::parseTnfToken(Scanner& scan, bool selfStatus) {
             }
         });
         if (created) {
-            NotificationCenter::defaultCenter().post("com.velmorasoftware.doro.tnf_created",
-                                                     created);
+            events_.tnfCreated.tell(created);
         }
     });
 }

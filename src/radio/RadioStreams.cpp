@@ -18,11 +18,11 @@ void RadioStreams::setStreamInterface(std::optional<std::string> address) {
 void RadioStreams::startUdp() {
     auto manager = VitaManager::create(streamInterface_);
     manager->setStreamTables(streamTables_);
-    state_.vitaManager.store(manager);
-    if (!manager->handleRadio(session_.lock())) {
+    own_.vitaManager.store(manager);
+    if (!manager->handleRadio(state_.sharedState())) {
         log("Radio:StartUDP:failed to start vitaManager:handleRadio for {}",
             state_.radioNameForLog());
-        state_.vitaManager.store(nullptr);
+        own_.vitaManager.store(nullptr);
     } else {
         log("Radio:StartUDP:vitaManager started for {}", state_.radioNameForLog());
         if (manager->wanRadio()) {
@@ -30,17 +30,24 @@ void RadioStreams::startUdp() {
         }
     }
     DispatchQueue::main()->async(
-        [self = session_.lock(), &state = state_] { state.vitaManager.announce(); });
+        [self = session_.lock(), &own = own_] { own.vitaManager.announce(); });
+}
+
+void RadioStreams::stopUdp() {
+    if (const auto manager = own_.vitaManager()) {
+        manager->stopVitaPingTimer();
+    }
+    own_.vitaManager.store(nullptr);
 }
 
 void RadioStreams::registerRemoteUdp(const std::string& clientHandle) {
-    if (const auto manager = state_.vitaManager()) {
+    if (const auto manager = own_.vitaManager()) {
         manager->registerRemoteUdp(clientHandle);
     }
 }
 
 bool RadioStreams::txStreamPacket(const Bytes& packet) {
-    const auto manager = state_.vitaManager();
+    const auto manager = own_.vitaManager();
     return manager && manager->txStreamPacket(packet);
 }
 

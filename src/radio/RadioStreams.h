@@ -17,6 +17,7 @@ namespace vm {
 class DAXAudio;
 class Radio;
 class RadioCommandChannel;
+struct RadioEvents;
 
 class RadioStreams {
 public:
@@ -26,9 +27,10 @@ public:
 
     // `session`: the Radio, weakly, set once it exists; the stream manager is given it, and the
     // DAX stream maker is handed it.
-    RadioStreams(RadioState& state, RadioCommandChannel& commands,
-                 const std::weak_ptr<Radio>& session)
-        : state_(state), commands_(commands), session_(session) {}
+    // `own`: the part of the state it alone writes (the stream manager).
+    RadioStreams(const RadioState& state, RadioStreamsState& own, RadioCommandChannel& commands,
+                 RadioEvents& events, const std::weak_ptr<Radio>& session)
+        : state_(state), own_(own), commands_(commands), events_(events), session_(session) {}
 
     // The stream router's tables, where the objects file the owners of streams by number; handed
     // to the stream manager when the session starts its streams.
@@ -40,6 +42,8 @@ public:
 
     // Creates and starts the stream manager; without a free port the session has no streams.
     void startUdp();
+    // The session ends: the manager's pings stop and the session lets it go.
+    void stopUdp();
     // A DoroLink radio's stream registration, once the handle is known.
     void registerRemoteUdp(const std::string& clientHandle);
     // One encoded stream packet to the radio's stream port (nothing without a stream manager).
@@ -49,7 +53,7 @@ public:
     // calling thread; texts are inserted as given.
     void cmdNewAudioStream(int daxChannel);    // "stream create dax=<n>"
     void cmdNewAudioStreamV3(int daxChannel);  // "stream create type=dax_rx dax_channel=<n>"
-    // Takes the DAX stream out of the session's table, posts "AudioStreamDeleted" and asks the
+    // Takes the DAX stream out of the session's table, tells `daxStreamDeleted` and asks the
     // radio to remove it; nothing when the table no longer holds that stream.
     void cmdRemoveAudioStreamHandler(const std::shared_ptr<DAXAudio>& stream);
     void audioStreamCreateCallback(const std::string& response);
@@ -70,8 +74,10 @@ public:
     static std::optional<std::string> wholeStreamId(std::string_view text);
 
 private:
-    RadioState& state_;
+    const RadioState& state_;
+    RadioStreamsState& own_;
     RadioCommandChannel& commands_;
+    RadioEvents& events_;
     const std::weak_ptr<Radio>& session_;
     const std::shared_ptr<VitaStreamTables> streamTables_ = std::make_shared<VitaStreamTables>();
     std::optional<std::string> streamInterface_;

@@ -2,17 +2,19 @@
 // A setting of the radio or of one of its objects, declared once: the status key that reports it,
 // how that value is read, the property it feeds, the command that sets it and the range a control
 // offers for it. The status table takes its row from the setting (StatusRow), the object's setter
-// writes its command from it (Radio::set, Slice::set) and the control that shows it takes its
-// range from it, so a new setting is one row:
+// writes its command from it (the radio's named setters are RadioSetter members declared with
+// their row; a slice's go through Slice::set) and the control that shows it takes its range from
+// it, so a new setting is one row:
 //
 //     inline constexpr Setting<RadioState, Number> rfPower{
 //         "rfpower", status::wordInteger, &RadioState::rfPowerLevel, "transmit set rfpower=",
 //         CommandForm::integer, {0, 100}};
 //
 // A setting the radio does not report has an empty key; one whose command is written by its
-// object (a slice's "slice set <n> <key>=") has an empty command. A slice row whose command has
-// another shape ("slice tune <n> <MHz>", "filt <n> <lo> <hi>") names a writer instead of a command
-// text, which builds the whole command from the slice and the value as its form writes it:
+// object (a slice's "slice set <n> <key>=") has an empty command. A row whose command has another
+// shape ("slice tune <n> <MHz>", "filt <n> <lo> <hi>", the keyer's "cw mode 0|1") names a writer
+// instead of a command text, which builds the whole command from its owner and the value as its
+// form writes it:
 //
 //     inline constexpr Setting<Slice, Integer> slicePanControl{
 //         "audio_pan", status::integer, &Slice::slicePanControl, CommandForm::integer,
@@ -47,10 +49,12 @@ using StatusReader = T (*)(StatusLine& line);
 enum class CommandForm { integer, flag, text, lowerText, decimals1, decimals3, decimals6 };
 
 // The values a control offers for a setting, both ends included; {0, 0} where the control has no
-// range of its own (a check box, a text).
+// range of its own (a check box, a text). A setting that `raisesToMinimum` is never sent below its
+// minimum: its setter stores and sends the minimum for a lower or missing value.
 struct SettingLimits {
     int minimum = 0;
     int maximum = 0;
+    bool raisesToMinimum = false;
 };
 
 // Whether a value of kind T can be written in `form`: a text as text or as its leading integer,
@@ -80,6 +84,8 @@ using CommandWriter = std::string (*)(const Owner& owner, std::string_view value
 
 template <class Owner, class T>
 struct Setting {
+    using Value = T;
+
     // A row whose form does not suit its kind of value does not compile.
     consteval Setting(std::string_view statusKey, StatusReader<T> reader,
                       Observed<T> Owner::*stored, std::string_view commandText, CommandForm written,

@@ -217,7 +217,7 @@ public:
     }
 
     // Reads the line from the scanner's location to its end into `object`, which is owned by a
-    // shared_ptr (the main-queue tasks keep it alive).
+    // shared_ptr (the main-queue tasks keep it alive), or is a state its session shares.
     void read(Object& object, Scanner& scan, StatusPass pass = StatusPass::Later) const {
         static const CharacterSet blankOrNewline = CharacterSet::fromString(" \n");
         scan.setCharactersToBeSkipped(std::nullopt);
@@ -284,8 +284,21 @@ private:
         return TokenTable(keys);
     }
 
+    // What keeps the object alive until the main queue has made a line's stores: the object's
+    // own share, or, for a state that is a part of its session (RadioState), the session's.
+    static std::shared_ptr<Object> share(Object& object) {
+        if constexpr (requires { object.sharedState(); }) {
+            return object.sharedState();
+        } else {
+            return object.shared_from_this();
+        }
+    }
+
     static void deliver(Object& object, Stores stores, StatusPass pass) {
-        auto self = object.shared_from_this();
+        auto self = share(object);
+        if (!self) {
+            return;
+        }
         if (pass == StatusPass::First) {
             DispatchQueue::main()->after(std::chrono::milliseconds(1),
                                          [self = std::move(self), stores = std::move(stores)] {

@@ -84,6 +84,8 @@ Flag enabled(StatusLine& line) {
     return text == "enabled" || text == "1";
 }
 
+Text iambicMode(StatusLine& line) { return wordInteger(line) == 0 ? "A" : "B"; }
+
 Integer integer(StatusLine& line) {
     long long value = 0;
     line.scan.scanLongLong(&value);

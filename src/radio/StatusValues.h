@@ -38,6 +38,8 @@ Text streamIdWord(StatusLine& line);
 List list(StatusLine& line);
 // True exactly for the words "enabled" and "1".
 Flag enabled(StatusLine& line);
+// The keyer's iambic mode by its name: "A" for an integer 0, "B" for any other.
+Text iambicMode(StatusLine& line);
 
 // Read in place: a sign and digits (a float's digits) at the cursor; 0 (false) when there are
 // none. What follows the number stays at the cursor and starts the next key.

@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RealTime.h"
 #include "platform/core/TextValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioState.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -44,7 +44,7 @@ VitaManager::~VitaManager() {
     }
 }
 
-bool VitaManager::handleRadio(const std::shared_ptr<Radio>& radio) {
+bool VitaManager::handleRadio(const std::shared_ptr<RadioState>& radio) {
     radio_ = radio;
     debugLogLevel_ = radio->debugLogLevel();
     const auto record = radio->radioInstance();

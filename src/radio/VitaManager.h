@@ -39,7 +39,7 @@
 
 namespace vm {
 
-class Radio;
+class RadioState;
 
 // Packet class codes of the radio's streams.
 enum VitaClassCode : std::uint16_t {
@@ -75,10 +75,11 @@ public:
     VitaManager(const VitaManager&) = delete;
     VitaManager& operator=(const VitaManager&) = delete;
 
-    // Binds the stream socket for the radio of `radio`'s record and starts receiving. False (the
+    // Binds the stream socket for the radio of the session's record (`radio`: the session's
+    // state) and starts receiving. False (the
     // session then runs without streams) when no port among the 80 tried is free or the sending
     // socket cannot be made.
-    bool handleRadio(const std::shared_ptr<Radio>& radio);
+    bool handleRadio(const std::shared_ptr<RadioState>& radio);
     // Where the router finds the owners of streams (the session's tables); until set, packets are
     // accepted and dropped.
     void setStreamTables(std::shared_ptr<const VitaStreamTables> tables);
@@ -152,7 +153,7 @@ private:
     const std::optional<std::string> bindInterface_;
     const DispatchQueuePtr vitaRunQueue_;
     std::shared_ptr<UdpSocket> vitaSocket_;
-    std::weak_ptr<Radio> radio_;
+    std::weak_ptr<RadioState> radio_;
     // Written by handleRadio() before receiving, pinging or registering starts.
     bool wanRadio_ = false;
     bool supportsV3_ = false;

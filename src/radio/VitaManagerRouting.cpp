@@ -1,6 +1,5 @@
 // The receive path: checks of each datagram, and routing by packet class code and stream id.
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
 #include "radio/VitaManager.h"
 
 #include <string>

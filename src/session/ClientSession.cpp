@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/Xvtr.h"
 
 #include <algorithm>
@@ -78,8 +79,12 @@ std::shared_ptr<Radio> ClientSession::close() {
 }
 
 void ClientSession::setConnectionState(int state) {
+    const bool binds = radio_ && state == kStateConnectedAsGui && connectionState_ != state;
     connectionState_ = state;
     publish();
+    if (binds) {
+        events_->announce(&SessionHandlers::bound, radio_);
+    }
 }
 
 std::shared_ptr<const ClientSession::Snapshot> ClientSession::snapshot() const {
@@ -153,6 +158,22 @@ void ClientSession::xvtrReported(const std::shared_ptr<Xvtr>& xvtr) {
     events_->announce(
         xvtr->in_use.value_or(0) != 0 ? &SessionHandlers::xvtrAdded : &SessionHandlers::xvtrRemoved,
         xvtr);
+}
+
+void ClientSession::tnfCreated(const std::shared_ptr<TNF>& tnf) {
+    events_->announce(&SessionHandlers::tnfCreated, tnf);
+}
+
+void ClientSession::guiClientsChanged() {
+    if (radio_) {
+        events_->announce(&SessionHandlers::guiClientsChanged, radio_);
+    }
+}
+
+void ClientSession::pingAnswered() {
+    if (radio_) {
+        events_->announce(&SessionHandlers::pingAnswered, radio_);
+    }
 }
 
 std::shared_ptr<Panafall> ClientSession::removePan(const std::string& streamId) {

@@ -23,6 +23,7 @@ class Panafall;
 class Radio;
 class Slice;
 struct RadioInstance;
+class TNF;
 class Xvtr;
 
 class ClientSession : public PanNames {
@@ -56,6 +57,7 @@ public:
     // its slices and pans are let go and they hear it closed. Returns the radio for its connection
     // to be closed; none when none was open.
     std::shared_ptr<Radio> close();
+    // The open radio's connection state; the rooms hear it bound when it becomes the GUI client.
     void setConnectionState(int state);
     // A slice of this client, in its place by number; one listed with the same number is
     // replaced (removed first). A slice already active is announced active after it is added.
@@ -77,6 +79,11 @@ public:
     // session's listing of the radio's reports tells them).
     void profileAnswered(const ProfileAnswer& answer);
     void xvtrReported(const std::shared_ptr<Xvtr>& xvtr);
+    // The open radio's new notch filter, a change of its GUI clients, its answer to a ping (the
+    // session's listing of the radio's reports tells them too).
+    void tnfCreated(const std::shared_ptr<TNF>& tnf);
+    void guiClientsChanged();
+    void pingAnswered();
 
     // What other threads read of the session (the CAT server's): a copy taken at its last
     // change. Any thread.

@@ -11,7 +11,9 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/Log.h"
 #include "prefs/PreferenceValues.h"
+#include "radio/RadioClientCommands.h"
 #include "radio/RadioInstance.h"
+#include "radio/RadioPanSliceCommands.h"
 #include "session/ClientSession.h"
 #include "session/ConnectionTexts.h"
 
@@ -65,7 +67,7 @@ bool SessionController::connectToDoroRadio(const std::shared_ptr<RadioInstance>&
         return false;
     }
     connectionStart_ = std::chrono::system_clock::now();
-    listenToRadio();
+    listenToRadio(opened);
     // The new session has reported nothing yet.
     session_->open(std::move(opened));
     return true;

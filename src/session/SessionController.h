@@ -7,6 +7,7 @@
 // (ClientSession::subscribe); what the operator is told, and the profile loads, go through the
 // host. Main thread.
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Event.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
 #include "radio/RadioDelegate.h"
@@ -70,10 +71,11 @@ public:
     // station name), so the radio gives this client nothing after the quit has cleaned up.
     void stopStartups();
 
-    // The radio's reports of a slice or panadapter made or dropped ("SliceCreated"...): listed
-    // in the session, or dropped from it, when they are this client's.
-    void sliceCreatedNotification(const Notification& notification);
-    void sliceDeletedNotification(const Notification& notification);
+    // The radio's reports of a slice or panadapter made or dropped (its events `sliceCreated`
+    // and `sliceDeleted`, "PanafallCreated"...): listed in the session, or dropped from it, when
+    // they are this client's.
+    void sliceCreatedNotification(const std::shared_ptr<Slice>& slice);
+    void sliceDeletedNotification(const std::shared_ptr<Slice>& slice);
     void panafallCreatedNotification(const Notification& notification);
     void panafallDeletedNotification(const Notification& notification);
 
@@ -84,7 +86,8 @@ private:
     SessionController(std::shared_ptr<ClientSession> session, std::weak_ptr<SessionHost> host,
                       Options options);
     bool debug() const { return options_.debug && options_.debug(); }
-    void listenToRadio();
+    // Listens to the reports of the session of `radio`.
+    void listenToRadio(const std::shared_ptr<Radio>& radio);
     void stopListening();
     void guiBind(const std::weak_ptr<Radio>& radio);
     std::string savedClientId(const Radio& radio) const;
@@ -99,6 +102,7 @@ private:
     std::weak_ptr<SessionHost> host_;
     Options options_;
     std::vector<NotificationCenter::Token> listening_;
+    std::vector<EventSubscription> slicesHeard_;
     std::shared_ptr<SessionDaxStreams> daxStreams_;
     std::unique_ptr<SessionRadioReports> radioReports_;
     std::optional<std::chrono::system_clock::time_point> connectionStart_;

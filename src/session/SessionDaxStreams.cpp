@@ -3,29 +3,34 @@
 #include "audio/DAXAudio.h"
 #include "platform/core/DispatchQueue.h"
 #include "radio/Radio.h"
+#include "radio/RadioEvents.h"
 #include "session/ClientSession.h"
 
 namespace vm {
 
-std::shared_ptr<SessionDaxStreams> SessionDaxStreams::create(std::weak_ptr<ClientSession> session) {
+std::shared_ptr<SessionDaxStreams> SessionDaxStreams::create(std::weak_ptr<ClientSession> session,
+                                                             const std::shared_ptr<Radio>& radio) {
     std::shared_ptr<SessionDaxStreams> streams(new SessionDaxStreams(std::move(session)));
+    if (!radio) {
+        return streams;
+    }
     std::weak_ptr<SessionDaxStreams> weak = streams;
     const auto heard =
         [weak](void (SessionDaxStreams::*handler)(const std::shared_ptr<DAXAudio>&)) {
-            return [weak, handler](const Notification& notification) {
+            return [weak, handler](const std::shared_ptr<DAXAudio>& stream) {
                 const auto self = weak.lock();
-                if (self && notification.object) {
-                    (self.get()->*handler)(std::static_pointer_cast<DAXAudio>(notification.object));
+                if (self && stream) {
+                    (self.get()->*handler)(stream);
                 }
             };
         };
-    // Heard where they are posted, on the main queue: a stream closed from a room is told removed
-    // within its close.
-    auto& center = NotificationCenter::defaultCenter();
-    streams->notifications_ = {
-        center.addObserver("AudioStreamCreated", heard(&SessionDaxStreams::created)),
-        center.addObserver("AudioStreamDeleted", heard(&SessionDaxStreams::removed)),
-    };
+    // Heard where they are told, on the main queue: a stream closed from a room is told
+    // removed within its close.
+    RadioEvents& events = radio->events();
+    streams->notifications_.push_back(
+        events.daxStreamCreated.subscribe(heard(&SessionDaxStreams::created)));
+    streams->notifications_.push_back(
+        events.daxStreamDeleted.subscribe(heard(&SessionDaxStreams::removed)));
     return streams;
 }
 
@@ -33,9 +38,7 @@ SessionDaxStreams::SessionDaxStreams(std::weak_ptr<ClientSession> session)
     : session_(std::move(session)) {}
 
 SessionDaxStreams::~SessionDaxStreams() {
-    for (const auto token : notifications_) {
-        NotificationCenter::defaultCenter().removeObserver(token);
-    }
+    notifications_.clear();
     for (auto& [stream, token] : unplaced_) {
         stream->removeObserver(token);
     }

@@ -3,8 +3,9 @@
 // `daxStreamRemoved`): the radio's audio layer files a stream for each reply to a DAX stream
 // request and takes it out of its table when the radio reports it out of use or it is closed. A
 // stream is told added once the radio has said its channel, which comes with its first status
-// line; streams of another radio's session are left alone. Listens while it lives. Main thread.
-#include "platform/core/NotificationCenter.h"
+// line. It listens to the events of the radio it is given (RadioEvents) while it lives; streams
+// of a radio that is no longer the session's are left alone. Main thread.
+#include "platform/core/Event.h"
 #include "platform/core/Observable.h"
 
 #include <map>
@@ -15,10 +16,12 @@ namespace vm {
 
 class ClientSession;
 class DAXAudio;
+class Radio;
 
 class SessionDaxStreams : public std::enable_shared_from_this<SessionDaxStreams> {
 public:
-    static std::shared_ptr<SessionDaxStreams> create(std::weak_ptr<ClientSession> session);
+    static std::shared_ptr<SessionDaxStreams> create(std::weak_ptr<ClientSession> session,
+                                                     const std::shared_ptr<Radio>& radio);
     ~SessionDaxStreams();
     SessionDaxStreams(const SessionDaxStreams&) = delete;
     SessionDaxStreams& operator=(const SessionDaxStreams&) = delete;
@@ -32,7 +35,7 @@ private:
     void unwatch(const std::shared_ptr<DAXAudio>& stream);
 
     const std::weak_ptr<ClientSession> session_;
-    std::vector<NotificationCenter::Token> notifications_;
+    std::vector<EventSubscription> notifications_;
     // Streams whose channel the radio has not told yet, each watched until it does.
     std::map<std::shared_ptr<DAXAudio>, Observable::Token> unplaced_;
 };

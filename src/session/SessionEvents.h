@@ -1,10 +1,14 @@
 #pragma once
-// What a room hears of the session, each on the main queue as the session changes: a radio opened,
-// the program leaving the radio, the session ending and ended, this client's slice added, removed
-// or made active, its panadapter added or removed, a DAX receive stream of the open radio made or
-// taken away, the open radio's answer to a profile load or save, its transverters reported. A room
-// fills the handlers it needs and keeps the subscription as long as it wants to hear them; dropping
-// the subscription ends them, also from within a handler.
+// What a room hears of the session, each on the main queue as the session changes: a radio opened
+// and bound, the program leaving the radio, the session ending and ended, this client's slice
+// added, removed or made active, its panadapter added or removed, a DAX receive stream of the open
+// radio made or taken away, the open radio's answer to a profile load or save, its transverters and
+// new notch filters reported, its GUI clients changed, its answer to a keep-alive ping. A room fills
+// the handlers it needs and keeps the subscription as long as it wants to hear them; dropping the
+// subscription ends them, also from within a handler.
+#include "platform/core/Event.h"
+#include "radio/RadioProfileEvents.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,20 +19,15 @@ class DAXAudio;
 class Panafall;
 class Radio;
 class Slice;
+class TNF;
 class Xvtr;
-
-// The open radio's answer to a profile load or save: which profile, whether it was a save, and
-// the radio's result (0: done; any other number: refused).
-struct ProfileAnswer {
-    enum class Kind { global, transmit, mic };
-    Kind kind = Kind::global;
-    bool saved = false;
-    int result = 0;
-};
 
 struct SessionHandlers {
     // A radio was opened: its session has started (it is not connected yet).
     std::function<void(const std::shared_ptr<Radio>&)> opened{};
+    // The radio bound this client as its GUI client: what the session has it do comes next, the
+    // saved profiles first.
+    std::function<void(const std::shared_ptr<Radio>&)> bound{};
     // The program is about to take from the radio what it gave this client (its slices, pans and
     // streams), as the session ends or the program quits: a room that keyed the transmitter
     // unkeys it now, and has its commands sent before it returns, so that nothing the radio
@@ -58,6 +57,12 @@ struct SessionHandlers {
     // (removed); its list holds the change already.
     std::function<void(const std::shared_ptr<Xvtr>&)> xvtrAdded{};
     std::function<void(const std::shared_ptr<Xvtr>&)> xvtrRemoved{};
+    // The radio reported a new notch filter of this client's; its list holds it already.
+    std::function<void(const std::shared_ptr<TNF>&)> tnfCreated{};
+    // The GUI clients of the open radio changed (only a radio that serves several tells it).
+    std::function<void(const std::shared_ptr<Radio>&)> guiClientsChanged{};
+    // The open radio answered a keep-alive ping.
+    std::function<void(const std::shared_ptr<Radio>&)> pingAnswered{};
 };
 
 class SessionEvents;
@@ -79,27 +84,10 @@ auto whileAlive(const std::shared_ptr<Room>& room, void (Room::*method)(Args...)
 }
 
 // A room's place among the session's listeners; the handlers are heard until it is dropped.
-class SessionSubscription {
-public:
-    SessionSubscription() = default;
-    SessionSubscription(SessionSubscription&& other) noexcept;
-    SessionSubscription& operator=(SessionSubscription&& other) noexcept;
-    SessionSubscription(const SessionSubscription&) = delete;
-    SessionSubscription& operator=(const SessionSubscription&) = delete;
-    ~SessionSubscription();
-
-    // Stops the handlers now; a subscription dropped twice does nothing.
-    void cancel();
-
-private:
-    friend class SessionEvents;
-    SessionSubscription(std::weak_ptr<SessionEvents> events, unsigned id);
-    std::weak_ptr<SessionEvents> events_;
-    unsigned id_ = 0;
-};
+using SessionSubscription = EventSubscription;
 
 // The listeners, in the order they subscribed. Main thread only (debug builds check it).
-class SessionEvents : public std::enable_shared_from_this<SessionEvents> {
+class SessionEvents : public ListenerList, public std::enable_shared_from_this<SessionEvents> {
 public:
     SessionSubscription subscribe(SessionHandlers handlers);
 
@@ -126,10 +114,9 @@ public:
     }
 
 private:
-    friend class SessionSubscription;
     // Debug builds stop when a room subscribes or the session announces off the main thread.
     static void checkThread();
-    void cancel(unsigned id);
+    void cancel(unsigned id) override;
     // Drops the listeners cancelled while events were announced, once none is.
     void compact();
 

@@ -2,13 +2,15 @@
 // client's: a report from another radio's session is logged and left alone, a slice reported
 // again under its number replaces the older one, a panadapter reported again under its stream id
 // the older one. The rooms hear each addition and removal from the session, and the open radio's
-// DAX streams made and taken away (SessionDaxStreams), its profile answers and transverter reports
-// (SessionRadioReports).
+// DAX streams made and taken away (SessionDaxStreams), its profile answers and its other reports
+// (SessionRadioReports). The slices come as the radio's own events, the pans as notifications.
 #include "session/SessionController.h"
 
 #include "display/Panafall.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
+#include "radio/Radio.h"
+#include "radio/RadioEvents.h"
 #include "radio/RadioInstance.h"
 #include "session/ClientSession.h"
 #include "session/SessionDaxStreams.h"
@@ -37,20 +39,31 @@ std::string panRadioName(const Panafall& pan) {
 
 // The reports of one session, each delivered on the main queue; radioClosed stops them, and so
 // does the next session if nothing closed this one.
-void SessionController::listenToRadio() {
+void SessionController::listenToRadio(const std::shared_ptr<Radio>& radio) {
     stopListening();
     using Handler = void (SessionController::*)(const Notification&);
     static const std::pair<const char*, Handler> kReports[] = {
         {"PanafallCreated", &SessionController::panafallCreatedNotification},
         {"PanafallDeleted", &SessionController::panafallDeletedNotification},
-        {"SliceCreated", &SessionController::sliceCreatedNotification},
-        {"SliceDeleted", &SessionController::sliceDeletedNotification},
     };
     for (const auto& [name, handler] : kReports) {
         listening_.push_back(observeOnMain(name, weak_from_this(), handler));
     }
-    daxStreams_ = SessionDaxStreams::create(session_);
-    radioReports_ = std::make_unique<SessionRadioReports>(session_);
+    const auto heard = [weak = weak_from_this()](
+                           void (SessionController::*handler)(const std::shared_ptr<Slice>&)) {
+        return [weak, handler](const std::shared_ptr<Slice>& slice) {
+            if (const auto self = weak.lock()) {
+                ((*self).*handler)(slice);
+            }
+        };
+    };
+    RadioEvents& events = radio->events();
+    slicesHeard_.push_back(events.sliceCreated.subscribe(
+        heard(&SessionController::sliceCreatedNotification), DispatchQueue::main()));
+    slicesHeard_.push_back(events.sliceDeleted.subscribe(
+        heard(&SessionController::sliceDeletedNotification), DispatchQueue::main()));
+    daxStreams_ = SessionDaxStreams::create(session_, radio);
+    radioReports_ = std::make_unique<SessionRadioReports>(session_, radio);
 }
 
 void SessionController::stopListening() {
@@ -58,6 +71,7 @@ void SessionController::stopListening() {
         NotificationCenter::defaultCenter().removeObserver(token);
     }
     listening_.clear();
+    slicesHeard_.clear();
     daxStreams_.reset();
     radioReports_.reset();
 }
@@ -84,12 +98,11 @@ bool SessionController::isOurs(const Slice& slice, const char* report) const {
     return true;
 }
 
-void SessionController::sliceCreatedNotification(const Notification& notification) {
-    if (!notification.object) {
+void SessionController::sliceCreatedNotification(const std::shared_ptr<Slice>& slice) {
+    if (!slice) {
         log("sliceCreatedNotification: did not contain an object");
         return;
     }
-    const auto slice = std::static_pointer_cast<Slice>(notification.object);
     if (!isOurs(*slice, "sliceCreatedNotification")) {
         return;
     }
@@ -102,12 +115,11 @@ void SessionController::sliceCreatedNotification(const Notification& notificatio
     session_->addSlice(slice);
 }
 
-void SessionController::sliceDeletedNotification(const Notification& notification) {
-    if (!notification.object) {
+void SessionController::sliceDeletedNotification(const std::shared_ptr<Slice>& slice) {
+    if (!slice) {
         log("sliceDeletedNotification: did not contain an object");
         return;
     }
-    const auto slice = std::static_pointer_cast<Slice>(notification.object);
     if (!isOurs(*slice, "sliceDeletedNotification")) {
         return;
     }

@@ -1,68 +1,58 @@
 #include "session/SessionRadioReports.h"
 
 #include "platform/core/DispatchQueue.h"
-#include "radio/Radio.h"
-#include "radio/Xvtr.h"
+#include "radio/RadioEvents.h"
+#include "radio/RadioFacets.h"
 #include "session/ClientSession.h"
 
-#include <any>
 #include <utility>
 
 namespace vm {
 
 namespace {
 
-using Kind = ProfileAnswer::Kind;
-
-struct ProfileReport {
-    const char* name;
-    Kind kind;
-    bool saved;
-};
-
-constexpr ProfileReport kProfileReports[] = {
-    {"RadioGlobalProfileLoaded", Kind::global, false},
-    {"RadioGlobalProfileSaved", Kind::global, true},
-    {"RadioTransmitProfileLoaded", Kind::transmit, false},
-    {"RadioTransmitProfileSaved", Kind::transmit, true},
-    {"RadioMicProfileLoaded", Kind::mic, false},
-    {"RadioMicProfileSaved", Kind::mic, true},
-};
-
-// The radio's result in the answer; an answer without one reads as done.
-int resultOf(const Notification& notification) {
-    if (const auto found = notification.userInfo.find("result");
-        found != notification.userInfo.end()) {
-        if (const int* value = std::any_cast<int>(&found->second)) {
-            return *value;
+// A handler that tells the session what `tell` makes of the event's values, while the session
+// lives and `radio` is its radio.
+template <class... Args, class Tell>
+std::function<void(const Args&...)> toSession(const std::weak_ptr<ClientSession>& weak,
+                                              const Radio* radio, Tell tell) {
+    return [weak, radio, tell](const Args&... values) {
+        if (const auto session = weak.lock(); session && session->radio().get() == radio) {
+            tell(*session, values...);
         }
-    }
-    return 0;
+    };
 }
 
 }  // namespace
 
-SessionRadioReports::SessionRadioReports(std::weak_ptr<ClientSession> listed)
+SessionRadioReports::SessionRadioReports(std::weak_ptr<ClientSession> listed,
+                                         const std::shared_ptr<Radio>& radio)
     : session_(std::move(listed)) {
-    auto& center = NotificationCenter::defaultCenter();
-    for (const ProfileReport& report : kProfileReports) {
-        reports_.add(center.addObserver(
-            report.name, nullptr, DispatchQueue::main(),
-            [weak = session_, report](const Notification& notification) {
-                const auto session = weak.lock();
-                const std::shared_ptr<Radio> open = session ? session->radio() : nullptr;
-                if (open && notification.object.get() == static_cast<const void*>(open.get())) {
-                    session->profileAnswered({report.kind, report.saved, resultOf(notification)});
-                }
-            }));
+    if (!radio) {
+        return;
     }
-    reports_.add(center.addObserver(
-        "xvtrAdded", nullptr, DispatchQueue::main(), [weak = session_](const Notification& note) {
-            const auto session = weak.lock();
-            if (session && session->radio() && note.object) {
-                session->xvtrReported(std::static_pointer_cast<Xvtr>(note.object));
-            }
-        }));
+    RadioEvents& events = *facetOf<RadioEvents>(radio);
+    const Radio* heard = radio.get();
+    const DispatchQueuePtr main = DispatchQueue::main();
+    reports_.push_back(events.profileAnswered.subscribe(
+        toSession<ProfileAnswer>(
+            session_, heard,
+            [](ClientSession& s, const ProfileAnswer& answer) { s.profileAnswered(answer); }),
+        main));
+    reports_.push_back(events.xvtrReported.subscribe(
+        toSession<std::shared_ptr<Xvtr>>(
+            session_, heard,
+            [](ClientSession& s, const std::shared_ptr<Xvtr>& xvtr) { s.xvtrReported(xvtr); }),
+        main));
+    reports_.push_back(events.tnfCreated.subscribe(
+        toSession<std::shared_ptr<TNF>>(
+            session_, heard,
+            [](ClientSession& s, const std::shared_ptr<TNF>& tnf) { s.tnfCreated(tnf); }),
+        main));
+    reports_.push_back(events.guiClientsChanged.subscribe(
+        toSession<>(session_, heard, [](ClientSession& s) { s.guiClientsChanged(); }), main));
+    reports_.push_back(events.pingAnswered.subscribe(
+        toSession<>(session_, heard, [](ClientSession& s) { s.pingAnswered(); }), main));
 }
 
 }  // namespace vm

@@ -1,26 +1,29 @@
 #pragma once
-// The open radio's answers to profile loads and saves and its transverter reports, told to the
-// session's rooms (`profileAnswered`, `xvtrAdded`, `xvtrRemoved`): the radio's layer posts each
-// answer with its result ("RadioGlobalProfileLoaded" ... "RadioMicProfileSaved") and each
-// transverter line with the record it made ("xvtrAdded", also for one out of use). Answers of
-// another radio's session are left alone. Heard on the main queue while it lives. Main thread.
-#include "platform/core/NotificationObservers.h"
+// The open radio's reports told to the session's rooms: its answers to profile loads and saves
+// (`profileAnswered`), its transverter reports (`xvtrAdded`, `xvtrRemoved`), its new notch filters
+// (`tnfCreated`), the changes of its GUI clients (`guiClientsChanged`) and its answers to the
+// keep-alive pings (`pingAnswered`). It listens to the events (RadioEvents) of the radio it is
+// given and hears them on the main queue while it lives; they reach the rooms while that radio is
+// the session's. Main thread.
+#include "platform/core/Event.h"
 
 #include <memory>
+#include <vector>
 
 namespace vm {
 
 class ClientSession;
+class Radio;
 
 class SessionRadioReports {
 public:
-    explicit SessionRadioReports(std::weak_ptr<ClientSession> session);
+    SessionRadioReports(std::weak_ptr<ClientSession> session, const std::shared_ptr<Radio>& radio);
     SessionRadioReports(const SessionRadioReports&) = delete;
     SessionRadioReports& operator=(const SessionRadioReports&) = delete;
 
 private:
     const std::weak_ptr<ClientSession> session_;
-    NotificationObservers reports_;
+    std::vector<EventSubscription> reports_;
 };
 
 }  // namespace vm

@@ -7,7 +7,9 @@
 #include "platform/core/ConditionWait.h"
 #include "platform/core/Log.h"
 #include "prefs/PreferenceValues.h"
+#include "radio/RadioClientCommands.h"
 #include "radio/RadioInstance.h"
+#include "radio/RadioStartup.h"
 #include "session/ClientSession.h"
 
 #include <array>

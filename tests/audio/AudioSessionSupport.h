@@ -6,6 +6,7 @@
 #include "audio/RemoteAudioApplication.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "radio/Radio.h"
+#include "radio/RadioStreams.h"
 #include "radio/VitaManager.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimRadio.h"

@@ -7,6 +7,8 @@
 #include "audio/RemoteAudio.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioStreams.h"
 #include "support/QueueBarrier.h"
 #include "support/StatusTableWalk.h"
 #include "support/sim/SimAudio.h"
@@ -401,11 +403,18 @@ protected:
         radio = Radio::createDetached(record, {}, "velmoraSDR", 0, attachRadioObjects);
         radio->lines().parseRadioStream("H12345678");
         for (const char* name : {"com.velmorasoftware.doro.remote_audio_stream_created",
-                                 "com.velmorasoftware.doro.opus_stream_created",
-                                 "AudioStreamCreated", "AudioStreamDeleted"}) {
+                                 "com.velmorasoftware.doro.opus_stream_created"}) {
             tokens.push_back(NotificationCenter::defaultCenter().addObserver(
                 name, [this](const Notification& n) { posted.push_back(n); }));
         }
+        // The DAX streams are the session's events, heard in the same list.
+        const auto heard = [this](const char* name) {
+            return [this, name](const std::shared_ptr<DAXAudio>& stream) {
+                posted.push_back({name, stream, {}});
+            };
+        };
+        daxHeard.push_back(radio->events().daxStreamCreated.subscribe(heard("AudioStreamCreated")));
+        daxHeard.push_back(radio->events().daxStreamDeleted.subscribe(heard("AudioStreamDeleted")));
     }
     void TearDown() override {
         for (const auto token : tokens) {
@@ -427,6 +436,7 @@ protected:
     std::shared_ptr<Radio> radio;
     std::vector<NotificationCenter::Token> tokens;
     std::vector<Notification> posted;
+    std::vector<EventSubscription> daxHeard;
 };
 
 TEST_F(AudioStreamRoutes, RemoteAudioStreamsAreMadeAnnouncedFedAndDropped) {

@@ -433,13 +433,12 @@ TEST(DaxSession, AV3RadiosDaxChannelReachesItsStream) {
     test::AudioSession session(true);
     session.sim->answerDaxCommands();
     std::shared_ptr<DAXAudio> stream;
-    const auto token = NotificationCenter::defaultCenter().addObserver(
-        "AudioStreamCreated",
-        [&](const Notification& n) { stream = std::static_pointer_cast<DAXAudio>(n.object); });
+    EventSubscription created = session.radio->events().daxStreamCreated.subscribe(
+        [&](const std::shared_ptr<DAXAudio>& made) { stream = made; });
     DAXAudio::create(session.radio, 2);
     ASSERT_TRUE(session.sim->waitForCommand("stream create type=dax_rx dax_channel=2"));
     ASSERT_TRUE(test::waitFor([&] { return stream && stream->daxChannel() == 2; }));
-    NotificationCenter::defaultCenter().removeObserver(token);
+    created.cancel();
     const auto feed = std::make_shared<DaxReceiveFeed>(kDaxRate);
     stream->setDelegate(std::weak_ptr<DaxAudioStreamHandler>(feed));
     ASSERT_TRUE(test::waitFor([&] { return feed->framesReceived() >= kDaxRate / 2; }));

@@ -11,6 +11,7 @@
 #include "objects/Slice.h"
 #include "platform/core/DispatchClock.h"
 #include "platform/core/NotificationCenter.h"
+#include "radio/RadioTransmitSettings.h"
 #include "support/LogCapture.h"
 #include "support/sim/SimDax.h"
 #include "support/sim/SimLines.h"
@@ -42,16 +43,15 @@ protected:
         ASSERT_TRUE(waitFor([&] { return session.radio->sliceAt(0) != nullptr; }));
         session.radio->sliceAt(0)->setSliceDax(1);
         ASSERT_TRUE(session.sim->waitForCommand("slice set 0 dax=1"));
-        const auto token = NotificationCenter::defaultCenter().addObserver(
-            "AudioStreamCreated",
-            [&](const Notification& n) { stream = std::static_pointer_cast<DAXAudio>(n.object); });
+        EventSubscription created = session.radio->events().daxStreamCreated.subscribe(
+            [&](const std::shared_ptr<DAXAudio>& made) { stream = made; });
         DAXAudio::create(session.radio, 1);
         // The channel too: the transmit command names it.
         ASSERT_TRUE(waitFor([&] {
             return stream && stream->slice() && stream->txStreamId() &&
                    stream->daxChannel().value_or(0) == 1;
         }));
-        NotificationCenter::defaultCenter().removeObserver(token);
+        created.cancel();
         // The rest of the stream's first status ("dax_tx=0") is stored on the main queue.
         test::mainQueueBarrier();
         stream->setTransmitEnabled(true);

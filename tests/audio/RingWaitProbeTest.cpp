@@ -1,5 +1,6 @@
 // The receive ring's wait probe: each packet's wait runs from its writing to the start of the
-// render that takes its first frame.
+// render that takes its first frame; what it held beyond the first render after the writing is
+// the ring's share.
 #include "audio/RingWaitProbe.h"
 
 #include <gmock/gmock.h>
@@ -21,6 +22,14 @@ TEST(RingWaitProbe, EachPacketWaitsUntilTheRenderThatTakesItsFirstFrame) {
     probe.rendered(900, 30 * kMs);  // the third, with a cut that took frames beyond it
     EXPECT_EQ(probe.count(), 3u);
     EXPECT_THAT(probe.waitsMs(2), ::testing::ElementsAre(21.0));
+    EXPECT_THAT(probe.heldMs(0), ::testing::ElementsAre(0.0, 10.0, 20.0))
+        << "the first render after all three started at 10 ms";
+    probe.written(900, 31 * kMs);
+    probe.written(1140, 41 * kMs);  // written while the render that takes it is under way
+    probe.rendered(1000, 40 * kMs);
+    probe.rendered(1200, 40 * kMs + kMs / 2);
+    EXPECT_THAT(probe.waitsMs(3), ::testing::ElementsAre(9.0, -0.5));
+    EXPECT_THAT(probe.heldMs(3), ::testing::ElementsAre(0.0, 0.0));
 }
 
 TEST(RingWaitProbe, PacketsBeyondWhatItHoldsPendingAreNotMeasured) {

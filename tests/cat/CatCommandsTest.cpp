@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 namespace vm {
 namespace {
@@ -92,49 +93,44 @@ TEST_F(CatCommandsSession, VfoBIsSliceBAndSplitTransmitsOnIt) {
     EXPECT_EQ(ask("i"), "7010000\n");
     EXPECT_EQ(ask(";i"), "get_split_freq:;TX Frequency: 7010000;RPRT 0\n");
     EXPECT_EQ(ask("+x"), "get_split_mode:\nTX Mode: USB\nTX Passband: 2400\nRPRT 0\n");
-    // Split off: transmit goes back to the receiving (active) slice, as the radio then reports.
-    EXPECT_EQ(ask("S 0 VFOA"), "RPRT 0\n");
-    EXPECT_EQ(sent(), Sent{"slice set 0 tx=1"});
-    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "tx=0")));
-    ASSERT_TRUE(test::waitFor([&] { return rig.slice("B")->sliceTxEnabled() == Flag(false); }));
+    // Split off: transmit goes back to the receiving (active) slice, answered so at once, before
+    // the radio reports it; once off, another "S 0" changes nothing.
+    EXPECT_EQ(ask("S 0 VFOB"), "RPRT 0\n");
     EXPECT_EQ(ask("s"), "0\nVFOA\n");
+    EXPECT_EQ(sent(), Sent{"slice set 0 tx=1"});
+    EXPECT_EQ(ask("S 0 VFOA"), "RPRT 0\n");
+    EXPECT_EQ(sent(), Sent{});
+    EXPECT_EQ(ask("s"), "0\nVFOA\n");
+}
 
-    // "V" moves the current VFO at once: what follows lands on the slice it named before the radio
-    // reports that slice active. Naming another VFO, reading it once and naming the current one
-    // again (hamlib's client reading the other VFO) leaves the radio's active slice alone.
+// "V" is this connection's choice alone: what follows lands on the slice it named, at once, and
+// naming or reading VFOs sends the radio nothing, however many commands follow. Tuning the VFO
+// named makes its slice the radio's active one (the operator's panel follows the program), but
+// leaves the transmitter, and the split, as they were.
+TEST_F(CatCommandsSession, AVfoNamedIsTheConnectionsAndMovesNoTransmitter) {
     EXPECT_EQ(ask("v"), "VFOA\n");
-    EXPECT_EQ(ask("V VFOB"), "RPRT 0\n");
-    EXPECT_EQ(ask("f"), "7010000\n");
-    EXPECT_EQ(ask("V VFOA"), "RPRT 0\n");
-    EXPECT_EQ(sent(), Sent{});
-    EXPECT_EQ(ask("V VFOB"), "RPRT 0\n");
+    for (const char* line : {"V VFOB", "f", "m", "V VFOA", "f", "f", "V Sub", "m", "x", "i"}) {
+        ask(line);
+    }
+    EXPECT_EQ(ask("+v"), "get_vfo:\nVFO: Sub\nRPRT 0\n");
+    EXPECT_EQ(ask("f"), "7074000\n");
+    EXPECT_EQ(sent(), Sent{}) << "reads move nothing";
     EXPECT_EQ(ask("F 7020000"), "RPRT 0\n");
-    EXPECT_EQ(ask("+v"), "get_vfo:\nVFO: VFOB\nRPRT 0\n");
-    EXPECT_EQ(ask("f"), "7020000\n");
-    // Split is off: the transmitter moves with the current VFO, as on a rig without split.
-    EXPECT_EQ(sent(), (Sent{"slice tune 1 7.020000", "slice set 1 active=1", "slice set 1 tx=1"}));
-    // With reads alone the radio follows at the second command after "V".
-    EXPECT_EQ(ask("V VFOA"), "RPRT 0\n");
-    EXPECT_EQ(ask("f"), "14074000\n");
-    EXPECT_EQ(ask("m"), "USB\n2800\n");
-    EXPECT_EQ(sent(), Sent{"slice set 0 active=1"});
-    // The radio's word then holds: slice A once it reports A alone active, and slice B once the
-    // operator makes B active.
-    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "active=0")));
-    ASSERT_TRUE(test::waitFor([&] { return rig.slice("B")->sliceActive() == Flag(false); }));
-    EXPECT_EQ(ask("f"), "14074000\n");
-    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0")));
-    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "active=1")));
-    ASSERT_TRUE(test::waitFor([&] {
-        return rig.slice("A")->sliceActive() == Flag(false) &&
-               rig.slice("B")->sliceActive() == Flag(true);
-    }));
-    EXPECT_EQ(ask("+v"), "get_vfo:\nVFO: VFOB\nRPRT 0\n");
-    EXPECT_EQ(sent(), Sent{});
-    // And at the goodbye.
+    EXPECT_EQ(ask("M USB 2400"), "RPRT 0\n");
+    EXPECT_EQ(sent(), (Sent{"slice tune 1 7.020000", "slice set 1 active=1", "slice set 1 mode=USB",
+                            "filt 1 100 3000", "filt 1 100 2500"}));
+    EXPECT_EQ(ask("s"), "0\nVFOA\n") << "no split that nobody asked for";
+    EXPECT_TRUE(test::waitFor([&] { return rig.slice("B")->sliceActive() == Flag(true); }));
+    EXPECT_EQ(rig.slice("A")->sliceTxEnabled(), Flag(true));
+    // Another connection, without a VFO of its own, follows the radio's active slice; this one
+    // keeps its own.
+    cat::CatCommands other(rig.station);
+    EXPECT_EQ(other.answer({"f", false}).bytes, "7020000\n");
+    EXPECT_EQ(other.answer({"s", false}).bytes, "0\nVFOA\n");
     EXPECT_EQ(ask("V VFOA"), "RPRT 0\n");
     EXPECT_EQ(ask("q"), "RPRT 0\n");
-    EXPECT_EQ(sent(), Sent{"slice set 0 active=1"});
+    EXPECT_EQ(other.answer({"v", false}).bytes, "VFOB\n");
+    EXPECT_EQ(sent(), Sent{}) << "the goodbye moves nothing either";
 }
 
 // A satellite program's pairing of the uplink (transmit) and downlink (receive) VFOs: split puts
@@ -277,9 +273,6 @@ TEST_F(CatCommandsSession, HamlibsClientReadsTheSplitWithoutMovingTheActiveSlice
     EXPECT_EQ(sent(), Sent{}) << "the active slice stays";
     EXPECT_EQ(rigctl({"S", "0", "VFOA"}), "");
     EXPECT_EQ(sent(), Sent{"slice set 0 tx=1"});
-    // As the radio reports it: slice B no longer transmits.
-    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(1, "tx=0")));
-    ASSERT_TRUE(test::waitFor([&] { return rig.slice("B")->sliceTxEnabled() == Flag(false); }));
     EXPECT_EQ(rigctl({"s"}), "0\nVFOA\n");
     EXPECT_EQ(sent(), Sent{});
 
@@ -289,7 +282,6 @@ TEST_F(CatCommandsSession, HamlibsClientReadsTheSplitWithoutMovingTheActiveSlice
     auto moves = sent();
     std::sort(moves.begin(), moves.end());
     EXPECT_EQ(moves, (Sent{"slice set 0 tx=1", "slice set 1 active=1"}));
-    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0")));
     ASSERT_TRUE(test::waitFor([&] { return rig.slice("A")->sliceActive() == Flag(false); }));
     EXPECT_EQ(rigctl({"s"}), "1\nVFOA\n");
     EXPECT_EQ(rigctl({"v"}), "VFOB\n");
@@ -298,18 +290,10 @@ TEST_F(CatCommandsSession, HamlibsClientReadsTheSplitWithoutMovingTheActiveSlice
     EXPECT_EQ(sent(), Sent{});
 
     // Split off with slice B current: the client names VFOA, ends the split and names VFOB again
-    // as it leaves, which leaves slice B current and transmitting, no split.
+    // as it leaves; the receiver, slice B, transmits, and no split is left.
     EXPECT_EQ(rigctl({"S", "0", "VFOA"}), "");
-    // Each slice's commands keep their order; the two slices' interleave.
-    Sent sliceB;
-    std::ranges::copy_if(sent(), std::back_inserter(sliceB),
-                         [](const std::string& line) { return line.starts_with("slice set 1 "); });
-    EXPECT_EQ(sliceB, (Sent{"slice set 1 active=1", "slice set 1 tx=1"}));
-    ASSERT_TRUE(rig.sim->sendStatus(sim::sliceStatus(0, "active=0 tx=0")));
-    ASSERT_TRUE(test::waitFor([&] {
-        return rig.slice("A")->sliceActive() == Flag(false) &&
-               rig.slice("A")->sliceTxEnabled() == Flag(false);
-    }));
+    EXPECT_EQ(sent(), Sent{"slice set 1 tx=1"});
+    ASSERT_TRUE(test::waitFor([&] { return rig.slice("A")->sliceTxEnabled() == Flag(false); }));
     EXPECT_EQ(rigctl({"s"}), "0\nVFOB\n");
     EXPECT_EQ(rigctl({"v"}), "VFOB\n");
 }
@@ -500,6 +484,38 @@ TEST_F(CatCommandsSession, TheDescriptionIsRigctldsFullForm) {
         EXPECT_FALSE(line->ends_with("=")) << *line;
     }
     EXPECT_EQ(lines[1], "2") << "the rig model";
+}
+
+// What the description offers and what "M" does agree, for the modes every slice offers: each
+// offered word is set and read back as itself (RTTYR sets RTTY), and a radio without reversed CW or
+// synchronous AM is not offered them.
+TEST_F(CatCommandsSession, EveryModeOfferedIsSetAsAsked) {
+    const auto offered = [&] {
+        const std::string modes = ask("\\get_modes");
+        return modes.substr(0, modes.find('\n'));
+    };
+    const auto setsEachAsAsked = [&](const std::string& words) {
+        std::istringstream list(words);
+        for (std::string word; list >> word;) {
+            EXPECT_EQ(ask("M " + word + " 0"), "RPRT 0\n") << word;
+            const std::string mode = ask("m");
+            EXPECT_EQ(mode.substr(0, mode.find('\n')), word == "RTTYR" ? "RTTY" : word);
+        }
+    };
+    EXPECT_EQ(offered(), "AM CW USB LSB RTTY FM CWR RTTYR PKTLSB PKTUSB SAM");
+    setsEachAsAsked(offered());
+    for (const int slice : {0, 1}) {
+        ASSERT_TRUE(rig.sim->sendStatus(
+            sim::sliceStatus(slice, "mode_list=LSB,USB,CW,AM,FM,DIGU,DIGL,RTTY")));
+    }
+    ASSERT_TRUE(test::waitFor([&] {
+        return rig.slice("A")->modeList()->size() == 8 && rig.slice("B")->modeList()->size() == 8;
+    }));
+    EXPECT_EQ(offered(), "AM CW USB LSB RTTY FM RTTYR PKTLSB PKTUSB");
+    EXPECT_TRUE(ask("\\dump_state").starts_with("1\n2\n0\n30000.000000 54000000.000000 0xd3f "));
+    setsEachAsAsked(offered());
+    EXPECT_EQ(ask("M CWR 500"), "RPRT -1\n");
+    EXPECT_EQ(ask("M SAM 0"), "RPRT -1\n");
 }
 
 TEST_F(CatCommandsSession, ATransverterTheRadioReportsExtendsTheRange) {

@@ -1,14 +1,16 @@
 #pragma once
 // A session for the CAT server's tests and benchmark: the simulated radio on loopback, opened by
 // the session controller and bound as a GUI client, and the station the server reads the session
-// through. `reportSlices` has
-// the radio report this client's slices A (slice 0: 14.074 MHz USB, active, transmitting) and B
-// (slice 1: 7.074 MHz DIGU), and slice A's level meter.
+// through. The radio answers the commands that operate it as a radio does (SimOperating.h: one
+// slice transmits, one is active). `reportSlices` has the radio report this client's slices A
+// (slice 0: 14.074 MHz USB, active, transmitting) and B (slice 1: 7.074 MHz DIGU), and slice A's
+// level meter.
 #include "attach/RadioObjects.h"
 #include "cat/RadioCatStation.h"
 #include "objects/Meter.h"
 #include "objects/Slice.h"
 #include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
 #include "radio/RadioTestSupport.h"
 #include "radio/SimSessionFixture.h"
 #include "session/ClientSession.h"
@@ -17,6 +19,7 @@
 #include "support/sim/SimRadio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,12 +62,19 @@ struct CatRig {
             return false;
         }
         sim->scriptStartupReplies();
-        auto record = std::make_shared<RadioInstance>();
-        record->name = "SimRadio";
-        record->fversion = 3.3;  // the stream layout the simulated radio sends
+        sim->answerOperatingCommands(2);
         controller = SessionController::create(
             session, host,
             {"velmoraSDR", {}, attachRadioObjects, DispatchQueue::serial("cat rig bind")});
+        return open();
+    }
+    // The radio opened (again), as the program opens it, once its start-up chain has run.
+    bool open() {
+        auto record = std::make_shared<RadioInstance>();
+        record->name = "SimRadio";
+        record->serialNum = sim->identity().serial;
+        record->fversion = 3.3;  // the stream layout the simulated radio sends
+        host->finished = false;
         if (!controller->connectToDoroRadio(record, "127.0.0.1", sim->commandPort(), false)) {
             return false;
         }
@@ -123,7 +133,7 @@ struct CatRig {
             }
         }
         radio->radioRunQueue()->sync([] {});
-        commandBarrier(*radio, *sim);
+        settle();
         auto texts = sim->commandTexts();
         texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(std::min(from, texts.size())));
         std::erase(texts, "ping");
@@ -131,6 +141,17 @@ struct CatRig {
         return texts;
     }
     std::size_t commandCount() const { return sim->commandTexts().size(); }
+    // The radio's answers to what the session sent so far are in: its reply to a marker sent
+    // after them has come, and the status lines before it are stored.
+    void settle() {
+        static std::atomic<int> count{0};
+        const auto answered = std::make_shared<std::atomic<bool>>(false);
+        radio->commands().commandToRadio("barrier settled " + std::to_string(++count),
+                                         [answered](const std::string&) { *answered = true; });
+        EXPECT_TRUE(runMainUntil([&] { return answered->load(); })) << "the radio did not answer";
+        radio->radioRunQueue()->sync([] {});
+        mainQueueBarrier();
+    }
 
     void stop() {
         if (controller) {

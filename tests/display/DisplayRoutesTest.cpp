@@ -11,6 +11,9 @@
 
 #include "DisplayTestSupport.h"
 #include "objects/ObjectsTestSupport.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioPanSliceCommands.h"
+#include "radio/RadioStreams.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,8 @@
 
 #include "DisplayTestSupport.h"
 #include "objects/ObjectsTestSupport.h"
+#include "radio/RadioPanSliceCommands.h"
+#include "radio/RadioStreams.h"
 #include "radio/SimSessionFixture.h"
 
 #include <gtest/gtest.h>

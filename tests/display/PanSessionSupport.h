@@ -7,6 +7,7 @@
 #include "radio/Radio.h"
 #include "support/sim/SimRadio.h"
 
+#include "radio/RadioPanSliceCommands.h"
 #include "radio/RadioTestSupport.h"
 
 #include <gtest/gtest.h>

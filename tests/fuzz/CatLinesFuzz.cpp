@@ -10,6 +10,7 @@
 // 100.
 #include "FuzzHarnesses.h"
 #include "cat/CatCommands.h"
+#include "cat/CatSplit.h"
 #include "cat/CatStation.h"
 #include "objects/Slice.h"
 #include "objects/SliceSettings.h"
@@ -65,9 +66,11 @@ public:
     }
     bool transmitsFromDax() const override { return dax_; }
 
-    // The slices as the radio reported them, whatever an earlier input set.
+    // The slices as the radio reported them, and the split off with slice A transmitting, whatever
+    // an earlier input set.
     void reset() const {
         madeActive_ = nullptr;
+        split().made(false, a_);
         report(*a_, "active=1 tx=1 index_letter=A RF_frequency=14.074000 mode=USB");
         report(*b_, "active=0 tx=0 index_letter=B RF_frequency=7.074000 mode=DIGU");
         DispatchQueue::drainMain();

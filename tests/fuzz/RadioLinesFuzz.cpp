@@ -18,6 +18,8 @@
 #include "attach/RadioObjects.h"
 #include "platform/core/DispatchQueue.h"
 #include "radio/Radio.h"
+#include "radio/RadioConnection.h"
+#include "radio/RadioLines.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/sim/SimRadio.h"
 
+#include "radio/RadioLines.h"
 #include "radio/RadioTestSupport.h"
 #include "radio/SimSessionFixture.h"
 

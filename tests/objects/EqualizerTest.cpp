@@ -6,6 +6,7 @@
 #include "support/StatusTableWalk.h"
 
 #include "ObjectsTestSupport.h"
+#include "radio/RadioLines.h"
 
 #include <gtest/gtest.h>
 

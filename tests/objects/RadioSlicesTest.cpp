@@ -10,6 +10,8 @@
 #include "support/sim/SimLines.h"
 
 #include "ObjectsTestSupport.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioPanSliceCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::LogCapture;
-using test::NotificationRecorder;
+using test::RadioEventRecorder;
 
 class SliceRouting : public ::testing::Test {
 protected:
@@ -67,7 +69,7 @@ protected:
 };
 
 TEST_F(SliceRouting, ASliceLivesFromInUseToNotInUse) {
-    NotificationRecorder notes({"SliceCreated", "SliceDeleted"});
+    RadioEventRecorder notes(*radio, {"SliceCreated", "SliceDeleted"});
     status(sim::meterStatus({.number = 4, .sliceNum = 2, .name = "LEVEL"}));
     status(sim::meterStatus({.number = 5, .sliceNum = 1, .name = "LEVEL"}));
 
@@ -131,7 +133,7 @@ TEST_F(SliceRouting, LinesThatMakeNoSlice) {
 // A slice that comes and goes within the 100 ms before its announcement is never announced as
 // created after observers heard that it was deleted.
 TEST_F(SliceRouting, ASliceGoneBeforeItsAnnouncementIsNotAnnouncedAsCreated) {
-    NotificationRecorder notes({"SliceCreated", "SliceDeleted"});
+    RadioEventRecorder notes(*radio, {"SliceCreated", "SliceDeleted"});
     status(sim::sliceStatus(0, "in_use=1"));
     const auto first = slot(0);
     status(sim::sliceStatus(0, "in_use=0"));
@@ -157,17 +159,17 @@ TEST_F(SliceRouting, ASliceDeletionNoticeEmptiesOnlyItsOwnSlot) {
     status(sim::sliceStatus(2, "in_use=1"));
     const auto second = slot(2);
     ASSERT_TRUE(first && second && first != second);
-    radio->panSlices().sliceDeleteNotification({"SliceDeleted", first, {}});
-    radio->panSlices().sliceDeleteNotification({"SliceDeleted", nullptr, {}});
+    radio->panSlices().sliceDeleteNotification(first);
+    radio->panSlices().sliceDeleteNotification(nullptr);
     EXPECT_EQ(slot(2), second);
-    radio->panSlices().sliceDeleteNotification({"SliceDeleted", second, {}});
+    radio->panSlices().sliceDeleteNotification(second);
     EXPECT_FALSE(slot(2));
     passTime(100ms);  // the announcements fall due here, not in a later test
 }
 
 TEST_F(SliceRouting, OtherClientsSlicesAreKeptButNotAnnounced) {
     multiClient();
-    NotificationRecorder notes({"SliceCreated", "SliceDeleted"});
+    RadioEventRecorder notes(*radio, {"SliceCreated", "SliceDeleted"});
     LogCapture capture;
     status(sim::sliceStatus(0, "in_use=1 client_handle=0x11111111"));
     status(sim::sliceStatus(1, "in_use=1 client_handle=0x2DE0B1A5"));

@@ -10,6 +10,7 @@
 #include "support/sim/SimRadio.h"
 
 #include "ObjectsTestSupport.h"
+#include "radio/RadioPanSliceCommands.h"
 #include "radio/SimSessionFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::KeyRecorder;
-using test::NotificationRecorder;
+using test::RadioEventRecorder;
 
 class SliceSession : public ::testing::Test {
 protected:
@@ -74,7 +75,7 @@ protected:
 };
 
 TEST_F(SliceSession, TheRadioMakesFeedsAndDropsASlice) {
-    NotificationRecorder notes({"SliceCreated", "SliceDeleted"});
+    RadioEventRecorder notes(*radio, {"SliceCreated", "SliceDeleted"});
     ASSERT_TRUE(sim->sendStatus(
         sim::meterStatus({.number = 12, .sliceNum = 0, .name = "LEVEL", .unit = "dBm"})));
     const auto slice = sliceFromRadio(

@@ -5,6 +5,7 @@
 #include "support/sim/SimRadio.h"
 
 #include "ObjectsTestSupport.h"
+#include "radio/RadioStartup.h"
 #include "radio/SimSessionFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "support/QueueBarrier.h"
 
 #include "ObjectsTestSupport.h"
+#include "radio/RadioLines.h"
 
 #include <gtest/gtest.h>
 

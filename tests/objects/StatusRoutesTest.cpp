@@ -4,6 +4,7 @@
 #include "support/QueueBarrier.h"
 
 #include "ObjectsTestSupport.h"
+#include "radio/RadioLines.h"
 
 #include <gtest/gtest.h>
 

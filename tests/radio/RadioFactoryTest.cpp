@@ -28,20 +28,20 @@ using test::waitFor;
 class Discovery : public ::testing::Test {
 protected:
     void SetUp() override {
-        token = NotificationCenter::defaultCenter().addObserver(
-            kAvailableRadioListChanged, [this](const Notification& n) {
-                EXPECT_TRUE(isMainThread());
-                notified.push_back(std::static_pointer_cast<RadioInstance>(n.object));
-            });
         factory = RadioFactory::create(0);
         ASSERT_TRUE(factory);
+        listening = factory->radioListChanged.subscribe(
+            [this](const std::shared_ptr<RadioInstance>& radio) {
+                EXPECT_TRUE(isMainThread());
+                notified.push_back(radio);
+            });
         sim = sim::SimRadio::start();
         ASSERT_TRUE(sim);
         to = {"127.0.0.1", factory->localPort()};
     }
-    void TearDown() override { NotificationCenter::defaultCenter().removeObserver(token); }
+    void TearDown() override { listening.cancel(); }
 
-    NotificationCenter::Token token = 0;
+    EventSubscription listening;
     std::vector<std::shared_ptr<RadioInstance>> notified;  // main thread only
     std::shared_ptr<RadioFactory> factory;
     std::unique_ptr<sim::SimRadio> sim;

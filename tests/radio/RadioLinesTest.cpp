@@ -1,6 +1,11 @@
 // The line dispatch and the command channel's tables, on a session without a connection: lines are
 // handed to parseRadioStream() directly, as the session's queue would.
 #include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioConnection.h"
+#include "radio/RadioKeepAlive.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioStreams.h"
 #include "support/LogCapture.h"
 
 #include "RadioTestSupport.h"

@@ -5,6 +5,12 @@
 #include "platform/core/NotificationCenter.h"
 #include "radio/Client.h"
 #include "radio/Radio.h"
+#include "radio/RadioClientCommands.h"
+#include "radio/RadioProfileCommands.h"
+#include "radio/RadioStartup.h"
+#include "radio/RadioTransmitSettings.h"
+#include "radio/RadioWideSettings.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/TNF.h"
 #include "radio/Xvtr.h"
 #include "support/LogCapture.h"
@@ -96,7 +102,7 @@ TEST_F(RadioRecordSession, NotchFilterAndTransverterCommandTexts) {
 
 TEST_F(RadioRecordSession, TheRadioAnswersCreateUpdateAndRemoveNotchFiltersAndTransverters) {
     sim->answerObjectCommands();
-    test::NotificationRecorder notes({"com.velmorasoftware.doro.tnf_created", "xvtrAdded"});
+    test::RadioEventRecorder notes(*radio, {"com.velmorasoftware.doro.tnf_created", "xvtrAdded"});
     radio->xvtrTnf().createTNF(14.1);
     ASSERT_TRUE(waitFor([&] { return tnfs().size() == 1; }));
     const auto tnf = tnfs()[0];
@@ -132,12 +138,10 @@ TEST_F(RadioRecordSession, TheRadioAnswersCreateUpdateAndRemoveNotchFiltersAndTr
 TEST_F(RadioRecordSession, AnotherGuiClientReachesTheClientListAndItsNotification) {
     std::mutex mutex;
     std::vector<std::size_t> sizes;  // the list's size at each notification
-    const auto token = NotificationCenter::defaultCenter().addObserver(
-        "com.velmorasoftware.doro.available_client_list_changed", radio.get(), nullptr,
-        [&](const Notification&) {
-            std::lock_guard lock(mutex);
-            sizes.push_back(clients().size());
-        });
+    EventSubscription heard = radio->events().guiClientsChanged.subscribe([&] {
+        std::lock_guard lock(mutex);
+        sizes.push_back(clients().size());
+    });
     const std::string own = "0x" + sim->identity().handle;
     ASSERT_TRUE(sim->sendStatus(sim::objectStatus(
         "client", own + " connected", "client_id=ABC program=velmoraSDR station=Shack")));
@@ -162,7 +166,7 @@ TEST_F(RadioRecordSession, AnotherGuiClientReachesTheClientListAndItsNotificatio
         std::lock_guard lock(mutex);
         return sizes.size() >= 3;
     })) << "the third notification";
-    NotificationCenter::defaultCenter().removeObserver(token);
+    heard.cancel();
     std::lock_guard lock(mutex);
     EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 2, 1}));
 }
@@ -201,9 +205,11 @@ TEST_F(RadioRecordSession, UserTextIsCleanedTheSameWayInEveryCommand) {
 
 TEST_F(RadioRecordSession, AProfileLoadAfterTheConnectionEndedIsAnsweredAsFailed) {
     std::vector<int> results;
-    const auto token = NotificationCenter::defaultCenter().addObserver(
-        "RadioTransmitProfileLoaded", radio.get(), nullptr, [&](const Notification& note) {
-            results.push_back(std::any_cast<int>(note.userInfo.at("result")));
+    EventSubscription heard =
+        radio->events().profileAnswered.subscribe([&](const ProfileAnswer& answer) {
+            if (test::profileAnswerName(answer) == "RadioTransmitProfileLoaded") {
+                results.push_back(answer.result);
+            }
         });
     sim->reply("profile transmit load \"SSB\"", {"0", ""});
     radio->profiles().setCurrentTxProfile("SSB");
@@ -213,7 +219,7 @@ TEST_F(RadioRecordSession, AProfileLoadAfterTheConnectionEndedIsAnsweredAsFailed
     test::LogCapture capture;
     radio->profiles().setCurrentTxProfile("SSB");
     ASSERT_TRUE(waitFor([&] { return results.size() == 2; }));
-    NotificationCenter::defaultCenter().removeObserver(token);
+    heard.cancel();
     EXPECT_EQ(results, (std::vector<int>{0, RadioProfileCommands::kProfileNotSent}));
     EXPECT_TRUE(capture.contains("Radio:sendProfileCommand:not sent:[profile transmit load"));
 }

@@ -5,7 +5,11 @@
 #include "platform/core/NotificationCenter.h"
 #include "radio/Client.h"
 #include "radio/Radio.h"
+#include "radio/RadioClientCommands.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioProfileCommands.h"
 #include "radio/RadioRecordTables.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/TNF.h"
 #include "radio/USBCable.h"
 #include "radio/Xvtr.h"
@@ -24,7 +28,7 @@ namespace vm {
 namespace {
 
 using test::LogCapture;
-using test::NotificationRecorder;
+using test::RadioEventRecorder;
 
 class RadioRecords : public ::testing::Test {
 protected:
@@ -121,15 +125,11 @@ TEST_F(RadioRecords, TheClientListChangeIsPostedOnTheSessionsQueueOnlyForMultiCl
     for (const bool multiClient : {true, false}) {
         radio = makeRadio(multiClient);
         std::vector<bool> onSessionQueue;
-        const auto token = NotificationCenter::defaultCenter().addObserver(
-            "com.velmorasoftware.doro.available_client_list_changed", radio.get(), nullptr,
-            [&](const Notification& note) {
-                EXPECT_EQ(note.object, radio);
-                onSessionQueue.push_back(radio->radioRunQueue()->isCurrent());
-            });
+        EventSubscription heard = radio->events().guiClientsChanged.subscribe(
+            [&] { onSessionQueue.push_back(radio->radioRunQueue()->isCurrent()); });
         apply("S1|client 0x1A2B3C4D connected station=Shack");
         apply("S1|client 0x1A2B3C4D disconnected");
-        NotificationCenter::defaultCenter().removeObserver(token);
+        heard.cancel();
         EXPECT_EQ(clients().size(), 0u);
         const std::vector<bool> expected =
             multiClient ? std::vector<bool>{true, true} : std::vector<bool>{};
@@ -138,7 +138,7 @@ TEST_F(RadioRecords, TheClientListChangeIsPostedOnTheSessionsQueueOnlyForMultiCl
 }
 
 TEST_F(RadioRecords, TransverterLinesReplaceAndRemoveTheRecordOfTheirKey) {
-    NotificationRecorder notes({"xvtrAdded"});
+    RadioEventRecorder notes(*radio, {"xvtrAdded"});
     LogCapture capture;
     apply(
         "S1|xvtr 0 name=2m rf_freq=144.0 if_freq=28.0 lo_error=0.000150 max_power=10.5 "
@@ -192,7 +192,7 @@ TEST_F(RadioRecords, TransverterLookups) {
 
 TEST_F(RadioRecords, ANotchFilterIsOneRecordUpdatedByItsLines) {
     radio->radioRunQueue()->sync([&] { radio->lines().parseRadioStream("H2DE0B1A5"); });
-    NotificationRecorder notes({"com.velmorasoftware.doro.tnf_created"});
+    RadioEventRecorder notes(*radio, {"com.velmorasoftware.doro.tnf_created"});
     apply("S99|tnf 4 freq=14.1 depth=2 width=0.0001 permanent=1");  // another client's
     EXPECT_TRUE(tnfs().empty());
 
@@ -273,17 +273,19 @@ TEST_F(RadioRecords, AProfileCommandThatCannotBeSentIsAnsweredAsFailed) {
     };
     for (const Case& c : cases) {
         LogCapture capture;
-        std::vector<std::any> results;
-        const auto token = NotificationCenter::defaultCenter().addObserver(
-            c.notification, radio.get(), nullptr, [&](const Notification& note) {
+        std::vector<int> results;
+        EventSubscription heard =
+            radio->events().profileAnswered.subscribe([&](const ProfileAnswer& answer) {
                 EXPECT_TRUE(isMainThread());
-                results.push_back(note.userInfo.at("result"));
+                if (test::profileAnswerName(answer) == c.notification) {
+                    results.push_back(answer.result);
+                }
             });
         c.call(*radio);
         test::queueBarrier(radio->radioRunQueue());
-        NotificationCenter::defaultCenter().removeObserver(token);
+        heard.cancel();
         ASSERT_EQ(results.size(), 1u) << c.notification;
-        EXPECT_EQ(std::any_cast<int>(results[0]), RadioProfileCommands::kProfileNotSent);
+        EXPECT_EQ(results[0], RadioProfileCommands::kProfileNotSent);
         EXPECT_TRUE(capture.contains("Radio:sendProfileCommand:not sent:[" + c.command + "]"));
         EXPECT_TRUE(radio->notifyList()->with([](const auto& table) { return table.empty(); }))
             << "nothing waits for a reply";

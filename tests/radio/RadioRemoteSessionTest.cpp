@@ -2,6 +2,7 @@
 // with a certificate made here: the handshake before anything is said, the handle validated
 // first, the start-up after it, and the UDP registration with the greeting's handle.
 #include "radio/Radio.h"
+#include "radio/RadioStreams.h"
 #include "radio/VitaManager.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"

@@ -4,6 +4,12 @@
 #include "platform/core/NotificationCenter.h"
 #include "radio/Client.h"
 #include "radio/Radio.h"
+#include "radio/RadioClientCommands.h"
+#include "radio/RadioConnection.h"
+#include "radio/RadioProfileCommands.h"
+#include "radio/RadioStartup.h"
+#include "radio/RadioStreams.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/ReplyLine.h"
 #include "support/LogCapture.h"
 
@@ -164,21 +170,23 @@ TEST(RadioReplies, ProfileRepliesPostTheirNotificationWithTheResult) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notification);
-        std::vector<Notification> seen;
-        const auto token = NotificationCenter::defaultCenter().addObserver(
-            c.notification, [&](const Notification& n) { seen.push_back(n); });
+        std::vector<ProfileAnswer> seen;
+        EventSubscription heard =
+            radio->events().profileAnswered.subscribe([&](const ProfileAnswer& answer) {
+                EXPECT_EQ(test::profileAnswerName(answer), c.notification);
+                seen.push_back(answer);
+            });
         LogCapture capture;
         (radio->profiles().*c.callback)("R2|0|");
         (radio->profiles().*c.callback)("R3|31|");
         (radio->profiles().*c.callback)("R4|E2000048|");
-        EXPECT_TRUE(seen.empty());  // posted on the main queue
+        EXPECT_TRUE(seen.empty());  // told on the main queue
         drainMain();
-        NotificationCenter::defaultCenter().removeObserver(token);
+        heard.cancel();
         ASSERT_EQ(seen.size(), 3u);
-        EXPECT_EQ(seen[0].object, radio);
-        EXPECT_EQ(std::any_cast<int>(seen[0].userInfo.at("result")), 0);
-        EXPECT_EQ(std::any_cast<int>(seen[1].userInfo.at("result")), 31);
-        EXPECT_NE(std::any_cast<int>(seen[2].userInfo.at("result")), 0);
+        EXPECT_EQ(seen[0].result, 0);
+        EXPECT_EQ(seen[1].result, 31);
+        EXPECT_NE(seen[2].result, 0);
         EXPECT_TRUE(capture.contains(c.logged));
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/core/DispatchClock.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioConnection.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimRadio.h"
@@ -227,18 +229,16 @@ TEST_F(RadioSession, SilentRadioIsWarnedAboutThenTimedOut) {
 
 TEST_F(RadioSession, AnsweredPingsKeepTheSessionAlive) {
     std::atomic<int> pinged{0};
-    const auto token = NotificationCenter::defaultCenter().addObserver(
-        "com.velmorasoftware.doro.remote_radio_vita_pinged",
-        [&](const Notification&) { ++pinged; });
     LogCapture capture;
     const auto radio = connected();
+    EventSubscription heard = radio->events().pingAnswered.subscribe([&] { ++pinged; });
     for (int i = 0; i < 10; ++i) {  // 40 s in all
         DispatchClock::advance(4s);
         const auto movedTo = DispatchClock::now();
         ASSERT_TRUE(waitFor([&] { return radio->lastPingRxtime() >= movedTo; })) << i;
     }
     EXPECT_TRUE(waitFor([&] { return pinged.load() >= 10; })) << "one notification per reply";
-    NotificationCenter::defaultCenter().removeObserver(token);
+    heard.cancel();
     EXPECT_FALSE(capture.contains("Radio:pingTimerFired"));
     EXPECT_EQ(delegate->states, std::vector<std::uint32_t>{kStateConnected});
 }

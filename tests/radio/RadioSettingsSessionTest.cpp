@@ -3,6 +3,9 @@
 // ATU and amplifier commands, and a released session that sends nothing.
 #include "radio/Amplifier.h"
 #include "radio/Radio.h"
+#include "radio/RadioInterlockAtuCommands.h"
+#include "radio/RadioTransmitSettings.h"
+#include "radio/RadioWideSettings.h"
 #include "support/LogCapture.h"
 #include "support/sim/SimRadio.h"
 

@@ -4,6 +4,11 @@
 #include "platform/core/Defaults.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
+#include "radio/RadioClientCommands.h"
+#include "radio/RadioConnection.h"
+#include "radio/RadioProfileCommands.h"
+#include "radio/RadioStartup.h"
+#include "radio/RadioStreams.h"
 #include "radio/VitaManager.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
@@ -225,17 +230,16 @@ TEST_F(RadioStartup, ProfileOperationsAnnounceOnTheMainQueue) {
     // radio's answers ("Radio...": posted when a reply arrives, so they may fall between them).
     std::vector<std::pair<std::string, std::string>> seen;
     std::vector<std::string> answers;
-    const auto token = NotificationCenter::defaultCenter().addObserver(
-        "", nullptr, nullptr, [&](const Notification& n) {
-            if (n.name.find("Profile") == std::string::npos || !isMainThread()) {
-                return;
+    const EventSubscription answered =
+        radio->events().profileAnswered.subscribe([&](const ProfileAnswer& answer) {
+            if (isMainThread()) {
+                answers.push_back(test::profileAnswerName(answer));
             }
-            if (n.name.starts_with("Radio")) {
-                answers.push_back(n.name);
-            } else {
-                seen.emplace_back(n.name, n.object
-                                              ? *std::static_pointer_cast<std::string>(n.object)
-                                              : std::string());
+        });
+    const EventSubscription changed =
+        radio->events().profileChanged.subscribe([&](const ProfileChange& change) {
+            if (isMainThread()) {
+                seen.emplace_back(test::profileChangeName(change), change.name);
             }
         });
     radio->profiles().cmdSaveGlobalProfile("Field Day");
@@ -251,7 +255,6 @@ TEST_F(RadioStartup, ProfileOperationsAnnounceOnTheMainQueue) {
     ASSERT_TRUE(waitFor([&] {
         return std::count(answers.begin(), answers.end(), "RadioTransmitProfileLoaded") == 2;
     }));
-    NotificationCenter::defaultCenter().removeObserver(token);
     const auto texts = sim->commandTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "profile transmit load \"SSB\""), 2);
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{

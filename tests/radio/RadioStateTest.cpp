@@ -1,6 +1,8 @@
 // The radio's observable state: every property observable by name, the values a new session starts
 // with, and the announcement rules of the two kinds of writer.
 #include "radio/Radio.h"
+#include "radio/RadioCommandChannel.h"
+#include "radio/RadioConnection.h"
 #include "support/LogCapture.h"
 
 #include "RadioTestSupport.h"

@@ -4,6 +4,8 @@
 #include "radio/Amplifier.h"
 #include "radio/CommandText.h"
 #include "radio/Radio.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioStatus.h"
 #include "radio/RadioStatusTables.h"
 #include "support/LogCapture.h"
 #include "support/StatusTableWalk.h"
@@ -44,12 +46,13 @@ protected:
 };
 
 TEST(RadioStatusTables, EveryKeyReachesItsProperty) {
-    const StatusTable<Radio>* tables[] = {&radioStatusTable(),    &oscillatorStatusTable(),
-                                          &transmitStatusTable(), &interlockStatusTable(),
-                                          &atuStatusTable(),      &wanStatusTable()};
-    for (const StatusTable<Radio>* table : tables) {
-        test::walkStatusTable<Radio>(
-            *table, [] { return Radio::createDetached(nullptr, {}, "velmoraSDR", 0); });
+    const StatusTable<RadioState>* tables[] = {&radioStatusTable(),    &oscillatorStatusTable(),
+                                               &transmitStatusTable(), &interlockStatusTable(),
+                                               &atuStatusTable(),      &wanStatusTable()};
+    for (const StatusTable<RadioState>* table : tables) {
+        test::walkStatusTable<RadioState>(*table, []() -> std::shared_ptr<RadioState> {
+            return Radio::createDetached(nullptr, {}, "velmoraSDR", 0);
+        });
     }
 }
 

@@ -4,7 +4,9 @@
 #include "objects/Slice.h"
 #include "platform/core/NotificationCenter.h"
 #include "radio/Radio.h"
+#include "radio/RadioEvents.h"
 #include "radio/RadioInstance.h"
+#include "radio/TNF.h"
 #include "radio/Xvtr.h"
 #include "session/ClientSession.h"
 #include "session/SessionRadioReports.h"
@@ -128,8 +130,9 @@ TEST(ClientSession, AnnouncesASliceTheRadioReportsActiveOnTheMainQueue) {
                                    "slice active 0", "slice removed 0"}));
 }
 
-// The radio's answers to profile loads and saves and its transverter lines reach the rooms as
-// typed events while the session lists the radio's reports; another session's answers do not.
+// The radio's answers to profile loads and saves, its transverter lines, new notch filters, GUI
+// client changes and ping answers reach the rooms while the session lists the radio's reports;
+// another session's do not.
 TEST(ClientSession, TellsTheOpenRadiosProfileAnswersAndTransvertersTyped) {
     auto session = std::make_shared<ClientSession>();
     Strings heard;
@@ -142,26 +145,38 @@ TEST(ClientSession, TellsTheOpenRadiosProfileAnswersAndTransvertersTyped) {
         .xvtrAdded = [&](const auto& x) { heard.push_back("xvtr added " + x->key.value_or("")); },
         .xvtrRemoved =
             [&](const auto& x) { heard.push_back("xvtr removed " + x->key.value_or("")); },
+        .tnfCreated = [&](const auto& tnf) { heard.push_back(fmt::format("tnf {}", tnf->tnf_id)); },
+        .guiClientsChanged = [&](const auto&) { heard.push_back("clients"); },
+        .pingAnswered = [&](const auto&) { heard.push_back("ping"); },
     });
     const auto radio =
         Radio::createDetached(std::make_shared<RadioInstance>(), {}, "velmoraSDR", 0);
+    const auto other =
+        Radio::createDetached(std::make_shared<RadioInstance>(), {}, "velmoraSDR", 0);
     session->open(radio);
-    const SessionRadioReports reports(session);
+    const SessionRadioReports reports(session, radio);
+    const SessionRadioReports otherReports(session, other);
     const auto xvtr = [](const char* key, int inUse) {
         auto record = std::make_shared<Xvtr>();
         record->key = key;
         record->in_use = inUse;
         return record;
     };
-    auto& center = NotificationCenter::defaultCenter();
-    center.post("RadioMicProfileSaved", radio, {{"result", 0x50001000}});
-    center.post("RadioGlobalProfileLoaded", std::make_shared<int>(0), {{"result", 0}});
-    center.post("RadioTransmitProfileLoaded", radio, {{"result", 0}});
-    center.post("xvtrAdded", xvtr("0", 1));
-    center.post("xvtrAdded", xvtr("0", 0));
+    auto tnf = std::make_shared<TNF>();
+    tnf->tnf_id = 3;
+    RadioEvents& events = radio->events();
+    events.profileAnswered.tell({ProfileKind::mic, true, 0x50001000});
+    other->events().profileAnswered.tell({ProfileKind::global, false, 0});
+    other->events().pingAnswered.tell();
+    events.profileAnswered.tell({ProfileKind::transmit, false, 0});
+    events.xvtrReported.tell(xvtr("0", 1));
+    events.xvtrReported.tell(xvtr("0", 0));
+    events.tnfCreated.tell(tnf);
+    events.guiClientsChanged.tell();
+    events.pingAnswered.tell();
     test::mainQueueBarrier();
     EXPECT_EQ(heard, (Strings{"profile 2 saved 1342181376", "profile 1 loaded 0", "xvtr added 0",
-                              "xvtr removed 0"}));
+                              "xvtr removed 0", "tnf 3", "clients", "ping"}));
     session->close();
 }
 

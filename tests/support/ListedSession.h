@@ -5,8 +5,9 @@
 // tests without the whole program.
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/core/Event.h"
 #include "radio/Radio.h"
+#include "radio/RadioEvents.h"
 #include "session/ClientSession.h"
 #include "session/SessionDaxStreams.h"
 #include "session/SessionRadioReports.h"
@@ -17,29 +18,28 @@ namespace vm::test {
 
 class ListedSession {
 public:
-    explicit ListedSession(std::shared_ptr<Radio> radio) {
+    explicit ListedSession(std::shared_ptr<Radio> radio)
+        : daxStreams_(SessionDaxStreams::create(session, radio)), radioReports_(session, radio) {
+        if (radio) {
+            const std::weak_ptr<ClientSession> weak = session;
+            created_ = radio->events().sliceCreated.subscribe(
+                [weak](const std::shared_ptr<Slice>& slice) {
+                    const auto listed = weak.lock();
+                    if (listed && listed->isOpen() && slice) {
+                        listed->addSlice(slice);
+                    }
+                },
+                DispatchQueue::main());
+            deleted_ = radio->events().sliceDeleted.subscribe(
+                [weak](const std::shared_ptr<Slice>& slice) {
+                    if (const auto listed = weak.lock(); listed && slice) {
+                        listed->removeSlice(slice->thisSliceNumber());
+                    }
+                },
+                DispatchQueue::main());
+        }
         session->open(std::move(radio));
         session->setConnectionState(kStateConnectedAsGui);
-        auto& center = NotificationCenter::defaultCenter();
-        const std::weak_ptr<ClientSession> weak = session;
-        created_ = center.addObserver(
-            "SliceCreated", nullptr, DispatchQueue::main(), [weak](const Notification& note) {
-                const auto listed = weak.lock();
-                if (listed && listed->isOpen() && note.object) {
-                    listed->addSlice(std::static_pointer_cast<Slice>(note.object));
-                }
-            });
-        deleted_ = center.addObserver(
-            "SliceDeleted", nullptr, DispatchQueue::main(), [weak](const Notification& note) {
-                if (const auto listed = weak.lock(); listed && note.object) {
-                    listed->removeSlice(
-                        std::static_pointer_cast<Slice>(note.object)->thisSliceNumber());
-                }
-            });
-    }
-    ~ListedSession() {
-        NotificationCenter::defaultCenter().removeObserver(created_);
-        NotificationCenter::defaultCenter().removeObserver(deleted_);
     }
     ListedSession(const ListedSession&) = delete;
     ListedSession& operator=(const ListedSession&) = delete;
@@ -47,9 +47,9 @@ public:
     const std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
 
 private:
-    NotificationCenter::Token created_ = 0, deleted_ = 0;
-    const std::shared_ptr<SessionDaxStreams> daxStreams_ = SessionDaxStreams::create(session);
-    const SessionRadioReports radioReports_{session};
+    EventSubscription created_, deleted_;
+    const std::shared_ptr<SessionDaxStreams> daxStreams_;
+    const SessionRadioReports radioReports_;
 };
 
 }  // namespace vm::test

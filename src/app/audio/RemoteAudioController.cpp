@@ -7,6 +7,8 @@
 #include "platform/core/Log.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioTransmitSettings.h"
+#include "radio/RadioWideSettings.h"
 #include "session/ClientSession.h"
 
 #include <fmt/format.h>

@@ -3,7 +3,8 @@
 #include "app/audio/RemoteAudioController.h"
 #include "audio/VMRemoteAudioHandler.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioInterlockAtuCommands.h"
 #include "session/ClientSession.h"
 
 namespace vm {
@@ -35,8 +36,8 @@ std::optional<double> RemoteAudioController::radioSpeakerVolume() const {
 }
 
 void RemoteAudioController::setRadioSpeakerVolume(int volume) {
-    if (session_->radio()) {
-        session_->radio()->interlockAtu().setMasterSpeakerAfGain(volume);
+    if (const auto mixer = facetOf<RadioInterlockAtuCommands>(session_->radio())) {
+        mixer->setMasterSpeakerAfGain(volume);
         prefs::store(prefs::localAudioVolume, volume);
     }
 }
@@ -47,8 +48,8 @@ std::optional<double> RemoteAudioController::radioHeadsetVolume() const {
 }
 
 void RemoteAudioController::setRadioHeadsetVolume(int volume) {
-    if (session_->radio()) {
-        session_->radio()->interlockAtu().setMasterHeadsetAfGain(volume);
+    if (const auto mixer = facetOf<RadioInterlockAtuCommands>(session_->radio())) {
+        mixer->setMasterHeadsetAfGain(volume);
     }
 }
 

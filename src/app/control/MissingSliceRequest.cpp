@@ -3,7 +3,8 @@
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioPanSliceCommands.h"
 #include "session/ClientSession.h"
 
 namespace vm {
@@ -24,17 +25,19 @@ bool MissingSliceRequest::needDoroVFO(int vfo) {
         return false;
     }
     log("needDoroVFO:Missing VFO:{}", vfo);
-    DispatchQueue::main()->async([weak = weak_from_this(), radio, other = vfo == 0 ? 1 : 0] {
+    DispatchQueue::main()->async([weak = weak_from_this(),
+                                  commands = facetOf<RadioPanSliceCommands>(radio),
+                                  other = vfo == 0 ? 1 : 0] {
         const auto self = weak.lock();
         if (!self) {
             return;
         }
         if (const auto model = self->session_->slice(other)) {
-            radio->panSlices().cmdNewSlice(model->sliceFrequency().value_or(""),
-                                           model->sliceRxAnt().value_or(""),
-                                           model->sliceMode().value_or(""));
+            commands->cmdNewSlice(model->sliceFrequency().value_or(""),
+                                  model->sliceRxAnt().value_or(""),
+                                  model->sliceMode().value_or(""));
         } else {
-            radio->panSlices().cmdNewSlice();
+            commands->cmdNewSlice();
         }
     });
     return true;

@@ -1,7 +1,9 @@
 #include "app/control/TestParser.h"
 
 #include "platform/core/DispatchQueue.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioLines.h"
+#include "radio/RadioState.h"
 
 #include <string>
 
@@ -31,12 +33,13 @@ const std::array<const char*, 11> kTestParserLines{
 };
 
 void testParser(const std::shared_ptr<Radio>& radio) {
-    if (!radio) {
+    const auto state = facetOf<RadioState>(radio);
+    if (!state) {
         return;
     }
-    radio->radioRunQueue()->async([radio] {
+    state->radioRunQueue()->async([lines = facetOf<RadioLines>(radio)] {
         for (const char* line : kTestParserLines) {
-            radio->lines().testStatusMessage(line);
+            lines->testStatusMessage(line);
         }
     });
 }

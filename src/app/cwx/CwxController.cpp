@@ -11,7 +11,8 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/TextField.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
@@ -121,12 +122,12 @@ void CwxController::followSession() {
         .opened =
             [weak](const std::shared_ptr<Radio>& radio) {
                 if (const auto room = weak.lock()) {
-                    room->bindKeyer(radio->cwx());
+                    room->bindKeyer(facetOf<RadioState>(radio)->cwx());
                 }
             },
         .closing = whileAlive(shared_from_this(), &CwxController::unbindKeyer),
     });
-    if (const auto radio = session_->radio()) {
+    if (const auto radio = facetOf<RadioState>(session_->radio())) {
         bindKeyer(radio->cwx());
     }
 }
@@ -152,7 +153,7 @@ void CwxController::clearKeyerFields(bool reported) {
 // at once: the queue is emptied first, so that a macro saved and then sent goes out with its new
 // text, and text typed after a speed change is keyed at the new speed.
 std::shared_ptr<Cwx> CwxController::keyer() const {
-    const auto radio = session_->radio();
+    const auto radio = facetOf<RadioState>(session_->radio());
     const auto cwx = radio ? radio->cwx() : nullptr;
     if (cwx) {
         cwx->cwxRunQueue()->sync([] {});
@@ -166,7 +167,7 @@ std::shared_ptr<Cwx> CwxController::reportedKeyer() const {
 }
 
 bool CwxController::radioSidetoneOn() const {
-    const auto radio = session_->radio();
+    const auto radio = facetOf<RadioState>(session_->radio());
     const Number on = radio ? radio->sidetone() : std::nullopt;
     return on && *on != 0;
 }
@@ -318,7 +319,7 @@ void CwxController::remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& r
     if (!radio) {
         return;
     }
-    const Number sidetone = radio->sidetone();
+    const Number sidetone = facetOf<RadioState>(radio)->sidetone();
     if (sidetone && *sidetone != 0) {
         OpenCloseSideTone(on);
     }

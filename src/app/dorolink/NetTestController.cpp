@@ -7,7 +7,8 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioStartup.h"
 #include "session/ClientSession.h"
 
 namespace vm {
@@ -170,9 +171,9 @@ void NetTestController::saveButtonPressed() {
         window.setStatusText(QStringLiteral("Radio must be on local network to change settings"));
         return;
     }
-    session_->radio()->startup().wanSetForwardedPorts(window.portForwardingOn(),
-                                                      window.portValue(Port::manualTcp),
-                                                      window.portValue(Port::manualUdp));
+    facetOf<RadioStartup>(session_->radio())
+        ->wanSetForwardedPorts(window.portForwardingOn(), window.portValue(Port::manualTcp),
+                               window.portValue(Port::manualUdp));
     window.setStatusText(QStringLiteral("Changes saved"));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/UserNotice.h"
 #include "radio/Radio.h"
+#include "radio/RadioClientCommands.h"
 #include "session/ClientSession.h"
 
 namespace vm {

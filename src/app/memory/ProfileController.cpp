@@ -10,8 +10,9 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PopUpButton.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
 #include "radio/RadioInstance.h"
+#include "radio/RadioProfileCommands.h"
 #include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
@@ -110,15 +111,21 @@ ProfileController::ProfileController(MainMenus& menus, ProfilesPrefsPage& page,
                                      std::weak_ptr<const DebugSwitch> debug)
     : menus_(menus), page_(page), session_(std::move(session)), debug_(std::move(debug)) {}
 
-std::shared_ptr<Radio> ProfileController::radio() const { return session_->radio(); }
+std::shared_ptr<RadioState> ProfileController::radio() const {
+    return facetOf<RadioState>(session_->radio());
+}
 
-std::shared_ptr<Radio> ProfileController::loadedRadio() const {
-    const std::shared_ptr<Radio> open = radio();
+std::shared_ptr<RadioProfileCommands> ProfileController::profileCommands() const {
+    return facetOf<RadioProfileCommands>(session_->radio());
+}
+
+std::shared_ptr<RadioState> ProfileController::loadedRadio() const {
+    const std::shared_ptr<RadioState> open = radio();
     return open && open == loaded_.lock() ? open : nullptr;
 }
 
 void ProfileController::startupProfilesLoaded(const std::shared_ptr<Radio>& radio) {
-    loaded_ = radio;
+    loaded_ = facetOf<RadioState>(radio);
 }
 
 void ProfileController::waitForProfile(ProfileWait wait, std::function<void(bool)> done) {
@@ -172,7 +179,7 @@ void ProfileController::saveProfiles() {
         return;
     }
     profilesAreSaved = false;
-    const std::shared_ptr<Radio> openRadio = loadedRadio();
+    const std::shared_ptr<RadioState> openRadio = loadedRadio();
     if (!openRadio) {
         log("saveProfiles:the session's profiles are not loaded yet: nothing saved");
         return;
@@ -197,17 +204,19 @@ void ProfileController::saveProfiles() {
                 if (!me) {
                     return;
                 }
-                const std::shared_ptr<Radio> session = me->radio();
+                const std::shared_ptr<RadioState> session = me->radio();
                 const std::string name =
                     session ? ((*session).*kind.current)().value_or("") : std::string();
                 if (!name.empty()) {
                     log("saveProfiles:cmdSave{}Profile:[{}]", kind.saveCommand, name);
                     (*me).*kind.saving = true;
-                    (session->profiles().*kind.save)(name);
+                    if (const auto commands = me->profileCommands()) {
+                        ((*commands).*kind.save)(name);
+                    }
                 }
                 me->waitForProfile(kind.saveWait, [weak, &kind, next](bool saved) {
                     const auto again = weak.lock();
-                    const std::shared_ptr<Radio> answered = again ? again->radio() : nullptr;
+                    const std::shared_ptr<RadioState> answered = again ? again->radio() : nullptr;
                     const std::string current =
                         answered ? ((*answered).*kind.current)().value_or("") : std::string();
                     if (saved) {
@@ -239,7 +248,7 @@ void ProfileController::profileInUseChanged() { namesSave_.changed(); }
 // The profiles in use, kept for the next session with this radio.
 void ProfileController::saveProfileNames() {
     namesSave_.saved();
-    const std::shared_ptr<Radio> openRadio = loadedRadio();
+    const std::shared_ptr<RadioState> openRadio = loadedRadio();
     if (!openRadio) {
         if (radio()) {
             log("saveProfileNames:the session's profiles are not loaded yet: names kept");
@@ -271,7 +280,7 @@ bool ProfileController::createMic(const std::string& name) {
 // Saving the current settings under a new name creates the profile. A name the radio already
 // lists (modified or not) is refused, and so is any name without an open radio to keep it.
 bool ProfileController::createProfile(ProfileKind kind, const std::string& name) {
-    const std::shared_ptr<Radio> openRadio = radio();
+    const std::shared_ptr<RadioState> openRadio = radio();
     if (!openRadio) {
         return false;
     }
@@ -283,7 +292,9 @@ bool ProfileController::createProfile(ProfileKind kind, const std::string& name)
     }
     log(fmt::runtime(kindRule.createLine), name);
     (*this).*kindRule.saving = true;
-    (openRadio->profiles().*kindRule.save)(name);
+    if (const auto commands = profileCommands()) {
+        ((*commands).*kindRule.save)(name);
+    }
     return true;
 }
 
@@ -300,7 +311,7 @@ std::array<MenuItem*, 2> ProfileController::kindMenus(ProfileKind kind) const {
 
 void ProfileController::loadProfileMenus(ProfileKind kind) {
     const KindRule& kindRule = rule(kind);
-    const std::shared_ptr<Radio> openRadio = radio();
+    const std::shared_ptr<RadioState> openRadio = radio();
     const TextList names = openRadio ? ((*openRadio).*kindRule.list)() : TextList{};
     std::weak_ptr<ProfileController> weak = weak_from_this();
     for (MenuItem* menuItem : kindMenus(kind)) {

@@ -6,9 +6,9 @@
 //
 // The flags are written and read on the main thread: the waits test them there every 10 ms as
 // delayed tasks, so nothing blocks while the radio answers.
-#include "app/memory/ProfileKind.h"
 #include "app/memory/ProfileSaves.h"
 #include "platform/core/SaveSoon.h"
+#include "radio/ProfileKind.h"
 #include "session/SessionEvents.h"
 
 #include <array>
@@ -25,6 +25,8 @@ class MenuItem;
 class DebugSwitch;
 class ProfilesPrefsPage;
 class Radio;
+class RadioProfileCommands;
+class RadioState;
 
 class ProfileController : public ProfileSaves,
                           public std::enable_shared_from_this<ProfileController> {
@@ -90,9 +92,11 @@ private:
                       std::shared_ptr<const ClientSession> session,
                       std::weak_ptr<const DebugSwitch> debug);
 
-    std::shared_ptr<Radio> radio() const;
+    // The open radio's state (its profile lists and those in use), and its profile commands.
+    std::shared_ptr<RadioState> radio() const;
+    std::shared_ptr<RadioProfileCommands> profileCommands() const;
     // The open radio, once its start-up chain has loaded its profiles; nullptr before.
-    std::shared_ptr<Radio> loadedRadio() const;
+    std::shared_ptr<RadioState> loadedRadio() const;
     // The open radio's answer to a profile load or save.
     void profileAnswered(const std::shared_ptr<const ProfileAnswer>& answer);
     bool createProfile(ProfileKind kind, const std::string& name);
@@ -108,7 +112,7 @@ private:
     // The radio refused the last load or save of that kind (indexed by ProfileWait).
     std::array<bool, 7> profileRefused_{};
     // The radio whose profiles the start-up chain has loaded.
-    std::weak_ptr<Radio> loaded_;
+    std::weak_ptr<RadioState> loaded_;
     // A save of the three (saveProfiles) runs.
     bool savingAll_ = false;
     SaveSoon namesSave_{kNamesSaveDelay, [this] { saveProfileNames(); }};

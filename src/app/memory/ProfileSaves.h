@@ -3,7 +3,7 @@
 // quit: whether the radio keeps its profiles itself, the saving marks and the waits on the
 // radio's answers, and the profile menus. The profile room owns them and implements it; tests
 // implement it in a few lines. Main thread only.
-#include "app/memory/ProfileKind.h"
+#include "radio/ProfileKind.h"
 
 #include <functional>
 

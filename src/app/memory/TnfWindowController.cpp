@@ -8,6 +8,8 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/TableView.h"
 #include "radio/Radio.h"
+#include "radio/RadioWideSettings.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/TNF.h"
 #include "session/ClientSession.h"
 
@@ -43,13 +45,8 @@ std::shared_ptr<TnfWindowController> TnfWindowController::create(
     });
     panel.tnfTable->setDataSource(controller);
     panel.tnfDeleteButton->setEnabled(false);
-    controller->created_ = NotificationCenter::defaultCenter().addObserver(
-        "com.velmorasoftware.doro.tnf_created", nullptr, DispatchQueue::main(),
-        [weak](const Notification& notification) {
-            if (auto self = weak.lock()) {
-                self->tnfCreatedNotification(std::static_pointer_cast<TNF>(notification.object));
-            }
-        });
+    controller->created_ = controller->session_->subscribe(
+        {.tnfCreated = whileAlive(controller, &TnfWindowController::tnfCreatedNotification)});
     return controller;
 }
 
@@ -63,9 +60,7 @@ std::optional<double> TnfWindowController::centerOfHudPan() const {
     return pan ? std::optional<double>(pan->center().value_or(0)) : std::nullopt;
 }
 
-TnfWindowController::~TnfWindowController() {
-    NotificationCenter::defaultCenter().removeObserver(created_);
-}
+TnfWindowController::~TnfWindowController() = default;
 
 bool TnfWindowController::isTnfTable(const TableView& table) const {
     return &table == panel_.tnfTable;

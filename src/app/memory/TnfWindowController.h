@@ -5,8 +5,8 @@
 // selected one after asking, and selecting a filter that the panadapter or the radio names.
 // It reads the open radio and the panadapter under the heads-up display from the client session;
 // what else lies outside the window comes through TnfHost. Main thread only.
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableDataSource.h"
+#include "session/SessionEvents.h"
 
 #include <memory>
 #include <optional>
@@ -65,7 +65,7 @@ private:
     TnfPanel& panel_;
     const std::shared_ptr<const ClientSession> session_;
     std::weak_ptr<TnfHost> host_;
-    NotificationCenter::Token created_{};
+    SessionSubscription created_;
 };
 
 }  // namespace vm

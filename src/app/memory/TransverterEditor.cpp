@@ -9,7 +9,8 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/Xvtr.h"
 #include "session/ClientSession.h"
 
@@ -119,7 +120,13 @@ void TransverterEditor::connectPage() {
                      });
 }
 
-std::shared_ptr<Radio> TransverterEditor::radio() const { return session_->radio(); }
+std::shared_ptr<RadioState> TransverterEditor::openState() const {
+    return facetOf<RadioState>(session_->radio());
+}
+
+std::shared_ptr<RadioXvtrTnfCommands> TransverterEditor::commands() const {
+    return facetOf<RadioXvtrTnfCommands>(session_->radio());
+}
 
 bool TransverterEditor::debug() const { return debugOn(debug_); }
 
@@ -142,7 +149,7 @@ void TransverterEditor::reloadXvtrTabItemsAndSubMenus() {
     const std::string shownKey = shown < 0 ? "" : page_->transverterTabIdentifier(shown);
     page_->removeAllTransverterTabs();
     auto menu = std::make_unique<Menu>("SubMenus");
-    const std::shared_ptr<Radio> open = radio();
+    const std::shared_ptr<RadioState> open = openState();
     std::vector<std::shared_ptr<Xvtr>> xvtrs;
     if (open) {
         xvtrs = open->xvtrs()->with([](const auto& list) { return list; });
@@ -219,12 +226,12 @@ void TransverterEditor::reloadAt(int index) {
 }
 
 void TransverterEditor::tabViewDidSelectTabViewItem(int index) {
-    const std::shared_ptr<Radio> open = radio();
+    const std::shared_ptr<RadioXvtrTnfCommands> open = commands();
     if (!page_ || !open || index < 0) {
         return;
     }
     const std::string key = page_->transverterTabIdentifier(index);
-    const std::shared_ptr<Xvtr> xvtr = open->xvtrTnf().xvtrForKey(key);
+    const std::shared_ptr<Xvtr> xvtr = open->xvtrForKey(key);
     if (!xvtr) {
         return;
     }
@@ -236,17 +243,17 @@ void TransverterEditor::tabViewDidSelectTabViewItem(int index) {
 }
 
 std::shared_ptr<Xvtr> TransverterEditor::selectedTransverter() const {
-    const std::shared_ptr<Radio> open = radio();
+    const std::shared_ptr<RadioXvtrTnfCommands> open = commands();
     if (!page_ || !open) {
         return nullptr;
     }
     const int index = page_->selectedTransverterTab();
-    return index < 0 ? nullptr : open->xvtrTnf().xvtrForKey(page_->transverterTabIdentifier(index));
+    return index < 0 ? nullptr : open->xvtrForKey(page_->transverterTabIdentifier(index));
 }
 
 void TransverterEditor::storeLocally(const std::shared_ptr<Xvtr>& old,
                                      const std::shared_ptr<Xvtr>& changed) {
-    if (const std::shared_ptr<Radio> open = radio()) {
+    if (const std::shared_ptr<RadioState> open = openState()) {
         open->xvtrs()->with(
             [&](auto& list) { std::replace(list.begin(), list.end(), old, changed); });
     }

@@ -24,7 +24,8 @@ namespace vm {
 class ClientSession;
 class DebugSwitch;
 class MenuItem;
-class Radio;
+class RadioState;
+class RadioXvtrTnfCommands;
 class TransverterPrefsPage;
 class WindowAppearance;
 class Xvtr;
@@ -79,7 +80,9 @@ private:
                       std::weak_ptr<const WindowAppearance> appearance);
     void connectPage();
 
-    std::shared_ptr<Radio> radio() const;
+    // The open radio's list of transverters, and its transverter commands; none without one.
+    std::shared_ptr<RadioState> openState() const;
+    std::shared_ptr<RadioXvtrTnfCommands> commands() const;
     bool debug() const;
     // The transverter of the selected tab; none without one or without a radio.
     std::shared_ptr<Xvtr> selectedTransverter() const;

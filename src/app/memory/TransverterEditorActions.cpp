@@ -12,7 +12,7 @@
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/WindowAppearance.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/Xvtr.h"
 #include "session/ClientSession.h"
 #include "util/StringAdditions.h"
@@ -33,13 +33,13 @@ std::string frequencyText(const Xvtr& xvtr) { return fmt::format("{}", xvtr.rf_f
 }  // namespace
 
 void TransverterEditor::xvtrAdd() {
-    if (const std::shared_ptr<Radio> open = radio()) {
+    if (const std::shared_ptr<RadioXvtrTnfCommands> open = commands()) {
         std::vector<std::string> keys;
         for (int index = 0; page_ && index < page_->transverterTabCount(); ++index) {
             keys.push_back(page_->transverterTabIdentifier(index));
         }
         keysBeforeAdd_ = std::move(keys);
-        open->xvtrTnf().cmdCreateXvtr();
+        open->cmdCreateXvtr();
     }
 }
 
@@ -55,8 +55,8 @@ void TransverterEditor::xvtrDelete() {
         return;
     }
     // The radio may have closed while the alert was open.
-    if (const std::shared_ptr<Radio> open = radio()) {
-        open->xvtrTnf().cmdRemoveXvtr(xvtr->key.value_or(""));
+    if (const std::shared_ptr<RadioXvtrTnfCommands> open = commands()) {
+        open->cmdRemoveXvtr(xvtr->key.value_or(""));
     }
 }
 
@@ -64,7 +64,7 @@ void TransverterEditor::xvtrDelete() {
 void TransverterEditor::xvtrValueChanged(int tag, const std::string& text) {
     const int index = page_ ? page_->selectedTransverterTab() : -1;
     const std::shared_ptr<Xvtr> xvtr = selectedTransverter();
-    const std::shared_ptr<Radio> open = radio();
+    const std::shared_ptr<RadioXvtrTnfCommands> open = commands();
     if (!xvtr || !open) {
         return;
     }
@@ -73,7 +73,7 @@ void TransverterEditor::xvtrValueChanged(int tag, const std::string& text) {
     // A frequency below zero is sent as 0; the other numbers go as typed.
     auto frequency = [&](const char* param, std::optional<double>& field) {
         const std::string value = strings::doubleValue(text) < 0 ? "0" : text;
-        open->xvtrTnf().cmdSetXvtr(key, param, value);
+        open->cmdSetXvtr(key, param, value);
         field = strings::doubleValue(value);
     };
     switch (tag) {
@@ -81,7 +81,7 @@ void TransverterEditor::xvtrValueChanged(int tag, const std::string& text) {
             std::string name = text;
             std::replace_if(
                 name.begin(), name.end(), [](unsigned char c) { return std::isblank(c); }, '_');
-            open->xvtrTnf().cmdSetXvtr(key, "name", name);
+            open->cmdSetXvtr(key, "name", name);
             changed->name = name;
             page_->setTransverterTabLabel(index, name);
             break;
@@ -91,16 +91,16 @@ void TransverterEditor::xvtrValueChanged(int tag, const std::string& text) {
         case kXvtrLoErrorTag: {
             // The field shows hertz; the radio reports and takes megahertz.
             const double hz = strings::doubleValue(text);
-            open->xvtrTnf().cmdSetXvtr(key, "lo_error", fmt::format("{:.6f}", hz / 1e6));
+            open->cmdSetXvtr(key, "lo_error", fmt::format("{:.6f}", hz / 1e6));
             changed->lo_error = hz;
             break;
         }
         case kXvtrMaxPowerTag:
-            open->xvtrTnf().cmdSetXvtr(key, "max_power", text);
+            open->cmdSetXvtr(key, "max_power", text);
             changed->max_power = strings::doubleValue(text);
             break;
         case kXvtrRxGainTag:
-            open->xvtrTnf().cmdSetXvtr(key, "rx_gain", text);
+            open->cmdSetXvtr(key, "rx_gain", text);
             changed->rx_gain = strings::doubleValue(text);
             break;
         default: break;
@@ -112,7 +112,7 @@ void TransverterEditor::xvtrValueChanged(int tag, const std::string& text) {
 void TransverterEditor::xvtrButtonChanged(int tag, bool on) {
     const int index = page_ ? page_->selectedTransverterTab() : -1;
     const std::shared_ptr<Xvtr> xvtr = selectedTransverter();
-    const std::shared_ptr<Radio> open = radio();
+    const std::shared_ptr<RadioXvtrTnfCommands> open = commands();
     if (!xvtr || !open) {
         return;
     }
@@ -134,7 +134,7 @@ void TransverterEditor::xvtrButtonChanged(int tag, bool on) {
         default: break;
     }
     if (param) {
-        open->xvtrTnf().cmdSetXvtr(xvtr->key.value_or(""), param, on ? "1" : "0");
+        open->cmdSetXvtr(xvtr->key.value_or(""), param, on ? "1" : "0");
         storeLocally(xvtr, changed);
     }
     reloadAt(index);

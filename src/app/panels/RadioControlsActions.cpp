@@ -20,7 +20,12 @@
 #include "platform/ui/TextField.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioClientCommands.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioInterlockAtuCommands.h"
 #include "radio/RadioSettings.h"
+#include "radio/RadioTransmitSettings.h"
+#include "radio/RadioWideSettings.h"
 #include "util/StringAdditions.h"
 
 #include <algorithm>
@@ -32,7 +37,6 @@ namespace vm {
 namespace {
 
 using namespace std::chrono_literals;
-using NumberSetting = Setting<RadioState, Number>;
 
 // The tune button goes off again this long after an automatic tune was started.
 constexpr auto kAutoTuneButtonOff = 250ms;
@@ -67,76 +71,82 @@ void RadioControlsController::connectActions() {
 void RadioControlsController::connectSettingActions() {
     const std::weak_ptr<RadioControlsController> weak = weak_from_this();
     RadioControls& c = controls_;
-    // A check box sends its state; a box that shows the opposite of the radio's flag (the
-    // radio's speaker and headphones "on" while not muted, transmit allowed while not
-    // inhibited) sends the opposite, so that a click never turns into its own reverse.
-    auto box = [&](CheckBox* control, const NumberSetting& setting, bool inverted = false) {
-        onAction(control, weak, [control, row = &setting, inverted](RadioControlsController& self) {
-            if (const auto radio = self.radio()) {
-                radio->commands().set(*row, Number(control->state() != inverted ? 1 : 0));
+    // Each control calls its setting's named setter on the open radio. A check box sends its
+    // state; a box that shows the opposite of the radio's flag (the radio's speaker and headphones
+    // "on" while not muted, transmit allowed while not inhibited) sends the opposite, so that a
+    // click never turns into its own reverse.
+    auto box = [&]<class Facet, const auto & Row>(
+        CheckBox * control, RadioSetter<Row> Facet::*setter, bool inverted = false) {
+        onAction(control, weak, [control, setter, inverted](RadioControlsController& self) {
+            if (const auto facet = facetOf<Facet>(self.radio())) {
+                ((*facet).*setter)(Number(control->state() != inverted ? 1 : 0));
             }
         });
     };
     // A slider offers its setting's range and sends its position within it.
-    auto slider = [&](Slider* control, const NumberSetting& setting) {
-        offerRange(*control, setting.limits);
-        onAction(control, weak, [control, row = &setting](RadioControlsController& self) {
-            if (const auto radio = self.radio()) {
+    auto slider = [&]<class Facet, const auto & Row>(Slider * control,
+                                                     RadioSetter<Row> Facet::*setter) {
+        offerRange(*control, Row.limits);
+        onAction(control, weak, [control, setter](RadioControlsController& self) {
+            if (const auto facet = facetOf<Facet>(self.radio())) {
                 const int position = static_cast<int>(control->doubleValue());
-                radio->commands().set(
-                    *row, Number(std::clamp(position, row->limits.minimum, row->limits.maximum)));
+                ((*facet).*
+                 setter)(Number(std::clamp(position, Row.limits.minimum, Row.limits.maximum)));
             }
         });
     };
-    auto field = [&](TextField* control, const NumberSetting& setting) {
-        onAction(control, weak, [control, row = &setting](RadioControlsController& self) {
-            if (const auto radio = self.radio()) {
-                radio->commands().set(*row, Number(control->intValue()));
+    auto field = [&]<class Facet, const auto & Row>(TextField * control,
+                                                    RadioSetter<Row> Facet::*setter) {
+        onAction(control, weak, [control, setter](RadioControlsController& self) {
+            if (const auto facet = facetOf<Facet>(self.radio())) {
+                ((*facet).*setter)(Number(control->intValue()));
             }
         });
     };
 
-    using namespace radioSetting;
-    box(c.radioPhoneMonitorCheckBox, phMonitor);
-    box(c.radioTxEnabledCheckBox[0], tx1Enabled);
-    box(c.radioTxEnabledCheckBox[1], tx2Enabled);
-    box(c.radioTxEnabledCheckBox[2], tx3Enabled);
-    box(c.radioAccTxDelayCheckBox, accTxEnabled);
-    box(c.radioSpeakerMuteCheckBox, masterSpeakerMute, true);
-    box(c.radioHeadsetMuteCheckBox, masterHeadsetMute, true);
-    box(c.radioCompanderEnabledCheckBox, companderEnabled);
-    box(c.radioMicBiasEnabledCheckBox, micBias);
-    box(c.radioMicBoostEnabledCheckBox, micBoost);
-    box(c.atuCheckBox, atuMemoriesEnabled);
-    box(c.txInWaterfallCheckBox, txInWaterfall);
-    box(c.txCheckBox, txInhibit, true);
-    box(c.fullDuplexEnabledCheckBox, fullDuplexEnabled);
-    box(c.txDaxEnabledCheckBox, txDaxEnabled);
-    box(c.radioSpeechProcCheckBox, speechProcEnabled);
-    box(c.radioVoxEnabledCheckBox, voxEnabled);
-    box(c.radioCwIambicEnabledCheckBox, cwIambicEnabled);
-    box(c.radioCwSwapPaddlesCheckBox, cwSwapPaddles);
-    box(c.radioCwBreakInCheckBox, cwBreakinEnabled);
-    box(c.radioBinauralRxCheckBox, binauralRx);
-    box(c.radioCwSideToneEnabledCheckBox, sidetone);
+    using Tx = RadioTransmitSettings;
+    using Lock = RadioInterlockAtuCommands;
+    using Wide = RadioWideSettings;
+    box(c.radioPhoneMonitorCheckBox, &Tx::setPhMonitor);
+    box(c.radioTxEnabledCheckBox[0], &Lock::setTx1Enabled);
+    box(c.radioTxEnabledCheckBox[1], &Lock::setTx2Enabled);
+    box(c.radioTxEnabledCheckBox[2], &Lock::setTx3Enabled);
+    box(c.radioAccTxDelayCheckBox, &Lock::setAccTxEnabled);
+    box(c.radioSpeakerMuteCheckBox, &Lock::setMasterSpeakerMute, true);
+    box(c.radioHeadsetMuteCheckBox, &Lock::setMasterHeadsetMute, true);
+    box(c.radioCompanderEnabledCheckBox, &Tx::setCompanderEnabled);
+    box(c.radioMicBiasEnabledCheckBox, &Tx::setMicBias);
+    box(c.radioMicBoostEnabledCheckBox, &Tx::setMicBoost);
+    box(c.atuCheckBox, &Lock::setAtuMemoriesEnabled);
+    box(c.txInWaterfallCheckBox, &Tx::setTxInWaterfall);
+    box(c.txCheckBox, &Tx::setTxInhibit, true);
+    box(c.fullDuplexEnabledCheckBox, &Wide::setFullDuplexEnabled);
+    box(c.txDaxEnabledCheckBox, &Tx::setTxDaxEnabled);
+    box(c.radioSpeechProcCheckBox, &Tx::setSpeechProcEnabled);
+    box(c.radioVoxEnabledCheckBox, &Tx::setVoxEnabled);
+    box(c.radioCwIambicEnabledCheckBox, &Tx::setCwIambicEnabled);
+    box(c.radioCwSwapPaddlesCheckBox, &Tx::setCwSwapPaddles);
+    box(c.radioCwBreakInCheckBox, &Tx::setCwBreakinEnabled);
+    box(c.radioBinauralRxCheckBox, &Wide::setBinauralRx);
+    box(c.radioCwSideToneEnabledCheckBox, &Tx::setSidetone);
 
-    slider(c.radioPhoneMonitorGainSlider, monitorPHGain);
-    slider(c.radioHeadsetVolumeSlider, masterHeadsetAfGain);
-    slider(c.radioMicLevelSlider, micLevel);
-    slider(c.radioCompanderLevelSlider, companderLevel);
-    slider(c.atuPowerSlider, tunePowerLevel);
-    slider(c.powerSlider, rfPowerLevel);
-    slider(c.amCarrierSlider, amCarrierLevel);
-    slider(c.radioVoxLevelSlider, voxLevel);
-    slider(c.radioVoxDelaySlider, voxDelay);
-    slider(c.radioCwPitchSlider, cwPitch);
-    slider(c.radioCwSpeedSlider, cwSpeed);
-    slider(c.radioCwBreakInDelaySlider, cwBreakinDelay);
-    slider(c.radioCwSideToneGainSlider, sidetoneGain);
-    slider(c.radioCwSideTonePanSlider, sidetonePan);
+    slider(c.radioPhoneMonitorGainSlider, &Tx::setMonitorPHGain);
+    slider(c.radioHeadsetVolumeSlider, &Lock::setMasterHeadsetAfGain);
+    slider(c.radioMicLevelSlider, &Tx::setMicLevel);
+    slider(c.radioCompanderLevelSlider, &Tx::setCompanderLevel);
+    slider(c.atuPowerSlider, &Tx::setTunePowerLevel);
+    slider(c.powerSlider, &Tx::setRfPowerLevel);
+    slider(c.amCarrierSlider, &Tx::setAmCarrierLevel);
+    slider(c.radioVoxLevelSlider, &Tx::setVoxLevel);
+    slider(c.radioVoxDelaySlider, &Tx::setVoxDelay);
+    slider(c.radioCwPitchSlider, &Tx::setCwPitch);
+    slider(c.radioCwSpeedSlider, &Tx::setCwSpeed);
+    slider(c.radioCwBreakInDelaySlider, &Tx::setCwBreakinDelay);
+    slider(c.radioCwSideToneGainSlider, &Tx::setSidetoneGain);
+    slider(c.radioCwSideTonePanSlider, &Tx::setSidetonePan);
     // Sliders and steppers with an action of their own.
-    offerRange(*c.transmitFilterLoStepper, transmitFilterLo.limits);
-    offerRange(*c.transmitFilterHiStepper, transmitFilterHi.limits);
+    offerRange(*c.transmitFilterLoStepper, radioSetting::transmitFilterLo.limits);
+    offerRange(*c.transmitFilterHiStepper, radioSetting::transmitFilterHi.limits);
     for (Slider* control :
          {c.radioCwPitchSlider, c.radioCwSpeedSlider, c.radioCwSideToneGainSlider}) {
         onAction(control, weak, [](RadioControlsController& self) {
@@ -147,11 +157,11 @@ void RadioControlsController::connectSettingActions() {
         });
     }
 
-    field(c.radioTxDelayTexts[0], tx1Delay);
-    field(c.radioTxDelayTexts[1], tx2Delay);
-    field(c.radioTxDelayTexts[2], tx3Delay);
-    field(c.radioTxDelayText, txDelay);
-    field(c.radioAccTxDelayText, accTxDelay);
+    field(c.radioTxDelayTexts[0], &Lock::setTx1Delay);
+    field(c.radioTxDelayTexts[1], &Lock::setTx2Delay);
+    field(c.radioTxDelayTexts[2], &Lock::setTx3Delay);
+    field(c.radioTxDelayText, &Lock::setTxDelay);
+    field(c.radioAccTxDelayText, &Lock::setAccTxDelay);
 
     onAction(c.radioSyncCWXCheckBox, weak, [](RadioControlsController& self) {
         if (const auto radio = self.radio()) {

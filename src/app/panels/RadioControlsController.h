@@ -10,9 +10,9 @@
 // Made with the session, it binds each radio the session opens and releases it as the session
 // ends. Threads: main thread only; the managers call the handlers there, and the
 // delayed steps run later on the main queue holding the controller weakly.
-#include "app/memory/ProfileKind.h"
 #include "app/panels/RadioControls.h"
 #include "app/panels/TransmitState.h"
+#include "radio/ProfileKind.h"
 #include "session/ClientSession.h"
 #include "util/KeyTable.h"
 

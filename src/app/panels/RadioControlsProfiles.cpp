@@ -13,6 +13,7 @@
 #include "platform/ui/PopUpButton.h"
 #include "radio/CommandText.h"
 #include "radio/Radio.h"
+#include "radio/RadioProfileCommands.h"
 #include "util/StringAdditions.h"
 
 namespace vm {

@@ -9,7 +9,8 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioPanSliceCommands.h"
 #include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
@@ -166,8 +167,8 @@ void SliceMenuActions::copySlice(Slice& from, Slice& to) {
 }
 
 void SliceMenuActions::removeVFO(int sliceNumber) {
-    const auto radio = session_->radio();
-    if (!radio) {
+    const auto commands = facetOf<RadioPanSliceCommands>(session_->radio());
+    if (!commands) {
         return;
     }
     if (!session_->slice(sliceNumber)) {
@@ -175,38 +176,38 @@ void SliceMenuActions::removeVFO(int sliceNumber) {
         beep();
         return;
     }
-    radio->panSlices().cmdRemoveSlice(sliceNumber);
+    commands->cmdRemoveSlice(sliceNumber);
 }
 
 void SliceMenuActions::addVFO() {
     const auto slices = session_->slices();
     std::shared_ptr<Slice> last = slices.empty() ? nullptr : slices.back();
-    DispatchQueue::main()->async([radio = session_->radio(), last] {
-        if (!radio) {
+    DispatchQueue::main()->async([commands = facetOf<RadioPanSliceCommands>(session_->radio()),
+                                  last] {
+        if (!commands) {
             return;
         }
         if (!last) {
-            radio->panSlices().cmdNewSlice();
+            commands->cmdNewSlice();
         } else {
-            radio->panSlices().cmdNewSlice(last->sliceFrequency().value_or(""),
-                                           last->sliceRxAnt().value_or(""),
-                                           last->sliceMode().value_or(""));
+            commands->cmdNewSlice(last->sliceFrequency().value_or(""),
+                                  last->sliceRxAnt().value_or(""), last->sliceMode().value_or(""));
         }
     });
 }
 
 void SliceMenuActions::panadapterRemove() {
-    const auto radio = session_->radio();
-    const auto pan = radio ? session_->panUnderHud() : nullptr;
+    const auto commands = facetOf<RadioPanSliceCommands>(session_->radio());
+    const auto pan = commands ? session_->panUnderHud() : nullptr;
     if (pan) {
         log("panadaperRemoveMenuSelected:cmdRemovePanafall {}", pan->streamId());
-        radio->panSlices().cmdRemovePanafall(pan->streamId());
+        commands->cmdRemovePanafall(pan->streamId());
     }
 }
 
 void SliceMenuActions::panadapterAdd() {
-    if (const auto radio = session_->radio()) {
-        const bool asked = radio->panSlices().cmdNewPanafall(100, 100);
+    if (const auto commands = facetOf<RadioPanSliceCommands>(session_->radio())) {
+        const bool asked = commands->cmdNewPanafall(100, 100);
         log("panadaperAddMenuSelected:cmdNewPanafall:{:f} {:f} result:{}", 100.0, 100.0,
             asked ? 1 : 0);
     }

@@ -10,7 +10,8 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "radio/ClientLimits.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "session/ClientSession.h"
 #include "util/StringAdditions.h"
 
@@ -105,7 +106,7 @@ void SliceMenuActions::adjustVFOMenu() {
         markSlice(menus_.transmitShortcutsMenu, *slice, transmit);
         markSlice(menus_.transmitContextMenu, *slice, transmit);
     }
-    const auto radio = session_->radio();
+    const auto radio = facetOf<RadioState>(session_->radio());
     menus_.vfoAddMenuItem->setEnabled(radio && radio->availableSlices().value_or(0) > 0);
     const bool a = session_->slice(0) != nullptr;
     const bool b = session_->slice(1) != nullptr;
@@ -125,7 +126,7 @@ void SliceMenuActions::adjustVFOMenu() {
 }
 
 void SliceMenuActions::adjustPanafallMenu() {
-    const auto radio = session_->radio();
+    const auto radio = facetOf<RadioState>(session_->radio());
     const int shown = session_->panCount();
     menus_.panafallAddMenuItem->setEnabled(
         radio && radio->availablePanadapters().value_or(0) >= 1 && shown < kPanadapters);

@@ -14,7 +14,8 @@
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioTransmitSettings.h"
 #include "session/ClientSession.h"
 
 #include <algorithm>
@@ -290,8 +291,8 @@ void SlicePanelController::recordEnabledButtonChanged() {
             if (recording) {
                 s.setSliceTxEnabled(true);
             }
-            if (const auto radio = session_->radio()) {
-                radio->transmitSettings().setTxState(recording ? 1 : 0);
+            if (const auto transmit = facetOf<RadioTransmitSettings>(session_->radio())) {
+                transmit->setTxState(recording ? 1 : 0);
             }
         }
     });

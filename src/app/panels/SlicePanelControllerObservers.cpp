@@ -15,7 +15,8 @@
 #include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioTransmitSettings.h"
 #include "session/ClientSession.h"
 #include "session/PanNames.h"
 
@@ -520,8 +521,8 @@ void SlicePanelController::slicePlaybackEnabledChanged(const std::shared_ptr<Sli
     }
     // A quick recording played on the air keys the transmitter for as long as it plays.
     if (panel_->qrTransmitButton->state() && !slice->sliceRecordEnabled().value_or(false)) {
-        if (const auto radio = session_->radio()) {
-            radio->transmitSettings().setTxState(*playing ? 1 : 0);
+        if (const auto transmit = facetOf<RadioTransmitSettings>(session_->radio())) {
+            transmit->setTxState(*playing ? 1 : 0);
         }
     }
     flashPlayBack_ = *playing;

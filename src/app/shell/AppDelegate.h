@@ -18,7 +18,8 @@
 #include "platform/core/DispatchClock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSource.h"
-#include "platform/core/NotificationObservers.h"
+#include "platform/core/Event.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Observable.h"
 #include "platform/core/SerialPortMonitor.h"
 #include "prefs/PreferenceKeys.h"
@@ -306,7 +307,8 @@ private:
     // (a desktop notice; when none can be shown, at the next start), unless the start said already
     // that settings would not be kept.
     void tellSettingsNotSaved();
-    void clientListChangedNotification(const Notification& notification);
+    // The open radio's GUI clients changed (the session's `guiClientsChanged`).
+    void clientListChangedNotification();
     void authProcessComplete(const Notification& notification);
     // A DoroLink radio has its handle: its session opens over TLS at its public address.
     void remoteRadioReady(const Notification& notification);
@@ -326,7 +328,9 @@ private:
     // open), and discovery keeps the program's radios once it runs.
     void openDoroSDR();
     void discoveryStarted();
-    void radioFactoryNotification(const Notification& notification);
+    // The list of radios changed: discovery's (`radioListChanged`) or the DoroLink server's
+    // (kAvailableRadioListChanged); `changed` the one added or replaced last, or none.
+    void radioFactoryNotification(const std::shared_ptr<RadioInstance>& changed);
     void setPopupFromRadioName(const std::string& name, bool remote);
     // The radio chooser's action: opens the chosen radio, closing the open one first.
     void radioChanged();
@@ -447,7 +451,6 @@ private:
     void autoOpen(const std::shared_ptr<RadioInstance>& radio, const std::string& name, bool wan);
     void openChosenRadio(const std::shared_ptr<RadioInstance>& radio, const std::string& title,
                          bool afterClose);
-    void registerSessionObservers();
     std::string chooserTitle() const;
     std::size_t localRadioCount() const;
 
@@ -465,7 +468,6 @@ private:
     void startupFinished(const std::shared_ptr<Radio>& radio) override;
     void unlistedPanRemoved(const std::shared_ptr<Panafall>& pan) override;
     void sessionOpened();
-    void sessionClosing();
     void sessionClosed();
     void sliceAdded(const std::shared_ptr<Slice>& slice);
     SessionSubscription sessionEvents_;
@@ -482,8 +484,6 @@ private:
     DispatchClock::time_point discoveryStarted_{};
     // The status lines and the views say how the last session ended (or that its radio is back).
     bool endOfSessionShown_ = false;
-    // The notifications of the open session, removed when it closes.
-    NotificationObservers sessionObservers_;
 
     Options options_;
     bool hudHiddenInBackground_ = false;
@@ -492,6 +492,7 @@ private:
     std::unique_ptr<SerialPortMonitor> serialPortMonitor_;
     std::unique_ptr<VMMegahertzFormatter> megahertzFormatter_;
     std::vector<NotificationCenter::Token> observers_;
+    EventSubscription radioListHeard_;
     // Links of the program's scheme waiting for a radio with an active slice, oldest first.
     struct PendingTuneLink {
         std::string url;

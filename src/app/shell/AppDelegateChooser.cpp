@@ -92,7 +92,8 @@ void AppDelegate::openDoroSDR() {
         kAvailableRadioListChanged, nullptr, DispatchQueue::main(),
         [weak](const Notification& notification) {
             if (auto self = weak.lock()) {
-                self->radioFactoryNotification(notification);
+                self->radioFactoryNotification(
+                    std::static_pointer_cast<RadioInstance>(notification.object));
             }
         }));
     // A choice in the chooser opens that radio.
@@ -106,19 +107,28 @@ void AppDelegate::openDoroSDR() {
 }
 
 void AppDelegate::discoveryStarted() {
+    if (radioFactory) {
+        radioListHeard_ = radioFactory->radioListChanged.subscribe(
+            [weak = weak_from_this()](const std::shared_ptr<RadioInstance>& radio) {
+                if (const auto self = weak.lock()) {
+                    self->radioFactoryNotification(radio);
+                }
+            },
+            DispatchQueue::main());
+    }
     keepRadiosInDiscovery();
     startListeningForRadios();
     log("openDoroSDR:Open");
 }
 
-void AppDelegate::radioFactoryNotification(const Notification& notification) {
+void AppDelegate::radioFactoryNotification(const std::shared_ptr<RadioInstance>& changed) {
     if (!isMainThread()) {
         log("radioFactoryNotification not called on main thread:\n{}", callStackSymbols());
     }
     if (debugEnabled()) {
-        if (const auto radio = std::static_pointer_cast<RadioInstance>(notification.object)) {
-            log("radioFactoryNotification:name:[{}] serial:[{}]", textOf(radio->name),
-                textOf(radio->serialNum));
+        if (changed) {
+            log("radioFactoryNotification:name:[{}] serial:[{}]", textOf(changed->name),
+                textOf(changed->serialNum));
         } else {
             log("radioFactoryNotification");
         }

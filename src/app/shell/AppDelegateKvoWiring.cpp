@@ -16,11 +16,11 @@ void AppDelegate::subscribeToSession() {
     const auto self = shared_from_this();
     sessionEvents_ = session->subscribe({
         .opened = whileAlive(self, &AppDelegate::sessionOpened),
-        .closing = whileAlive(self, &AppDelegate::sessionClosing),
         .closed = whileAlive(self, &AppDelegate::sessionClosed),
         .sliceAdded = whileAlive(self, &AppDelegate::sliceAdded),
         .sliceRemoved = whileAlive(self, &AppDelegate::adjustSliceControls),
         .sliceMadeActive = whileAlive(self, &AppDelegate::activeSliceFollowUp),
+        .guiClientsChanged = whileAlive(self, &AppDelegate::clientListChangedNotification),
     });
     // The windows follow the pans after the controller, so that at a session's end they let
     // their pans go before it hears the end.

@@ -33,7 +33,7 @@ void AppDelegate::tellPreferencesKeptAside() {
                     aside->filename().string()));
 }
 
-void AppDelegate::clientListChangedNotification(const Notification&) {
+void AppDelegate::clientListChangedNotification() {
     const std::shared_ptr<Radio> radio = session->radio();
     if (!radio) {
         return;

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioStartup.h"
 
 #include <chrono>
 #include <mutex>

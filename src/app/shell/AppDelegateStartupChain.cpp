@@ -11,6 +11,7 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioProfileCommands.h"
 
 namespace vm {
 

@@ -14,21 +14,7 @@
 
 namespace vm {
 
-// The notifications of one session, each delivered on the main queue; removed as it ends, and
-// by the next session if nothing ended this one.
-void AppDelegate::registerSessionObservers() {
-    sessionObservers_.clear();
-    sessionObservers_.add(observeOnMain("com.velmorasoftware.doro.available_client_list_changed",
-                                        weak_from_this(),
-                                        &AppDelegate::clientListChangedNotification));
-}
-
-void AppDelegate::sessionClosing() { sessionObservers_.clear(); }
-
-void AppDelegate::sessionOpened() {
-    registerSessionObservers();
-    showStationState();
-}
+void AppDelegate::sessionOpened() { showStationState(); }
 
 // Nothing of the radio stays on screen: the window says where things stand, its title and the
 // band buttons name no band. Discovery no longer holds the radio, unless the program waits for it.

@@ -33,6 +33,7 @@
 #include "platform/ui/Alert.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/Radio.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/TNF.h"
 #include "session/ConnectionTexts.h"
 

@@ -5,6 +5,7 @@
 #include "display/Panafall.h"
 #include "display/views/PanAdapterView.h"
 #include "radio/Radio.h"
+#include "radio/RadioTransmitSettings.h"
 
 namespace vm {
 

@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kPinged = "com.velmorasoftware.doro.remote_radio_vita_pinged";
 constexpr std::uintmax_t kDebugLogLimit = 10'000'000;
 
 }  // namespace
@@ -57,9 +56,6 @@ AppTimers::~AppTimers() {
             timer->cancel();
         }
     }
-    if (pinged_) {
-        NotificationCenter::defaultCenter().removeObserver(*pinged_);
-    }
 }
 
 DispatchSourcePtr AppTimers::repeat(const DispatchQueuePtr& queue, DispatchClock::duration start,
@@ -84,12 +80,8 @@ void AppTimers::start() {
     one_minute_timer = repeat(DispatchQueue::main(), 6s, 60s, 6s, &AppTimers::oneMinuteTimer);
     vmsdr_maintenance_timer =
         repeat(vmsdr_maintenance_queue, 900s, 7200s, 720s, &AppTimers::checkDebugLogSize);
-    pinged_ = NotificationCenter::defaultCenter().addObserver(
-        kPinged, nullptr, DispatchQueue::main(), [weak = weak_from_this()](const Notification&) {
-            if (const auto self = weak.lock()) {
-                self->radioPinged();
-            }
-        });
+    pinged_ = session_->subscribe(
+        {.pingAnswered = whileAlive(shared_from_this(), &AppTimers::radioPinged)});
 }
 
 void AppTimers::onTick(Tick tick, std::function<void()> step) {

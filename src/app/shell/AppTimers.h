@@ -11,13 +11,14 @@
 // - the debug log's size, every two hours on the maintenance queue from 900 s after launch: a
 //   log over 10,000,000 bytes is logged and the user told.
 //
-// The light (`pollButton`) also blinks green on each reply to the radio's keep-alive ping (red
-// while transmitting). A blink shows the image at once and puts the grey bulb back 0.25 s later.
-// The timers stop when the room is destroyed; each tick holds the room only weakly.
+// The light (`pollButton`) also blinks green on each reply to the open radio's keep-alive ping
+// (the session's `pingAnswered`; red while transmitting). A blink shows the image at once and puts
+// the grey bulb back 0.25 s later. The timers stop when the room is destroyed; each tick holds the
+// room only weakly.
 #include "platform/core/DispatchClock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/DispatchSource.h"
-#include "platform/core/NotificationCenter.h"
+#include "session/SessionEvents.h"
 
 #include <QImage>
 #include <QPointer>
@@ -103,7 +104,7 @@ private:
     std::vector<std::function<void()>> secondSteps_, followingSteps_, minuteSteps_;
     std::weak_ptr<UserNotice> notice_;
     DispatchSourcePtr heart_beat_timer, one_minute_timer, vmsdr_maintenance_timer;
-    std::optional<NotificationCenter::Token> pinged_;
+    SessionSubscription pinged_;
 };
 
 }  // namespace vm

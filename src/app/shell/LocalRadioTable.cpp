@@ -6,6 +6,7 @@
 #include "platform/ui/Beep.h"
 #include "radio/DiscoveredRadios.h"
 #include "radio/Radio.h"
+#include "radio/RadioClientCommands.h"
 #include "radio/RadioInstance.h"
 #include "session/ClientSession.h"
 #include "util/StringAdditions.h"

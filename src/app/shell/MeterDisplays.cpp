@@ -12,7 +12,8 @@
 #include "objects/Meter.h"
 #include "objects/Slice.h"
 #include "platform/ui/LevelIndicator.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "session/ClientSession.h"
 
 #include <QLabel>
@@ -117,7 +118,7 @@ void MeterDisplays::meterTimer() {
 bool MeterDisplays::panelVisible(int tab) const { return prefs_ && prefs_->panelVisible(tab); }
 
 std::shared_ptr<Meter> MeterDisplays::meterWithShortName(const std::string& shortName) const {
-    const std::shared_ptr<Radio> radio = session_->radio();
+    const std::shared_ptr<RadioState> radio = facetOf<RadioState>(session_->radio());
     if (shortName.empty() || !radio) {
         return nullptr;
     }
@@ -169,7 +170,7 @@ void MeterDisplays::audioMeters() {
 }
 
 void MeterDisplays::prefsMeters() {
-    const std::shared_ptr<Radio> radio = session_->radio();
+    const std::shared_ptr<RadioState> radio = facetOf<RadioState>(session_->radio());
     if (!radio || !metersPage_) {
         return;
     }

@@ -64,6 +64,7 @@
 #include "platform/ui/UserNotifications.h"
 #include "radio/Radio.h"
 #include "radio/RadioFactory.h"
+#include "radio/RadioStreams.h"
 #include "session/SessionController.h"
 
 #include <QDBusConnection>

@@ -15,6 +15,7 @@
 #include "platform/ui/WindowMenu.h"
 #include "radio/Radio.h"
 #include "radio/RadioInstance.h"
+#include "radio/RadioPanSliceCommands.h"
 #include "session/ClientSession.h"
 
 #include <fmt/format.h>

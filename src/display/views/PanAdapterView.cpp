@@ -14,7 +14,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "radio/ClientLimits.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 
 #include <fmt/printf.h>
 
@@ -254,7 +255,7 @@ void PanAdapterView::menuWillOpen() {
     for (const int index : kSliceCopyItems) {
         enable(index, aAndB);
     }
-    const auto radio = controller_.openRadio();
+    const auto radio = facetOf<RadioState>(controller_.openRadio());
     enable(kNewSliceItem, radio && radio->availableSlices().value_or(0) != 0);
 }
 

@@ -15,7 +15,8 @@
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/MainQueuePump.h"
 #include "radio/MemorySlot.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "radio/TNF.h"
 
 #include <QCoreApplication>
@@ -157,7 +158,7 @@ std::uint64_t PanAdapterView::overlayLook() const {
         hash.add(slice->sliceXitOffset());
     }
 
-    const auto radio = controller_.openRadio();
+    const auto radio = facetOf<RadioState>(controller_.openRadio());
     if (radio && radio->tnfEnabled().value_or(0) != 0) {
         radio->tnfs()->with([&](const auto& tnfs) {
             for (const auto& tnf : tnfs) {

@@ -6,7 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/ui/ColorWell.h"
 #include "radio/MemorySlot.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "radio/TNF.h"
 
 #include <QFontMetricsF>
@@ -27,7 +28,7 @@ bool within(double mhz, double startMHz, double endMHz) { return mhz >= startMHz
 }  // namespace
 
 void PanAdapterView::drawTNFs(QPainter& painter, double startMHz, double endMHz) {
-    const auto radio = controller_.openRadio();
+    const auto radio = facetOf<RadioState>(controller_.openRadio());
     if (!radio || radio->tnfEnabled().value_or(0) == 0) {
         return;
     }
@@ -128,7 +129,8 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
     if (loggerSpotsOn && !loading) {
         collect(controller_.localSpots());
     }
-    const auto radio = radioSpotsOn && !loading ? controller_.openRadio() : nullptr;
+    const auto radio =
+        radioSpotsOn && !loading ? facetOf<RadioState>(controller_.openRadio()) : nullptr;
     if (radio) {
         // The list is read only under its lock, its emptiness too.
         const auto& lock = radio->radio_spots_lock();

@@ -13,7 +13,9 @@
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/ui/KeyModifiers.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
+#include "radio/RadioXvtrTnfCommands.h"
 #include "radio/TNF.h"
 #include "util/SharedFunctions.h"
 
@@ -93,7 +95,7 @@ void PanAdapterView::mouseMoveEvent(QMouseEvent* event) {
     mouseOverSlice_ =
         pt::sliceNear(controller_.doroSlices(), mouseMHz_, vfoLineSkirt_, pt::Pick::Last);
     mouseOverTNF_.reset();
-    const auto radio = controller_.openRadio();
+    const auto radio = facetOf<RadioState>(controller_.openRadio());
     if (radio && radio->tnfEnabled().value_or(0)) {
         radio->tnfs()->with([&](const auto& tnfs) {
             for (const auto& tnf : tnfs) {
@@ -240,8 +242,8 @@ void PanAdapterView::mouseReleaseEvent(QMouseEvent* event) {
             if (!self) {
                 return;
             }
-            if (const auto radio = self->controller_.openRadio()) {
-                radio->xvtrTnf().saveTNF(*tnf);
+            if (const auto tnfs = facetOf<RadioXvtrTnfCommands>(self->controller_.openRadio())) {
+                tnfs->saveTNF(*tnf);
             }
             self->controller_.reloadTnfTable();
         });

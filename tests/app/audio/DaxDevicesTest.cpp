@@ -17,6 +17,7 @@
 
 #include "../../audio/AudioSessionSupport.h"
 #include "../../radio/SimSessionFixture.h"
+#include "radio/RadioTransmitSettings.h"
 
 #include <QLabel>
 

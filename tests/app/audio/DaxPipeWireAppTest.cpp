@@ -25,6 +25,7 @@
 #include "cat/RadioCatStation.h"
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/Screenshot.h"
+#include "radio/RadioTransmitSettings.h"
 #include "support/ProgramRig.h"
 #include "support/SlicePanelControls.h"
 #include "support/ft8/Ft8Tools.h"

@@ -5,6 +5,7 @@
 #include "app/control/CatServer.h"
 #include "cat/CatRig.h"
 #include "platform/core/DispatchClock.h"
+#include "radio/RadioTransmitSettings.h"
 #include "support/QueueBarrier.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 
 #include "app/control/CatClient.h"
 #include "cat/CatTestClient.h"
+#include "radio/RadioTransmitSettings.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,51 @@ INSTANTIATE_TEST_SUITE_P(
         GoodbyeCase{"data_until_the_session_ends", "T 3", "+q", Unkeyed::bySessionEnd, kDataKeyed,
                     kData}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A data PTT held, or left keyed by the program's goodbye, when the radio's connection is reset:
+// the source cannot be given back on that connection, so it is given back as the radio binds this
+// client again, before anything else the session has it do, and the radio reports the
+// microphone again.
+struct LostCase {
+    const char* name;
+    bool goodbye;
+};
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+
+class CatSourceOwed : public CatServerSession, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(CatSourceOwed, IsGivenBackWhenTheRadioIsOpenedAgain) {
+    test::LogCapture log;
+    CatTestClient program(port);
+    EXPECT_EQ(program.ask("T 3"), "RPRT 0\n");
+    if (GetParam().goodbye) {
+        EXPECT_EQ(program.ask("q"), "RPRT 0\n");
+    }
+    ASSERT_TRUE(waitFor([&] { return rig.sim->transmitsFromDax(); }));
+    ASSERT_TRUE(rig.sim->resetSession());
+    ASSERT_TRUE(waitFor([&] { return !rig.station->radio(); }));
+    rig.controller->radioClosed();  // as the program ends a session it lost
+    EXPECT_TRUE(
+        log.contains("CatKeyer:sessionEnding:the radio's connection is gone: transmit "
+                     "audio from the microphone again once radio [" +
+                     rig.sim->identity().serial + "] is open"));
+    EXPECT_TRUE(rig.sim->transmitsFromDax());
+
+    ASSERT_TRUE(rig.open());
+    ASSERT_TRUE(waitFor([&] { return rig.radio->txDaxEnabled() == Number(0); }));
+    EXPECT_FALSE(rig.sim->transmitsFromDax());
+    const auto commands = rig.sim->commands();
+    const auto given = std::find_if(commands.begin(), commands.end(),
+                                    [](const auto& c) { return c.text == "transmit set dax=0"; });
+    ASSERT_NE(given, commands.end());
+    EXPECT_EQ(given->session, 2) << "given back in the reopened session";
+    EXPECT_TRUE(log.contains("CatKeyer:sessionStarted:transmit audio from the microphone again"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CatSourceOwed,
+                         ::testing::Values(LostCase{"held", false},
+                                           LostCase{"after_a_goodbye", true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // How the program leaves the radio: quitting (its slices and pans removed, then the session
 // closed) or the session closed at once (the operator's disconnect).

@@ -22,6 +22,7 @@
 #include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"
 
+#include "radio/RadioTransmitSettings.h"
 #include "radio/SimSessionFixture.h"
 
 #include <fmt/format.h>
@@ -75,9 +76,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
         host->radio = radio;
         session->open(radio);
-        sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
-            "SliceCreated", [this](const Notification& notification) {
-                const auto slice = std::static_pointer_cast<Slice>(notification.object);
+        sliceCreated_ =
+            radio->events().sliceCreated.subscribe([this](const std::shared_ptr<Slice>& slice) {
                 (slice->thisSliceNumber() == 0 ? host->active : host->alternate) = slice;
                 session->addSlice(slice);
             });
@@ -104,7 +104,7 @@ protected:
     }
     void TearDown() override {
         controller.reset();
-        NotificationCenter::defaultCenter().removeObserver(sliceCreated_);
+        sliceCreated_.cancel();
         SimSessionFixture::TearDown();
     }
 
@@ -186,7 +186,7 @@ protected:
     std::shared_ptr<DoroControlController> controller;
 
 private:
-    NotificationCenter::Token sliceCreated_ = 0;
+    EventSubscription sliceCreated_;
 };
 
 TEST_F(DoroControl, AKnobThatAnswersIsGreetedWithItsLampsAndRead) {

@@ -127,9 +127,8 @@ protected:
         session->open(radio);
         session->setConnectionState(kStateConnectedAsGui);
         setRemote(true);
-        sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
-            "SliceCreated", [this](const Notification& notification) {
-                const auto slice = std::static_pointer_cast<Slice>(notification.object);
+        sliceCreated_ =
+            radio->events().sliceCreated.subscribe([this](const std::shared_ptr<Slice>& slice) {
                 (slice->thisSliceNumber() == 0 ? host->sliceA : host->sliceB) = slice;
                 session->addSlice(slice);
             });
@@ -156,7 +155,7 @@ protected:
         for (const auto& name : names_) {
             QDBusConnection::disconnectFromBus(name);
         }
-        NotificationCenter::defaultCenter().removeObserver(sliceCreated_);
+        sliceCreated_.cancel();
         SimSessionFixture::TearDown();
     }
 
@@ -248,7 +247,7 @@ private:
     std::vector<QString> names_;
     int connections_ = 0;
     std::size_t heardBySatellite_ = 0;
-    NotificationCenter::Token sliceCreated_ = 0;
+    EventSubscription sliceCreated_;
 };
 
 test::PrivateBus* SiblingBridgeTest::bus_ = nullptr;

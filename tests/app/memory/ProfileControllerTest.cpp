@@ -8,6 +8,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/PopUpButton.h"
+#include "radio/RadioEvents.h"
 #include "session/ClientSession.h"
 #include "session/SessionRadioReports.h"
 #include "support/DebugSwitchStandIn.h"
@@ -21,7 +22,7 @@
 
 #include <QMenuBar>
 
-#include <any>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
         session->open(radio);
         session->setConnectionState(kStateConnectedAsGui);
+        radioReports = std::make_unique<SessionRadioReports>(session, radio);
     }
 
     // The page's pop-up of the kind, filled as the radio controls fill it.
@@ -44,7 +46,7 @@ protected:
 
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     // The radio's answers told to the session, as the session controller has them.
-    SessionRadioReports radioReports{session};
+    std::unique_ptr<SessionRadioReports> radioReports;
     std::shared_ptr<test::DebugSwitchStandIn> debug = std::make_shared<test::DebugSwitchStandIn>();
     QMenuBar bar;
     MainMenus mainMenus{&bar};
@@ -84,10 +86,9 @@ TEST_F(ProfileControllerTest, TheRadiosAnswerEndsTheWaitWithItsResult) {
         room->beginProfileSave(ProfileKind::global);
         std::optional<bool> answer;
         room->waitForProfileSave(ProfileKind::global, [&](bool done) { answer = done; });
-        const std::shared_ptr<void> from =
-            c.fromThisSession ? std::shared_ptr<void>(radio) : std::make_shared<int>(0);
-        NotificationCenter::defaultCenter().post("RadioGlobalProfileSaved", from,
-                                                 {{"result", std::any(c.result)}});
+        const std::shared_ptr<Radio> from =
+            c.fromThisSession ? radio : Radio::createDetached(nullptr, {}, "velmoraSDR", 0);
+        from->events().profileAnswered.tell({ProfileKind::global, true, c.result});
         if (c.answer) {
             ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
             EXPECT_EQ(answer, c.answer);

@@ -1,16 +1,17 @@
 #pragma once
 // The station memory's rooms without the application, offscreen, in a session with the simulated
-// radio: the client session holds the radio and the slices it reports, and a host of the test's
+// radio: the client session holds the radio, the slices it reports and hears its reports (as the
+// session controller has them: new notch filters, transverters...), and a host of the test's
 // own gives a panadapter frequency for the TNF picks and keeps a record of what they asked of it
 // and told the user.
 #include "app/memory/TnfHost.h"
 #include "app/memory/UserMemoryHost.h"
 #include "attach/RadioObjects.h"
 #include "objects/Slice.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/UserNotice.h"
 #include "session/ClientSession.h"
+#include "session/SessionRadioReports.h"
 #include "support/QueueBarrier.h"
 #include "support/sim/SimLines.h"
 
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,13 +69,13 @@ protected:
         attach = attachRadioObjects;
         ASSERT_NO_FATAL_FAILURE(SimSessionFixture::SetUp());
         session->open(radio);
-        sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
-            "SliceCreated", [this](const Notification& notification) {
-                session->addSlice(std::static_pointer_cast<Slice>(notification.object));
-            });
+        radioReports_ = std::make_unique<SessionRadioReports>(session, radio);
+        sliceCreated_ = radio->events().sliceCreated.subscribe(
+            [this](const std::shared_ptr<Slice>& slice) { session->addSlice(slice); });
     }
     void TearDown() override {
-        NotificationCenter::defaultCenter().removeObserver(sliceCreated_);
+        sliceCreated_.cancel();
+        radioReports_.reset();
         SimSessionFixture::TearDown();
     }
 
@@ -103,7 +105,8 @@ protected:
     std::shared_ptr<StationHost> host = std::make_shared<StationHost>();
 
 private:
-    NotificationCenter::Token sliceCreated_ = 0;
+    std::unique_ptr<SessionRadioReports> radioReports_;
+    EventSubscription sliceCreated_;
 };
 
 }  // namespace vm::test

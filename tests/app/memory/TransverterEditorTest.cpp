@@ -61,11 +61,12 @@ protected:
         Defaults::standard().remove("xvtr_tab_view");
         ASSERT_NO_FATAL_FAILURE(test::startPanSession(sim, radio, pan, delegate, 800, 200));
         session->open(radio);
-        reports = NotificationCenter::defaultCenter().addObserver(
-            "xvtrAdded", [this](const Notification&) { ++reported; });
+        radioReports = std::make_unique<SessionRadioReports>(session, radio);
+        reports = radio->events().xvtrReported.subscribe(
+            [this](const std::shared_ptr<Xvtr>&) { ++reported; });
     }
     void TearDown() override {
-        NotificationCenter::defaultCenter().removeObserver(reports);
+        reports.cancel();
         Alert::setTestResponder({});
         Defaults::standard().remove("xvtr_tab_view");
         Defaults::standard().flush();
@@ -146,7 +147,7 @@ protected:
     }
     // The radio reports this client's slice 0 on 14.1 MHz, as the active slice.
     std::shared_ptr<Slice> activeSlice() {
-        test::NotificationRecorder created{{"SliceCreated"}};
+        test::RadioEventRecorder created{*radio, {"SliceCreated"}};
         EXPECT_TRUE(sim->sendStatus(sim::sliceStatus(
             0, "in_use=1 RF_frequency=14.100000 mode=USB rxant=ANT1 txant=ANT1 active=1")));
         EXPECT_TRUE(waitFor([&] { return !created.seen().empty(); }));
@@ -161,14 +162,14 @@ protected:
     std::shared_ptr<test::StateRecorder> delegate = std::make_shared<test::StateRecorder>();
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
     // The radio's transverter reports told to the session, as the session controller has them.
-    SessionRadioReports radioReports{session};
+    std::unique_ptr<SessionRadioReports> radioReports;
     std::shared_ptr<test::DebugSwitchStandIn> debugSwitch =
         std::make_shared<test::DebugSwitchStandIn>();
     TransverterPrefsPage page;
     MenuItem transverterItem{"Transverters"};
     std::shared_ptr<TransverterEditor> editor =
         TransverterEditor::create(page, transverterItem, session, debugSwitch, {});
-    NotificationCenter::Token reports{};
+    EventSubscription reports;
     int reported = 0;
     std::size_t marked = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The four slice panels and their controllers, without the application, in a session with the
 // simulated radio: the radio's slices join the client's session and those of numbers 0 to 3 are
-// bound to their panels as the radio reports them (as the application routes "SliceCreated"),
+// bound to their panels as the radio reports them (as the application routes its `sliceCreated`),
 // and a host of the test's own records what the panels tell it and keys the session's radio. The
 // controls are driven as the user drives them: a value is set and the control's action sent.
 #include "app/memory/FilterPresets.h"
@@ -115,15 +115,15 @@ protected:
         }
         // The session lists the slice on the main queue, as the session controller does; the
         // panel of its number binds it.
-        sliceCreated_ = NotificationCenter::defaultCenter().addObserver(
-            "SliceCreated", nullptr, DispatchQueue::main(),
-            [this](const Notification& notification) {
-                session->addSlice(std::static_pointer_cast<Slice>(notification.object));
+        sliceCreated_ = radio->events().sliceCreated.subscribe(
+            [this](const std::shared_ptr<Slice>& slice) {
+                session->addSlice(slice);
                 ++slicesCreated_;
-            });
+            },
+            DispatchQueue::main());
     }
     void TearDown() override {
-        NotificationCenter::defaultCenter().removeObserver(sliceCreated_);
+        sliceCreated_.cancel();
         SimSessionFixture::TearDown();
     }
 
@@ -179,7 +179,7 @@ protected:
     std::array<std::shared_ptr<SlicePanelController>, 4> controllers;
 
 private:
-    NotificationCenter::Token sliceCreated_ = 0;
+    EventSubscription sliceCreated_;
     int slicesCreated_ = 0;
     std::size_t marked_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/UserNotice.h"
+#include "radio/RadioInterlockAtuCommands.h"
 #include "support/MainControlsBarControls.h"
 #include "support/MainMenusItems.h"
 #include "support/RecordingLink.h"

@@ -6,11 +6,11 @@
 #include "app/shell/AppTimers.h"
 #include "app/shell/PanViewsHeartBeat.h"
 #include "objects/Slice.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/ImageButton.h"
 #include "platform/ui/UserNotice.h"
 #include "radio/Radio.h"
 #include "session/ClientSession.h"
+#include "session/SessionRadioReports.h"
 #include "support/LogCapture.h"
 #include "support/QueueBarrier.h"
 
@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -71,6 +72,8 @@ protected:
     void setSession(bool connected, bool active) {
         session->open(connected ? Radio::createDetached(nullptr, {}, "velmoraSDR", 0) : nullptr);
         session->setConnectionState(connected ? int(kStateConnectedAsGui) : 0);
+        // The radio's reports told to the session, as the session controller has them.
+        reports = std::make_unique<SessionRadioReports>(session, session->radio());
         for (const auto& listed : std::vector(session->slices())) {
             session->removeSlice(listed->thisSliceNumber());
         }
@@ -86,7 +89,11 @@ protected:
         session->radio()->voxEnabled.store(1);
     }
 
+    // The open radio answers a keep-alive ping.
+    void ping() { session->radio()->events().pingAnswered.tell(); }
+
     std::shared_ptr<ClientSession> session = std::make_shared<ClientSession>();
+    std::unique_ptr<SessionRadioReports> reports;
     std::shared_ptr<TimersHost> host = std::make_shared<TimersHost>();
 };
 
@@ -138,10 +145,10 @@ TEST_F(AppTimersTest, StartedTheLightFollowsThePingsGreenOrRedWhileTransmitting)
         << "the heartbeat's first tick comes at once";
     EXPECT_EQ(host->minutes, 0);
 
-    NotificationCenter::defaultCenter().post("com.velmorasoftware.doro.remote_radio_vita_pinged");
+    ping();
     EXPECT_TRUE(runMainUntil([&] { return shown() == bulbs.green; }));
     host->transmitting = true;
-    NotificationCenter::defaultCenter().post("com.velmorasoftware.doro.remote_radio_vita_pinged");
+    ping();
     EXPECT_TRUE(runMainUntil([&] { return shown() == bulbs.red; }));
 
     test::advanceBarrier(DispatchQueue::main(), 6s);
@@ -172,10 +179,11 @@ TEST_F(AppTimersTest, WithVoxOnTheTransmitButtonReadsVoxOneSecondInTwo) {
 }
 
 TEST_F(AppTimersTest, TheLightIsLeftAloneOnceTheRoomIsGone) {
+    setSession(true, true);
     auto timers = make();
     timers->start();
     timers.reset();
-    NotificationCenter::defaultCenter().post("com.velmorasoftware.doro.remote_radio_vita_pinged");
+    ping();
     test::mainQueueBarrier();
     test::advanceBarrier(DispatchQueue::main(), 2s);
     EXPECT_TRUE(shown().isNull());

@@ -5,11 +5,10 @@
 // acted on, and SIGTERM ends the program. The suite floods for 3 s; VM_FLOOD_FULL=1
 // (bench/cat_flood.sh) for 60 s, with the figures printed. VM_PROGRAM names another build of the
 // program to run instead.
-#include "RadioHostFixture.h"
+#include "CatProgramFixture.h"
 
 #include "cat/CatTestClient.h"
 #include "platform/core/Process.h"
-#include "support/LoopbackPort.h"
 #include "support/sim/ArrivalCapture.h"
 
 #include <gtest/gtest.h>
@@ -86,20 +85,13 @@ std::string lastLinesWith(const std::string& log, const std::string& text, std::
     return out;
 }
 
-using CatFlood = test::RadioHostFixture;
+using CatFlood = test::CatProgramFixture;
 
 TEST_F(CatFlood, TheProgramAnswersThroughAFloodOfCatConnectionsAndEndsOnSigterm) {
     const bool full = std::getenv("VM_FLOOD_FULL") != nullptr;
-    const std::uint16_t port = test::unusedLoopbackPort();
     test::ProgramRun run("cat_flood");
-    ASSERT_NO_FATAL_FAILURE(
-        launch(run,
-               "<key>cat_server</key><true/><key>cat_server_address</key><string>127.0.0.1"
-               "</string><key>cat_server_port</key><integer>" +
-                   std::to_string(port) + "</integer>"));
-    ASSERT_TRUE(run.waitForLog("CatServer:start:listening on [127.0.0.1] port [" +
-                               std::to_string(port) + "]"))
-        << run.log();
+    ASSERT_NO_FATAL_FAILURE(launchWithCatServer(run));
+    const std::uint16_t port = catPort;
     const qint64 pid = run.program().processId();
 
     // The radio's keep-alive as the radio's host received it, stamped by its kernel: a test

@@ -3,13 +3,14 @@
 // another rigctl a while later (the radio transmits for that while: rigctl says the protocol's
 // goodbye as it ends), and a digital-mode program holding a data PTT ("T 3") when the program is
 // ended by SIGTERM: the radio hears the unkey and gets its transmit source back before it loses a
-// slice, a panadapter or a stream. The suite keys for 1 s; VM_CAT_FULL=1 (bench/cat_keying.sh)
-// for 5 s, with the figures printed. VM_PROGRAM names another build of the program to run instead.
-#include "RadioHostFixture.h"
+// slice, a panadapter or a stream; and a data PTT held when the radio's connection is reset: the
+// source comes back as the program reopens the radio. The suite keys for 1 s; VM_CAT_FULL=1
+// (bench/cat_keying.sh) for 5 s, with the figures printed. VM_PROGRAM names another build of the
+// program to run instead.
+#include "CatProgramFixture.h"
 
 #include "cat/CatTestClient.h"
 #include "platform/core/Process.h"
-#include "support/LoopbackPort.h"
 #include "support/sim/ArrivalCapture.h"
 
 #include <gtest/gtest.h>
@@ -30,21 +31,14 @@ namespace {
 using namespace std::chrono_literals;
 using test::CatTestClient;
 
-using CatKeying = test::RadioHostFixture;
+using CatKeying = test::CatProgramFixture;
 
 TEST_F(CatKeying, AOneShotKeyLastsUntilTheUnkeyAndAQuitUnkeysBeforeItRemoves) {
     const bool full = std::getenv("VM_CAT_FULL") != nullptr;
     const auto keyedFor = full ? 5s : 1s;
-    const std::uint16_t port = test::unusedLoopbackPort();
     test::ProgramRun run("cat_keying");
-    ASSERT_NO_FATAL_FAILURE(
-        launch(run,
-               "<key>cat_server</key><true/><key>cat_server_address</key><string>127.0.0.1"
-               "</string><key>cat_server_port</key><integer>" +
-                   std::to_string(port) + "</integer>"));
-    ASSERT_TRUE(run.waitForLog("CatServer:start:listening on [127.0.0.1] port [" +
-                               std::to_string(port) + "]"))
-        << run.log();
+    ASSERT_NO_FATAL_FAILURE(launchWithCatServer(run));
+    const std::uint16_t port = catPort;
     std::string whyNot;
     const auto keys = sim::ArrivalCapture::start(*radioNamespace, "|xmit 1\n", &whyNot);
     const auto unkeys = sim::ArrivalCapture::start(*radioNamespace, "|xmit 0\n", &whyNot);
@@ -110,6 +104,57 @@ TEST_F(CatKeying, AOneShotKeyLastsUntilTheUnkeyAndAQuitUnkeysBeforeItRemoves) {
     EXPECT_LT(at("transmit set dax=0"), firstRemoval) << sent;
     EXPECT_LT(firstRemoval, std::ptrdiff_t(texts.size())) << "nothing removed: " << sent;
     std::cout << "SIGTERM while T 3 was held, the radio received: " << sent << "\n";
+}
+
+// A digital-mode program holds a data PTT when the radio's connection is reset (the radio restarted
+// its network), and then one that left it keyed with its goodbye: the transmit source cannot be
+// given back on the connection that is gone, so the program gives it back as it binds again, once
+// the radio announces itself and is reopened, and the radio transmits from the microphone again.
+TEST_F(CatKeying, ASourceADataPttChangedIsGivenBackWhenTheLostRadioIsReopened) {
+    sim->answerOperatingCommands(1);
+    test::ProgramRun run("cat_reset");
+    ASSERT_NO_FATAL_FAILURE(launchWithCatServer(run));
+    const auto within = [](auto done) {
+        for (const auto gaveUp = test::Clock::now() + 60s; !done();) {
+            if (test::Clock::now() > gaveUp) {
+                return false;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    };
+    for (const bool goodbye : {false, true}) {
+        const std::size_t starts = test::occurrences(run.log(), "radioStartupComplete in");
+        CatTestClient program(catPort);
+        EXPECT_EQ(program.ask("T 3"), "RPRT 0\n");
+        if (goodbye) {
+            EXPECT_EQ(program.ask("q"), "RPRT 0\n");
+        }
+        ASSERT_TRUE(within([&] { return sim->transmitsFromDax(); }));
+        const int lost = sim->sessionCount();
+        ASSERT_TRUE(sim->resetSession());
+        const auto reset = test::Clock::now();
+        const auto givenBack = [&] {
+            const auto commands = sim->commands();
+            return std::any_of(commands.begin(), commands.end(), [&](const sim::SimCommand& c) {
+                return c.session > lost && c.text == "transmit set dax=0";
+            });
+        };
+        ASSERT_TRUE(within(givenBack)) << run.log();
+        const double after = std::chrono::duration<double>(test::Clock::now() - reset).count();
+        ASSERT_TRUE(within([&] { return !sim->transmitsFromDax(); }));
+        EXPECT_EQ(test::occurrences(run.log(),
+                                    "CatKeyer:sessionStarted:transmit audio from the microphone "
+                                    "again"),
+                  goodbye ? 2u : 1u)
+            << run.log();
+        std::cout << "T 3 " << (goodbye ? "left keyed by a goodbye" : "held")
+                  << ", the radio's connection reset: \"transmit set dax=0\" in the reopened "
+                     "session "
+                  << after << " s later, the radio on the microphone again\n";
+        ASSERT_TRUE(within(
+            [&] { return test::occurrences(run.log(), "radioStartupComplete in") > starts; }));
+    }
 }
 
 }  // namespace

@@ -192,8 +192,9 @@ TEST_F(CatServerOnScreen, RigctlReadsTheLevelMeterAsDecibelsOverS9) {
 
 TEST_F(CatServerOnScreen, RigctlOpensTheRadioFromTheServersDescription) {
     ASSERT_NO_FATAL_FAILURE(start());
-    // What rigctl lists here it read from "\dump_state" when it opened the radio.
-    EXPECT_EQ(rigctl({"M", "?"}), "AM CW USB LSB RTTY FM CWR RTTYR PKTLSB PKTUSB SAM \n");
+    // What rigctl lists here it read from "\dump_state" when it opened the radio: the modes the
+    // slices offer (no CWL: no CWR).
+    EXPECT_EQ(rigctl({"M", "?"}), "AM CW USB LSB RTTY FM RTTYR PKTLSB PKTUSB SAM \n");
     EXPECT_EQ(rigctl({"l", "?"}), "AF RFPOWER SWR ALC STRENGTH ");
     EXPECT_EQ(commandsFrom(mark), Sent{}) << "opening the radio changes nothing";
 

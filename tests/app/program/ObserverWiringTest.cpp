@@ -36,8 +36,7 @@ protected:
         if (fill) {
             fill(*slice);
         }
-        controller->rooms().sessionController->sliceCreatedNotification(
-            {"SliceCreated", slice, {}});
+        controller->rooms().sessionController->sliceCreatedNotification(slice);
         return slice;
     }
     SlicePanelController& panel(int index) {
@@ -68,9 +67,8 @@ TEST_F(ObserverWiring, SlicesOfAnotherRadioOrWithoutARadioNameAreIgnored) {
     test::LogCapture capture;
     auto other = std::make_shared<test::RecordingLink>();
     other->radioRecord()->name = "Other";
-    controller->rooms().sessionController->sliceCreatedNotification(
-        {"SliceCreated", Slice::create(other, 2), {}});
-    controller->rooms().sessionController->sliceCreatedNotification({"SliceCreated", nullptr, {}});
+    controller->rooms().sessionController->sliceCreatedNotification(Slice::create(other, 2));
+    controller->rooms().sessionController->sliceCreatedNotification(nullptr);
     EXPECT_TRUE(controller->rooms().session->slices().empty());
     EXPECT_FALSE(panel(2).sliceKVOManager());
     EXPECT_TRUE(
@@ -89,7 +87,7 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
     test::mainQueueBarrier();
     const auto vfo = mainControls();
     EXPECT_DOUBLE_EQ(vfo.vfo_alt_mhz->doubleValue(), 7.0);
-    controller->rooms().sessionController->sliceDeletedNotification({"SliceDeleted", b, {}});
+    controller->rooms().sessionController->sliceDeletedNotification(b);
     EXPECT_EQ(vfo.vfo_alt_mhz->doubleValue(), 0.0);
     EXPECT_TRUE(vfo.vfoAltText->text().isEmpty());
     EXPECT_EQ(listedNumbers(), std::vector<int>{0});
@@ -98,7 +96,7 @@ TEST_F(ObserverWiring, DeletingTheAlternateSliceClearsTheAlternateVfoAndItsBindi
     EXPECT_EQ(slicePanel(1).volumeSlider->doubleValue(), 10);
 
     test::LogCapture capture;
-    controller->rooms().sessionController->sliceDeletedNotification({"SliceDeleted", b, {}});
+    controller->rooms().sessionController->sliceDeletedNotification(b);
     EXPECT_TRUE(capture.contains("sliceDeletedNotification: Slice Not Found"));
 }
 

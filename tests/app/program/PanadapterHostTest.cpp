@@ -3,6 +3,7 @@
 #include "ObserverFixture.h"
 
 #include "app/windows/PreferencesWindow.h"
+#include "radio/RadioLines.h"
 #include "session/SessionController.h"
 
 #include <QTabWidget>

@@ -82,6 +82,8 @@ TEST_P(ProgramDisplayLost, EndsWithoutASignalOnceItHasSavedAndLetTheRadioGo) {
     ASSERT_TRUE(sim->waitForStreamDestination());
     const Spectrum spectrum(*sim);
     ASSERT_TRUE(run.waitForLog("fftFrame: first fft"));
+    // The slice is the program's once the radio has reported it (under load, after the spectrum).
+    ASSERT_TRUE(run.waitForLog("sliceCreatedNotification:Slice:[0 "));
 
     // The operator opens the memory window (Ctrl+Shift+M) and the display ends at once.
     ASSERT_TRUE(
@@ -102,7 +104,7 @@ TEST_P(ProgramDisplayLost, EndsWithoutASignalOnceItHasSavedAndLetTheRadioGo) {
         EXPECT_EQ(log.find(xlibExit), std::string::npos) << log;
     }
     EXPECT_EQ(Defaults(run.preferences()).boolForKey("memory_window_visible"), true);
-    EXPECT_TRUE(sim->waitForCommand("slice remove 0")) << "the radio was told";
+    EXPECT_TRUE(sim->waitForCommand("slice remove 0")) << "the radio was told\n" << log;
     const auto gaveUp = test::Clock::now() + 30s;
     while (sim->sessionOpen() && test::Clock::now() < gaveUp) {
         std::this_thread::sleep_for(10ms);

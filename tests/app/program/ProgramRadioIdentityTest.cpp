@@ -183,6 +183,7 @@ public:
                 std::this_thread::sleep_until(start +
                                               std::chrono::microseconds(1000000) * n / perSecond);
                 sender_->send(packet(n), to);
+                ++sent_;
             }
         });
     }
@@ -193,13 +194,26 @@ public:
     Announcer(const Announcer&) = delete;
     Announcer& operator=(const Announcer&) = delete;
 
+    // Waits until the first announcement has gone; false after 60 s.
+    bool waitUntilSending() const {
+        const auto deadline = Clock::now() + 60s;
+        while (sent_ == 0) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
 private:
     std::unique_ptr<Sender> sender_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::atomic<long> sent_{0};
 };
 
-// What hostile hosts of the network send, a second, from 2 s before the program's start.
+// What hostile hosts of the network send, a second, from before the program's start.
 struct Hostility {
     const char* name;
     // Radios that do not exist (random serial numbers), sent with the radio's own source address.
@@ -309,7 +323,9 @@ TEST_F(ProgramRadioIdentity, HostileAnnouncementsStartedBeforeTheProgramDoNotKee
             std::vector<std::unique_ptr<Announcer>> hosts;
             if (!kind.whileOpen) {
                 hosts = hostileHosts(kind, *radioNamespace, *sim);
-                std::this_thread::sleep_for(hosts.empty() ? 0s : 2s);  // under way before the start
+                for (const auto& host : hosts) {
+                    ASSERT_TRUE(host->waitUntilSending()) << "under way before the start";
+                }
             }
             test::ProgramRun run(fmt::format("hostile_{}_{}", &kind - kinds.data(), n));
             const auto started = Clock::now();

@@ -28,6 +28,7 @@
 #include "platform/ui/MenuItem.h"
 #include "platform/ui/Screenshot.h"
 #include "radio/Radio.h"
+#include "radio/RadioConnection.h"
 #include "session/SessionController.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRig.h"
@@ -217,6 +218,7 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     launch();
     connectAsGui();
     reportSession();
+    const std::shared_ptr<Radio> oldRadio = controller->rooms().session->radio();
     const std::shared_ptr<Slice> oldSlice = controller->rooms().session->slices().front();
     const std::shared_ptr<Panafall> oldPan = panadapter(0).panafall;
     const std::shared_ptr<Waterfall> oldWaterfall = oldPan->waterfall();
@@ -242,7 +244,7 @@ TEST_F(RadioOnScreen, ClosingTheSessionLeavesNoObserverAndAReconnectBindsEachKey
     oldSlice->sliceAudioLevel.set(5);
     oldPan->center.set(7.2f);
     oldWaterfall->colorGain.set(1);
-    NotificationCenter::defaultCenter().post("SliceCreated", oldSlice);
+    oldRadio->events().sliceCreated.tell(oldSlice);
     NotificationCenter::defaultCenter().post("PanafallCreated", oldPan);
     test::mainQueueBarrier();
     EXPECT_EQ(panelA().volumeSlider->doubleValue(), volume);

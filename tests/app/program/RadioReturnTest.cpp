@@ -11,6 +11,7 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "display/views/PanAdapterView.h"
 #include "platform/core/Defaults.h"
+#include "radio/RadioConnection.h"
 #include "radio/RadioFactory.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRig.h"

@@ -3,6 +3,7 @@
 // manager of the test's own, the system's sleep waits until the radio's connection has closed.
 #include "ConnectingFixture.h"
 
+#include "radio/RadioConnection.h"
 #include "session/SessionController.h"
 #include "support/FakeLogind.h"
 #include "support/LogCapture.h"

@@ -5,28 +5,17 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include <charconv>
 #include <sstream>
 
 namespace vm::sim {
 
 namespace {
 
-// The whole text as a decimal number.
-std::optional<int> integer(std::string_view text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // The number after "<key>=" in a word of the command ("dax_channel=3").
 std::optional<int> valueOf(const std::vector<std::string>& words, std::string_view key) {
     for (const std::string& word : words) {
         if (word.size() > key.size() && word.starts_with(key) && word[key.size()] == '=') {
-            return integer(std::string_view(word).substr(key.size() + 1));
+            return wholeNumber(std::string_view(word).substr(key.size() + 1));
         }
     }
     return std::nullopt;
@@ -84,7 +73,7 @@ std::optional<SimDax::Answer> SimDax::answer(std::string_view command) {
         return answer;
     }
     if (w.size() == 4 && w[0] == "slice" && w[1] == "set" && w[3].starts_with("dax=")) {
-        const auto slice = integer(w[2]);
+        const auto slice = wholeNumber(w[2]);
         const auto channel = valueOf(w, "dax");
         if (!slice || !channel) {
             return std::nullopt;
@@ -104,7 +93,7 @@ std::optional<SimDax::Answer> SimDax::answer(std::string_view command) {
     }
     if (w.size() == 5 && w[0] == "dax" && w[1] == "audio" && w[2] == "set" &&
         w[4].starts_with("tx=")) {
-        const auto channel = integer(w[3]);
+        const auto channel = wholeNumber(w[3]);
         if (!channel || !streams_.contains(*channel)) {
             return std::nullopt;
         }

@@ -16,6 +16,15 @@ std::vector<std::string> words(std::string_view text) {
     return out;
 }
 
+std::optional<int> wholeNumber(std::string_view word) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 CommandLine parseCommandLine(std::string_view line) {
     const size_t bar = line.find('|');
     if (line.size() < 3 || line[0] != 'c' || bar == std::string_view::npos || bar == 1) {

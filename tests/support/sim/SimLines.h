@@ -15,6 +15,8 @@ struct CommandLine {
 
 // The words of a command, split at white space.
 std::vector<std::string> words(std::string_view text);
+// A word read as a whole decimal number; none when it is anything else.
+std::optional<int> wholeNumber(std::string_view word);
 
 // Reads "c<seq>|<command>" (the line feed already removed).
 CommandLine parseCommandLine(std::string_view line);

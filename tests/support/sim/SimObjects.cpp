@@ -2,7 +2,6 @@
 #include "support/sim/SimLines.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <sstream>
 
@@ -17,15 +16,6 @@ std::pair<std::string, std::string> pair(const std::string& word) {
         return {word, ""};
     }
     return {word.substr(0, equals), word.substr(equals + 1)};
-}
-
-std::optional<int> number(const std::string& text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 }  // namespace
@@ -62,7 +52,7 @@ std::string SimObjects::status(std::string_view type, std::string_view id, const
 // The object a command names by its third word ("tnf set 3 ...", "xvtr remove 0").
 template <class Map>
 typename Map::iterator SimObjects::named(Map& map, const std::vector<std::string>& w) {
-    const auto n = w.size() >= 3 ? number(w[2]) : std::nullopt;
+    const auto n = w.size() >= 3 ? wholeNumber(w[2]) : std::nullopt;
     return n ? map.find(*n) : map.end();
 }
 

@@ -51,7 +51,8 @@ struct SimRadio::Session {
     std::string out;
     bool closing = false;
     bool writeShut = false;
-    bool live() const { return fd.valid() && !closing && !writeShut; }
+    bool resetting = false;  // to end with a reset, on the radio's thread
+    bool live() const { return fd.valid() && !closing && !writeShut && !resetting; }
     // A TLS session sends nothing before its handshake, which reading drives.
     bool wantsPollOut() const {
         if (writeShut) {
@@ -329,6 +330,11 @@ void SimRadio::readSession(Session& session, Events& events) {
 }
 
 void SimRadio::writeSession(Session& session) {
+    if (session.resetting && session.fd.valid()) {
+        const linger abort{1, 0};
+        ::setsockopt(session.fd.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        session.fd.reset();
+    }
     if (!session.fd.valid() || session.writeShut) {
         return;
     }
@@ -386,6 +392,11 @@ void SimRadio::handleLine(Session& session, std::string_view line, Events& event
                 session.out += statusLine(options_.identity.handle, text) + "\n";
             }
         }
+        if (operating_) {
+            for (const std::string& text : operating_->answer(command.text)) {
+                session.out += statusLine(options_.identity.handle, text) + "\n";
+            }
+        }
         if (panAnswer) {
             for (const std::string& text : panAnswer->now) {
                 session.out += statusLine(options_.identity.handle, text) + "\n";
@@ -429,6 +440,18 @@ void SimRadio::answerObjectCommands() {
     if (!objects_) {
         objects_ = std::make_unique<SimObjects>();
     }
+}
+
+void SimRadio::answerOperatingCommands(int slices) {
+    std::lock_guard lock(mutex_);
+    if (!operating_) {
+        operating_ = std::make_unique<SimOperating>(slices);
+    }
+}
+
+bool SimRadio::transmitsFromDax() const {
+    std::lock_guard lock(mutex_);
+    return operating_ && operating_->transmitsFromDax();
 }
 
 void SimRadio::answerDaxCommands() {
@@ -618,14 +641,18 @@ bool SimRadio::sendMessage(std::string_view code, std::string_view text) {
     return sendLine(messageLine(code, text));
 }
 
-bool SimRadio::closeSession() {
+bool SimRadio::closeSession() { return endLatestSession(&Session::closing); }
+
+bool SimRadio::resetSession() { return endLatestSession(&Session::resetting); }
+
+bool SimRadio::endLatestSession(bool Session::*how) {
     {
         std::lock_guard lock(mutex_);
         Session* session = latestOpenSession();
         if (!session) {
             return false;
         }
-        session->closing = true;
+        session->*how = true;
     }
     wake();
     return true;

@@ -12,6 +12,7 @@
 #include "support/sim/SimDiscovery.h"
 #include "support/sim/SimIdentity.h"
 #include "support/sim/SimObjects.h"
+#include "support/sim/SimOperating.h"
 #include "support/sim/SimPans.h"
 #include "support/sim/SimSocket.h"
 #include "support/sim/SimTls.h"
@@ -90,6 +91,14 @@ public:
     // From now on, commands that change the equalizers, notch filters and transverters are
     // answered, after their reply, with the objects' status lines as this client's (SimObjects.h).
     void answerObjectCommands();
+    // From now on, the commands that tune and select slices 0 to `slices` - 1, set the transmit
+    // audio source and key the radio are answered, after their reply, as a radio answers them
+    // (SimOperating.h): one slice transmits, one is active, and the source is kept from one
+    // session to the next.
+    void answerOperatingCommands(int slices);
+    // The radio's transmit audio source as it keeps it (DAX: true); false before
+    // answerOperatingCommands().
+    bool transmitsFromDax() const;
     // From now on, DAX stream commands are answered as SimDax.h tells: a receive stream sends its
     // channel's tone as soon as it is created.
     void answerDaxCommands();
@@ -133,6 +142,9 @@ public:
     bool sendMessage(std::string_view code, std::string_view text);
     // Sends what is queued, then closes the latest session (the client sees the peer close).
     bool closeSession();
+    // Ends the latest session at once with a reset (RST), as a radio that restarts its network
+    // does: what is queued is dropped.
+    bool resetSession();
 
     // --- Discovery, to a loopback address and port.
     DiscoveryFields discoveryFields() const;  // the identity, reachable at the command port
@@ -205,6 +217,8 @@ private:
     // (in milliseconds, for poll), -1 for none.
     int releaseHeldLines();
     Session* latestOpenSession();
+    // Ends the latest open session the way `how` marks it (closing or resetting); false for none.
+    bool endLatestSession(bool Session::*how);
     bool queueToLatest(std::string bytes);
     bool sendTo(const Endpoint& to, std::string_view bytes);
     template <typename Predicate>
@@ -223,9 +237,10 @@ private:
     bool stopping_ = false;
     std::vector<std::unique_ptr<Session>> sessions_;
     std::vector<Rule> rules_;
-    std::unique_ptr<SimObjects> objects_;  // none until answerObjectCommands()
-    std::unique_ptr<SimDax> dax_;          // none until answerDaxCommands()
-    std::unique_ptr<SimPans> pans_;        // none until answerPanafallCommands()
+    std::unique_ptr<SimObjects> objects_;      // none until answerObjectCommands()
+    std::unique_ptr<SimOperating> operating_;  // none until answerOperatingCommands()
+    std::unique_ptr<SimDax> dax_;              // none until answerDaxCommands()
+    std::unique_ptr<SimPans> pans_;            // none until answerPanafallCommands()
     std::chrono::milliseconds panHold_{0};
     std::vector<HeldLine> held_;  // in the order they were held
     std::vector<SimCommand> commands_;

@@ -11,10 +11,10 @@
 // with a few carriers and a waterfall line to each of them that many times a second, as wide and
 // as tall as the client last set the panadapter ("xpixels", "ypixels"); --transverter gives it the
 // radio's transverter too, from that RF frequency up with a 28 MHz IF (as "xvtr 0" lines tell a
-// client). As a radio does, it reports by status a slice's new frequency ("slice tune"), and which
-// slice transmits or is active once a client moves either ("slice set <n> tx=1", "active=1"): the
-// others are then reported without it; and its interlock transmitting while a client keys it
-// ("xmit 1") and ready once it lets go ("xmit 0"). With --pan-hold it answers a client's requests
+// client). As a radio does, it reports by status what a client's commands change (SimOperating.h):
+// a slice's new frequency and mode, the one slice that transmits and the one that is active, its
+// transmit audio source (kept from one session to the next), and its interlock transmitting while
+// a client keys it and ready once it lets go. With --pan-hold it answers a client's requests
 // for more panadapters (SimPans.h), each new one on 40 m, and sends a new pan's description that
 // many milliseconds after its reply. With --audio-bursts it answers the remote-audio stream
 // requests and sends receive audio in real time, a 10 ms Opus packet every 10 ms, each up to the
@@ -203,37 +203,6 @@ void answerRemoval(vm::sim::SimRadio& radio, const std::string& command) {
     }
 }
 
-// What the radio reports of a slice command it took: a slice's new frequency, or the one slice of
-// `slices` (0 ..) that now transmits or is active.
-std::vector<std::string> sliceConfirmation(const std::string& command, int slices) {
-    int slice = -1;
-    double mhz = 0;
-    char end = 0;
-    if (std::sscanf(command.c_str(), "slice tune %d %lf%c", &slice, &mhz, &end) == 2 &&
-        slice >= 0 && slice < slices && mhz > 0) {
-        char frequency[32];
-        std::snprintf(frequency, sizeof frequency, "RF_frequency=%.6f", mhz);
-        return {vm::sim::sliceStatus(slice, frequency)};
-    }
-    int at = 0;
-    if (std::sscanf(command.c_str(), "slice set %d %n", &slice, &at) != 1 || slice < 0 ||
-        slice >= slices || at == 0) {
-        return {};
-    }
-    const std::string pairs = " " + command.substr(std::size_t(at)) + " ";
-    std::vector<std::string> lines;
-    for (const char* key : {"tx", "active"}) {
-        if (pairs.find(std::string(" ") + key + "=1 ") == std::string::npos) {
-            continue;
-        }
-        for (int other = 0; other < slices; ++other) {
-            lines.push_back(
-                vm::sim::sliceStatus(other, std::string(key) + (other == slice ? "=1" : "=0")));
-        }
-    }
-    return lines;
-}
-
 // Text as it is when printable, else its length and first bytes in hexadecimal.
 std::string printable(const std::string& bytes) {
     bool text = true;
@@ -396,21 +365,14 @@ int main(int argc, char** argv) {
     std::atomic<bool> streaming{false};
     vm::sim::SimRadio* const sim = radio.get();
     const int slices = sliceMegahertz.empty() ? 0 : sliceBMegahertz.empty() ? 1 : 2;
-    radio->setCommandObserver([&boundSessions, &panSizes, &streaming, sim, burstJitterMs,
-                               slices](const vm::sim::SimCommand& command) {
+    radio->answerOperatingCommands(slices);
+    radio->setCommandObserver([&boundSessions, &panSizes, &streaming, sim,
+                               burstJitterMs](const vm::sim::SimCommand& command) {
         if (command.text.starts_with("client gui")) {
             ++boundSessions;
         }
         panSizes.read(command.text);
         answerRemoval(*sim, command.text);
-        for (const std::string& line : sliceConfirmation(command.text, slices)) {
-            sim->sendStatus(line);
-        }
-        if (command.text == "xmit 1") {
-            sim->sendStatus("interlock state=TRANSMITTING");
-        } else if (command.text == "xmit 0") {
-            sim->sendStatus("interlock state=READY");
-        }
         if (burstJitterMs >= 0 && command.text.starts_with("stream create type=remote_audio_")) {
             const bool rx = command.text.starts_with("stream create type=remote_audio_rx");
             char status[96];
