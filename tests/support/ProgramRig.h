@@ -4,6 +4,7 @@
 // Main thread only, as the controller.
 #include "app/shell/AppDelegate.h"
 #include "app/shell/AppTimers.h"
+#include "app/shell/ProgramEnd.h"
 #include "dorolink/RemoteRadioServer.h"
 
 #include <cstdint>
@@ -18,20 +19,22 @@ class ProgramRig {
 public:
     // The heartbeat, one-minute and debug log size timers stopped: nothing writes between the
     // changes a case makes.
-    static void stopTimers(AppDelegate& app) { app.appTimers.reset(); }
+    static void stopTimers(AppDelegate& app) { app.rooms_.appTimers.reset(); }
     // A DoroLink server of the test's own in place of the one the login made.
     static void useDoroLinkServer(AppDelegate& app, std::shared_ptr<RemoteRadioServer> server) {
-        app.wanServer = std::move(server);
+        app.rooms_.wanServer = std::move(server);
     }
     // A quit under way (or none), answered through `reply`.
     static void stageQuit(AppDelegate& app, bool quitting, std::function<void(bool)> reply = {}) {
-        app.quitting = quitting;
-        app.replyToApplicationShouldTerminate = std::move(reply);
+        app.state_.quitting = quitting;
+        app.state_.replyToApplicationShouldTerminate = std::move(reply);
     }
     // The launch not finished yet.
-    static void launchUnfinished(AppDelegate& app) { app.startupComplete = false; }
+    static void launchUnfinished(AppDelegate& app) { app.state_.startupComplete = false; }
     // The radio's start-up not finished yet, as the chooser leaves it before an open.
-    static void radioStartupUnfinished(AppDelegate& app) { app.radioStartupComplete = false; }
+    static void radioStartupUnfinished(AppDelegate& app) {
+        app.state_.radioStartupComplete = false;
+    }
 
     // What reaches the controller from outside the windows, as the program hands it over: a link
     // of the program's scheme, the system going to sleep and waking, a radio opened as the
@@ -46,7 +49,7 @@ public:
         return app.connectToDoroRadio(radio, ip, port, wan);
     }
     // Once no radio is open, a pending quit answered.
-    static void closeDoroSDR(AppDelegate& app) { app.closeDoroSDR(); }
+    static void closeDoroSDR(AppDelegate& app) { app.rooms_.programEnd->closeDoroSDR(); }
     // The radio the chooser's entry stands for, and the one listed under a name.
     static std::shared_ptr<RadioInstance> getRadioInstanceFromPopup(const AppDelegate& app,
                                                                     const PopUpButton& popup) {

@@ -29,9 +29,9 @@ AppDelegate::~AppDelegate() {
     // Nothing the controller queued runs after it, nor after the rooms: what is on its queues (the
     // system report, the problem report's copy of the log, the knob's and the siblings' work) ends
     // before anything goes. Work queued for later holds the controller weakly and finds it gone.
-    for (const auto& queue :
-         {kbrx_background_queue, kbrx_dorocontrol_queue, kbrx_zenithor_queue, kbrx_sidetone_queue,
-          vmsdr_update_queue, vmsdr_maintenance_queue, problem_report_queue}) {
+    for (const auto& queue : {state_.kbrx_background_queue, kbrx_dorocontrol_queue,
+                              kbrx_zenithor_queue, kbrx_sidetone_queue, state_.vmsdr_update_queue,
+                              state_.vmsdr_maintenance_queue, state_.problem_report_queue}) {
         if (queue) {
             queue->sync([] {});
         }
@@ -46,20 +46,20 @@ std::string AppDelegate::versionTitleString() const {
 // dark windows choice, the application menu's items, the Help and Window menus.
 void AppDelegate::createWindows() {
     makeRoomsOfWindows();
-    QObject::connect(&prefsWindow->radioPage(), &RadioPrefsPage::darkWindowsChanged,
-                     prefsWindow.get(), [weak = weak_from_this()](bool) {
+    QObject::connect(&rooms_.prefsWindow->radioPage(), &RadioPrefsPage::darkWindowsChanged,
+                     rooms_.prefsWindow.get(), [weak = weak_from_this()](bool) {
                          if (const auto self = weak.lock()) {
                              self->darkWindowsChanged();
                          }
                      });
-    menus->preferencesMenuItem->setAction(
-        [this](MenuItem&) { prefsWindow->makeKeyAndOrderFront(); });
-    menus->quitMenuItem->setAction([weak = weak_from_this()](MenuItem&) {
+    rooms_.menus->preferencesMenuItem->setAction(
+        [this](MenuItem&) { rooms_.prefsWindow->makeKeyAndOrderFront(); });
+    rooms_.menus->quitMenuItem->setAction([weak = weak_from_this()](MenuItem&) {
         if (const auto self = weak.lock()) {
             self->quit();
         }
     });
-    menus->disconnectMenuItem->setAction([weak = weak_from_this()](MenuItem&) {
+    rooms_.menus->disconnectMenuItem->setAction([weak = weak_from_this()](MenuItem&) {
         if (const auto self = weak.lock()) {
             self->disconnectMenuSelected();
         }
@@ -69,9 +69,9 @@ void AppDelegate::createWindows() {
 }
 
 void AppDelegate::loadImages() {
-    greenBulb = statusImageNamed("green_ball");
-    greyBulb = statusImageNamed("gray_ball");
-    yellowBulb = statusImageNamed("yellow_ball");
+    state_.greenBulb = statusImageNamed("green_ball");
+    state_.greyBulb = statusImageNamed("gray_ball");
+    state_.yellowBulb = statusImageNamed("yellow_ball");
     redBulb = statusImageNamed("red_ball");
     red_button = statusImageNamed("red_button");
     red_button_dark = statusImageNamed("red_button_dark");

@@ -8,8 +8,10 @@
 #include "app/control/DoroControlHost.h"
 #include "app/dorolink/LoginView.h"
 #include "app/shell/AppFolders.h"
+#include "app/shell/KnownRadios.h"
 #include "app/shell/LocalRadioTableHost.h"
 #include "app/shell/PanadapterWindowsHost.h"
+#include "app/shell/ProgramEnd.h"
 #include "app/shell/Rooms.h"
 #include "app/shell/ShellState.h"
 #include "app/shell/UpdateCheck.h"
@@ -139,9 +141,9 @@ class AppDelegate : public SessionHost,
                     public LocalRadioTableHost,
                     public WindowDelegatesHost,
                     public PanadapterWindowsHost,
-                    public std::enable_shared_from_this<AppDelegate>,
-                    private ShellState,
-                    private Rooms {
+                    public ProgramEndHost,
+                    public KnownRadiosHost,
+                    public std::enable_shared_from_this<AppDelegate> {
 public:
     using Options = AppOptions;
 
@@ -157,8 +159,7 @@ public:
     Start awakeFromNib();
     void applicationDidFinishLaunching();
 
-    // --- Quitting (src/app/shell/AppDelegateTermination.cpp) ---
-    enum class TerminateReply { now, later };
+    // --- The program's end, the room `programEnd`'s (src/app/shell/ProgramEnd.h) ---
     // The Quit menu, SIGTERM and the end of the desktop session: asks applicationShouldTerminate
     // and ends the event loop once the answer is yes. A second request while one runs is ignored.
     void quit();
@@ -171,17 +172,23 @@ public:
 
     // The rooms and windows the controller holds, to read: the one way in for `main` (the first
     // window shown) and the whole-program tests (tests/app/program), which reach no room otherwise.
-    const Rooms& rooms() const { return *this; }
+    const Rooms& rooms() const { return rooms_; }
     // The controller's state besides its rooms, which those tests read.
-    const ShellState& state() const { return *this; }
+    const ShellState& state() const { return state_; }
 
 private:
+    // The program's state, and the rooms and windows made in the order of Rooms.h. Declared
+    // before the controller's other members, so that they go after them, the rooms before the
+    // state they were handed.
+    ShellState state_;
+    Rooms rooms_;
+
     // What a whole-program test stages before it acts (no heartbeat, a stand-in DoroLink server,
     // a quit under way...), each a named step of the rig (tests/support/ProgramRig.h).
     friend class test::ProgramRig;
 
-    // --- The update check, the problem report and the maker's pages: the Help menu's actions
-    // (src/app/shell/AppDelegateHelp.cpp, AppDelegateProblemReport.cpp) ---
+    // --- The update check and the maker's pages: the Help menu's actions
+    // (src/app/shell/AppDelegateHelp.cpp; the problem report is a room of its own) ---
     void checkForUpdates(bool calledFromMenu);
 
     // --- A notice to the user, with a picture (src/app/shell/AppDelegateNotifications.cpp) ---
@@ -196,12 +203,13 @@ private:
 
     // --- Station control: the radio chooser (src/app/shell/AppDelegateChooser.cpp) ---
     std::shared_ptr<RadioInstance> getRadioInstanceFromPopup(const PopUpButton& popup) const;
-    std::shared_ptr<RadioInstance> getRadioInstanceFromName(const std::string& name) const;
+    std::shared_ptr<RadioInstance> getRadioInstanceFromName(const std::string& name) const override;
 
     // --- Connecting a radio (src/app/shell/AppDelegateConnection.cpp): the session controller
-    // opens it; the status lines are cleared and the chooser names it.
+    // opens it, the discovery room (`knownRadios`) saves it; the controls that need a radio are
+    // offered.
     bool connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio, const std::string& ip,
-                            std::uint16_t port, bool wan);
+                            std::uint16_t port, bool wan) override;
 
     // Tunes a slice by a step in Hz (`fineTuning`'s).
     void fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) override;
@@ -210,9 +218,6 @@ private:
     // (src/app/shell/AppDelegateDoroControl.cpp).
     void adjustHudTitle() override;
 
-    // --- The end of a session (src/app/shell/AppDelegateTeardown.cpp) ---
-    // Once no radio is open, answers a pending quit (when quitting) with yes, on the main queue.
-    void closeDoroSDR();
     // The program's name and version for the window titles.
     std::string versionTitleString() const;
 
@@ -244,21 +249,6 @@ private:
     // Each panel's FM and peak filter controls follow its slice's mode (disabled without one).
     void adjustModeControls();
 
-    // --- What the panadapters show (src/app/shell/AppDelegatePanDisplay.cpp): each check box of
-    // the Panadapters preferences stores its state at once ("display_trvl_spots",
-    // "display_radio_spots", "zenithor_narrow_fm", "display_memories", booleans) and the
-    // panadapters are drawn again. The logger's spots switched on ask the logger for its spots;
-    // the radio's spots switched either way empty the open radio's spot list, and switched on
-    // subscribe to the radio's spots.
-    void trvlSpotsButtonPressed(bool on);
-    void radioSpotsButtonPressed(bool on);
-    void zenithorNFMButtonPressed(bool on);
-    void memoryShowCBPressed(bool on);
-    // The meter panel's source, stored by its title ("meter_panel_popup").
-    void meterPanelPopUpChanged(const std::string& title);
-    void connectPanDisplayChoices();
-    void redrawPanadapters();
-
     // --- Remote audio switched, and the side tone with it (src/app/shell/AppDelegateCwx.cpp).
     void remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) override;
     // --- What the tuning knob drives outside its page (src/app/shell/AppDelegateDoroControl.cpp):
@@ -285,13 +275,6 @@ private:
     void applicationDidChangeOcclusionState(bool visible) override;
 
     // --- What only the controller itself calls: its steps, handlers and actions ---
-    void sendDebugLog();
-    // Hands a mail to the desktop's mail composer: recipients, subject, body text and the files
-    // attached. `ended` runs on the main queue once the composer's command has ended (or could
-    // not start, or the desktop has no mail program), before the operator is told of a failure.
-    void shareEmailTo(const std::vector<std::string>& recipients, const std::string& subject,
-                      const std::string& body, const std::vector<std::string>& attachments,
-                      std::function<void()> ended);
     void showDebugLogFolder();
     void gotoWebsite();
     void gotoOnlineHelp();
@@ -305,8 +288,8 @@ private:
     void tellStorageProblems();
     // At the quit, once every setting has been stored: a save that failed is logged and told
     // (a desktop notice; when none can be shown, at the next start), unless the start said already
-    // that settings would not be kept.
-    void tellSettingsNotSaved();
+    // that settings would not be kept. With the display gone no desktop notice is waited for.
+    void tellSettingsNotSaved(bool displayGone);
     // The open radio's GUI clients changed (the session's `guiClientsChanged`).
     void clientListChangedNotification();
     void authProcessComplete(const Notification& notification);
@@ -342,7 +325,7 @@ private:
     // panadapter. With `overEndOfSession` false, what an ended session said stays.
     void showStationState(bool overEndOfSession = true);
     // A session ended by itself, or its radio is back: the status lines and every view say so.
-    void showEndOfSession(const std::string& text);
+    void showEndOfSession(const std::string& text) override;
     // The main window's status line and the Radio tab's.
     void setStatusLines(const QString& text);
     // Discovery has started: the state is said again once it has listened long enough.
@@ -351,15 +334,9 @@ private:
     void disconnectMenuSelected();
     // The slice, pan and tuning controls as the session allows (none without a radio).
     void adjustSessionControls();
-    // Before the launch finished: now. Otherwise the radio is left clean (its non-permanent notch
-    // filters and this client's slices and panadapters removed, the profiles saved), the session
-    // closed, and `replyToApplicationShouldTerminate` answers; 30 s after the request at the
-    // latest.
-    TerminateReply applicationShouldTerminate();
-    void applicationWillTerminate();
     // The window frames, tabs, open windows, debug setting and band stacks saved; the uptime
-    // logged.
-    void cleanUpAndGo();
+    // logged (src/app/shell/AppDelegateTermination.cpp).
+    void cleanUpAndGo(bool displayGone) override;
     void saveTabs();
     void saveWindowsOpen();
     // The four windows opened again at start when they were open at the end, with their keys.
@@ -374,10 +351,6 @@ private:
     // The Panadapters tab's titles and the panadapter windows' titles from the band of each pan's
     // centre ("Off" without a pan); the Disconnect item enabled with an open radio.
     void adjustPanTabTitles();
-    // Closing the main window asks to quit, once the window handling is made at launch
-    // (src/app/shell/AppDelegateWindows.cpp).
-    void quitOnMainWindowClose();
-    bool darkWindowsOn() const;
 
     // --- The controller's own state ---
     // The check for a newer release, made at its first use.
@@ -426,24 +399,9 @@ private:
     void restoreAutoConnect();
     void connectHelpMenu();
     void connectWindowItems();
-    // The problem report's pictures, one tab in each main-queue turn, then the mail.
-    struct ProblemReportDraft;
-    void pictureForReport(const std::shared_ptr<ProblemReportDraft>& draft, int tab);
-    bool problemReportUnderWay_ = false;
 
     void showInitialImages();
     void applicationStateChanged(bool active);
-    // The radio's notch filters that are not permanent removed, as the quit does.
-    void removeNotchFiltersForQuit();
-    // Quitting: the steps after the profiles are saved, and the end of the event loop.
-    void removeResourcesThenClose();
-    void pollRemoval(DispatchClock::time_point start);
-    void closeForQuitLater();
-    void closeForQuit();
-    void endEventLoop();
-    // Closing the main window quits as the Quit menu does; the window itself closes only once
-    // the event loop is ending.
-    bool mainWindowShouldClose();
 
     // Station control
     bool debugEnabled() const;
@@ -506,12 +464,6 @@ private:
     bool debugLogMadeHere_ = false;
     // The start told the user that settings will not be kept.
     bool settingsRefusalTold_ = false;
-    // A quit was asked for; later requests wait for its answer.
-    bool quitRequested_ = false;
-    // The quit has been answered and the event loop is ending: the windows may close.
-    bool eventLoopEnding_ = false;
-    // The connection to the display broke: no desktop notice can be waited for.
-    bool displayLost_ = false;
     // The radio that sleep closed, reopened once it is listed as itself after the wake (empty
     // when none).
     RadioIdentity reopenAfterWake_;
@@ -520,54 +472,12 @@ private:
     // announces itself otherwise than when it was chosen.
     std::string radioChangeShown_;
 
-    // A local radio the program lost (its session ended without the operator closing it),
-    // reopened when it announces itself again as it was chosen before `deadline`; what else
-    // announces its serial number is shown to the operator
-    // (src/app/shell/AppDelegateRadioReturn.cpp).
-    struct LostRadio {
-        RadioIdentity radio;
-        DispatchClock::time_point lostAt;
-        DispatchClock::time_point deadline;
-        std::string changeShown;  // what the operator was told last of another announcement
-    };
-    std::optional<LostRadio> lostRadio_;
-    // Moves on when the watch for a lost radio ends, so that its pending check does nothing.
-    unsigned radioReturnWatch_ = 0;
     // Moves on with each choice of a radio and when the operator disconnects or quits, so that
     // an open scheduled before does nothing: the last choice opens its one session.
     unsigned openRequests_ = 0;
-    void radioLost(const std::shared_ptr<Radio>& radio);
-    void checkForLostRadio(unsigned watch);
-    // The radio opened by itself (`who` in the log) is announced otherwise than when it was
-    // chosen (another address, name or model): the operator is told what changed, once per
-    // change (`shown` keeps the last), and chooses.
-    void showRadioChanged(const std::string& who, const std::string& change, std::string& shown);
-    // The record of `radio` as it was chosen (serial number, address, model and name) among the
-    // radios listed; none when it is not listed so, with what a record of its serial number says
-    // otherwise in `change`. A radio of DoroLink's list (its server's, over TLS) is known by its
-    // serial number and name; one saved before its serial number was kept, by its name.
-    std::shared_ptr<RadioInstance> listedAsItself(const RadioIdentity& radio,
-                                                  std::string* change) const;
-    // Tells discovery the radios it keeps for the program: the open radio (or the lost one waited
-    // for), whose record other hosts cannot replace, and the saved one; their announcements have
-    // budgets of their own and they are never dropped from a full table.
-    void keepRadiosInDiscovery();
-
-    // The watch for a lost radio ends (the operator's Disconnect, Quit or another choice); `why`
-    // is logged when there was one.
-    void cancelRadioReturn(const char* why);
-
-    // The ports tried for the radio being opened (its serial number and address), forgotten once
-    // a connection is made (src/app/shell/AppDelegateConnection.cpp).
-    struct PortsTried {
-        std::string serial;
-        std::string address;
-        std::vector<int> ports;
-    };
-    PortsTried portsTried_;
-    // The session of `radio` failed to connect: true when it is opened again at a port that
-    // announcements of the radio named and that was not tried yet.
-    bool tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio);
+    // Every open scheduled is cancelled, and the watch for a lost radio ends (the operator's
+    // Disconnect, Quit or another choice); `why` is logged when there was one.
+    void cancelRadioReturn(const char* why) override;
 };
 
 }  // namespace vm

@@ -9,6 +9,7 @@
 #include "app/memory/ProfileController.h"
 #include "app/panels/TuningController.h"
 #include "app/shell/ChooserTitle.h"
+#include "app/shell/KnownRadios.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/PreferenceChoices.h"
 #include "app/windows/MainControlsBar.h"
@@ -73,7 +74,7 @@ std::shared_ptr<RadioInstance> lastNamed(const std::vector<std::shared_ptr<Radio
 }  // namespace
 
 bool AppDelegate::debugEnabled() const {
-    return preferenceChoices && preferenceChoices->debugEnabled();
+    return rooms_.preferenceChoices && rooms_.preferenceChoices->debugEnabled();
 }
 
 void AppDelegate::openDoroSDR() {
@@ -82,11 +83,11 @@ void AppDelegate::openDoroSDR() {
             "run:\n{}",
             callStackSymbols());
     }
-    if (radioFactory) {
+    if (rooms_.radioFactory) {
         log("openDoroSDR:already open");
         return;
     }
-    tuning->loadSliceTitles();
+    rooms_.tuning->loadSliceTitles();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     observers_.push_back(NotificationCenter::defaultCenter().addObserver(
         kAvailableRadioListChanged, nullptr, DispatchQueue::main(),
@@ -97,8 +98,8 @@ void AppDelegate::openDoroSDR() {
             }
         }));
     // A choice in the chooser opens that radio.
-    QObject::connect(mainControls->radioPortNamePopUp, &PopUpButton::action,
-                     mainControls->radioPortNamePopUp, [weak] {
+    QObject::connect(rooms_.mainControls->radioPortNamePopUp, &PopUpButton::action,
+                     rooms_.mainControls->radioPortNamePopUp, [weak] {
                          if (auto self = weak.lock()) {
                              self->cancelRadioReturn("another choice in the chooser");
                              self->radioChanged();
@@ -107,8 +108,8 @@ void AppDelegate::openDoroSDR() {
 }
 
 void AppDelegate::discoveryStarted() {
-    if (radioFactory) {
-        radioListHeard_ = radioFactory->radioListChanged.subscribe(
+    if (rooms_.radioFactory) {
+        radioListHeard_ = rooms_.radioFactory->radioListChanged.subscribe(
             [weak = weak_from_this()](const std::shared_ptr<RadioInstance>& radio) {
                 if (const auto self = weak.lock()) {
                     self->radioFactoryNotification(radio);
@@ -116,7 +117,6 @@ void AppDelegate::discoveryStarted() {
             },
             DispatchQueue::main());
     }
-    keepRadiosInDiscovery();
     startListeningForRadios();
     log("openDoroSDR:Open");
 }
@@ -143,15 +143,14 @@ void AppDelegate::radioFactoryNotification(const std::shared_ptr<RadioInstance>&
         return;
     }
     // The saved radio as the operator chose it; what else announces its serial number is shown.
-    const RadioIdentity saved{prefs::read(prefs::lastRadioSerial),
-                              prefs::read(prefs::lastRadioAddress),
-                              prefs::read(prefs::lastRadioModel), name};
+    const RadioIdentity saved = KnownRadios::savedRadio();
     std::string change;
-    const std::shared_ptr<RadioInstance> radio = listedAsItself(saved, &change);
+    const std::shared_ptr<RadioInstance> radio = rooms_.knownRadios->listedAsItself(saved, &change);
     if (!radio) {
-        if (!lostRadio_) {
-            showRadioChanged(fmt::format("radioFactoryNotification:auto open [{}]", name), change,
-                             radioChangeShown_);
+        if (!rooms_.knownRadios->waitingForLostRadio()) {
+            rooms_.knownRadios->showRadioChanged(
+                fmt::format("radioFactoryNotification:auto open [{}]", name), change,
+                radioChangeShown_);
         }
         return;
     }
@@ -159,9 +158,10 @@ void AppDelegate::radioFactoryNotification(const std::shared_ptr<RadioInstance>&
     const bool wan = radio->wanRadio.value_or(false);
     setPopupFromRadioName(name, wan);
     // While a lost radio is waited for, only its return as itself opens it.
-    if (prefsWindow->radioPage().autoConnect() && !inhibitAutoConnect && !sleeping &&
-        !session->radio() && !lostRadio_) {
-        inhibitAutoConnect = true;
+    if (rooms_.prefsWindow->radioPage().autoConnect() && !state_.inhibitAutoConnect &&
+        !state_.sleeping && !rooms_.session->radio() &&
+        !rooms_.knownRadios->waitingForLostRadio()) {
+        state_.inhibitAutoConnect = true;
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         DispatchQueue::main()->after(kAutoOpenDelay, [weak, radio, name, wan] {
             if (auto self = weak.lock()) {
@@ -172,24 +172,24 @@ void AppDelegate::radioFactoryNotification(const std::shared_ptr<RadioInstance>&
 }
 
 void AppDelegate::rebuildRadioChooser() {
-    PopUpButton& chooser = *mainControls->radioPortNamePopUp;
+    PopUpButton& chooser = *rooms_.mainControls->radioPortNamePopUp;
     const std::string selected = chooser.title();
     chooser.clear();
     std::unordered_set<std::string> titles;
 
-    const auto local = radioFactory ? radioFactory->availableRadioInstances()
-                                    : std::vector<std::shared_ptr<RadioInstance>>{};
+    const auto local = rooms_.radioFactory ? rooms_.radioFactory->availableRadioInstances()
+                                           : std::vector<std::shared_ptr<RadioInstance>>{};
     for (const auto& radio : local) {
         addRadioEntry(chooser, titles, textOf(radio->name), *radio);
     }
-    prefsWindow->radioPage().reloadLocalRadios();
+    rooms_.prefsWindow->radioPage().reloadLocalRadios();
 
-    const auto remote =
-        wanServer ? wanServer->remoteRadios() : std::vector<std::shared_ptr<RadioInstance>>{};
+    const auto remote = rooms_.wanServer ? rooms_.wanServer->remoteRadios()
+                                         : std::vector<std::shared_ptr<RadioInstance>>{};
     if (!remote.empty()) {
         chooser.insertSeparator(chooser.count());
         for (const auto& radio : remote) {
-            siblingBridge->tellNewRemoteRadio(*radio);
+            rooms_.siblingBridge->tellNewRemoteRadio(*radio);
             addRadioEntry(chooser, titles, textOf(radio->name) + std::string(kRemoteRadioSuffix),
                           *radio);
         }
@@ -199,7 +199,7 @@ void AppDelegate::rebuildRadioChooser() {
             remote.size());
     }
     const bool anyRadio = !local.empty() || !remote.empty();
-    prefsWindow->radioPage().setNetworkTestEnabled(anyRadio);
+    rooms_.prefsWindow->radioPage().setNetworkTestEnabled(anyRadio);
     if (anyRadio) {
         chooser.insertSeparator(chooser.count());
         chooser.addItem(kDisconnectEntry);
@@ -213,7 +213,7 @@ void AppDelegate::rebuildRadioChooser() {
         // A radio listed is not yet a radio chosen: the chooser asks for the choice.
         chooser.selectItemAtIndex(-1);
     }
-    prefsWindow->radioPage().reloadRemoteRadios();
+    rooms_.prefsWindow->radioPage().reloadRemoteRadios();
     showStationState(false);
 }
 
@@ -230,10 +230,10 @@ void AppDelegate::autoOpen(const std::shared_ptr<RadioInstance>& radio, const st
         radioChanged();
         return;
     }
-    prefsWindow->radioPage().setDoroLinkBusy(true);
+    rooms_.prefsWindow->radioPage().setDoroLinkBusy(true);
     showNotificationWithTitle("Connecting", "Connecting to " + name);
-    if (wanServer) {
-        wanServer->sendConnectMessageToRadio(textOf(radio->serialNum));
+    if (rooms_.wanServer) {
+        rooms_.wanServer->sendConnectMessageToRadio(textOf(radio->serialNum));
     }
 }
 
@@ -241,7 +241,7 @@ void AppDelegate::setPopupFromRadioName(const std::string& name, bool remote) {
     if (name.empty()) {
         return;
     }
-    PopUpButton& chooser = *mainControls->radioPortNamePopUp;
+    PopUpButton& chooser = *rooms_.mainControls->radioPortNamePopUp;
     chooser.selectItemWithTitle(remote ? name + std::string(kRemoteRadioSuffix) : name);
     if (debugEnabled()) {
         log("setPopupFromRadioName:titleOfSelectedItem:[{}]", chooser.title());
@@ -254,10 +254,10 @@ std::shared_ptr<RadioInstance> AppDelegate::getRadioInstanceFromPopup(
     if (title.empty()) {
         return nullptr;
     }
-    const auto local = radioFactory ? radioFactory->availableRadioInstances()
-                                    : std::vector<std::shared_ptr<RadioInstance>>{};
-    const auto remote =
-        wanServer ? wanServer->remoteRadios() : std::vector<std::shared_ptr<RadioInstance>>{};
+    const auto local = rooms_.radioFactory ? rooms_.radioFactory->availableRadioInstances()
+                                           : std::vector<std::shared_ptr<RadioInstance>>{};
+    const auto remote = rooms_.wanServer ? rooms_.wanServer->remoteRadios()
+                                         : std::vector<std::shared_ptr<RadioInstance>>{};
     if (local.empty() && remote.empty()) {
         return nullptr;
     }
@@ -295,11 +295,11 @@ std::shared_ptr<RadioInstance> AppDelegate::getRadioInstanceFromName(
             }
         }
     };
-    if (wanServer) {
-        search(wanServer->remoteRadios());
+    if (rooms_.wanServer) {
+        search(rooms_.wanServer->remoteRadios());
     }
-    if (radioFactory) {
-        search(radioFactory->availableRadioInstances());
+    if (rooms_.radioFactory) {
+        search(rooms_.radioFactory->availableRadioInstances());
     }
     return found;
 }
@@ -307,7 +307,7 @@ std::shared_ptr<RadioInstance> AppDelegate::getRadioInstanceFromName(
 // The radio itself is opened, not the one the chooser's entry finds by name: radios of the same
 // name share one entry.
 bool AppDelegate::chooseRadio(const std::shared_ptr<RadioInstance>& radio) {
-    PopUpButton& chooser = *mainControls->radioPortNamePopUp;
+    PopUpButton& chooser = *rooms_.mainControls->radioPortNamePopUp;
     const std::string name = radio ? textOf(radio->name) : std::string();
     if (name.empty() || chooser.indexOfItemWithTitle(name) < 0) {
         return false;
@@ -318,8 +318,8 @@ bool AppDelegate::chooseRadio(const std::shared_ptr<RadioInstance>& radio) {
 }
 
 void AppDelegate::radioChanged() {
-    radioChosen(getRadioInstanceFromPopup(*mainControls->radioPortNamePopUp),
-                mainControls->radioPortNamePopUp->title());
+    radioChosen(getRadioInstanceFromPopup(*rooms_.mainControls->radioPortNamePopUp),
+                rooms_.mainControls->radioPortNamePopUp->title());
 }
 
 void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
@@ -327,24 +327,24 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
     log("radioChanged:selectedRadio:[{}]", title);
     if (title == kDisconnectEntry) {
         // A command, not a state: the chooser goes back to saying where things stand.
-        mainControls->radioPortNamePopUp->selectItemAtIndex(-1);
+        rooms_.mainControls->radioPortNamePopUp->selectItemAtIndex(-1);
         setRadioTooltp();
         userDisconnect();
         return;
     }
     setRadioTooltp();
-    inhibitAutoConnect = true;
+    state_.inhibitAutoConnect = true;
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     // A Disconnect or Quit before the open is due cancels it, and a later choice replaces it:
     // one choice, one session.
     const unsigned request = ++openRequests_;
-    if (session->radio()) {
-        log("radioChanged: closing:[{}]", session->radio()->radioName().value_or(""));
-        profileController->saveProfileNames();
-        if (startupComplete) {
-            profileController->saveProfiles();
+    if (rooms_.session->radio()) {
+        log("radioChanged: closing:[{}]", rooms_.session->radio()->radioName().value_or(""));
+        rooms_.profileController->saveProfileNames();
+        if (state_.startupComplete) {
+            rooms_.profileController->saveProfiles();
         }
-        profileController->waitForProfile(
+        rooms_.profileController->waitForProfile(
             ProfileController::ProfileWait::allSaved, [weak, radio, title, request](bool saved) {
                 if (saved) {
                     log("radioChanged: All Profiles saved");
@@ -356,11 +356,11 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
                     if (!self) {
                         return;
                     }
-                    self->sessionController->radioClosed();
+                    self->rooms_.sessionController->radioClosed();
                     const auto delay =
                         radio && radio->wanRadio.value_or(false) ? kRemoteOpenDelay : kOpenDelay;
                     if (!title.empty()) {
-                        self->radioStartupComplete = false;
+                        self->state_.radioStartupComplete = false;
                         DispatchQueue::main()->after(delay, [weak, radio, title, request] {
                             if (auto again = weak.lock();
                                 again && again->openRequests_ == request) {
@@ -375,7 +375,7 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
     if (title.empty()) {
         return;
     }
-    radioStartupComplete = false;
+    state_.radioStartupComplete = false;
     DispatchQueue::main()->after(kOpenDelay, [weak, radio, title, request] {
         if (auto self = weak.lock(); self && self->openRequests_ == request) {
             self->openChosenRadio(radio, title, false);
@@ -391,10 +391,10 @@ void AppDelegate::openChosenRadio(const std::shared_ptr<RadioInstance>& radio,
         log("radioChanged:openning:[{}]", title);
     }
     if (radio && radio->wanRadio.value_or(false)) {
-        prefsWindow->radioPage().setDoroLinkBusy(true);
+        rooms_.prefsWindow->radioPage().setDoroLinkBusy(true);
         showNotificationWithTitle("Connecting", "Connecting to " + textOf(radio->name));
-        if (wanServer) {
-            wanServer->sendConnectMessageToRadio(textOf(radio->serialNum));
+        if (rooms_.wanServer) {
+            rooms_.wanServer->sendConnectMessageToRadio(textOf(radio->serialNum));
         }
         return;
     }
@@ -406,10 +406,10 @@ void AppDelegate::openChosenRadio(const std::shared_ptr<RadioInstance>& radio,
 void AppDelegate::disconnectMenuSelected() { radioChosen(nullptr, kDisconnectEntry); }
 
 void AppDelegate::userDisconnect() {
-    inhibitAutoConnect = true;
-    const bool waitingForRadio = lostRadio_.has_value();
+    state_.inhibitAutoConnect = true;
+    const bool waitingForRadio = rooms_.knownRadios->waitingForLostRadio();
     cancelRadioReturn("Disconnect");
-    if (!session->radio()) {
+    if (!rooms_.session->radio()) {
         if (!waitingForRadio) {
             beep();
         }
@@ -417,11 +417,16 @@ void AppDelegate::userDisconnect() {
         showStationState();
         return;
     }
-    const auto instance = session->radio()->radioInstance();
+    const auto instance = rooms_.session->radio()->radioInstance();
     const std::string name = instance ? textOf(instance->name) : "";
     log("userDisconnect: disconnect:[{}]", name);
     showNotificationWithTitle("Radio disconnected", name + " disconnected by user");
-    sessionController->radioClosed();
+    rooms_.sessionController->radioClosed();
+}
+
+void AppDelegate::cancelRadioReturn(const char* why) {
+    ++openRequests_;
+    rooms_.knownRadios->cancelRadioReturn(why);
 }
 
 }  // namespace vm

@@ -2,52 +2,33 @@
 // acts on its states; the app controller answers it as its host. A radio opened clears the status
 // lines and names itself in the chooser; a refused GUI bind asks the operator; the end of a
 // session is told to the operator and shown over the last spectrum. A connection that fails is
-// first tried again at the other ports that announcements of the radio named (a host of the
-// network can copy its announcement with another port), each once, before the operator is told;
-// the port it was opened at last comes first of them, so that a port only copies named is never
-// tried twice before it.
+// first tried again at the other ports that announcements of the radio named, and a radio lost is
+// waited for: the discovery room's (KnownRadios.h).
 #include "app/shell/AppDelegate.h"
 
 #include "app/panels/RadioControlsController.h"
+#include "app/shell/KnownRadios.h"
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "dorolink/RemoteRadioServer.h"
 #include "platform/ui/Alert.h"
-#include "prefs/PreferenceValues.h"
 #include "session/SessionController.h"
-
-#include <algorithm>
 
 namespace vm {
 
 bool AppDelegate::connectToDoroRadio(const std::shared_ptr<RadioInstance>& radio,
                                      const std::string& ip, std::uint16_t port, bool wan) {
-    const bool opened = sessionController->connectToDoroRadio(radio, ip, port, wan);
-    inhibitAutoConnect = false;
+    const bool opened = rooms_.sessionController->connectToDoroRadio(radio, ip, port, wan);
+    state_.inhibitAutoConnect = false;
     if (!opened) {
         if (radio) {
-            radioControls->adjustRadioControls();
+            rooms_.radioControls->adjustRadioControls();
         }
         return false;
     }
     adjustSessionControls();
-    if (portsTried_.serial != textOf(radio->serialNum) ||
-        portsTried_.address != textOf(radio->ipAddress)) {
-        portsTried_ = {textOf(radio->serialNum), textOf(radio->ipAddress), {}};
-    }
-    portsTried_.ports.push_back(port);
-    log("connectToDoroRadio:saving radio name:[{}]", textOf(radio->name));
-    if (prefs::read(prefs::lastRadioSerial) != textOf(radio->serialNum) ||
-        prefs::read(prefs::lastRadioAddress) != textOf(radio->ipAddress)) {
-        prefs::store(prefs::lastRadioPort, 0);  // known once this one is connected to
-    }
-    prefs::store(prefs::lastRadioName, textOf(radio->name));
-    // What it says of itself: at the next start its announcements pass discovery's budget.
-    prefs::store(prefs::lastRadioSerial, textOf(radio->serialNum));
-    prefs::store(prefs::lastRadioAddress, textOf(radio->ipAddress));
-    prefs::store(prefs::lastRadioModel, textOf(radio->model));
-    keepRadiosInDiscovery();
+    rooms_.knownRadios->radioOpened(*radio, port);
     return true;
 }
 
@@ -55,26 +36,10 @@ void AppDelegate::sessionStateReported(const std::shared_ptr<Radio>& radio, std:
     switch (state) {
         case kStateDisconnected:
         case kStateConnectFailed:
-        case kStateDisconnectedByPeer: prefsWindow->radioPage().setDoroLinkBusy(false); break;
-        case kStateConnected: {
-            portsTried_ = {};
-            // The port that answered is the radio's, whatever copies of its announcement name.
-            const auto instance = radio ? radio->radioInstance() : nullptr;
-            if (instance && !instance->wanRadio.value_or(false) && instance->port.value_or(0) > 0 &&
-                textOf(instance->serialNum) == prefs::read(prefs::lastRadioSerial)) {
-                prefs::store(prefs::lastRadioPort, *instance->port);
-                keepRadiosInDiscovery();
-            }
+        case kStateDisconnectedByPeer:
+            rooms_.prefsWindow->radioPage().setDoroLinkBusy(false);
             break;
-        }
-        case kStateConnectedAsGui:
-            if (lostRadio_) {
-                log("radioLost:[{}] reopened", lostRadio_->radio.name);
-                lostRadio_.reset();
-                ++radioReturnWatch_;
-            }
-            break;
-        default: break;
+        default: rooms_.knownRadios->sessionStateReported(radio, state); break;
     }
 }
 
@@ -83,7 +48,7 @@ void AppDelegate::sessionStateReported(const std::shared_ptr<Radio>& radio, std:
 SessionHost::InUseAnswer AppDelegate::askRadioInUse(const std::shared_ptr<Radio>& radio) {
     const auto instance = radio->radioInstance();
     Alert alert;
-    alert.setAppearance(window_appearance);
+    alert.setAppearance(state_.window_appearance);
     alert.setAlertStyle(Alert::Style::warning);
     alert.setMessageText("Radio is in use");
     alert.setInformativeText(
@@ -98,35 +63,9 @@ SessionHost::InUseAnswer AppDelegate::askRadioInUse(const std::shared_ptr<Radio>
                                                     : InUseAnswer::bindAgain;
 }
 
-bool AppDelegate::tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio) {
-    const auto instance = radio ? radio->radioInstance() : nullptr;
-    if (!instance || instance->wanRadio.value_or(false) || !radioFactory || quitRequested_ ||
-        sleeping) {
-        return false;
-    }
-    const auto ports = radioFactory->announcedPorts(RadioIdentity::of(*instance));
-    const auto untried = std::find_if(ports.begin(), ports.end(), [&](int port) {
-        return port > 0 && port <= 0xFFFF &&
-               std::find(portsTried_.ports.begin(), portsTried_.ports.end(), port) ==
-                   portsTried_.ports.end();
-    });
-    if (untried == ports.end()) {
-        portsTried_ = {};  // the next open tries them all again
-        return false;
-    }
-    log("connectToDoroRadio:[{}] no connection at port [{}]: trying port [{}], which it announced "
-        "too",
-        textOf(instance->name), instance->port.value_or(0), *untried);
-    sessionController->radioClosed();
-    auto other = std::make_shared<RadioInstance>(*instance);
-    other->port = *untried;
-    return connectToDoroRadio(other, textOf(other->ipAddress), static_cast<std::uint16_t>(*untried),
-                              false);
-}
-
 // The end of a session (states 0, 6, 7 and 9), some time after it was reported.
 void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_t state) {
-    if (state == kStateConnectFailed && tryAnotherAnnouncedPort(radio)) {
+    if (state == kStateConnectFailed && rooms_.knownRadios->tryAnotherAnnouncedPort(radio)) {
         return;
     }
     const std::string title = chooserTitle();
@@ -139,7 +78,7 @@ void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_
         case kStateDisconnectedByPeer:
         case kStateConnectFailed:
             log("radioConnectionStateChange:{}, {} available radios, connection time:[{}]", title,
-                radios, sessionController->connectTimeString());
+                radios, rooms_.sessionController->connectTimeString());
             if (state == kStateConnectFailed) {
                 showNotificationWithTitle("Connection failed",
                                           "Connection with:" + title + " failed");
@@ -147,15 +86,15 @@ void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_
             break;
         case kStateTimedOut:
             if (const auto instance = radio->radioInstance();
-                instance && instance->wanRadio.value_or(false) && wanServer) {
-                wanServer->removeRadio(textOf(instance->serialNum));
+                instance && instance->wanRadio.value_or(false) && rooms_.wanServer) {
+                rooms_.wanServer->removeRadio(textOf(instance->serialNum));
             }
             log("radioConnectionStateChange:{}, {} available radios", title, radios);
             showNotificationWithTitle("Radio timed out", title + " has timed out");
             break;
         default: return;
     }
-    sessionController->radioClosed();
+    rooms_.sessionController->radioClosed();
     // The last spectrum stays on screen, dimmed with the reason, so it does not pass for live.
     showEndOfSession(state == kStateConnectFailed ? "Radio Connection Failed"
                      : state == kStateTimedOut    ? "Radio Timed Out"
@@ -164,13 +103,15 @@ void AppDelegate::sessionEnded(const std::shared_ptr<Radio>& radio, std::uint32_
         showNotificationWithTitle("Radio disconnected",
                                   title + " was disconnected by a remote peer");
     }
-    radioLost(radio);
+    rooms_.knownRadios->radioLost(radio);
 }
 
-std::string AppDelegate::chooserTitle() const { return mainControls->radioPortNamePopUp->title(); }
+std::string AppDelegate::chooserTitle() const {
+    return rooms_.mainControls->radioPortNamePopUp->title();
+}
 
 std::size_t AppDelegate::localRadioCount() const {
-    return radioFactory ? radioFactory->availableRadioInstances().size() : 0;
+    return rooms_.radioFactory ? rooms_.radioFactory->availableRadioInstances().size() : 0;
 }
 
 }  // namespace vm

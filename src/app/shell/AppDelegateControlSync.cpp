@@ -12,12 +12,12 @@
 namespace vm {
 
 void AppDelegate::adjustSliceControls() {
-    for (std::size_t i = 0; i < slicePanelControllers.size(); ++i) {
-        if (const auto& panel = slicePanelControllers[i]) {
+    for (std::size_t i = 0; i < rooms_.slicePanelControllers.size(); ++i) {
+        if (const auto& panel = rooms_.slicePanelControllers[i]) {
             panel->adjustSliceControls();
-            const bool exists = session->slice(int(i)) != nullptr;
-            memoryPanel->rxAntPopups[i]->setEnabled(exists);
-            memoryPanel->txAntPopups[i]->setEnabled(exists);
+            const bool exists = rooms_.session->slice(int(i)) != nullptr;
+            rooms_.memoryPanel->rxAntPopups[i]->setEnabled(exists);
+            rooms_.memoryPanel->txAntPopups[i]->setEnabled(exists);
         }
     }
 }
@@ -26,14 +26,15 @@ void AppDelegate::adjustSliceControls() {
 // controls, the tuning controls and the menu items of the radio are disabled when a session ends
 // and come back with the next.
 void AppDelegate::adjustSessionControls() {
-    const bool open = session->radio() != nullptr;
+    const bool open = rooms_.session->radio() != nullptr;
     adjustSliceControls();
-    sliceMenu->adjustVFOMenu();
-    sliceMenu->adjustPanafallMenu();
-    panadapterWindows->adjustControls();
-    tuning->adjustTuningControls(open);
-    for (MenuItem* item : {menus->disconnectMenuItem, menus->cwxMenuItem, menus->memoryMenuItem,
-                           menus->tnfMenuItem, menus->tnfAddContextMenuItem}) {
+    rooms_.sliceMenu->adjustVFOMenu();
+    rooms_.sliceMenu->adjustPanafallMenu();
+    rooms_.panadapterWindows->adjustControls();
+    rooms_.tuning->adjustTuningControls(open);
+    for (MenuItem* item :
+         {rooms_.menus->disconnectMenuItem, rooms_.menus->cwxMenuItem, rooms_.menus->memoryMenuItem,
+          rooms_.menus->tnfMenuItem, rooms_.menus->tnfAddContextMenuItem}) {
         item->setEnabled(open);
     }
 }

@@ -8,11 +8,11 @@
 namespace vm {
 
 void AppDelegate::remoteAudioSwitched(bool on, const std::shared_ptr<Radio>& radio) {
-    if (radioControls) {
-        radioControls->adjustRemoteAudioControls();
+    if (rooms_.radioControls) {
+        rooms_.radioControls->adjustRemoteAudioControls();
     }
-    if (cwxController) {
-        cwxController->remoteAudioSwitched(on, radio);
+    if (rooms_.cwxController) {
+        rooms_.cwxController->remoteAudioSwitched(on, radio);
     }
 }
 

@@ -25,11 +25,11 @@ void AppDelegate::startSerialDeviceNotification() {
 void AppDelegate::portsChanged(bool added) {
     logLine(added ? "AppDelegate:portsChanged: Serial Port Added"
                   : "AppDelegate:portsChanged: Serial Port Removed");
-    prefsWindow->knobPage().reloadSerialPorts();
+    rooms_.prefsWindow->knobPage().reloadSerialPorts();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     DispatchQueue::main()->async([weak] {
         if (auto self = weak.lock()) {
-            self->prefsWindow->knobPage().restoreSerialPort();
+            self->rooms_.prefsWindow->knobPage().restoreSerialPort();
         }
     });
 }
@@ -38,7 +38,7 @@ void AppDelegate::portsChanged(bool added) {
 // queue (RemoteAudioController). At launch only when remote audio is saved on: the session's
 // start switches it on.
 void AppDelegate::startAudioDeviceListeners() {
-    remoteAudio->startAudioSystemForSavedRemoteAudio();
+    rooms_.remoteAudio->startAudioSystemForSavedRemoteAudio();
 }
 
 void AppDelegate::startSleepWatcher() {

@@ -31,37 +31,38 @@
 namespace vm {
 
 void AppDelegate::fineTuneHz(double hz, const std::shared_ptr<Slice>& slice) {
-    fineTuning->fineTuneHz(hz, slice);
+    rooms_.fineTuning->fineTuneHz(hz, slice);
 }
 
 void AppDelegate::adjustHudTitle() {
     // The panadapter under the heads-up display: that of the first main window it lies over,
     // else the first panadapter shown, else none.
-    session->setPanUnderHud(nullptr);
+    rooms_.session->setPanUnderHud(nullptr);
     hudOverPanView = nullptr;
     const std::optional<int> under =
-        windowDelegates ? windowDelegates->panWindowUnderHud() : std::nullopt;
-    PanadapterController* over = under ? panadapters[std::size_t(*under)].get() : nullptr;
-    for (std::size_t pan = 0; !over && pan < panadapters.size(); ++pan) {
-        if (panadapters[pan] && panadapters[pan]->panafall) {
-            over = panadapters[pan].get();
+        rooms_.windowDelegates ? rooms_.windowDelegates->panWindowUnderHud() : std::nullopt;
+    PanadapterController* over = under ? rooms_.panadapters[std::size_t(*under)].get() : nullptr;
+    for (std::size_t pan = 0; !over && pan < rooms_.panadapters.size(); ++pan) {
+        if (rooms_.panadapters[pan] && rooms_.panadapters[pan]->panafall) {
+            over = rooms_.panadapters[pan].get();
         }
     }
     if (over && over->panAdapterView) {
         hudOverPanView = over->panAdapterView;
-        session->setPanUnderHud(hudOverPanView->myPanafall());
+        rooms_.session->setPanUnderHud(hudOverPanView->myPanafall());
     }
     // The parts there are, one blank apart: no pan or no knob text leaves no blank behind.
     std::vector<std::string> parts;
-    for (std::string part : {versionTitleString(), session->panNameForPan(session->panUnderHud()),
-                             doroControl->hudKnobText()}) {
+    for (std::string part :
+         {versionTitleString(), rooms_.session->panNameForPan(rooms_.session->panUnderHud()),
+          rooms_.doroControl->hudKnobText()}) {
         if (!part.empty()) {
             parts.push_back(std::move(part));
         }
     }
-    hud->setWindowTitle(QString::fromStdString(fmt::format("{}", fmt::join(parts, " "))));
-    if (tuning) {
-        tuning->adjustBandButtons(session->focusedPanBand());
+    rooms_.hud->setWindowTitle(QString::fromStdString(fmt::format("{}", fmt::join(parts, " "))));
+    if (rooms_.tuning) {
+        rooms_.tuning->adjustBandButtons(rooms_.session->focusedPanBand());
     }
 }
 
@@ -71,10 +72,10 @@ void AppDelegate::bringUsFront() {
             w->raise();
         }
     }
-    const std::shared_ptr<Slice> active = session->activeSlice();
+    const std::shared_ptr<Slice> active = rooms_.session->activeSlice();
     const std::shared_ptr<Panafall> pan =
-        active ? session->panForFrequency(lookups::sliceMegahertz(*active)) : nullptr;
-    if (PanadapterController* shown = pan ? panadapterWindows->showing(pan) : nullptr) {
+        active ? rooms_.session->panForFrequency(lookups::sliceMegahertz(*active)) : nullptr;
+    if (PanadapterController* shown = pan ? rooms_.panadapterWindows->showing(pan) : nullptr) {
         shown->velmoraSDRWindow->makeKeyAndOrderFront();
     }
 }

@@ -17,7 +17,7 @@ namespace vm {
 
 void AppDelegate::connectDoroLinkControls() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
-    RadioPrefsPage& page = prefsWindow->radioPage();
+    RadioPrefsPage& page = rooms_.prefsWindow->radioPage();
     page.showDoroLink();
     QObject::connect(&page, &RadioPrefsPage::authUseDoroLinkButtonPressed, &page, [weak](bool on) {
         if (const auto self = weak.lock()) {
@@ -34,35 +34,36 @@ void AppDelegate::connectDoroLinkControls() {
             self->authNetButton_Pressed();
         }
     });
-    page.setRemoteRadioSource(doroLinkAuthWebController->remoteRadioTable());
+    page.setRemoteRadioSource(rooms_.doroLinkAuthWebController->remoteRadioTable());
     QObject::connect(&page, &RadioPrefsPage::remoteRadioTableDoubleClick, &page, [weak](int row) {
         if (const auto self = weak.lock()) {
-            self->doroLinkAuthWebController->remoteRadioTable()->remoteRadioTableDoubleClick(row);
+            self->rooms_.doroLinkAuthWebController->remoteRadioTable()->remoteRadioTableDoubleClick(
+                row);
         }
     });
     if (page.useDoroLink()) {
         page.setDoroLinkBusy(true);
-        doroLinkAuthWebController->listRemoteRadios();
+        rooms_.doroLinkAuthWebController->listRemoteRadios();
     }
 }
 
 void AppDelegate::authUseDoroLinkButtonPressed(bool on) {
-    RadioPrefsPage& page = prefsWindow->radioPage();
+    RadioPrefsPage& page = rooms_.prefsWindow->radioPage();
     if (on) {
         page.setDoroLinkBusy(true);
-        doroLinkAuthWebController->listRemoteRadios();
+        rooms_.doroLinkAuthWebController->listRemoteRadios();
     } else {
-        doroLinkAuthWebController->wanServer()->disconnectWanServer();
+        rooms_.doroLinkAuthWebController->wanServer()->disconnectWanServer();
         page.setNetworkTestEnabled(false);
     }
     prefs::store(prefs::authUseDoroLink, on);
 }
 
 void AppDelegate::authLoginButton_Pressed() {
-    prefsWindow->radioPage().setDoroLinkBusy(true);
-    doroLinkAuthWebController->openLoginWindow();
+    rooms_.prefsWindow->radioPage().setDoroLinkBusy(true);
+    rooms_.doroLinkAuthWebController->openLoginWindow();
 }
 
-void AppDelegate::authNetButton_Pressed() { doroLinkAuthWebController->openNetWindow(); }
+void AppDelegate::authNetButton_Pressed() { rooms_.doroLinkAuthWebController->openNetWindow(); }
 
 }  // namespace vm

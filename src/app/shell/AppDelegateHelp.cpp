@@ -1,4 +1,5 @@
-// The Help menu's links and the check for a newer release.
+// The Help menu's links and the check for a newer release (the problem report is its own room,
+// ProblemReport.h).
 #include "app/shell/AppDelegate.h"
 
 #include "app/shell/FailureAlerts.h"
@@ -10,10 +11,9 @@ namespace vm {
 
 void AppDelegate::connectHelpMenu() {
     const std::pair<MenuItem*, void (AppDelegate::*)()> items[] = {
-        {menus->onlineHelpMenuItem, &AppDelegate::gotoOnlineHelp},
-        {menus->websiteMenuItem, &AppDelegate::gotoWebsite},
-        {menus->sendDebugLogMenuItem, &AppDelegate::sendDebugLog},
-        {menus->showDebugLogFolderMenuItem, &AppDelegate::showDebugLogFolder},
+        {rooms_.menus->onlineHelpMenuItem, &AppDelegate::gotoOnlineHelp},
+        {rooms_.menus->websiteMenuItem, &AppDelegate::gotoWebsite},
+        {rooms_.menus->showDebugLogFolderMenuItem, &AppDelegate::showDebugLogFolder},
     };
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     for (const auto& [item, action] : items) {
@@ -23,7 +23,7 @@ void AppDelegate::connectHelpMenu() {
             }
         });
     }
-    menus->checkForUpdatesMenuItem->setAction([weak](MenuItem&) {
+    rooms_.menus->checkForUpdatesMenuItem->setAction([weak](MenuItem&) {
         if (const auto self = weak.lock()) {
             self->checkForUpdates(true);
         }
@@ -33,23 +33,25 @@ void AppDelegate::connectHelpMenu() {
 void AppDelegate::checkForUpdates(bool calledFromMenu) {
     if (!updateCheck) {
         updateCheck = std::make_unique<UpdateCheck>(options_.updateCheck,
-                                                    [this] { return window_appearance; });
+                                                    [this] { return state_.window_appearance; });
     }
     updateCheck->checkForUpdates(calledFromMenu);
 }
 
 // The file viewer opens on the debug log folder, where the current log is the newest file.
 void AppDelegate::showDebugLogFolder() {
-    openUrlOrWarn(debugPath, "The debug log folder could not be shown", window_appearance);
+    openUrlOrWarn(state_.debugPath, "The debug log folder could not be shown",
+                  state_.window_appearance);
 }
 
 void AppDelegate::gotoWebsite() {
     openUrlOrWarn(maker::kProductPage, "The velmoraSDR website could not be opened",
-                  window_appearance);
+                  state_.window_appearance);
 }
 
 void AppDelegate::gotoOnlineHelp() {
-    openUrlOrWarn(maker::kOnlineHelp, "velmoraSDR Help could not be opened", window_appearance);
+    openUrlOrWarn(maker::kOnlineHelp, "velmoraSDR Help could not be opened",
+                  state_.window_appearance);
 }
 
 }  // namespace vm

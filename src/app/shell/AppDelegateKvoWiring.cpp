@@ -14,7 +14,7 @@ namespace vm {
 
 void AppDelegate::subscribeToSession() {
     const auto self = shared_from_this();
-    sessionEvents_ = session->subscribe({
+    sessionEvents_ = rooms_.session->subscribe({
         .opened = whileAlive(self, &AppDelegate::sessionOpened),
         .closed = whileAlive(self, &AppDelegate::sessionClosed),
         .sliceAdded = whileAlive(self, &AppDelegate::sliceAdded),
@@ -24,7 +24,7 @@ void AppDelegate::subscribeToSession() {
     });
     // The windows follow the pans after the controller, so that at a session's end they let
     // their pans go before it hears the end.
-    panadapterWindows->followSession();
+    rooms_.panadapterWindows->followSession();
 }
 
 // --- Slices: the panels, the tuning controls and the slice menus follow the session themselves;

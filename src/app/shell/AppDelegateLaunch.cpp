@@ -56,35 +56,34 @@ void AppDelegate::applicationDidFinishLaunching() {
     AudioUtilities::setShouldExitOnCheckResultFail(false);
     // The audio devices are listed once the sound system answers (RemoteAudioController).
     // The check box shows the stored choice already (restored at start-up).
-    if (prefsWindow->radioPage().checkForUpdates()) {
+    if (rooms_.prefsWindow->radioPage().checkForUpdates()) {
         checkForUpdates(false);
     }
 
     // The preferences came back at start-up; the serial ports are only listed now.
-    KnobPrefsPage& knob = prefsWindow->knobPage();
+    KnobPrefsPage& knob = rooms_.prefsWindow->knobPage();
     knob.reloadSerialPorts();
     knob.restoreSerialPort();
     restoreAutoConnect();
 
     openDoroSDR();
     makeRoomsAtLaunch();
-    quitOnMainWindowClose();
     showHud();
     // The mode controls as the slices allow, and with them everything that needs a radio.
     adjustSessionControls();
     reopenWindows();
     connectDoroLinkControls();
-    startupComplete = true;
+    state_.startupComplete = true;
 }
 
 void AppDelegate::showHud() {
-    PanadapterController& first = *panadapters[0];
+    PanadapterController& first = *rooms_.panadapters[0];
     const auto panAt = [weak = weak_from_this()](QPoint point) -> HudPlace::Pan {
         const auto self = weak.lock();
         if (!self) {
             return {};
         }
-        for (const auto& pan : self->panadapters) {
+        for (const auto& pan : self->rooms_.panadapters) {
             Window* panWindow = pan ? pan->velmoraSDRWindow.get() : nullptr;
             QWidget* view = pan ? pan->panAdapterView : nullptr;
             QWidget* waterfall = pan ? pan->waterFallView : nullptr;
@@ -99,15 +98,15 @@ void AppDelegate::showHud() {
         return {};
     };
     HudPlace::follow({first.velmoraSDRWindow.get(), first.panAdapterView, first.waterFallView},
-                     *hud, panAt);
-    hud->makeKeyAndOrderFront();
+                     *rooms_.hud, panAt);
+    rooms_.hud->makeKeyAndOrderFront();
 }
 
 // Written from the update queue, so that a slow command never holds up the windows; the lines of
 // the report stay together in the log.
 void AppDelegate::logSystemReport() {
     std::vector<std::string> screens = screenLines();
-    vmsdr_update_queue->async([screens = std::move(screens)] {
+    state_.vmsdr_update_queue->async([screens = std::move(screens)] {
         std::vector<std::string> lines{kLogSeparator};
         auto append = [&lines](const std::vector<std::string>& more) {
             lines.insert(lines.end(), more.begin(), more.end());
@@ -127,10 +126,10 @@ void AppDelegate::logSystemReport() {
 }
 
 std::array<std::pair<prefs::Flag, Window*>, 4> AppDelegate::windowsKeptOpen() const {
-    return {{{prefs::prefsWindowVisible, prefsWindow.get()},
-             {prefs::cwxWindowVisible, cwxWindow.get()},
-             {prefs::memoryWindowVisible, memoryPanel.get()},
-             {prefs::tnfWindowVisible, tnfPanel.get()}}};
+    return {{{prefs::prefsWindowVisible, rooms_.prefsWindow.get()},
+             {prefs::cwxWindowVisible, rooms_.cwxWindow.get()},
+             {prefs::memoryWindowVisible, rooms_.memoryPanel.get()},
+             {prefs::tnfWindowVisible, rooms_.tnfPanel.get()}}};
 }
 
 void AppDelegate::reopenWindows() {
@@ -148,7 +147,7 @@ void AppDelegate::reopenWindows() {
             saveTabs();
             saveWindowsOpen();
         },
-        *prefsWindow, watched);
+        *rooms_.prefsWindow, watched);
 }
 
 }  // namespace vm

@@ -17,7 +17,7 @@ namespace vm {
 
 void AppDelegate::showNotificationWithTitle(const std::string& title, const std::string& text,
                                             const QImage& image) {
-    userNotifications->show(title, text, image);
+    rooms_.userNotifications->show(title, text, image);
 }
 
 void AppDelegate::tellPreferencesKeptAside() {
@@ -34,7 +34,7 @@ void AppDelegate::tellPreferencesKeptAside() {
 }
 
 void AppDelegate::clientListChangedNotification() {
-    const std::shared_ptr<Radio> radio = session->radio();
+    const std::shared_ptr<Radio> radio = rooms_.session->radio();
     if (!radio) {
         return;
     }
@@ -57,14 +57,14 @@ void AppDelegate::clientListChangedNotification() {
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         DispatchQueue::main()->async([weak, station] {
             if (auto self = weak.lock()) {
-                self->prefsWindow->stationPage().setStationName(station);
+                self->rooms_.prefsWindow->stationPage().setStationName(station);
             }
         });
     }
 }
 
 void AppDelegate::authProcessComplete(const Notification&) {
-    RadioPrefsPage& radio = prefsWindow->radioPage();
+    RadioPrefsPage& radio = rooms_.prefsWindow->radioPage();
     radio.reloadRemoteRadios();
     radio.setDoroLinkBusy(false);
 }
@@ -75,8 +75,8 @@ void AppDelegate::remoteRadioReady(const Notification& notification) {
         return;
     }
     const std::string name = radio->name.value_or("");
-    if (session->radio()) {
-        const auto open = session->radio()->radioInstance();
+    if (rooms_.session->radio()) {
+        const auto open = rooms_.session->radio()->radioInstance();
         log("remoteRadioReady:[{}] already connected to:[{}]", name,
             open ? open->name.value_or("") : "");
         return;
@@ -90,7 +90,7 @@ void AppDelegate::remoteRadioReady(const Notification& notification) {
             (radio->upnpSupported.value_or(false) ? radio->public_upnp_tls_port
                                                   : radio->public_tls_port)
                 .value_or(""));
-        prefsWindow->radioPage().setDoroLinkBusy(false);
+        rooms_.prefsWindow->radioPage().setDoroLinkBusy(false);
         showNotificationWithTitle("Connection failed", "Connection with:" + name + " failed");
         return;
     }

@@ -28,7 +28,7 @@ void AppDelegate::registerObservers() {
                 self->remoteRadioReady(notification);
             }
         }));
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, hud.get(),
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, rooms_.hud.get(),
                      [weak](Qt::ApplicationState state) {
                          if (auto self = weak.lock()) {
                              self->applicationStateChanged(state == Qt::ApplicationActive);
@@ -39,30 +39,31 @@ void AppDelegate::registerObservers() {
 // The heads-up display leaves the screen with the application when the operator asked for that,
 // and the preferences window floats only while the application is active.
 void AppDelegate::applicationStateChanged(bool active) {
-    if (windowDelegates) {
+    if (rooms_.windowDelegates) {
         if (active) {
-            windowDelegates->applicationDidBecomeActive();
+            rooms_.windowDelegates->applicationDidBecomeActive();
         } else {
-            windowDelegates->applicationWillResignActive();
+            rooms_.windowDelegates->applicationWillResignActive();
         }
     }
-    if (!active && prefsWindow->radioPage().hideHudInBackground() && hud->isVisible()) {
-        hud->hide();
+    if (!active && rooms_.prefsWindow->radioPage().hideHudInBackground() &&
+        rooms_.hud->isVisible()) {
+        rooms_.hud->hide();
         hudHiddenInBackground_ = true;
     } else if (active && hudHiddenInBackground_) {
-        hud->show();
+        rooms_.hud->show();
         hudHiddenInBackground_ = false;
     }
 }
 
 void AppDelegate::showInitialImages() {
-    mainControls->pollButton->setImage(greyBulb);
-    mainControls->transmitButton->setImage(red_button_dark);
-    mainControls->tuneButton->setImage(greyBulb);
-    hud->hudRitButton->setImage(greyBulb);
-    hud->hudXitButton->setImage(greyBulb);
-    prefsWindow->radioPage().setDoroLinkServerImage(greyBulb);
-    prefsWindow->knobPage().setLightImage(greyBulb);
+    rooms_.mainControls->pollButton->setImage(state_.greyBulb);
+    rooms_.mainControls->transmitButton->setImage(red_button_dark);
+    rooms_.mainControls->tuneButton->setImage(state_.greyBulb);
+    rooms_.hud->hudRitButton->setImage(state_.greyBulb);
+    rooms_.hud->hudXitButton->setImage(state_.greyBulb);
+    rooms_.prefsWindow->radioPage().setDoroLinkServerImage(state_.greyBulb);
+    rooms_.prefsWindow->knobPage().setLightImage(state_.greyBulb);
 }
 
 }  // namespace vm

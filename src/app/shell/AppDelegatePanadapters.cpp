@@ -15,12 +15,12 @@
 namespace vm {
 
 void AppDelegate::panadapterMade(int pan, PanadapterController& made) {
-    made.panAdapterView->setContextMenu(menus->panContextMenu());
-    if (window_appearance) {
-        made.velmoraSDRWindow->setPalette(*window_appearance);
+    made.panAdapterView->setContextMenu(rooms_.menus->panContextMenu());
+    if (state_.window_appearance) {
+        made.velmoraSDRWindow->setPalette(*state_.window_appearance);
     }
-    if (windowDelegates) {
-        windowDelegates->addPanWindow(pan, *made.velmoraSDRWindow, made.panAdapterView);
+    if (rooms_.windowDelegates) {
+        rooms_.windowDelegates->addPanWindow(pan, *made.velmoraSDRWindow, made.panAdapterView);
     }
 }
 
@@ -32,14 +32,14 @@ void AppDelegate::pansChanged(bool removed) {
 }
 
 std::vector<QRect> AppDelegate::keptInSight() const {
-    if (!hud || !hud->isVisible()) {
+    if (!rooms_.hud || !rooms_.hud->isVisible()) {
         return {};
     }
-    return {hud->frameGeometry()};
+    return {rooms_.hud->frameGeometry()};
 }
 
 void AppDelegate::unlistedPanRemoved(const std::shared_ptr<Panafall>& pan) {
-    panadapterWindows->panRemoved(pan);
+    rooms_.panadapterWindows->panRemoved(pan);
 }
 
 }  // namespace vm

@@ -33,7 +33,7 @@
 namespace vm {
 
 void AppDelegate::setDbmSliderRanges() {
-    for (const auto& panadapter : panadapters) {
+    for (const auto& panadapter : rooms_.panadapters) {
         if (panadapter) {
             panadapter->setDbmSliderRanges();
         }
@@ -43,21 +43,21 @@ void AppDelegate::setDbmSliderRanges() {
 // The preferences window restores its own pages; the controller adds the rows of its other
 // windows and what follows from the restored choices.
 void AppDelegate::restorePreferences() {
-    prefsWindow->restore();
-    panadapterWindows->restoreSettings();
-    cwxWindow->cwxLiveCheckBox->setState(prefs::read(prefs::cwxLive));
-    for (const auto& panel : slicePanelControllers) {
+    rooms_.prefsWindow->restore();
+    rooms_.panadapterWindows->restoreSettings();
+    rooms_.cwxWindow->cwxLiveCheckBox->setState(prefs::read(prefs::cwxLive));
+    for (const auto& panel : rooms_.slicePanelControllers) {
         panel->restorePreferences();
     }
-    selectChoice(mainControls->tuneModePopup, prefs::tuneMode);
+    selectChoice(rooms_.mainControls->tuneModePopup, prefs::tuneMode);
 }
 
 // The offer to start without connecting: Shift held while the program starts.
 void AppDelegate::restoreAutoConnect() {
-    RadioPrefsPage& radio = prefsWindow->radioPage();
+    RadioPrefsPage& radio = rooms_.prefsWindow->radioPage();
     if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier)) {
         Alert alert;
-        alert.setAppearance(window_appearance);
+        alert.setAppearance(state_.window_appearance);
         alert.setMessageText("Do you want to disable Auto Connect ?");
         alert.setInformativeText("You can re-enable it in the Radio prefs");
         alert.addButtonWithTitle("Disable");
@@ -71,38 +71,41 @@ void AppDelegate::restoreAutoConnect() {
 }
 
 void AppDelegate::darkWindowsChanged() {
-    const bool dark = prefsWindow->radioPage().darkWindows();
+    const bool dark = rooms_.prefsWindow->radioPage().darkWindows();
     prefs::store(prefs::darkWindows, dark);
-    window_appearance = preferenceChoices->windowAppearance();
-    for (const auto& panadapter : panadapters) {
+    state_.window_appearance = rooms_.preferenceChoices->windowAppearance();
+    for (const auto& panadapter : rooms_.panadapters) {
         if (panadapter) {
-            panadapter->velmoraSDRWindow->setPalette(*window_appearance);
+            panadapter->velmoraSDRWindow->setPalette(*state_.window_appearance);
         }
     }
     for (QWidget* w :
-         {static_cast<QWidget*>(prefsWindow.get()), static_cast<QWidget*>(cwxWindow.get()),
-          static_cast<QWidget*>(memoryPanel.get()), static_cast<QWidget*>(tnfPanel.get()),
-          static_cast<QWidget*>(hud.get()), static_cast<QWidget*>(splitWindow.get())}) {
-        w->setPalette(*window_appearance);
+         {static_cast<QWidget*>(rooms_.prefsWindow.get()),
+          static_cast<QWidget*>(rooms_.cwxWindow.get()),
+          static_cast<QWidget*>(rooms_.memoryPanel.get()),
+          static_cast<QWidget*>(rooms_.tnfPanel.get()), static_cast<QWidget*>(rooms_.hud.get()),
+          static_cast<QWidget*>(rooms_.splitWindow.get())}) {
+        w->setPalette(*state_.window_appearance);
     }
-    if (doroLinkAuthWebController) {
-        doroLinkAuthWebController->netTest().netWindow().setPalette(*window_appearance);
+    if (rooms_.doroLinkAuthWebController) {
+        rooms_.doroLinkAuthWebController->netTest().netWindow().setPalette(
+            *state_.window_appearance);
     }
     // Dark windows take the light glyphs, light windows the dark ones.
     const QImage& save = dark ? saveButtonLight : saveButtonDark;
     const QImage& add = dark ? addButtonLight : addButtonDark;
     const QImage& remove = dark ? deleteButtonLight : deleteButtonDark;
     const QImage& go = dark ? goButtonLight : goButtonDark;
-    prefsWindow->setButtonImages(save, add, remove, go);
-    for (auto* b : {memoryPanel->memoryAddButton, tnfPanel->tnfAddButton}) {
+    rooms_.prefsWindow->setButtonImages(save, add, remove, go);
+    for (auto* b : {rooms_.memoryPanel->memoryAddButton, rooms_.tnfPanel->tnfAddButton}) {
         b->setImage(add);
     }
-    for (auto* b : {memoryPanel->memoryDeleteButton, tnfPanel->tnfDeleteButton}) {
+    for (auto* b : {rooms_.memoryPanel->memoryDeleteButton, rooms_.tnfPanel->tnfDeleteButton}) {
         b->setImage(remove);
     }
-    memoryPanel->memoryGoButton->setImage(go);
-    if (windowDelegates) {
-        windowDelegates->adjustPrefsWindow();
+    rooms_.memoryPanel->memoryGoButton->setImage(go);
+    if (rooms_.windowDelegates) {
+        rooms_.windowDelegates->adjustPrefsWindow();
     }
 }
 

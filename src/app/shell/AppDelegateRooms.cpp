@@ -5,27 +5,33 @@
 
 #include "platform/core/Log.h"
 
+#include <QCoreApplication>
+
 namespace vm {
 
 void AppDelegate::makeRoomsOfWindows() {
-    makeWindows(
-        {weak_from_this(), weak_from_this(), static_cast<ShellState&>(*this), dataFilesPath});
+    rooms_.makeWindows({weak_from_this(), weak_from_this(), state_, dataFilesPath});
 }
 
 void AppDelegate::makeRoomsOfStation() {
-    makeStation({.sessionHost = std::weak_ptr<SessionHost>(weak_from_this()),
-                 .debug =
-                     [weak = weak_from_this()] {
-                         const auto self = weak.lock();
-                         return self && self->debugEnabled();
-                     },
-                 .loopbackStreams = options_.loopbackStreams,
-                 .bindQueue = kbrx_background_queue,
-                 .knobQueue = kbrx_dorocontrol_queue,
-                 .siblingQueue = kbrx_zenithor_queue,
-                 .sideToneQueue = kbrx_sidetone_queue,
-                 .knobHost = weak_from_this(),
-                 .radioTableHost = weak_from_this()});
+    rooms_.makeStation({.sessionHost = std::weak_ptr<SessionHost>(weak_from_this()),
+                        .debug =
+                            [weak = weak_from_this()] {
+                                const auto self = weak.lock();
+                                return self && self->debugEnabled();
+                            },
+                        .loopbackStreams = options_.loopbackStreams,
+                        .bindQueue = state_.kbrx_background_queue,
+                        .knobQueue = kbrx_dorocontrol_queue,
+                        .siblingQueue = kbrx_zenithor_queue,
+                        .sideToneQueue = kbrx_sidetone_queue,
+                        .knobHost = weak_from_this(),
+                        .radioTableHost = weak_from_this(),
+                        .radiosHost = weak_from_this(),
+                        .endHost = weak_from_this(),
+                        .state = state_,
+                        .endEventLoop = options_.endEventLoop ? options_.endEventLoop
+                                                              : [] { QCoreApplication::quit(); }});
 }
 
 void AppDelegate::makeRoomsAtLaunch() {
@@ -36,7 +42,7 @@ void AppDelegate::makeRoomsAtLaunch() {
             }
         };
     };
-    launch(
+    rooms_.launch(
         {.windowsHost = weak_from_this(),
          .discoveryPort = options_.discoveryPort,
          .discoveryStarted = step(&AppDelegate::discoveryStarted),
@@ -47,7 +53,7 @@ void AppDelegate::makeRoomsAtLaunch() {
                  }
              },
          .loginView = options_.loginView,
-         .state = *this,
+         .state = state_,
          .redBulb = redBulb,
          .ticks = {step(&AppDelegate::refreshEachSecond),
                    step(&AppDelegate::adjustQuickRecordDisplay), step(&AppDelegate::oneMinute)}});

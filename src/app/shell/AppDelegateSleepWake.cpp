@@ -7,6 +7,7 @@
 #include "session/SessionController.h"
 
 #include "app/control/DoroControlController.h"
+#include "app/shell/KnownRadios.h"
 #include "app/windows/KnobPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
 #include "platform/core/Log.h"
@@ -15,60 +16,63 @@
 namespace vm {
 
 void AppDelegate::receiveSleepNote(std::shared_ptr<void> sleepLock) {
-    was_connected = radioFactory && session->radio() && session->connectionState() == 4;
-    sleeping = true;
-    log("receiveSleepNote: {}, connected:{}", "PrepareForSleep", was_connected ? "YES" : "NO");
-    doro_control_connected = prefsWindow->knobPage().doroControl();
-    if (doro_control_connected) {
+    state_.was_connected =
+        rooms_.radioFactory && rooms_.session->radio() && rooms_.session->connectionState() == 4;
+    state_.sleeping = true;
+    log("receiveSleepNote: {}, connected:{}", "PrepareForSleep",
+        state_.was_connected ? "YES" : "NO");
+    state_.doro_control_connected = rooms_.prefsWindow->knobPage().doroControl();
+    if (state_.doro_control_connected) {
         log("receiveSleepNote: Closing DoroControl");
-        doroControl->openCloseDoroControl(false);
+        rooms_.doroControl->openCloseDoroControl(false);
     }
-    if (was_connected) {
+    if (state_.was_connected) {
         log("receiveSleepNote: Closing DoroSDR");
-        const auto instance = session->radio()->radioInstance();
+        const auto instance = rooms_.session->radio()->radioInstance();
         reopenAfterWake_ = instance ? RadioIdentity::of(*instance) : RadioIdentity{};
         reopenAfterWakeIsRemote_ = instance && instance->wanRadio.value_or(false);
         // The system sleeps once the connection has closed and the radio has heard the close.
-        sessionController->radioClosed(std::move(sleepLock));
+        rooms_.sessionController->radioClosed(std::move(sleepLock));
     }
 }
 
 void AppDelegate::receiveWakeNote() {
-    log("receiveWakeNote: {}, connected:{}", "PrepareForSleep", was_connected ? "YES" : "NO");
+    log("receiveWakeNote: {}, connected:{}", "PrepareForSleep",
+        state_.was_connected ? "YES" : "NO");
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     DispatchQueue::main()->after(std::chrono::seconds(1), [weak] {
         auto self = weak.lock();
         if (!self) {
             return;
         }
-        self->sleeping = false;
-        if (self->was_connected) {
+        self->state_.sleeping = false;
+        if (self->state_.was_connected) {
             log("receiveWakeNote: Open DoroSDR");
             self->openDoroSDR();
             self->reopenRadioAfterWake();
         }
-        KnobPrefsPage& knob = self->prefsWindow->knobPage();
+        KnobPrefsPage& knob = self->rooms_.prefsWindow->knobPage();
         knob.reloadSerialPorts();
         knob.restoreSerialPort();
-        if (self->doro_control_connected) {
+        if (self->state_.doro_control_connected) {
             knob.setDoroControl(true);
             log("receiveWakeNote: Open DoroControl");
-            self->doroControl->openCloseDoroControl(true);
+            self->rooms_.doroControl->openCloseDoroControl(true);
         }
     });
 }
 
 bool AppDelegate::reopenRadioAfterWake() {
-    if (reopenAfterWake_.empty() || sleeping || session->radio()) {
+    if (reopenAfterWake_.empty() || state_.sleeping || rooms_.session->radio()) {
         return false;
     }
     // Opened by itself only as it was: what else announces its serial number is the operator's
     // to choose.
     std::string change;
-    const auto radio = listedAsItself(reopenAfterWake_, &change);
+    const auto radio = rooms_.knownRadios->listedAsItself(reopenAfterWake_, &change);
     if (!radio) {
-        showRadioChanged(fmt::format("receiveWakeNote:[{}]", reopenAfterWake_.name), change,
-                         radioChangeShown_);
+        rooms_.knownRadios->showRadioChanged(
+            fmt::format("receiveWakeNote:[{}]", reopenAfterWake_.name), change, radioChangeShown_);
         return false;  // tried again when the radio list changes
     }
     const std::string name = std::exchange(reopenAfterWake_, RadioIdentity{}).name;

@@ -11,14 +11,14 @@
 namespace vm {
 
 void AppDelegate::activeSliceFollowUp() {
-    if (prefsWindow->radioPage().muteAlternateVFO()) {
-        muteAllButActive(*session, true);
+    if (rooms_.prefsWindow->radioPage().muteAlternateVFO()) {
+        muteAllButActive(*rooms_.session, true);
     }
     applyPendingTuneLinks();
 }
 
 void AppDelegate::adjustModeControls() {
-    for (const auto& controller : slicePanelControllers) {
+    for (const auto& controller : rooms_.slicePanelControllers) {
         controller->adjustModeControls();
     }
 }

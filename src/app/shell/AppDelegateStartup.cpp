@@ -54,9 +54,9 @@ NumberFormatter megahertzFieldFormatter(const VMMegahertzFormatter& formatter) {
 
 AppDelegate::Start AppDelegate::awakeFromNib() {
     const AppFolders folders = checkFolders();
-    debugPath = folders.debugPath;
-    tmpPath = folders.tmpPath;
-    soundFilesPath = folders.soundFilesPath;
+    state_.debugPath = folders.debugPath;
+    state_.tmpPath = folders.tmpPath;
+    state_.soundFilesPath = folders.soundFilesPath;
     dataFilesPath = folders.dataFilesPath;
     redirectConsoleLogToDocumentFolder();
     logLine(kLogSeparator);
@@ -76,7 +76,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     }
 
     logFreedObjectChecks();
-    was_connected = sleeping = false;
+    state_.was_connected = state_.sleeping = false;
 
     loadImages();
     showInitialImages();
@@ -89,7 +89,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
 
     showStationState();
 
-    radioStartupComplete = false;
+    state_.radioStartupComplete = false;
     startupTime = std::chrono::system_clock::now();
     startupClock_ = DispatchClock::now();
 
@@ -100,7 +100,6 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     // The controller hears the session before the rooms of the station do.
     subscribeToSession();
     makeRoomsOfStation();
-    connectPanDisplayChoices();
 
     if (resetPreferencesAsked()) {
         resetPreferences();
@@ -108,7 +107,7 @@ AppDelegate::Start AppDelegate::awakeFromNib() {
     }
 
     startSerialDeviceNotification();
-    hud->setWindowTitle(QString::fromStdString(versionTitleString()));
+    rooms_.hud->setWindowTitle(QString::fromStdString(versionTitleString()));
     startAudioDeviceListeners();
     startSleepWatcher();
     log("awakeFromNib:getOSVersion:{} {}.{}.{}", osVersionString, majorVersion, minorVersion,
@@ -123,23 +122,23 @@ void AppDelegate::logFreedObjectChecks() {
 }
 
 void AppDelegate::redirectConsoleLogToDocumentFolder() {
-    debugLogFilePath =
-        (std::filesystem::path(debugPath) / debugLogFileName(std::time(nullptr))).string();
+    state_.debugLogFilePath =
+        (std::filesystem::path(state_.debugPath) / debugLogFileName(std::time(nullptr))).string();
     std::error_code unknown;
-    debugLogMadeHere_ = !std::filesystem::exists(debugLogFilePath, unknown) && !unknown;
-    if (redirectStandardError(debugLogFilePath)) {
-        log("stderr redirected to {}", debugLogFilePath);
+    debugLogMadeHere_ = !std::filesystem::exists(state_.debugLogFilePath, unknown) && !unknown;
+    if (redirectStandardError(state_.debugLogFilePath)) {
+        log("stderr redirected to {}", state_.debugLogFilePath);
     } else {
         tellDebugLogNotRedirected(errno);
     }
-    if (!debugPath.empty()) {
-        purgeFilesAtPath(debugPath, 604800, "txt");
+    if (!state_.debugPath.empty()) {
+        purgeFilesAtPath(state_.debugPath, 604800, "txt");
     }
 }
 
 void AppDelegate::tellDebugLogNotRedirected(int error) {
     // A folder that could not be made fails as a missing one: the disk tells the real cause.
-    if (const auto refused = folderRefusesWrites(debugPath);
+    if (const auto refused = folderRefusesWrites(state_.debugPath);
         refused && diskRefusesWrites(int(refused->code))) {
         debugLogRefused_ = int(refused->code);  // told by tellStorageProblems, with its remedy
         return;
@@ -198,7 +197,7 @@ bool AppDelegate::claimSingleInstance(Start* refusal) {
         // The running program logs the links; this start leaves no log file of its own behind.
         if (debugLogMadeHere_) {
             std::error_code ignored;
-            std::filesystem::remove(debugLogFilePath, ignored);
+            std::filesystem::remove(state_.debugLogFilePath, ignored);
         }
         *refusal = Start::handedOver;
         return false;
@@ -219,11 +218,11 @@ void AppDelegate::prepareControls() {
     megahertzFormatter_->setShowHz(true);
     megahertzFormatter_->setBeep([] { beep(); });
     const NumberFormatter formatter = megahertzFieldFormatter(*megahertzFormatter_);
-    tuning->setFrequencyFormatter(formatter);
-    for (const auto& panel : slicePanelControllers) {
+    rooms_.tuning->setFrequencyFormatter(formatter);
+    for (const auto& panel : rooms_.slicePanelControllers) {
         panel->setFrequencyFormatter(formatter);
     }
-    const EqualizerPrefsPage& equalizers = prefsWindow->equalizerPage();
+    const EqualizerPrefsPage& equalizers = rooms_.prefsWindow->equalizerPage();
     for (auto* equalizer : {equalizers.rxEqualizer(), equalizers.txEqualizer()}) {
         for (auto* slider : equalizer->sliders) {
             slider->setMinValue(-10.0);
@@ -250,7 +249,7 @@ void AppDelegate::readOperatingSystemVersion() {
 }
 
 void AppDelegate::createQueues() {
-    kbrx_background_queue =
+    state_.kbrx_background_queue =
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_background_queue");
     kbrx_dorocontrol_queue =
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_dorocontrol_queue");
@@ -258,11 +257,12 @@ void AppDelegate::createQueues() {
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_zenithor_queue");
     kbrx_sidetone_queue =
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_sidetone_queue");
-    vmsdr_update_queue =
+    state_.vmsdr_update_queue =
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_update_queue");
-    vmsdr_maintenance_queue =
+    state_.vmsdr_maintenance_queue =
         DispatchQueue::serial("com.velmorasoftware.vmsdr_app_controller_maintenance_queue");
-    problem_report_queue = DispatchQueue::serial("com.velmorasoftware.vmsdr_problem_report_queue");
+    state_.problem_report_queue =
+        DispatchQueue::serial("com.velmorasoftware.vmsdr_problem_report_queue");
 }
 
 bool AppDelegate::resetPreferencesAsked() const {
@@ -276,7 +276,7 @@ bool AppDelegate::resetPreferencesAsked() const {
 
 void AppDelegate::resetPreferences() {
     Alert alert;
-    alert.setAppearance(window_appearance);
+    alert.setAppearance(state_.window_appearance);
     alert.setMessageText("Are you sure you want to reset all velmoraSDR Preferences ?");
     alert.setInformativeText("This action cannot be undone");
     alert.addButtonWithTitle("Reset");

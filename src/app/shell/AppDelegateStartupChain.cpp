@@ -45,14 +45,14 @@ std::string AppDelegate::startupProfileName(const std::shared_ptr<Radio>& radio,
 void AppDelegate::loadStartupProfile(const std::shared_ptr<Radio>& radio, int step,
                                      const std::string& name, std::function<void(bool)> done) {
     const ProfileLoad& load = kLoads[step];
-    (*profileController).*load.loading = true;
+    (*rooms_.profileController).*load.loading = true;
     (radio->profiles().*load.load)(name);
-    profileController->waitForProfile(load.wait, std::move(done));
+    rooms_.profileController->waitForProfile(load.wait, std::move(done));
 }
 
 void AppDelegate::startupChainComplete(const std::shared_ptr<Radio>& radio) {
-    radioStartupComplete = true;
-    profileController->startupProfilesLoaded(radio);
+    state_.radioStartupComplete = true;
+    rooms_.profileController->startupProfilesLoaded(radio);
     applyPendingTuneLinks();
 }
 
@@ -61,11 +61,11 @@ void AppDelegate::startupFinished(const std::shared_ptr<Radio>& radio) {
     setPopupFromRadioName(instance ? instance->name.value_or("") : "",
                           instance && instance->wanRadio.value_or(false));
     setRadioTooltp();
-    prefsWindow->radioPage().setDoroLinkBusy(false);
-    remoteAudio->setRadioStartupComplete(true);
-    remoteAudio->restoreRemoteAudio();
+    rooms_.prefsWindow->radioPage().setDoroLinkBusy(false);
+    rooms_.remoteAudio->setRadioStartupComplete(true);
+    rooms_.remoteAudio->restoreRemoteAudio();
     if (prefs::read(prefs::displayTrvlSpots)) {
-        siblingBridge->requestUpdateFromTRVL();
+        rooms_.siblingBridge->requestUpdateFromTRVL();
     }
 }
 

@@ -39,19 +39,21 @@ void AppDelegate::startListeningForRadios() {
 }
 
 void AppDelegate::showStationState(bool overEndOfSession) {
-    const std::size_t listed = (radioFactory ? radioFactory->availableRadioInstances().size() : 0) +
-                               (wanServer ? wanServer->remoteRadios().size() : 0);
+    const std::size_t listed =
+        (rooms_.radioFactory ? rooms_.radioFactory->availableRadioInstances().size() : 0) +
+        (rooms_.wanServer ? rooms_.wanServer->remoteRadios().size() : 0);
     const bool stillLooking =
-        !radioFactory || DispatchClock::now() - discoveryStarted_ < kDiscoveryListen;
-    const StationState state = stationState(session->radio() != nullptr, listed, stillLooking);
-    const StationStateTexts texts =
-        stationStateTexts(state, radioFactory ? radioFactory->localPort() : options_.discoveryPort);
-    PopUpButton& chooser = *mainControls->radioPortNamePopUp;
+        !rooms_.radioFactory || DispatchClock::now() - discoveryStarted_ < kDiscoveryListen;
+    const StationState state =
+        stationState(rooms_.session->radio() != nullptr, listed, stillLooking);
+    const StationStateTexts texts = stationStateTexts(
+        state, rooms_.radioFactory ? rooms_.radioFactory->localPort() : options_.discoveryPort);
+    PopUpButton& chooser = *rooms_.mainControls->radioPortNamePopUp;
     chooser.setPlaceholderText(QString::fromStdString(texts.chooser));
-    PanadapterController& first = *panadapters[0];
+    PanadapterController& first = *rooms_.panadapters[0];
     if (state == StationState::radioOpen) {
         // The chooser shows the radio open, however it was opened.
-        const auto instance = session->radio()->radioInstance();
+        const auto instance = rooms_.session->radio()->radioInstance();
         if (chooser.title().empty() && instance) {
             setPopupFromRadioName(textOf(instance->name), instance->wanRadio.value_or(false));
         }
@@ -75,7 +77,7 @@ void AppDelegate::showEndOfSession(const std::string& text) {
     endOfSessionShown_ = true;
     const QString reason = QString::fromStdString(text);
     setStatusLines(reason);
-    for (const auto& panadapter : panadapters) {
+    for (const auto& panadapter : rooms_.panadapters) {
         if (panadapter) {
             panadapter->panAdapterView->setOfflineReason(reason);
             panadapter->waterFallView->setOfflineReason(reason);
@@ -84,8 +86,8 @@ void AppDelegate::showEndOfSession(const std::string& text) {
 }
 
 void AppDelegate::setStatusLines(const QString& text) {
-    panadapters[0]->velmoraSDRWindow->frameStatus->setText(text);
-    prefsWindow->radioPage().setStatusText(text);
+    rooms_.panadapters[0]->velmoraSDRWindow->frameStatus->setText(text);
+    rooms_.prefsWindow->radioPage().setStatusText(text);
 }
 
 }  // namespace vm

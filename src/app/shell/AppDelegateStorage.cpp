@@ -41,7 +41,7 @@ void AppDelegate::tellStorageProblems() {
                   fmt::format("velmoraSDR could not save its settings in {} when the last session "
                               "ended: {}.",
                               folder, *cause),
-                  window_appearance, AlertTurn::lost);
+                  state_.window_appearance, AlertTurn::lost);
     }
     if (const auto refused = folderRefusesWrites(folder)) {
         settingsRefusalTold_ = true;
@@ -52,16 +52,17 @@ void AppDelegate::tellStorageProblems() {
         if (debugLogRefused_ != 0) {
             text += " No debug log is written either.";
         }
-        warnLater("Settings will not be kept.", text, window_appearance);
+        warnLater("Settings will not be kept.", text, state_.window_appearance);
     } else if (debugLogRefused_ != 0) {
-        log("tellStorageProblems:no debug log:[{}] error:[{}]", debugPath,
+        log("tellStorageProblems:no debug log:[{}] error:[{}]", state_.debugPath,
             errnoText(debugLogRefused_));
         warnLater("Could not redirect debug log.",
-                  refusal("its debug log", debugPath, debugLogRefused_), window_appearance);
+                  refusal("its debug log", state_.debugPath, debugLogRefused_),
+                  state_.window_appearance);
     }
 }
 
-void AppDelegate::tellSettingsNotSaved() {
+void AppDelegate::tellSettingsNotSaved(bool displayGone) {
     Defaults& defaults = Defaults::standard();
     if (defaults.flush()) {
         return;
@@ -74,8 +75,8 @@ void AppDelegate::tellSettingsNotSaved() {
         return;  // the start said so already
     }
     const std::string text = "Settings of this session could not be saved: " + cause;
-    if (!displayLost_ && userNotifications &&
-        userNotifications->showNow("Settings could not be saved", text, kLastNoticeWait)) {
+    if (!displayGone && rooms_.userNotifications &&
+        rooms_.userNotifications->showNow("Settings could not be saved", text, kLastNoticeWait)) {
         return;
     }
     log("tellSettingsNotSaved:no desktop notice: told at the next start{}",

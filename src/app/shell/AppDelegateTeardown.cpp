@@ -2,12 +2,12 @@
 // the radio's notice of a changed client list heard while it is open; as it
 // ends, the other panadapter windows hide and every panadapter binding is cancelled, so a new
 // connection binds each key once; once it has ended, the controls that need a radio are off and
-// the main window says where things stand, with no band in its title or on its buttons. A
-// pending quit is answered once no radio is open.
+// the main window says where things stand, with no band in its title or on its buttons.
 #include "app/shell/AppDelegate.h"
 #include "app/shell/PanadapterWindows.h"
 
 #include "app/panels/PanadapterController.h"
+#include "app/shell/KnownRadios.h"
 #include "app/windows/PanadapterWindow.h"
 #include "platform/core/Log.h"
 #include "radio/Radio.h"
@@ -23,26 +23,7 @@ void AppDelegate::sessionClosed() {
     showStationState();
     adjustPanTabTitles();
     adjustHudTitle();
-    keepRadiosInDiscovery();
-}
-
-void AppDelegate::closeDoroSDR() {
-    log("closeDoroSDR:quitting:[{}]", int(quitting));
-    if (radioFactory && session->radio()) {
-        return;
-    }
-    log("{}", radioFactory ? "closeDoroSDR:No Open Radio" : "closeDoroSDR:already closed");
-    if (!quitting) {
-        return;
-    }
-    log("closeDoroSDR:replyToApplicationShouldTerminate");
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    DispatchQueue::main()->async([weak] {
-        const auto self = weak.lock();
-        if (self && self->replyToApplicationShouldTerminate) {
-            std::exchange(self->replyToApplicationShouldTerminate, nullptr)(true);
-        }
-    });
+    rooms_.knownRadios->keepInDiscovery();
 }
 
 }  // namespace vm

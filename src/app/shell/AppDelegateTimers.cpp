@@ -9,6 +9,7 @@
 #include "app/panels/SliceMenuActions.h"
 #include "app/panels/SlicePanelController.h"
 #include "app/panels/TuningController.h"
+#include "app/shell/KnownRadios.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/PanadapterPrefsPage.h"
@@ -36,25 +37,25 @@ constexpr int kStationTab = 3;
 
 void AppDelegate::adjustQuickRecordDisplay() {
     const Date now = std::chrono::system_clock::now();
-    const std::shared_ptr<Slice> slices[] = {session->slice(0), session->slice(1)};
+    const std::shared_ptr<Slice> slices[] = {rooms_.session->slice(0), rooms_.session->slice(1)};
     for (std::size_t index = 0; index < 2; ++index) {
-        if (slices[index] && slicePanelControllers[index]) {
-            slicePanelControllers[index]->adjustQuickRecordDisplay(*slices[index], now);
+        if (slices[index] && rooms_.slicePanelControllers[index]) {
+            rooms_.slicePanelControllers[index]->adjustQuickRecordDisplay(*slices[index], now);
         }
     }
 }
 
 void AppDelegate::refreshEachSecond() {
-    if (prefsWindow->panelVisible(kStationTab)) {
-        prefsWindow->stationPage().setUptime(upTimeString());
+    if (rooms_.prefsWindow->panelVisible(kStationTab)) {
+        rooms_.prefsWindow->stationPage().setUptime(upTimeString());
     }
     adjustPanTabTitles();
-    if (prefsWindow->panelVisible(kSlicesTab)) {
+    if (rooms_.prefsWindow->panelVisible(kSlicesTab)) {
         adjustSliceTabTitles();
     }
     adjustHudTitle();
-    sliceMenu->adjustPanafallMenu();
-    panadapterWindows->adjustControls();
+    rooms_.sliceMenu->adjustPanafallMenu();
+    rooms_.panadapterWindows->adjustControls();
 }
 
 std::string AppDelegate::upTimeString() const {
@@ -65,8 +66,8 @@ std::string AppDelegate::upTimeString() const {
 void AppDelegate::adjustSliceTabTitles() {
     for (std::size_t index = 0; index < std::size_t(kSlicePanels); ++index) {
         const std::shared_ptr<Slice> slice =
-            index < session->slices().size() ? session->slices()[index] : nullptr;
-        prefsWindow->slicePage().setTabTitle(
+            index < rooms_.session->slices().size() ? rooms_.session->slices()[index] : nullptr;
+        rooms_.prefsWindow->slicePage().setTabTitle(
             int(index), slice ? QStringLiteral("Slice %1")
                                     .arg(QString::fromStdString(slice->sliceTitle().value_or("")))
                               : QStringLiteral("Off"));
@@ -74,30 +75,30 @@ void AppDelegate::adjustSliceTabTitles() {
 }
 
 void AppDelegate::adjustPanTabTitles() {
-    menus->disconnectMenuItem->setEnabled(session->radio() != nullptr);
+    rooms_.menus->disconnectMenuItem->setEnabled(rooms_.session->radio() != nullptr);
     // Tab n holds the settings of window n: it carries the band of the pan shown there, which is
     // not the n-th of the list once a pan before it has gone.
     for (std::size_t index = 0; index < std::size_t(kPanadapters); ++index) {
         const std::shared_ptr<Panafall> pan =
-            panadapters[index] ? panadapters[index]->panafall : nullptr;
+            rooms_.panadapters[index] ? rooms_.panadapters[index]->panafall : nullptr;
         // A window without a pan names no band.
-        const std::string name = session->panNameForPan(pan);
-        prefsWindow->panadapterPage().setPanTabTitle(
+        const std::string name = rooms_.session->panNameForPan(pan);
+        rooms_.prefsWindow->panadapterPage().setPanTabTitle(
             int(index), pan ? QString::fromStdString(name) : QStringLiteral("Off"));
-        if (windowDelegates && panadapters[index]) {
-            windowDelegates->titlePanWindow(int(index), name);
+        if (rooms_.windowDelegates && rooms_.panadapters[index]) {
+            rooms_.windowDelegates->titlePanWindow(int(index), name);
         }
     }
 }
 
 void AppDelegate::oneMinute() {
-    if (!session->radio()) {
+    if (!rooms_.session->radio()) {
         // What an ended session said gives way, unless its radio is still awaited.
-        showStationState(!lostRadio_);
+        showStationState(!rooms_.knownRadios->waitingForLostRadio());
         return;
     }
-    if (std::chrono::system_clock::now() - tuning->timeOfLastTuning() > 60s) {
-        bandStackController->saveActiveInBandStack();
+    if (std::chrono::system_clock::now() - rooms_.tuning->timeOfLastTuning() > 60s) {
+        rooms_.bandStackController->saveActiveInBandStack();
     }
 }
 

@@ -39,7 +39,7 @@ void AppDelegate::handleURLEvent(const std::string& url) {
         return;
     }
     pendingTuneLinks_.push_back({url, *link});
-    if (!startupTuned() || !session->activeSlice()) {
+    if (!startupTuned() || !rooms_.session->activeSlice()) {
         log("handleURLEvent:url:[{}] waiting for radio controller", url);
         return;
     }
@@ -48,13 +48,15 @@ void AppDelegate::handleURLEvent(const std::string& url) {
 
 // A link tunes once the radio's start-up has loaded its profiles, which set the slices' own
 // frequencies and modes: tuned earlier, a link would be undone by them.
-bool AppDelegate::startupTuned() const { return session->connectedAsGui() && radioStartupComplete; }
+bool AppDelegate::startupTuned() const {
+    return rooms_.session->connectedAsGui() && state_.radioStartupComplete;
+}
 
 void AppDelegate::applyPendingTuneLinks() {
     if (pendingTuneLinks_.empty() || !startupTuned()) {
         return;
     }
-    const std::shared_ptr<Slice> active = session->activeSlice();
+    const std::shared_ptr<Slice> active = rooms_.session->activeSlice();
     if (!active) {
         return;
     }

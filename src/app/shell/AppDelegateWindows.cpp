@@ -1,4 +1,4 @@
-// The controller's side of its window handling: the room made at launch, what it asks of the
+// The controller's side of its window handling: what the room made at launch asks of the
 // controller, and the menu items that open the CWX, memory and TNF windows and add a notch filter
 // under the mouse.
 #include "app/shell/AppDelegate.h"
@@ -6,30 +6,12 @@
 #include "app/cwx/CwxController.h"
 #include "app/memory/TnfWindowController.h"
 #include "app/memory/UserMemoryController.h"
-#include "app/panels/PanadapterController.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/MainMenus.h"
-#include "app/windows/PanadapterWindow.h"
-#include "app/windows/PreferencesWindow.h"
-#include "app/windows/RadioPrefsPage.h"
 #include "dorolink/RemoteRadioServer.h"
 #include "platform/core/Log.h"
 
-#include <QGuiApplication>
-
 namespace vm {
-
-void AppDelegate::quitOnMainWindowClose() {
-    // The program ends only through the quit chain, which leaves the radio clean and saves the
-    // preferences: closing the main window takes that way, and closing the last window does
-    // not end the program by itself.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    panadapters[0]->velmoraSDRWindow->setShouldClose([weak] {
-        const auto self = weak.lock();
-        return !self || self->mainWindowShouldClose();
-    });
-}
 
 // Each room opens its own window, and beeps without a radio.
 void AppDelegate::connectWindowItems() {
@@ -41,27 +23,26 @@ void AppDelegate::connectWindowItems() {
             }
         };
     };
-    menus->cwxMenuItem->setAction(
-        act([](AppDelegate& app) { app.cwxController->openCWXWindow(); }));
-    menus->memoryMenuItem->setAction(
-        act([](AppDelegate& app) { app.userMemoryController->openMemoryWindow(); }));
-    menus->tnfMenuItem->setAction(
-        act([](AppDelegate& app) { app.tnfWindowController->openTnfWindow(); }));
-    menus->tnfAddContextMenuItem->setAction(act([](AppDelegate& app) {
-        app.tnfWindowController->tnfAddButtonPressed(TnfWindowController::AddedFrom::menu);
+    rooms_.menus->cwxMenuItem->setAction(
+        act([](AppDelegate& app) { app.rooms_.cwxController->openCWXWindow(); }));
+    rooms_.menus->memoryMenuItem->setAction(
+        act([](AppDelegate& app) { app.rooms_.userMemoryController->openMemoryWindow(); }));
+    rooms_.menus->tnfMenuItem->setAction(
+        act([](AppDelegate& app) { app.rooms_.tnfWindowController->openTnfWindow(); }));
+    rooms_.menus->tnfAddContextMenuItem->setAction(act([](AppDelegate& app) {
+        app.rooms_.tnfWindowController->tnfAddButtonPressed(TnfWindowController::AddedFrom::menu);
     }));
 }
 
 void AppDelegate::setRadioTooltp() {
-    if (windowDelegates) {
-        windowDelegates->setRadioTooltp();
+    if (rooms_.windowDelegates) {
+        rooms_.windowDelegates->setRadioTooltp();
     }
 }
 
-bool AppDelegate::darkWindowsOn() const { return prefsWindow->radioPage().darkWindows(); }
-
 std::vector<std::shared_ptr<RadioInstance>> AppDelegate::doroLinkRadios() const {
-    return wanServer ? wanServer->remoteRadios() : std::vector<std::shared_ptr<RadioInstance>>{};
+    return rooms_.wanServer ? rooms_.wanServer->remoteRadios()
+                            : std::vector<std::shared_ptr<RadioInstance>>{};
 }
 
 void AppDelegate::applicationDidChangeOcclusionState(bool visible) {

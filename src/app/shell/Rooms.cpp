@@ -31,11 +31,15 @@
 #include "app/shell/AppTimers.h"
 #include "app/shell/DoroLinkIdentity.h"
 #include "app/shell/FineTuning.h"
+#include "app/shell/KnownRadios.h"
 #include "app/shell/LocalRadioTable.h"
 #include "app/shell/MeterDisplays.h"
+#include "app/shell/PanDisplayChoices.h"
 #include "app/shell/PanadapterViews.h"
 #include "app/shell/PanadapterWindows.h"
 #include "app/shell/PreferenceChoices.h"
+#include "app/shell/ProblemReport.h"
+#include "app/shell/ProgramEnd.h"
 #include "app/shell/ShellState.h"
 #include "app/shell/WindowDelegates.h"
 #include "app/windows/AudioPrefsPage.h"
@@ -45,6 +49,8 @@
 #include "app/windows/MainControlsBar.h"
 #include "app/windows/MainMenus.h"
 #include "app/windows/MemoryPanel.h"
+#include "app/windows/MetersPrefsPage.h"
+#include "app/windows/PanadapterPrefsPage.h"
 #include "app/windows/PanadapterWindow.h"
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
@@ -61,6 +67,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SecretServiceStore.h"
 #include "platform/ui/DistributedNotificationCenter.h"
+#include "platform/ui/MenuItem.h"
 #include "platform/ui/UserNotifications.h"
 #include "radio/Radio.h"
 #include "radio/RadioFactory.h"
@@ -130,6 +137,13 @@ void Rooms::makeWindows(WindowsAround around) {
     stationMemory->useBandStacks(bandStackController);
     // The menus hang in the main window's menu bar; the profiles fill their sub-menus.
     menus = std::make_unique<MainMenus>(mainWindow->menuBar());
+    // The report pictures the preferences' tabs and lays its note over the main window.
+    problemReport = ProblemReport::create(*prefsWindow, *mainWindow, around.state);
+    menus->sendDebugLogMenuItem->setAction([weak = std::weak_ptr(problemReport)](MenuItem&) {
+        if (const auto report = weak.lock()) {
+            report->sendDebugLog();
+        }
+    });
     profileController =
         ProfileController::create(*menus, prefsWindow->profilesPage(), session, preferenceChoices);
     sliceMenu = SliceMenuActions::create(*menus, session);
@@ -178,6 +192,9 @@ void Rooms::makeWindows(WindowsAround around) {
 
 void Rooms::makeStation(StationAround around) {
     makeSessionController(around);
+    // The radios discovery keeps follow the session; discovery itself comes at launch.
+    knownRadios = KnownRadios::create(session, sessionController, userNotifications, around.state,
+                                      around.radiosHost);
     makeStationRooms(around);
 }
 
@@ -210,6 +227,15 @@ void Rooms::makeStationRooms(const StationAround& around) {
     catServer = CatServerController::create(prefsWindow->radioPage(), catStation);
     localRadioTable =
         LocalRadioTable::create(prefsWindow->radioPage(), session, around.radioTableHost);
+    // The logger is asked for its spots through the sibling bridge, made above.
+    panDisplayChoices =
+        PanDisplayChoices::create(prefsWindow->panadapterPage(), prefsWindow->metersPage(), session,
+                                  {siblingBridge, panadapterViews});
+    // The end drives the session, the profiles and the knob, made before it.
+    programEnd = ProgramEnd::create(session, around.state,
+                                    {sessionController, profileController, doroControl,
+                                     prefsWindow->radioPage(), around.endEventLoop},
+                                    around.endHost);
 }
 
 void Rooms::makeSessionController(const StationAround& around) {
@@ -223,6 +249,7 @@ void Rooms::makeSessionController(const StationAround& around) {
 void Rooms::startDiscovery(std::uint16_t port) {
     radioFactory = RadioFactory::create(port);
     localRadioTable->setDiscoveredRadios(radioFactory);
+    knownRadios->useDiscovery(radioFactory);
 }
 
 void Rooms::makeWindowHandling(std::weak_ptr<WindowDelegatesHost> host) {
@@ -263,8 +290,10 @@ void Rooms::launch(LaunchAround around) {
     catServer->restoreListening();
     daxDevices->restore();
     makeDoroLinkLogin(around);
+    programEnd->readFrom(radioFactory, doroLinkAuthWebController);
     makeTimers(around);
     makeMeterDisplays();
+    programEnd->quitOnMainWindowClose(*panadapters[0]->velmoraSDRWindow);
 }
 
 void Rooms::restoreAtLaunch() {

@@ -30,13 +30,19 @@ class LoginView;
 class SessionHost;
 class WindowDelegatesHost;
 class FilterPresetController;
+class KnownRadios;
+class KnownRadiosHost;
 class LocalRadioTable;
 class LocalRadioTableHost;
 class MeterDisplays;
 class MissingSliceRequest;
+class PanDisplayChoices;
 class PanadapterViews;
 class PanadapterWindowsHost;
 class PreferenceChoices;
+class ProgramEnd;
+class ProgramEndHost;
+class ProblemReport;
 class RadioCatStation;
 class RemoteAudioHost;
 class SplitWindow;
@@ -102,10 +108,20 @@ struct Rooms {
         DispatchQueuePtr knobQueue, siblingQueue, sideToneQueue;
         std::weak_ptr<DoroControlHost> knobHost;
         std::weak_ptr<LocalRadioTableHost> radioTableHost;
+        // The chooser's ways to open a radio, which the discovery room takes.
+        std::weak_ptr<KnownRadiosHost> radiosHost;
+        // The program's end: the controller's part of it, the state it reads and sets, and how the
+        // event loop ends.
+        std::weak_ptr<ProgramEndHost> endHost;
+        ShellState& state;
+        std::function<void()> endEventLoop;
     };
-    // Before the event loop runs, once the controller's queues do: the session's life, then the
+    // Before the event loop runs, once the controller's queues do: the session's life and the
+    // discovery room, then the
     // rooms that drive the station from outside the windows (the knob, the transverters, the DAX
-    // devices, the CWX keyer, the sibling applications, the CAT server and the local radio table).
+    // devices, the CWX keyer, the sibling applications, the CAT server, the local radio table and
+    // the panadapters' display choices),
+    // then the program's end, which drives the session, the profiles and the knob.
     void makeStation(StationAround around);
     // What the launch is handed: the host of the windows' handling, discovery's port, what the
     // DoroLink login tells the operator and its login window (none: the web engine's), the
@@ -131,7 +147,8 @@ struct Rooms {
     // discovery, and the local radio table that lists what it finds; the knob's port opened
     // again; the sibling bridge, the CAT server's listening and the DAX devices; the DoroLink
     // login (with the Secret Service for its tokens when one answers); the periodic timers with
-    // the activity light; the meter timer, the heads-up meter and the meter panels.
+    // the activity light; the meter timer, the heads-up meter and the meter panels; last, the main
+    // window's close button made a quit.
     void launch(LaunchAround around);
 
     // The members below are declared in the order they are made, so that the default destructor
@@ -182,6 +199,8 @@ struct Rooms {
     // The band stacks, their file and their editor (`stackSortController`).
     std::shared_ptr<BandStackController> bandStackController;
     std::unique_ptr<MainMenus> menus;
+    // The problem report, the Help menu's: the debug log and the preferences' pictures mailed.
+    std::shared_ptr<ProblemReport> problemReport;
     // The radio's profiles: their waits, saves and menus.
     std::shared_ptr<ProfileController> profileController;
     // The slice menu's swap, copy and remove actions.
@@ -205,6 +224,8 @@ struct Rooms {
     // The session's life: opening the radio, its connection states, the slices and panadapters
     // it lists, its start-up chain and its end.
     std::shared_ptr<SessionController> sessionController;
+    // The discovery room: the radios discovery keeps, the ports tried, the lost radio waited for.
+    std::shared_ptr<KnownRadios> knownRadios;
     // The tuning knob: its page, its serial port and its tasks.
     std::shared_ptr<DoroControlController> doroControl;
     // The transverter editor: the Transverters page's tabs and the transverter sub-menu.
@@ -224,6 +245,11 @@ struct Rooms {
     std::shared_ptr<CatServerController> catServer;
     // The Radio preferences' table of the radios on the local network.
     std::shared_ptr<LocalRadioTable> localRadioTable;
+    // What the panadapters show beside the spectrum (the Panadapters tab's spots and memories
+    // boxes) and the Meters tab's panel source.
+    std::shared_ptr<PanDisplayChoices> panDisplayChoices;
+    // The program's end: the quit chain and a lost display.
+    std::shared_ptr<ProgramEnd> programEnd;
 
     // --- Made at launch.
     // The windows' close, move and key events, the Window menu and the chooser's tool tip.

@@ -39,6 +39,8 @@ struct ShellState {
     std::atomic<bool> startupComplete{false};
     bool quitting = false, was_connected = false, doro_control_connected = false, sleeping = false,
          inhibitAutoConnect = false;
+    // A quit was asked for; later requests wait for its answer, and no radio opens by itself.
+    bool quitRequested = false;
 
     // Images
     QImage greenBulb, greyBulb, yellowBulb;

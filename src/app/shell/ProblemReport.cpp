@@ -1,22 +1,22 @@
-// The problem report: the debug log and pictures of the first four preference tabs, handed to the
-// desktop's mail composer addressed to the maker's support; a note says so until the mail program
-// has the mail. The log goes as an attached file (a
-// mail command's body argument cannot carry a log of megabytes) without its secrets, written off
-// the main thread; the files are written into a folder of this report's own under the program's
-// temporary folder, which the next report removes. One report is made at a time.
-#include "app/shell/AppDelegate.h"
+// The problem report: the log copied without its secrets on the report's queue, the pictures of
+// tabs 0 to 3 taken one main-queue turn apart in the light appearance, then the mail handed to
+// the desktop's mail composer (xdg-email), or the operator told where its files wait.
+#include "app/shell/ProblemReport.h"
 
-#include "app/panels/PanadapterController.h"
 #include "app/shell/FailureAlerts.h"
 #include "app/shell/MakerLinks.h"
 #include "app/shell/ProblemReportText.h"
-#include "app/windows/PanadapterWindow.h"
+#include "app/shell/ShellState.h"
 #include "app/windows/PreferencesWindow.h"
+#include "app/windows/RadioPrefsPage.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/MailPrograms.h"
 #include "platform/core/Process.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/ViewSnapshots.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WorkNote.h"
 
 #include <QApplication>
@@ -27,8 +27,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace vm {
 
@@ -55,9 +58,59 @@ fs::path freshReportFolder(const fs::path& tmp) {
     return ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
 }
 
+// Hands a mail to the desktop's mail composer: recipients, subject, body text and the files
+// attached. `ended` runs on the main queue once the composer's command has ended (or could not
+// start, or the desktop has no mail program), before the operator is told of a failure.
+void shareEmailTo(const std::vector<std::string>& recipients, const std::string& subject,
+                  const std::string& body, const std::vector<std::string>& attachments,
+                  std::function<void()> ended, const std::optional<QPalette>& appearance) {
+    std::vector<std::string> arguments = {"--utf8", "--subject", subject, "--body", body};
+    for (const auto& file : attachments) {
+        arguments.insert(arguments.end(), {"--attach", file});
+    }
+    arguments.insert(arguments.end(), recipients.begin(), recipients.end());
+    // The operator hears of a mail that no mail program took, and where its files wait.
+    std::string where;
+    for (const auto& recipient : recipients) {
+        where += (where.empty() ? "" : ", ") + recipient;
+    }
+    std::string informative = "No mail program on this desktop took the mail to " + where + ".";
+    if (!attachments.empty()) {
+        informative += " Its files are in " + fs::path(attachments.front()).parent_path().string() +
+                       ", to attach to a mail of your own.";
+    }
+    // The end first, then the alert: both on the main queue, in that order.
+    const auto end = [ended = std::move(ended)] { DispatchQueue::main()->async(ended); };
+    const auto tell = [end, informative, appearance] {
+        end();
+        warnLater("The mail could not be sent", informative, appearance);
+    };
+    // With no mail program at all the mail command tries every way it knows for seconds before
+    // it gives up: the operator hears of it at once instead.
+    if (!mailProgramAvailable()) {
+        logLine("appController:sharingService Error:no mail program on this desktop");
+        tell();
+        return;
+    }
+    const int error = startProcess("xdg-email", arguments, [end, tell](int exitCode) {
+        if (exitCode == 0) {
+            logLine("appController:didShareItems");
+            end();
+        } else {
+            log("appController:sharingService Error:xdg-email ended with status {}", exitCode);
+            tell();
+        }
+    });
+    if (error != 0) {
+        log("appController:sharingService Error:xdg-email could not be started: {}",
+            std::strerror(error));
+        tell();
+    }
+}
+
 }  // namespace
 
-struct AppDelegate::ProblemReportDraft {
+struct ProblemReport::Draft {
     // The pointer shows the program busy over its windows while it lives: the report takes
     // seconds before the mail program (or the word that none took it) answers.
     struct BusyPointer {
@@ -85,29 +138,39 @@ struct AppDelegate::ProblemReportDraft {
     }
 };
 
-void AppDelegate::sendDebugLog() {
-    if (problemReportUnderWay_) {
+std::shared_ptr<ProblemReport> ProblemReport::create(PreferencesWindow& prefsWindow,
+                                                     Window& mainWindow, const ShellState& state) {
+    return std::shared_ptr<ProblemReport>(new ProblemReport(prefsWindow, mainWindow, state));
+}
+
+ProblemReport::ProblemReport(PreferencesWindow& prefsWindow, Window& mainWindow,
+                             const ShellState& state)
+    : prefsWindow_(prefsWindow), mainWindow_(mainWindow), state_(state) {}
+
+void ProblemReport::sendDebugLog() {
+    if (underWay_) {
         log("appController:sharingService:a problem report is being made already");
         return;
     }
     logLine(std::string(70, '-'));
-    auto draft = std::make_shared<ProblemReportDraft>();
-    draft->folder = freshReportFolder(tmpPath);
+    auto draft = std::make_shared<Draft>();
+    draft->folder = freshReportFolder(state_.tmpPath);
     if (draft->folder.empty()) {
         const std::string reason = std::strerror(errno);
-        log("appController:sharingService Error:no folder for the report in {}: {}", tmpPath,
+        log("appController:sharingService Error:no folder for the report in {}: {}", state_.tmpPath,
             reason);
-        warnLater("The problem report could not be prepared",
-                  "No folder for its files could be made in " + tmpPath + ": " + reason + ".",
-                  window_appearance);
+        warnLater(
+            "The problem report could not be prepared",
+            "No folder for its files could be made in " + state_.tmpPath + ": " + reason + ".",
+            state_.window_appearance);
         return;
     }
-    problemReportUnderWay_ = true;
+    underWay_ = true;
     draft->busy.emplace();
     // The log may be large: it is read and cleaned of its secrets on a queue of its own, piece by
     // piece, while the windows go on; the pictures follow once it is written.
-    std::weak_ptr<AppDelegate> weak = weak_from_this();
-    problem_report_queue->async([weak, draft, logPath = fs::path(debugLogFilePath)] {
+    std::weak_ptr<ProblemReport> weak = weak_from_this();
+    state_.problem_report_queue->async([weak, draft, logPath = fs::path(state_.debugLogFilePath)] {
         const fs::path file = draft->folder / kLogFileName;
         Error error;
         const bool written = writeDebugLogForReport(logPath, file, &error);
@@ -123,23 +186,23 @@ void AppDelegate::sendDebugLog() {
                 log("appController:sharingService Error:no debug log in the report: {}",
                     error.description);
             }
-            draft->rememberedTab = self->prefsWindow->selectedTab();
-            draft->relit = self->darkWindowsOn();
+            draft->rememberedTab = self->prefsWindow_.selectedTab();
+            draft->relit = self->prefsWindow_.radioPage().darkWindows();
             if (draft->relit) {
-                self->prefsWindow->setPalette(desiredAppearanceObject(false));
+                self->prefsWindow_.setPalette(desiredAppearanceObject(false));
             }
             self->pictureForReport(draft, 0);
         });
     });
 }
 
-void AppDelegate::pictureForReport(const std::shared_ptr<ProblemReportDraft>& draft, int tab) {
-    prefsWindow->selectTab(tab);
-    QWidget& page = prefsWindow->page(tab);
+void ProblemReport::pictureForReport(const std::shared_ptr<Draft>& draft, int tab) {
+    prefsWindow_.selectTab(tab);
+    QWidget& page = prefsWindow_.page(tab);
     // A hidden window lays its pages out when it is drawn: drawn whole once, the page has the
     // size and arrangement it shows in the window.
-    if (!prefsWindow->isVisible()) {
-        views::imageRepresentation(*prefsWindow);
+    if (!prefsWindow_.isVisible()) {
+        views::imageRepresentation(prefsWindow_);
     }
     const QImage picture = views::imageDrawn(page);
     const fs::path file = draft->folder / kPictureNames[tab];
@@ -150,7 +213,7 @@ void AppDelegate::pictureForReport(const std::shared_ptr<ProblemReportDraft>& dr
     }
     if (tab + 1 < int(std::size(kPictureNames))) {
         // Each tab in its own turn of the main queue, so that it is drawn first.
-        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        std::weak_ptr<ProblemReport> weak = weak_from_this();
         DispatchQueue::main()->async([weak, draft, tab] {
             if (const auto self = weak.lock()) {
                 self->pictureForReport(draft, tab + 1);
@@ -158,15 +221,15 @@ void AppDelegate::pictureForReport(const std::shared_ptr<ProblemReportDraft>& dr
         });
         return;
     }
-    problemReportUnderWay_ = false;
-    if (draft->relit && window_appearance) {
-        prefsWindow->setPalette(*window_appearance);
+    underWay_ = false;
+    if (draft->relit && state_.window_appearance) {
+        prefsWindow_.setPalette(*state_.window_appearance);
     }
-    prefsWindow->selectTab(draft->rememberedTab);
+    prefsWindow_.selectTab(draft->rememberedTab);
     // A mail command may run until the composer it opened is closed again: the composer taking
     // the keyboard from the program says the mail was handed over as well as the command's end.
     draft->note = new WorkNote(QStringLiteral("Handing the report to your mail program..."),
-                               *panadapters[0]->velmoraSDRWindow, window_appearance);
+                               mainWindow_, state_.window_appearance);
     // This handler goes with the note: the draft is kept while it runs.
     const auto composerShown = [draft](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) {
@@ -176,57 +239,10 @@ void AppDelegate::pictureForReport(const std::shared_ptr<ProblemReportDraft>& dr
     };
     draft->composerShown = QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
                                             draft->note, composerShown);
-    shareEmailTo({maker::kSupportEmail}, "velmoraSDR Problem Report",
-                 problemReportBody(QString::fromLatin1(kLogFileName)).toStdString(),
-                 draft->attachments, [draft] { draft->handedOver(); });
-}
-
-void AppDelegate::shareEmailTo(const std::vector<std::string>& recipients,
-                               const std::string& subject, const std::string& body,
-                               const std::vector<std::string>& attachments,
-                               std::function<void()> ended) {
-    std::vector<std::string> arguments = {"--utf8", "--subject", subject, "--body", body};
-    for (const auto& file : attachments) {
-        arguments.insert(arguments.end(), {"--attach", file});
-    }
-    arguments.insert(arguments.end(), recipients.begin(), recipients.end());
-    // The operator hears of a mail that no mail program took, and where its files wait.
-    std::string where;
-    for (const auto& recipient : recipients) {
-        where += (where.empty() ? "" : ", ") + recipient;
-    }
-    std::string informative = "No mail program on this desktop took the mail to " + where + ".";
-    if (!attachments.empty()) {
-        informative += " Its files are in " + fs::path(attachments.front()).parent_path().string() +
-                       ", to attach to a mail of your own.";
-    }
-    // The end first, then the alert: both on the main queue, in that order.
-    const auto end = [ended = std::move(ended)] { DispatchQueue::main()->async(ended); };
-    const auto tell = [end, informative, appearance = window_appearance] {
-        end();
-        warnLater("The mail could not be sent", informative, appearance);
-    };
-    // With no mail program at all the mail command tries every way it knows for seconds before
-    // it gives up: the operator hears of it at once instead.
-    if (!mailProgramAvailable()) {
-        logLine("appController:sharingService Error:no mail program on this desktop");
-        tell();
-        return;
-    }
-    const int error = startProcess("xdg-email", arguments, [end, tell](int exitCode) {
-        if (exitCode == 0) {
-            logLine("appController:didShareItems");
-            end();
-        } else {
-            log("appController:sharingService Error:xdg-email ended with status {}", exitCode);
-            tell();
-        }
-    });
-    if (error != 0) {
-        log("appController:sharingService Error:xdg-email could not be started: {}",
-            std::strerror(error));
-        tell();
-    }
+    shareEmailTo(
+        {maker::kSupportEmail}, "velmoraSDR Problem Report",
+        problemReportBody(QString::fromLatin1(kLogFileName)).toStdString(), draft->attachments,
+        [draft] { draft->handedOver(); }, state_.window_appearance);
 }
 
 }  // namespace vm
