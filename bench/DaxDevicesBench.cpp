@@ -53,6 +53,7 @@
 #include "support/pipewire/PrivatePipeWire.h"
 #include "support/sim/SimDax.h"
 
+#include "DaxRecordings.h"
 #include "DaxRig.h"
 #include "Percentile.h"
 #include "PlainToneSource.h"
@@ -81,19 +82,10 @@ namespace {
 using namespace std::chrono_literals;
 using bench::Clock;
 using bench::DaxRig;
+using bench::FileRecording;
 using bench::readSamples;
-
-// pw-record started at real-time priority. It writes what it takes from its main thread, and at
-// normal priority that thread is now and then late by more than the stream's buffers hold, even on
-// a quiet machine, and the recorder loses a whole cycle the source gave: pw-record lost one where
-// parec and the capture stream below, recording the same source at the same time, lost none, and
-// lost them as often from a plain tone source of another process. A recording program keeps up
-// with its device; so does this one.
-pid_t startRecorder(const std::vector<std::string>& arguments, const std::string& log) {
-    std::vector<std::string> command{"chrt", "-f", "10", "pw-record"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return test::PrivatePipeWire::startClient(command, log);
-}
+using bench::startLoad;
+using bench::startRecorder;
 
 void BM_MarkLatency(benchmark::State& state) {
     for (auto _ : state) {
@@ -168,13 +160,6 @@ BENCHMARK(BM_FillWithClockOffset)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-
-// Four CPU hogs and one of memory beside the benchmark, on the cores it runs on.
-pid_t startLoad(const std::filesystem::path& folder) {
-    return test::PrivatePipeWire::startClient(
-        {"stress-ng", "--cpu", "4", "--vm", "1", "--vm-bytes", "256M", "--quiet"},
-        (folder / "stress.log").string());
-}
 
 // The FT8 benchmarks' periods: VM_DAX_BENCH_PERIODS of them (4 by default), ft8sim's at
 // VM_DAX_BENCH_SNR dB (-10 by default) in a folder of their own, and what jt9 decodes in the
@@ -336,36 +321,6 @@ void BM_Ft8Transmit(benchmark::State& state) {
 }
 BENCHMARK(BM_Ft8Transmit)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// A pw-record of a source into a file of the benchmark's, and when its file first held audio: the
-// recording's time 0.
-struct FileRecording {
-    FileRecording(const std::string& target, std::filesystem::path file) : path(std::move(file)) {
-        std::filesystem::remove(path);
-        pid = startRecorder({"--target", target, "--rate", "48000", "--channels", "1", "--format",
-                             "f32", path.string()},
-                            (path.parent_path() / "recorder.log").string());
-    }
-    std::uintmax_t size() const {
-        std::error_code ignored;
-        const auto bytes = std::filesystem::file_size(path, ignored);
-        return ignored ? std::uintmax_t(0) : bytes;
-    }
-    void watch() {
-        if (!began && size() > 44) {
-            began = Clock::now();
-        }
-    }
-    std::vector<float> stop(double seconds) {
-        test::PrivatePipeWire::interrupt(pid);
-        auto samples = readSamples(path, std::size_t(seconds * 48000));
-        std::filesystem::remove(path);
-        return samples;
-    }
-    std::filesystem::path path;
-    pid_t pid = -1;
-    std::optional<Clock::time_point> began;
-};
-
 void BM_ToneSteps(benchmark::State& state) {
     const bool load = state.range(0) != 0;
     const bool stall = state.range(1) != 0;
@@ -379,12 +334,9 @@ void BM_ToneSteps(benchmark::State& state) {
     const auto folder = std::filesystem::path(std::getenv("HOME")) / "tone";
     std::filesystem::create_directories(folder);
     // The runs' figures: summed, or the furthest of them.
-    const auto add = [&](const std::string& name, double value) {
-        state.counters[name] = state.counters[name].value + value;
-    };
-    const auto most = [&](const std::string& name, double value) {
-        state.counters[name] = std::max(state.counters[name].value, value);
-    };
+    bench::RunTotals totals{state.counters};
+    const auto add = [&](const std::string& name, double value) { totals.add(name, value); };
+    const auto most = [&](const std::string& name, double value) { totals.most(name, value); };
     for (auto _ : state) {
         for (int run = 0; run < runs; ++run) {
             if (runs > 1) {
@@ -392,23 +344,13 @@ void BM_ToneSteps(benchmark::State& state) {
             }
             DaxRig rig(seconds + 10);
             // The plain source and the benchmark's capture stream of it.
-            std::optional<bench::PlainToneSource> plain;
-            std::optional<bench::MarkRecorder> plainRecorder;
-            const auto makePlain = [&] {
-                plain.emplace("bench_plain_tone");
-                test::PrivatePipeWire::waitUntil([] {
-                    return test::PrivatePipeWire::run({"pw-link", "-o"})
-                               .text.find("bench_plain_tone:capture_FL") != std::string::npos;
-                });
-                plainRecorder.emplace("bench_plain_tone");
-            };
-            if (!rig.start(plainFirst ? std::function<void()>(makePlain) : nullptr)) {
+            bench::PlainBeside beside;
+            if (!beside.start(rig, plainFirst)) {
                 state.SkipWithError(rig.error.c_str());
                 return;
             }
-            if (!plainFirst) {
-                makePlain();
-            }
+            auto& plain = beside.source;
+            auto& plainRecorder = beside.recorder;
             std::fprintf(stderr, "%s source made first\n", plainFirst ? "the plain" : "our");
             const pid_t stress = load ? startLoad(folder) : -1;
             DaxRig::pass(2s);
@@ -479,7 +421,7 @@ void BM_ToneSteps(benchmark::State& state) {
                             (unsigned long long)(now[4] - seen[4]));
                         seen = now;
                     }
-                    return recorder->size() >= 44 + std::uintmax_t(seconds * 48000 * 4);
+                    return recorder->size() >= 44 + std::uintmax_t(seconds * 48000 * 8);
                 },
                 std::chrono::seconds(std::lround(seconds * 2 + 60)));
             const auto samples = recorder->stop(seconds);

@@ -1,17 +1,23 @@
-// Programs joining DAX 1 while others record it, on the benchmark's own PipeWire server (DaxRig.h):
+// Programs joining DAX 1 while others record it, on the benchmark's own PipeWire server (DaxRig.h),
+// beside a plain tone source of another process (PlainToneSource.h) recorded the same way:
 //
-// - BM_RecorderJoins: three recordings of the channel's 1 kHz tone run throughout (pw-record at
-//   real-time priority, parec, and the benchmark's own real-time capture stream), while others
-//   link to the source and unlink again: four rounds of three at once (pw-record, parec and a
-//   capture stream of another connection, started together), then eight one at a time every 6.5 s,
-//   each recording for 3 s. In the three running recordings, and in what the source gave the
-//   server (SourceTap.h, source_*): silent milliseconds and steps (ToneSteps.h: phase jumps, those
-//   within 10 ms of each other counted once) after the first 3 s; each with its time, beside the
-//   joins' times. Also the feed's counters over the run, and how many times the server restarted
-//   the source's stream.
+// - BM_RecorderJoins/<load>: three recordings of each source run throughout (pw-record at
+//   real-time priority, parec, and a capture stream of this process), while programs of three kinds
+//   link to DAX 1 and unlink again: pw-record (PipeWire), parec (PulseAudio) and jack_rec through
+//   pw-jack (JACK), each at normal priority, as a user starts them. Four rounds of the three at
+//   once, then eight one at a time in turn, every 6.5 s, each recording for 3 s: 20 joins. With
+//   load 1, `stress-ng` on the benchmark's cores. Both sources send a mark 1.5 s before each join
+//   and at the end, which put the recordings on the machine's clock (JudgedRecordings.h). In each
+//   running recording, and in what the source gave the server (SourceTap.h, source_*): the steps
+//   and silences after the first 3 s, each with its time beside the joins' times; how many of ours
+//   (and of their silences) no recording of the plain source has within 50 ms; the feed's counters
+//   over the run, and how many times the server restarted the source's stream.
 #include "support/sim/SimDax.h"
 
+#include "DaxRecordings.h"
 #include "DaxRig.h"
+#include "JudgedRecordings.h"
+#include "PlainToneSource.h"
 #include "ToneSteps.h"
 
 #include <benchmark/benchmark.h>
@@ -19,10 +25,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace vm {
+namespace vm::recorder_joins {
 namespace {
 
 using namespace std::chrono_literals;
@@ -31,29 +38,34 @@ using bench::DaxRig;
 
 constexpr double kRate = 48000;
 constexpr double kSettleSeconds = 3;
+constexpr double kMatchWindow = 0.050;
 
 // A program that joins: started, and ended by `stop()`.
 class Joiner {
 public:
-    enum class Kind { PwRecord, Parec, Capture };
+    enum class Kind { PwRecord, Parec, Jack };
     Joiner(Kind kind, const std::filesystem::path& folder, int number) : kind_(kind) {
         const std::string file = (folder / ("join" + std::to_string(number) + ".wav")).string();
         const std::string log = (folder / "joiners.log").string();
         switch (kind) {
             case Kind::PwRecord:
                 pid_ = test::PrivatePipeWire::startClient(
-                    {"chrt", "-f", "10", "pw-record", "--target", "velmorasdr_dax_rx_1", "--rate",
-                     "48000", "--channels", "1", "--format", "f32", file},
+                    {"pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000",
+                     "--channels", "2", "--format", "f32", file},
                     log);
                 break;
             case Kind::Parec:
                 pid_ = test::PrivatePipeWire::startClient(
-                    {"parec", "--device=velmorasdr_dax_rx_1", "--rate=48000", "--channels=1",
+                    {"parec", "--device=velmorasdr_dax_rx_1", "--rate=48000", "--channels=2",
                      "--format=float32le", "--file-format=wav", file},
                     log);
                 break;
-            case Kind::Capture:
-                capture_ = std::make_unique<bench::MarkRecorder>("velmorasdr_dax_rx_1");
+            case Kind::Jack:
+                // JACK names a node's ports after its description.
+                pid_ = test::PrivatePipeWire::startClient(
+                    {"pw-jack", "jack_rec", "-f", file, "-d", "3", "velmoraSDR DAX 1:capture_FL",
+                     "velmoraSDR DAX 1:capture_FR"},
+                    log);
                 break;
         }
     }
@@ -62,31 +74,44 @@ public:
             test::PrivatePipeWire::interrupt(pid_);
             pid_ = -1;
         }
-        capture_.reset();
     }
     ~Joiner() { stop(); }
     static const char* name(Kind kind) {
-        return kind == Kind::PwRecord ? "pw-record" : kind == Kind::Parec ? "parec" : "capture";
+        return kind == Kind::PwRecord ? "pw-record" : kind == Kind::Parec ? "parec" : "jack_rec";
     }
-    Kind kind() const { return kind_; }
 
 private:
     Kind kind_;
     pid_t pid_ = -1;
-    std::unique_ptr<bench::MarkRecorder> capture_;
 };
 
+// A parec recording of a source into a file of the benchmark's (48 kHz stereo float).
+pid_t startParec(const std::string& device, const std::filesystem::path& file,
+                 const std::filesystem::path& log) {
+    std::filesystem::remove(file);
+    return test::PrivatePipeWire::startClient(
+        {"parec", "--device=" + device, "--rate=48000", "--channels=2", "--format=float32le",
+         "--file-format=wav", file.string()},
+        log.string());
+}
+
 void BM_RecorderJoins(benchmark::State& state) {
+    const bool load = state.range(0) != 0;
     const auto folder = std::filesystem::path(std::getenv("HOME")) / "joins";
     std::filesystem::create_directories(folder);
     constexpr int kRounds = 4, kSingles = 8;
-    constexpr double kSeconds = 8 + kRounds * 7.5 + kSingles * 6.5 + 4;
+    constexpr double kFirstJoin = 8;
+    constexpr double kSeconds = kFirstJoin + kRounds * 7.5 + kSingles * 6.5 + 4;
     for (auto _ : state) {
         DaxRig rig(kSeconds + 20);
-        if (!rig.start()) {
+        bench::PlainBeside beside;
+        if (!beside.start(rig, false)) {
             state.SkipWithError(rig.error.c_str());
             return;
         }
+        auto& plain = *beside.source;
+        auto& plainRecorder = *beside.recorder;
+        const pid_t stress = load ? bench::startLoad(folder) : -1;
         DaxRig::pass(2s);
         const auto before = bench::FeedCounters::of(rig);
         const auto restartsBefore = rig.feed->restarts();
@@ -96,122 +121,146 @@ void BM_RecorderJoins(benchmark::State& state) {
         };
         rig.tap->keep();
         rig.recorder->keep(std::size_t((kSeconds + 20) * kRate));
-        const auto pwRecordPath = folder / "pw-record.wav";
-        const auto parecPath = folder / "parec.wav";
-        std::filesystem::remove(pwRecordPath);
-        std::filesystem::remove(parecPath);
-        const pid_t pwRecord = test::PrivatePipeWire::startClient(
-            {"chrt", "-f", "10", "pw-record", "--target", "velmorasdr_dax_rx_1", "--rate", "48000",
-             "--channels", "1", "--format", "f32", pwRecordPath.string()},
-            (folder / "recorders.log").string());
-        const pid_t parec = test::PrivatePipeWire::startClient(
-            {"parec", "--device=velmorasdr_dax_rx_1", "--rate=48000", "--channels=1",
-             "--format=float32le", "--file-format=wav", parecPath.string()},
-            (folder / "recorders.log").string());
-        // When each file first held audio: its recording's time 0 on the run's time line.
-        double pwRecordFrom = -1, parecFrom = -1;
-        const auto watchFiles = [&] {
-            std::error_code ignored;
-            if (pwRecordFrom < 0 && std::filesystem::file_size(pwRecordPath, ignored) > 44 &&
-                !ignored) {
-                pwRecordFrom = since();
-            }
-            if (parecFrom < 0 && std::filesystem::file_size(parecPath, ignored) > 44 && !ignored) {
-                parecFrom = since();
-            }
+        plainRecorder.keep(std::size_t((kSeconds + 20) * kRate));
+        bench::FileRecording pwRecord("velmorasdr_dax_rx_1", folder / "pw-record.wav");
+        bench::FileRecording plainPwRecord("bench_plain_tone", folder / "plain-pw-record.wav");
+        const auto parecPath = folder / "parec.wav", plainParecPath = folder / "plain-parec.wav";
+        const pid_t parec = startParec("velmorasdr_dax_rx_1", parecPath, folder / "recorders.log");
+        const pid_t plainParec =
+            startParec("bench_plain_tone", plainParecPath, folder / "recorders.log");
+        const auto mark = [&] {
+            plain.mark();
+            rig.session->sim->sendDaxMark(1);
         };
         const auto waitUntil = [&](double at) {
-            test::waitFor(
-                [&] {
-                    watchFiles();
-                    return since() >= at;
-                },
-                std::chrono::seconds(std::lround(at - since()) + 30));
+            test::waitFor([&] { return since() >= at; },
+                          std::chrono::seconds(std::lround(at - since()) + 30));
         };
-        waitUntil(8);
         std::vector<double> joinedAt;
         int number = 0;
         using Kind = Joiner::Kind;
-        for (int round = 0; round < kRounds; ++round) {
-            std::vector<std::unique_ptr<Joiner>> three;
+        const auto join = [&](const std::vector<Kind>& kinds, double length) {
+            waitUntil(since() + 1.5);
+            mark();
+            waitUntil(since() + 1.5);
             const double at = since();
-            for (const Kind kind : {Kind::PwRecord, Kind::Parec, Kind::Capture}) {
-                three.push_back(std::make_unique<Joiner>(kind, folder, ++number));
+            std::vector<std::unique_ptr<Joiner>> joiners;
+            for (const Kind kind : kinds) {
+                joiners.push_back(std::make_unique<Joiner>(kind, folder, ++number));
                 joinedAt.push_back(at);
+                std::fprintf(stderr, "at %.2f s: %s joins\n", at, Joiner::name(kind));
             }
-            std::fprintf(stderr, "at %.2f s: three join (to %.2f s)\n", at, since());
             waitUntil(at + 3);
-            three.clear();
+            joiners.clear();
             std::fprintf(stderr, "at %.2f s: they leave\n", since());
-            waitUntil(at + 7.5);
+            waitUntil(at + length - 3);
+        };
+        waitUntil(kFirstJoin - 3);
+        for (int round = 0; round < kRounds; ++round) {
+            join({Kind::PwRecord, Kind::Parec, Kind::Jack}, 7.5);
         }
         for (int single = 0; single < kSingles; ++single) {
-            const auto kind = Kind(single % 3);
-            const double at = since();
-            Joiner joiner(kind, folder, ++number);
-            joinedAt.push_back(at);
-            std::fprintf(stderr, "at %.2f s: %s joins\n", at, Joiner::name(kind));
-            waitUntil(at + 3);
-            joiner.stop();
-            waitUntil(at + 6.5);
+            join({Kind(single % 3)}, 6.5);
         }
+        mark();
         waitUntil(kSeconds);
-        test::PrivatePipeWire::interrupt(pwRecord);
+        const auto ourPwRecord = pwRecord.stop(kSeconds + 10);
+        const auto plainPwRecordSamples = plainPwRecord.stop(kSeconds + 10);
         test::PrivatePipeWire::interrupt(parec);
+        test::PrivatePipeWire::interrupt(plainParec);
+        if (stress > 0) {
+            test::PrivatePipeWire::interrupt(stress);
+        }
         const auto counters = bench::FeedCounters::of(rig).since(before);
         const auto restarts = rig.feed->restarts() - restartsBefore;
-        // Each recording from its own start: steps and silence after its first seconds.
-        struct Judged {
-            const char* name;
-            bench::ToneSteps steps;
-            double from;  // its time 0 on the run's time line
-        };
-        const std::vector<Judged> judged{
-            {"pw-record",
-             bench::toneSteps(bench::readSamples(pwRecordPath, std::size_t(kSeconds * kRate)),
-                              kRate, 1000, sim::SimDax::kAmplitude, kSettleSeconds),
-             pwRecordFrom},
-            {"parec",
-             bench::toneSteps(bench::readSamples(parecPath, std::size_t(kSeconds * kRate)), kRate,
-                              1000, sim::SimDax::kAmplitude, kSettleSeconds),
-             parecFrom},
-            {"capture",
-             bench::toneSteps(rig.recorder->kept(), kRate, 1000, sim::SimDax::kAmplitude,
-                              kSettleSeconds),
-             0},
-            {"source",
-             bench::toneSteps(rig.tap->kept(), DAXAudio::kSampleRate, 1000, sim::SimDax::kAmplitude,
-                              kSettleSeconds),
-             0}};
-        for (const auto& [name, steps, from] : judged) {
-            for (std::size_t j = 0; j < steps.jumpSeconds.size(); ++j) {
-                if (steps.jumpSeconds[j] >= kSettleSeconds) {
-                    std::fprintf(stderr, "%s: phase jump at %.3f s of the run: %+.1f samples\n",
-                                 name, from + steps.jumpSeconds[j], steps.jumpSamples[j]);
-                }
-            }
-            for (const auto& [at, ms] : steps.silences()) {
-                if (at >= kSettleSeconds) {
-                    std::fprintf(stderr, "%s: %d ms of silence at %.3f s of the run\n", name, ms,
-                                 from + at);
-                }
-            }
-            const std::string prefix = std::string(name) == "pw-record" ? "pw_record" : name;
-            const auto settled = [&](const std::vector<double>& at) {
-                return double(std::count_if(at.begin(), at.end(),
-                                            [](double t) { return t >= kSettleSeconds; }));
-            };
-            state.counters[prefix + "_steps"] = double(steps.steps(kSettleSeconds, 1e9));
-            state.counters[prefix + "_silent_ms"] = settled(steps.silentSeconds);
-            state.counters[prefix + "_seconds"] =
-                steps.windowsPpm.size() * 0.25;  // the recording's length, to a window
+        const auto capture = bench::judgeCapture("capture", *rig.recorder, kSettleSeconds);
+        const auto plainCapture =
+            bench::judgeCapture("plain capture", plainRecorder, kSettleSeconds);
+        const std::vector<bench::Judged> ours{
+            capture,
+            bench::judgeFile("pw-record", ourPwRecord, capture, *rig.recorder, kSettleSeconds),
+            bench::judgeFile("parec",
+                             bench::readSamples(parecPath, std::size_t((kSeconds + 10) * kRate)),
+                             capture, *rig.recorder, kSettleSeconds)};
+        const std::vector<bench::Judged> plainOnes{
+            plainCapture,
+            bench::judgeFile("plain pw-record", plainPwRecordSamples, plainCapture, plainRecorder,
+                             kSettleSeconds),
+            bench::judgeFile(
+                "plain parec",
+                bench::readSamples(plainParecPath, std::size_t((kSeconds + 10) * kRate)),
+                plainCapture, plainRecorder, kSettleSeconds)};
+        std::vector<Clock::time_point> plainEvents;
+        for (const auto& judged : plainOnes) {
+            plainEvents.insert(plainEvents.end(), judged.events.begin(), judged.events.end());
         }
+        const auto onTheRun = [&](Clock::time_point at) {
+            return std::chrono::duration<double>(at - started).count();
+        };
+        int lacking = 0, silencesLacking = 0;
+        for (const auto* group : {&ours, &plainOnes}) {
+            for (const auto& judged : *group) {
+                const bool ourOwn = group == &ours;
+                std::string list;
+                for (const auto at : judged.events) {
+                    list += " " + std::to_string(onTheRun(at)).substr(0, 6);
+                }
+                int unmatched = 0, silent = 0;
+                if (ourOwn) {
+                    unmatched = bench::unmatched(judged.events, plainEvents, kMatchWindow);
+                    silent = bench::unmatched(judged.silences, plainEvents, kMatchWindow);
+                }
+                lacking += unmatched;
+                silencesLacking += silent;
+                std::fprintf(
+                    stderr, "%s: %zu events at%s s%s\n", judged.name.c_str(), judged.events.size(),
+                    list.c_str(),
+                    ourOwn ? (", " + std::to_string(unmatched) + " (" + std::to_string(silent) +
+                              " of them silences) where no plain recording has an event "
+                              "within 50 ms")
+                                 .c_str()
+                           : "");
+                std::string prefix = judged.name;
+                std::replace(prefix.begin(), prefix.end(), ' ', '_');
+                std::replace(prefix.begin(), prefix.end(), '-', '_');
+                state.counters[prefix + "_events"] = double(judged.events.size());
+                state.counters[prefix + "_silences"] = double(judged.silences.size());
+            }
+        }
+        // What the source's calls were around each event of ours the plain source lacks, and
+        // each call that found the ring short.
+        std::vector<Clock::time_point> around = rig.tap->shortCalls();
+        for (const auto& judged : ours) {
+            for (const auto at : judged.events) {
+                if (bench::unmatched({at}, plainEvents, kMatchWindow) > 0) {
+                    around.push_back(at);
+                }
+            }
+        }
+        std::sort(around.begin(), around.end());
+        for (std::size_t k = 0; k < around.size(); ++k) {
+            if (k > 0 && around[k] - around[k - 1] < 200ms) {
+                continue;
+            }
+            std::fprintf(stderr, "the source's calls around %.3f s:\n", onTheRun(around[k]));
+            rig.tap->printCalls(around[k] - 150ms, around[k] + 60ms, started);
+        }
+        const auto given = bench::toneSteps(rig.tap->kept(), DAXAudio::kSampleRate, 1000,
+                                            sim::SimDax::kAmplitude, kSettleSeconds);
+        const auto givenMarks = bench::markStarts(rig.tap->kept(), DAXAudio::kSampleRate);
+        const auto givenEvents = bench::toneEvents(given, givenMarks, kSettleSeconds);
+        for (const double at : givenEvents) {
+            std::fprintf(stderr, "source: event at %.3f s of the run\n", at);
+        }
+        state.counters["source_events"] = double(givenEvents.size());
+        state.counters["ours_events_plain_lacks"] = lacking;
+        state.counters["ours_silences_plain_lacks"] = silencesLacking;
         state.counters["joins"] = double(joinedAt.size());
         state.counters["stream_restarts"] = double(restarts);
         counters.report(state.counters);
     }
 }
-BENCHMARK(BM_RecorderJoins)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RecorderJoins)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
-}  // namespace vm
+}  // namespace vm::recorder_joins

@@ -20,6 +20,7 @@
 #include <pipewire/pipewire.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +48,11 @@ inline const std::string& latency() {
     return value;
 }
 
-// A capture stream linked to the source: the time of each process callback that holds a mark.
+// A capture stream linked to the source: when the first sample of each mark (a run of samples
+// above 0.7, which the channels' tones never reach) came, as its process callback's time plus the
+// mark's place in the callback's buffer. From keep() on it also keeps the left channel of what it
+// takes, and each callback's time with the count kept before it, so that a place in what it kept
+// has a time on the machine's clock whatever cycles the graph passed over.
 class MarkRecorder : public LoopStream {
 public:
     explicit MarkRecorder(const std::string& target)
@@ -61,46 +67,90 @@ public:
     std::atomic<std::uint64_t> frames{0};
     // From keep() on, the left channel of what it takes, up to the size given.
     void keep(std::size_t samples) {
-        pw_thread_loop_lock(loop());
+        Hold hold(busy_);
         kept_.assign(samples, 0.0f);
         keptCount_.store(0);
-        pw_thread_loop_unlock(loop());
+        calls_.assign(samples / 64 + 16, {});
+        callCount_ = 0;
     }
     std::vector<float> kept() {
-        pw_thread_loop_lock(loop());
+        Hold hold(busy_);
         std::vector<float> taken(kept_.begin(), kept_.begin() + std::ptrdiff_t(keptCount_.load()));
+        timeline_.assign(calls_.begin(), calls_.begin() + std::ptrdiff_t(callCount_));
         kept_.clear();
         keptCount_.store(0);
-        pw_thread_loop_unlock(loop());
         return taken;
+    }
+    // After kept(): the time of the kept sample `at`, on the machine's clock.
+    Clock::time_point timeOf(std::size_t at) const {
+        const auto after = std::upper_bound(
+            timeline_.begin(), timeline_.end(), at,
+            [](std::size_t wanted, const Call& call) { return wanted < call.keptBefore; });
+        if (after == timeline_.begin()) {
+            return {};
+        }
+        const Call& call = *std::prev(after);
+        return Clock::time_point(Clock::duration(call.at)) +
+               std::chrono::duration_cast<Clock::duration>(
+                   std::chrono::duration<double>(double(at - call.keptBefore) / 48000));
     }
 
 private:
+    struct Call {
+        Clock::rep at = 0;
+        std::size_t keptBefore = 0;
+    };
     void process(pw_buffer& buffer) override {
         const spa_data& d = buffer.buffer->datas[0];
         if (!d.data || !d.chunk) {
             return;
         }
+        const auto now = Clock::now();
         const auto* samples =
             reinterpret_cast<const float*>(static_cast<const char*>(d.data) + d.chunk->offset);
         const std::uint32_t count = d.chunk->size / 4;
-        bool marked = false;
-        for (std::uint32_t i = 0; i < count && !marked; ++i) {
-            marked = samples[i] > 0.7f;
+        for (std::uint32_t i = 0; i + 1 < count; i += 2) {
+            const bool marked = samples[i] > 0.7f;
+            if (marked && !inMark_) {
+                lastMark.store((now + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(double(i / 2) / 48000)))
+                                   .time_since_epoch()
+                                   .count());
+            }
+            inMark_ = marked;
         }
-        if (marked) {
-            lastMark.store(Clock::now().time_since_epoch().count());
+        // The caller holds what is kept only for a moment: this call keeps nothing then.
+        if (!busy_.test_and_set(std::memory_order_acquire)) {
+            std::size_t at = keptCount_.load();
+            if (callCount_ < calls_.size() && at < kept_.size()) {
+                calls_[callCount_++] = {now.time_since_epoch().count(), at};
+            }
+            for (std::uint32_t i = 0; i + 1 < count && at < kept_.size(); i += 2) {
+                kept_[at++] = samples[i];
+            }
+            keptCount_.store(at);
+            busy_.clear(std::memory_order_release);
         }
-        std::size_t at = keptCount_.load();
-        for (std::uint32_t i = 0; i + 1 < count && at < kept_.size(); i += 2) {
-            kept_[at++] = samples[i];
-        }
-        keptCount_.store(at);
         frames.fetch_add(count / 2);
     }
 
+    // Held by the data thread while it keeps a call, by the caller while it reads or resets.
+    struct Hold {
+        explicit Hold(std::atomic_flag& flag) : flag_(flag) {
+            while (flag_.test_and_set(std::memory_order_acquire)) {
+            }
+        }
+        ~Hold() { flag_.clear(std::memory_order_release); }
+        std::atomic_flag& flag_;
+    };
+    std::atomic_flag busy_;
     std::vector<float> kept_;
     std::atomic<std::size_t> keptCount_{0};
+    // Under busy_.
+    std::vector<Call> calls_;
+    std::size_t callCount_ = 0;
+    bool inMark_ = false;         // the data thread's
+    std::vector<Call> timeline_;  // the caller's, from kept()
 };
 
 // The radio session, its DAX channel 1 and the source, on the benchmark's own server.
@@ -108,7 +158,7 @@ struct DaxRig {
     // With `tapSeconds`, room to keep that long of what the source gives the server.
     explicit DaxRig(double tapSeconds = 0)
         : tap(std::make_shared<bench::SourceTap>(
-              feed, std::size_t(tapSeconds * DAXAudio::kSampleRate), DaxReceiveFeed::kChannels)) {}
+              feed, std::size_t(tapSeconds * DAXAudio::kSampleRate))) {}
     test::PrivatePipeWire server{std::filesystem::path(std::getenv("HOME")) / "pipewire"};
     std::unique_ptr<test::AudioSession> session;
     std::shared_ptr<DAXAudio> stream;
@@ -228,10 +278,23 @@ struct DaxRig {
     }
 };
 
+// A benchmark's counters over several runs: summed, or the furthest of them.
+struct RunTotals {
+    benchmark::UserCounters& counters;
+    void add(const std::string& name, double value) {
+        counters[name] = counters[name].value + value;
+    }
+    void most(const std::string& name, double value) {
+        counters[name] = std::max(counters[name].value, value);
+    }
+};
+
 // Where the feed's frames went, as the feed and the benchmark's capture stream count them; the
 // difference of two, and the counters BM_ToneSteps and BM_Psk31Fldigi report.
 struct FeedCounters {
     std::uint64_t skips = 0;
+    std::uint64_t cuts = 0;
+    std::uint64_t framesCut = 0;
     std::uint64_t shortPeriods = 0;
     std::uint64_t serverStalls = 0;
     std::uint64_t serverFramesMissed = 0;
@@ -239,12 +302,15 @@ struct FeedCounters {
     std::uint64_t captureCyclesMissed = 0;
 
     static FeedCounters of(const DaxRig& rig) {
-        return {rig.feed->skips(),           rig.feed->shortPeriods(),
+        return {rig.feed->skips(),           rig.feed->cuts(),
+                rig.feed->framesCut(),       rig.feed->shortPeriods(),
                 rig.feed->serverStalls(),    rig.feed->serverFramesMissed(),
                 rig.feed->periodsWithheld(), rig.recorder->cyclesMissed.load()};
     }
     FeedCounters since(const FeedCounters& before) const {
         return {skips - before.skips,
+                cuts - before.cuts,
+                framesCut - before.framesCut,
                 shortPeriods - before.shortPeriods,
                 serverStalls - before.serverStalls,
                 serverFramesMissed - before.serverFramesMissed,
@@ -254,6 +320,8 @@ struct FeedCounters {
     void report(benchmark::UserCounters& counters) const {
         counters["short_periods"] = double(shortPeriods);
         counters["skips"] = double(skips);
+        counters["cuts"] = double(cuts);
+        counters["cut_ms"] = double(framesCut) / 24.0;
         counters["server_stalls"] = double(serverStalls);
         counters["server_missed_ms"] = double(serverFramesMissed) / 24.0;
         counters["periods_withheld"] = double(periodsWithheld);
@@ -266,19 +334,22 @@ struct TransmitCounters {
     std::uint64_t read = 0;
     std::uint64_t sent = 0;
     std::uint64_t dropped = 0;
+    std::uint64_t notSent = 0;
     std::uint64_t underruns = 0;
     std::uint64_t serverStalls = 0;
     std::uint64_t serverFramesMissed = 0;
 
     static TransmitCounters of(const DaxRig& rig) {
         const auto& feed = *rig.transmit;
-        return {feed.framesRead(), feed.framesSent(),   feed.framesDropped(),
-                feed.underruns(),  feed.serverStalls(), feed.serverFramesMissed()};
+        return {feed.framesRead(),        feed.framesSent(), feed.framesDropped(),
+                feed.framesNotSent(),     feed.underruns(),  feed.serverStalls(),
+                feed.serverFramesMissed()};
     }
     TransmitCounters since(const TransmitCounters& before) const {
         return {read - before.read,
                 sent - before.sent,
                 dropped - before.dropped,
+                notSent - before.notSent,
                 underruns - before.underruns,
                 serverStalls - before.serverStalls,
                 serverFramesMissed - before.serverFramesMissed};
@@ -286,11 +357,12 @@ struct TransmitCounters {
     std::string line(const DaxRig& rig) const {
         char text[256];
         std::snprintf(text, sizeof text,
-                      "read %llu, sent %llu, dropped %llu, underruns %llu, the graph passed over "
-                      "the sink %llu times (%.1f ms); cushion %.1f ms",
+                      "read %llu, sent %llu, dropped %llu, not sent %llu, underruns %llu, the "
+                      "graph passed over the sink %llu times (%.1f ms); cushion %.1f ms",
                       (unsigned long long)read, (unsigned long long)sent,
-                      (unsigned long long)dropped, (unsigned long long)underruns,
-                      (unsigned long long)serverStalls, double(serverFramesMissed) / 24.0,
+                      (unsigned long long)dropped, (unsigned long long)notSent,
+                      (unsigned long long)underruns, (unsigned long long)serverStalls,
+                      double(serverFramesMissed) / 24.0,
                       double(rig.transmit->cushionFrames()) / 24.0);
         return text;
     }
@@ -298,23 +370,29 @@ struct TransmitCounters {
         counters["tx_frames_read"] = double(read);
         counters["tx_frames_sent"] = double(sent);
         counters["tx_frames_dropped"] = double(dropped);
+        counters["tx_frames_not_sent"] = double(notSent);
         counters["tx_underruns"] = double(underruns);
         counters["tx_server_stalls"] = double(serverStalls);
         counters["tx_server_missed_ms"] = double(serverFramesMissed) / 24.0;
     }
 };
 
-// Up to `samples` of a sound file's first channel (the recordings here are mono).
+// Up to `samples` of a sound file's first channel.
 inline std::vector<float> readSamples(const std::filesystem::path& path, std::size_t samples) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    std::vector<float> read(samples);
-    if (!file) {
+    if (!file || info.channels < 1) {
         return {};
     }
-    read.resize(std::size_t(sf_readf_float(file, read.data(), sf_count_t(read.size()))));
+    const auto channels = std::size_t(info.channels);
+    std::vector<float> frames(samples * channels);
+    frames.resize(std::size_t(sf_readf_float(file, frames.data(), sf_count_t(samples))) * channels);
     sf_close(file);
-    return read;
+    std::vector<float> first(frames.size() / channels);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        first[i] = frames[i * channels];
+    }
+    return first;
 }
 
 }  // namespace vm::bench

@@ -46,7 +46,7 @@ public:
     }
     std::shared_ptr<RadioInstance> radioRecord() const override { return nullptr; }
     int logLevel() const override { return 0; }
-    void txStreamPacket(const Bytes&) override {}
+    bool txStreamPacket(const Bytes&) override { return true; }
     std::shared_ptr<Slice> sliceAt(int) const override { return nullptr; }
     void cmdNewAudioStream(int) override {}
     void cmdNewAudioStreamV3(int) override {}

@@ -5,13 +5,16 @@
 // level, counted from the frames given so far, with no rate control. Recorded beside the program's
 // source, it tells what the graph does to any source from what it does to ours. It counts the
 // calls where ours withholds its period (a later call of a burst of catching up, or one at a
-// position already served) and gives a new period at each.
+// position already served) and gives a new period at each. On request its next period begins with
+// a mark, as the simulated radio's: a packet's worth of samples at 0.9 in place of the tone, which
+// goes on after it where it would have been.
 #include "audio/DAXAudio.h"
 #include "support/sim/SimDax.h"
 
 #include "LoopStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -27,6 +30,7 @@ public:
         connect(PW_DIRECTION_OUTPUT, DAXAudio::kSampleRate, PW_STREAM_FLAG_NONE);
     }
     ~PlainToneSource() override { close(); }
+    void mark() { markPending_.store(true); }
 
 private:
     void process(pw_buffer& buffer) override {
@@ -40,9 +44,13 @@ private:
         }
         auto* out = static_cast<float*>(d.data);
         const double step = 2 * std::numbers::pi * 1000 / DAXAudio::kSampleRate;
+        const std::uint32_t marked =
+            markPending_.exchange(false) ? std::uint32_t(sim::SimDax::kFramesPerPacket) : 0;
         for (std::uint32_t f = 0; f < frames; ++f, ++frame_) {
-            const auto sample = float(sim::SimDax::kAmplitude *
-                                      std::sin(step * double(frame_ % DAXAudio::kSampleRate)));
+            const auto sample =
+                f < marked ? 0.9f
+                           : float(sim::SimDax::kAmplitude *
+                                   std::sin(step * double(frame_ % DAXAudio::kSampleRate)));
             out[2 * f] = out[2 * f + 1] = sample;
         }
         d.chunk->offset = 0;
@@ -50,6 +58,7 @@ private:
         d.chunk->size = frames * 8;
     }
 
+    std::atomic<bool> markPending_{false};
     std::uint64_t frame_ = 0;  // the data thread's
 };
 

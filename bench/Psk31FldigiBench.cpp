@@ -12,13 +12,15 @@
 //   before or after it), the same for a parec recording of the source taken at the same time and
 //   rate and read by the benchmark's own receiver (what reached the device), and the feed's
 //   counters over the pass as BM_ToneSteps reports them.
-// - BM_Psk31FldigiTransmit: VM_DAX_BENCH_PASSES overs of the same text sent by fldigi in BPSK31
-//   through "velmorasdr_dax_tx" at the quantum it asks for, the radio keyed by the benchmark: the
-//   errors in what the radio received and in a parec recording of the device's monitor taken at
-//   the same time, both read by the benchmark's own receiver (errors inside the text), how many
-//   overs were worse at the radio, and the transmit feed's counters.
+// - BM_Psk31FldigiTransmit/<load>: VM_DAX_BENCH_PASSES overs of the same text sent by fldigi in
+//   BPSK31 through "velmorasdr_dax_tx" at the quantum it asks for, the radio keyed by the
+//   benchmark: the errors in what the radio received and in a pw-record recording of the device's
+//   monitor taken at the same time (at real-time priority, as the benchmarks' recorders), both read
+//   by the benchmark's own receiver (errors inside the text), how many overs were worse at the
+//   radio, and the transmit feed's counters. With load 1, `stress-ng` on the benchmark's cores.
 #include "support/sim/SimDax.h"
 
+#include "DaxRecordings.h"
 #include "DaxRig.h"
 #include "Fldigi.h"
 #include "Psk31.h"
@@ -245,6 +247,7 @@ BENCHMARK(BM_Psk31Fldigi)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime(
 // buffers then). What the radio received from the sink, and a parec recording of the sink's
 // monitor taken at the same time, are read by the benchmark's own receiver.
 void BM_Psk31FldigiTransmit(benchmark::State& state) {
+    const bool load = state.range(0) != 0;
     const char* passesText = std::getenv("VM_DAX_BENCH_PASSES");
     const int overs = passesText ? std::atoi(passesText) : 5;
     const auto folder = std::filesystem::path(std::getenv("HOME")) / "psk31tx";
@@ -268,6 +271,7 @@ void BM_Psk31FldigiTransmit(benchmark::State& state) {
                       is("BPSK31"));
         fldigi.settle("modem.set_carrier", bench::Fldigi::number(int(kCarrierHz)),
                       "modem.get_carrier", is(std::to_string(int(kCarrierHz))));
+        const pid_t stress = load ? bench::startLoad(folder) : -1;
         const auto& radio = rig.session->radio;
         const std::uint32_t streamId = sim::SimDax::transmitStreamId(1);
         std::size_t radioErrors = 0, monitorErrors = 0, worse = 0;
@@ -275,15 +279,14 @@ void BM_Psk31FldigiTransmit(benchmark::State& state) {
         for (int over = 1; over <= overs; ++over) {
             const auto path = folder / ("monitor" + std::to_string(over) + ".wav");
             std::filesystem::remove(path);
-            const pid_t monitor = test::PrivatePipeWire::startClient(
-                {"parec", "--device=velmorasdr_dax_tx.monitor",
-                 "--rate=" + std::to_string(kMonitorRate), "--channels=1", "--format=float32le",
-                 "--file-format=wav", path.string()},
-                (folder / "parec.log").string());
+            const pid_t monitor = bench::startRecorder(
+                {"-P", "{ stream.capture.sink = true }", "--target", "velmorasdr_dax_tx", "--rate",
+                 std::to_string(kMonitorRate), "--channels", "2", "--format", "f32", path.string()},
+                (folder / "monitor.log").string());
             test::waitFor(
                 [&] {
                     std::error_code ignored;
-                    return std::filesystem::file_size(path, ignored) > 44 + 4 * kMonitorRate &&
+                    return std::filesystem::file_size(path, ignored) > 44 + 8 * kMonitorRate &&
                            !ignored;
                 },
                 20s);
@@ -322,6 +325,9 @@ void BM_Psk31FldigiTransmit(benchmark::State& state) {
                          shown(atRadio).c_str(), over, shown(atMonitor).c_str());
             DaxRig::pass(2s);
         }
+        if (stress > 0) {
+            test::PrivatePipeWire::interrupt(stress);
+        }
         state.counters["overs"] = overs;
         state.counters["radio_errors"] = double(radioErrors);
         state.counters["monitor_errors"] = double(monitorErrors);
@@ -329,7 +335,12 @@ void BM_Psk31FldigiTransmit(benchmark::State& state) {
         bench::TransmitCounters::of(rig).since(transmitBefore).report(state.counters);
     }
 }
-BENCHMARK(BM_Psk31FldigiTransmit)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Psk31FldigiTransmit)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace vm

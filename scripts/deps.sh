@@ -19,7 +19,8 @@ packages=(
   desktop-file-utils appstream librsvg2-bin xdg-utils dpkg-dev
   xvfb xauth imagemagick xdotool openbox x11-utils libxcb1-dev libx11-dev
   libhamlib-utils wsjtx stress-ng
-  pipewire pipewire-bin wireplumber pipewire-pulse pulseaudio-utils libpipewire-0.3-dev
+  pipewire pipewire-bin wireplumber pipewire-pulse pipewire-jack pulseaudio-utils
+  libpipewire-0.3-dev
   dbus-daemon iproute2 util-linux
 )
 

@@ -154,11 +154,11 @@ void AudioStream::deliverOnRunQueue(std::function<void()> deliver) {
     });
 }
 
-void AudioStream::sendPacket(const PacketKind& kind, std::size_t payloadBytes,
+bool AudioStream::sendPacket(const PacketKind& kind, std::size_t payloadBytes,
                              const std::function<void(char* payload)>& fill) {
     const auto link = radio();
     if (!link) {
-        return;
+        return false;
     }
     VITA packet;
     packet.buffer = std::make_shared<Bytes>(kVitaStreamHeaderSize + payloadBytes, '\0');
@@ -177,12 +177,13 @@ void AudioStream::sendPacket(const PacketKind& kind, std::size_t payloadBytes,
     packet.informationClassCode = kind.informationClassCode;
     packet.packetClassCode = kind.packetClassCode;
     if (!VITA::encodeVitaPacket(packet)) {
-        return;
+        return false;
     }
     fill(packet.buffer->data() + kVitaStreamHeaderSize);
-    link->txStreamPacket(*packet.buffer);
+    const bool left = link->txStreamPacket(*packet.buffer);
     rcTxPackets_.fetch_add(1);
     rcTxBytes_.fetch_add(static_cast<std::int64_t>(packet.buffer->size()));
+    return left;
 }
 
 }  // namespace vm

@@ -91,8 +91,8 @@ protected:
     };
     // Builds one packet of `payloadBytes` after the 28-byte header (its size field counts whole
     // words, rounded up), lets `fill` write the payload, takes the next packet count and sends
-    // it through the radio. Nothing without a radio.
-    void sendPacket(const PacketKind& kind, std::size_t payloadBytes,
+    // it through the radio. Nothing without a radio. True when the packet left.
+    bool sendPacket(const PacketKind& kind, std::size_t payloadBytes,
                     const std::function<void(char* payload)>& fill);
 
     mutable Mutex lock_;  // the object's lock

@@ -94,21 +94,25 @@ void DAXAudio::streamHandler(const VITA& packet) {
     countReceived(packet.datagram.size());
 }
 
-void DAXAudio::streamSend(const float* samples, std::int64_t frames) {
+std::int64_t DAXAudio::streamSend(const float* samples, std::int64_t frames) {
     if (transmitEnabled().value_or(0) == 0 || !slice() || frames <= 0 || !samples) {
-        return;
+        return 0;
     }
+    std::int64_t left = 0;
     const std::uint32_t id = intFromHexString(txStreamId().value_or(""));
     const auto* bytes = reinterpret_cast<const char*>(samples);
     for (std::int64_t sent = 0; sent < frames;) {
         const std::int64_t n = std::min<std::int64_t>(frames - sent, kFramesPerPacket);
         const auto payloadBytes = static_cast<std::size_t>(n) * 8;
-        sendPacket({1, id, kInformationClassCode, kPacketClassCode}, payloadBytes,
-                   [&](char* payload) {
-                       swapWords(bytes + sent * 8, payload, static_cast<std::size_t>(n) * 2);
-                   });
+        if (sendPacket({1, id, kInformationClassCode, kPacketClassCode}, payloadBytes,
+                       [&](char* payload) {
+                           swapWords(bytes + sent * 8, payload, static_cast<std::size_t>(n) * 2);
+                       })) {
+            left += n;
+        }
         sent += n;
     }
+    return left;
 }
 
 }  // namespace vm

@@ -43,8 +43,9 @@ public:
     // delegate (samples of 4 bytes, numSamples counting frames).
     void streamHandler(const VITA& packet) override;
     // Interleaved stereo floats in host order, `frames` frames, sent in packets of up to 256
-    // frames; only while transmit is enabled and a slice is set.
-    void streamSend(const float* samples, std::int64_t frames);
+    // frames; only while transmit is enabled and a slice is set. Answers the frames of the
+    // packets that left (the socket took them).
+    std::int64_t streamSend(const float* samples, std::int64_t frames);
 
     void setTransmitEnabled(bool enabled);
     void setRxGain(int gain);

@@ -6,7 +6,10 @@
 
 namespace vm {
 
-DaxTransmitBuffer::DaxTransmitBuffer(std::uint32_t sampleRate) : sampleRate_(sampleRate) {
+DaxTransmitBuffer::DaxTransmitBuffer(std::uint32_t sampleRate, double leastCushionSeconds)
+    : sampleRate_(sampleRate),
+      leastCushion_(
+          std::max(std::uint32_t(std::lround(sampleRate * leastCushionSeconds)), kPacketFrames)) {
     ready_ = RingBufferInit(&ring_, std::uint32_t(sampleRate * kRingSeconds) * kBytesPerFrame);
 }
 
@@ -17,7 +20,7 @@ std::uint32_t DaxTransmitBuffer::heldFrames() const {
 }
 
 std::uint32_t DaxTransmitBuffer::cushion(std::uint32_t extra) const {
-    return std::max(kCushionCycles * largestCycle_.load(), kPacketFrames) + extra;
+    return std::max(kCushionCycles * largestCycle_.load(), leastCushion_) + extra;
 }
 
 std::uint32_t DaxTransmitBuffer::growth() const {
@@ -45,9 +48,10 @@ void DaxTransmitBuffer::take(std::uint32_t frames, const Send& send) {
     if (frames == 0) {
         return;
     }
-    send(tail, frames);
+    const std::uint32_t left = std::min(send(tail, frames), frames);
     RingBufferConsume(&ring_, frames * kBytesPerFrame);
-    sent_.fetch_add(frames);
+    sent_.fetch_add(left);
+    notSent_.fetch_add(frames - left);
 }
 
 void DaxTransmitBuffer::send(DispatchClock::time_point now, const Send& send) {
@@ -72,7 +76,8 @@ void DaxTransmitBuffer::send(DispatchClock::time_point now, const Send& send) {
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     const auto due =
         std::uint64_t(std::floor(std::max(elapsed, 0.0) * sampleRate_)) + kPacketFrames;
-    while (paced_ + kPacketFrames <= due) {
+    for (std::uint32_t packets = 0; paced_ + kPacketFrames <= due && packets < kMostPacketsAtOnce;
+         ++packets) {
         if (held < kPacketFrames) {
             // Dry: the graph handed over nothing for longer than the cushion, or the program
             // stopped playing. The radio goes without until the cushion, a step larger, is there

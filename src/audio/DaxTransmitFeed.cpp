@@ -1,8 +1,8 @@
 #include "audio/DaxTransmitFeed.h"
 
 #include "audio/DAXAudio.h"
-#include "platform/core/DispatchSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/RealTime.h"
 #include "radio/Radio.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ constexpr std::uint32_t kChunkFrames = 256;
 constexpr auto kReportInterval = std::chrono::seconds(1);
 // The sender's period: a packet's time at the radio's rate.
 constexpr auto kSendInterval =
-    std::chrono::duration_cast<DispatchClock::duration>(std::chrono::duration<double>(
+    std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(
         double(DaxTransmitBuffer::kPacketFrames) / DAXAudio::kSampleRate));
 
 // The radio's interlock states in which it is keyed, about to key or about to unkey.
@@ -37,17 +37,14 @@ bool keyedForUs(const Radio& radio) {
 }  // namespace
 
 DaxTransmitFeed::DaxTransmitFeed()
-    : queue_(DispatchQueue::serial("com.velmorasoftware.vmsdr.daxTransmitQueue")),
-      buffer_(DAXAudio::kSampleRate) {}
+    : buffer_(DAXAudio::kSampleRate),
+      sender_("dax-tx-sender", kSendInterval, realtime::kSenderPriority, [this] { tick(); }) {}
 
 DaxTransmitFeed::~DaxTransmitFeed() {
     if (const auto radio = radio_.lock()) {
         for (const auto token : watches_) {
             radio->removeObserver(token);
         }
-    }
-    if (timer_) {
-        timer_->cancel();
     }
 }
 
@@ -121,29 +118,20 @@ void DaxTransmitFeed::follow() {
         std::lock_guard sending(sending_);
         open_.store(false);
         report();
-        if (const auto target = stream_.lock()) {
-            buffer_.flush([&](const float* frames, std::uint32_t count) {
-                target->streamSend(frames, count);
-            });
-        }
-        timer_->cancel();
-        timer_.reset();
+        const auto target = stream_.lock();
+        buffer_.flush([&](const float* frames, std::uint32_t count) {
+            return target ? std::uint32_t(target->streamSend(frames, count)) : 0u;
+        });
+        sender_.pause();
         return;
     }
     if (open && !open_.load()) {
         {
             std::lock_guard sending(sending_);
             buffer_.reset();
+            open_.store(true);
         }
-        timer_ = DispatchSource::makeTimer(queue_);
-        timer_->setTimer(DispatchClock::duration::zero(), kSendInterval);
-        timer_->setEventHandler([weak = weak_from_this()] {
-            if (const auto self = weak.lock()) {
-                self->tick();
-            }
-        });
-        open_.store(true);
-        timer_->resume();
+        sender_.resume();
     }
 }
 
@@ -155,7 +143,7 @@ void DaxTransmitFeed::tick() {
     }
     report();
     buffer_.send(DispatchClock::now(), [&](const float* frames, std::uint32_t count) {
-        target->streamSend(frames, count);
+        return std::uint32_t(target->streamSend(frames, count));
     });
 }
 

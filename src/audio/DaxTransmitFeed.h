@@ -12,22 +12,25 @@
 // interlock reported after it has been seen unkeyed does.
 //
 // While open, the frames go through a DaxTransmitBuffer: read on the server's real-time thread,
-// sent to the radio a packet at a time at the radio's rate on the feed's own queue, a cushion of a
-// few of the graph's cycles between the two, so that a cycle the graph did not run reaches the
-// radio without a gap. What was read and sent is counted, with the buffer's underruns and the
-// cycles the graph passed over without the sink.
+// sent to the radio a packet at a time at the radio's rate by a sender thread of the feed's own, a
+// cushion of a few of the graph's cycles between the two, so that a cycle the graph did not run
+// reaches the radio without a gap. The sender keeps its pace on the machine's clock and runs at
+// real-time priority where it is granted (PacedThread.h): on a busy machine a thread of the
+// dispatch pool waited seconds now and then, and the radio went without. What was read, sent and
+// not sent is counted, with the buffer's underruns and the cycles the graph passed over without
+// the sink.
 //
 // Nothing but audio leaves: a sample that is not finite goes as silence and every other is held
 // within full scale (+-1.0), with a log line at most once a second while it has to.
 //
 // Threads: capture and cyclesMissed on the sound server's real-time thread (no lock, no
-// allocation); the rest from any thread.
+// allocation); the sending on the feed's sender thread; the rest from any thread.
 #include "audio/DaxTransmitBuffer.h"
 #include "platform/audio/SoundServer.h"
 #include "platform/core/DispatchClock.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/Mutex.h"
 #include "platform/core/Observable.h"
+#include "platform/core/PacedThread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -39,7 +42,6 @@
 namespace vm {
 
 class DAXAudio;
-class DispatchSource;
 class Radio;
 
 class DaxTransmitFeed : public SoundSinkFeed, public std::enable_shared_from_this<DaxTransmitFeed> {
@@ -57,11 +59,13 @@ public:
     void capture(const float* in, std::uint32_t frames, std::uint32_t cycle) override;
     void cyclesMissed(double seconds) override;
 
-    // Frames read from the sink while open, handed to a stream, and read but never sent (the
-    // buffer full, or read as the feed closed); the buffer's underruns.
+    // Frames read from the sink while open, sent to the radio (their packets left), read but
+    // never handed on (the buffer full, or read as the feed closed), and handed on but not sent
+    // (the stream or its socket did not take them); the buffer's underruns.
     std::uint64_t framesRead() const { return buffer_.framesRead(); }
     std::uint64_t framesSent() const { return buffer_.framesSent(); }
     std::uint64_t framesDropped() const { return buffer_.framesDropped(); }
+    std::uint64_t framesNotSent() const { return buffer_.framesNotSent(); }
     std::uint64_t underruns() const { return buffer_.underruns(); }
     // The frames the buffer waits for before sending: its latency.
     std::uint32_t cushionFrames() const { return buffer_.cushionFrames(); }
@@ -70,11 +74,13 @@ public:
     std::uint64_t serverFramesMissed() const { return missed_.load(); }
     // Samples made silence or held at full scale.
     std::uint64_t samplesRepaired() const { return notFinite_.load() + outOfRange_.load(); }
+    // The sender runs at real-time priority.
+    bool senderRealTime() const { return sender_.realTime(); }
 
 private:
     // Reads the radio's transmit state anew and opens or closes the feed.
     void follow();
-    // On the queue: hands on what is due.
+    // On the sender thread: hands on what is due.
     void tick();
     // Copies `samples` into `out`, repaired; counts what it had to repair.
     void repair(const float* in, float* out, std::uint32_t samples);
@@ -90,11 +96,9 @@ private:
     std::vector<Observable::Token> watches_;
     std::atomic<bool> open_{false};
     // Under mutex_: the key as follow() last read it, and whether this program unkeyed since the
-    // interlock was last seen unkeyed; the sender's timer while open.
+    // interlock was last seen unkeyed.
     bool keyedHere_ = false;
     bool unkeyedHere_ = false;
-    std::shared_ptr<DispatchSource> timer_;
-    const DispatchQueuePtr queue_;
     DaxTransmitBuffer buffer_;
     std::atomic<std::uint64_t> stalls_{0};
     std::atomic<std::uint64_t> missed_{0};
@@ -104,6 +108,8 @@ private:
     std::uint64_t notFiniteLogged_ = 0;
     std::uint64_t outOfRangeLogged_ = 0;
     std::optional<DispatchClock::time_point> lastReport_;
+    // Last: its thread ends before the rest goes.
+    PacedThread sender_;
 };
 
 }  // namespace vm

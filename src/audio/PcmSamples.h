@@ -1,6 +1,6 @@
 #pragma once
-// Reads and writes one sample of interleaved PCM as a float in -1..1, for the two formats the
-// receive ring holds.
+// Reads and writes one sample of interleaved PCM as a float in -1..1, for the formats the receive
+// rings hold.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -12,6 +12,7 @@ namespace vm {
 enum class PcmSampleKind {
     Int16,             // host order
     BigEndianFloat32,  // the radio's uncompressed format
+    Float32,           // host order, as a DAX stream hands its frames on
 };
 
 struct PcmSamples {
@@ -31,7 +32,8 @@ struct PcmSamples {
         }
         std::uint32_t word;
         std::memcpy(&word, at, 4);
-        return std::bit_cast<float>(__builtin_bswap32(word));
+        return std::bit_cast<float>(kind == PcmSampleKind::Float32 ? word
+                                                                   : __builtin_bswap32(word));
     }
 
     void write(void* base, std::uint32_t frame, std::uint32_t channel, float value) const {
@@ -43,7 +45,8 @@ struct PcmSamples {
             std::memcpy(at, &sample, 2);
             return;
         }
-        const std::uint32_t word = __builtin_bswap32(std::bit_cast<std::uint32_t>(value));
+        const auto bits = std::bit_cast<std::uint32_t>(value);
+        const std::uint32_t word = kind == PcmSampleKind::Float32 ? bits : __builtin_bswap32(bits);
         std::memcpy(at, &word, 4);
     }
 };

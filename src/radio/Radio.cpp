@@ -127,7 +127,7 @@ std::optional<std::uint32_t> Radio::commandToRadio(const std::string& command,
     return commands_->commandToRadio(command, std::move(notify));
 }
 
-void Radio::txStreamPacket(const Bytes& packet) { streams_->txStreamPacket(packet); }
+bool Radio::txStreamPacket(const Bytes& packet) { return streams_->txStreamPacket(packet); }
 
 void Radio::cmdNewAudioStream(int daxChannel) { streams_->cmdNewAudioStream(daxChannel); }
 

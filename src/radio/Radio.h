@@ -110,7 +110,7 @@ public:
     void commandToRadio(const std::string& command) override;
     std::optional<std::uint32_t> commandToRadio(const std::string& command,
                                                 std::weak_ptr<RadioDelegate> notify) override;
-    void txStreamPacket(const Bytes& packet) override;
+    bool txStreamPacket(const Bytes& packet) override;
     std::shared_ptr<Slice> sliceAt(int number) const override;
     void cmdNewAudioStream(int daxChannel) override;
     void cmdNewAudioStreamV3(int daxChannel) override;

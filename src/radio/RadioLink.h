@@ -31,8 +31,9 @@ public:
 
     // --- What the audio stream objects need of their session.
     // One encoded stream packet to the radio's stream port (nothing until the radio's streams
-    // have reached us, or without a stream manager). Never blocks.
-    virtual void txStreamPacket(const Bytes& packet) = 0;
+    // have reached us, or without a stream manager). Never blocks. True when the packet left
+    // (the socket took it).
+    virtual bool txStreamPacket(const Bytes& packet) = 0;
     // The slice in slot `number` (0..7); nullptr for an empty slot or another number.
     virtual std::shared_ptr<Slice> sliceAt(int number) const = 0;
     // Asks the radio for a DAX receive stream of the channel; the reply files a new DAXAudio.

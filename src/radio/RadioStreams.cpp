@@ -46,10 +46,9 @@ void RadioStreams::registerRemoteUdp(const std::string& clientHandle) {
     }
 }
 
-void RadioStreams::txStreamPacket(const Bytes& packet) {
-    if (const auto manager = own_.vitaManager()) {
-        manager->txStreamPacket(packet);
-    }
+bool RadioStreams::txStreamPacket(const Bytes& packet) {
+    const auto manager = own_.vitaManager();
+    return manager && manager->txStreamPacket(packet);
 }
 
 }  // namespace vm

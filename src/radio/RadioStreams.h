@@ -47,7 +47,7 @@ public:
     // A DoroLink radio's stream registration, once the handle is known.
     void registerRemoteUdp(const std::string& clientHandle);
     // One encoded stream packet to the radio's stream port (nothing without a stream manager).
-    void txStreamPacket(const Bytes& packet);
+    bool txStreamPacket(const Bytes& packet);
 
     // --- DAX and remote-audio stream commands (RadioAudioStreams.cpp). Sent at once from the
     // calling thread; texts are inserted as given.

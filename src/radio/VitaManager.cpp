@@ -4,6 +4,7 @@
 
 #include "net/PosixError.h"
 #include "platform/core/Log.h"
+#include "platform/core/RealTime.h"
 #include "platform/core/TextValues.h"
 #include "radio/RadioState.h"
 
@@ -112,6 +113,7 @@ bool VitaManager::startReceiving(int fd) {
 // On the receiving thread. The watch resumes once the waiting datagrams have been read, so that
 // it never finds the same ones again; when the queue is busy, its next turn reads them.
 bool VitaManager::datagramsWaiting() {
+    askForRealTime();
     auto read = std::make_shared<PendingRead>();
     {
         std::lock_guard lock(receiveMutex_);
@@ -145,6 +147,24 @@ bool VitaManager::datagramsWaiting() {
     std::lock_guard lock(receiveMutex_);
     pendingRead_.reset();
     return more;
+}
+
+// On the receiving thread: the radio's audio reaches its rings through it, and at normal
+// priority a busy machine holds it back for a tenth of a second now and then. Asked again when the
+// sound server's client comes, whose means may grant what the system itself refused.
+void VitaManager::askForRealTime() {
+    const std::uint64_t generation = realtime::generation();
+    if (receiveRealTime_ || generation == receiveAskedAt_) {
+        return;
+    }
+    const bool first = receiveAskedAt_ == kNeverAsked;
+    receiveAskedAt_ = generation;
+    receiveRealTime_ = realtime::makeThisThreadRealTime(realtime::kReceivePriority);
+    if (receiveRealTime_) {
+        log("VitaManager:receiving thread at real-time priority:[{}]", realtime::kReceivePriority);
+    } else if (first) {
+        log("VitaManager:receiving thread at normal priority:[real-time priority not granted]");
+    }
 }
 
 // On `vitaRunQueue`: the datagrams waiting, several to a system call, at most kReceiveRounds

@@ -5,7 +5,8 @@
 // datagram and routes it by packet class code and stream id to the object that owns the stream,
 // and sends the audio streams' packets to the radio.
 //
-// Threads: a receiving thread of its own waits for the stream socket; reading, routing, meter
+// Threads: a receiving thread of its own, at real-time priority where it is granted
+// (platform/core/RealTime.h), waits for the stream socket; reading, routing, meter
 // parsing, socket reports and the ping timer run on `vitaRunQueue` (the receiving thread claims
 // it when it is free); the registration loop on a low-priority global queue; txStreamPacket() on
 // the caller's (audio) thread. Meter values reach their meters on the main queue.
@@ -90,7 +91,8 @@ public:
     // One text datagram through the stream socket to host:port.
     void sendUdp(const std::string& text);
     // An encoded packet of an audio stream, sent to the radio once its streams have reached us.
-    void txStreamPacket(const Bytes& packet);
+    // True when the socket took the packet.
+    bool txStreamPacket(const Bytes& packet);
 
     // The receive path of one datagram, on `vitaRunQueue` (the receiving thread calls it).
     void receiveDatagram(const Bytes& data);
@@ -138,6 +140,7 @@ private:
     bool createTxSocket();
     bool startReceiving(int fd);
     bool datagramsWaiting();
+    void askForRealTime();
     bool readDatagrams();
     void stopReceiving();
     void routeStreamPacket(const VITA& packet);
@@ -176,6 +179,10 @@ private:
     Mutex receiveMutex_;  // guards the two below
     bool receiveStopping_ = false;
     std::shared_ptr<PendingRead> pendingRead_;
+    // The receiving thread's: whether it runs at real-time priority, and when it last asked.
+    static constexpr std::uint64_t kNeverAsked = ~std::uint64_t(0);
+    bool receiveRealTime_ = false;
+    std::uint64_t receiveAskedAt_ = kNeverAsked;
     mutable Mutex mutex_;  // guards the handle and the timer
     std::string clientHandle_;
     DispatchSourcePtr vitaPingTimer_;

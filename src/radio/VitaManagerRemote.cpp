@@ -87,9 +87,9 @@ void VitaManager::pingTimerFired() {
     }
 }
 
-void VitaManager::txStreamPacket(const Bytes& packet) {
+bool VitaManager::txStreamPacket(const Bytes& packet) {
     if (!vitaPacketReceived() || txSocket_ == -1) {
-        return;
+        return false;
     }
     // Never blocks the audio thread: a full send buffer counts as a time-out for this packet.
     const ssize_t sent =
@@ -97,13 +97,14 @@ void VitaManager::txStreamPacket(const Bytes& packet) {
                  reinterpret_cast<const ::sockaddr*>(destAddress_.data()),
                  static_cast<socklen_t>(destAddress_.size()));
     if (sent >= 0) {
-        return;
+        return true;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
         log("VitaManager:txStreamPacket send error: kCFSocketTimeout");
     } else {
         log("VitaManager:txStreamPacket send error: kCFSocketError");
     }
+    return false;
 }
 
 }  // namespace vm

@@ -41,9 +41,10 @@ public:
     }
     std::shared_ptr<RadioInstance> radioRecord() const override { return record; }
     int logLevel() const override { return 0; }
-    void txStreamPacket(const Bytes& packet) override {
+    bool txStreamPacket(const Bytes& packet) override {
         std::lock_guard lock(mutex);
         packets.push_back(packet);
+        return true;
     }
     std::shared_ptr<Slice> sliceAt(int number) const override {
         return number == 2 ? slice : nullptr;

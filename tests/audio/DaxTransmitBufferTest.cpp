@@ -43,6 +43,7 @@ Received run(DaxTransmitBuffer& buffer, const std::vector<double>& cycles, doubl
         }
         radio.sentAt.push_back(now);
         radio.packetFrames.push_back(count);
+        return count;
     };
     std::size_t next = 0;
     std::uint32_t counted = 0;
@@ -73,9 +74,9 @@ bool counting(const std::vector<float>& frames) {
 // Four seconds of the graph's cycles; the graph runs the 30th late, together with the 31st, and
 // passes over the 100th (its frames come a cycle late from then on). The radio hears every frame,
 // in order, a packet every 128 frames' time from the moment three cycles were held (the latency,
-// 64 ms here), within the sender's millisecond; nothing runs dry.
+// 64 ms here, with no least cushion), within the sender's millisecond; nothing runs dry.
 TEST(DaxTransmitBuffer, EveryFrameInOrderAtTheRadiosRateThroughCyclesTheGraphDidNotRun) {
-    DaxTransmitBuffer buffer(kRate);
+    DaxTransmitBuffer buffer(kRate, 0);
     const double period = double(kCycle) / kRate;
     std::vector<double> cycles;
     for (int n = 0; n < 190; ++n) {
@@ -102,6 +103,7 @@ TEST(DaxTransmitBuffer, EveryFrameInOrderAtTheRadiosRateThroughCyclesTheGraphDid
         for (std::uint32_t i = 0; i < count; ++i) {
             rest.frames.push_back(f[2 * i]);
         }
+        return count;
     });
     std::vector<float> all = radio.frames;
     all.insert(all.end(), rest.frames.begin(), rest.frames.end());
@@ -115,7 +117,7 @@ TEST(DaxTransmitBuffer, EveryFrameInOrderAtTheRadiosRateThroughCyclesTheGraphDid
 // sending waits for the cushion and a step more, and goes on with the next frame: nothing lost,
 // nothing sent twice. A new transmission starts empty; what was left is counted dropped.
 TEST(DaxTransmitBuffer, RunningDryWaitsForALargerCushionAndLosesNothing) {
-    DaxTransmitBuffer buffer(kRate);
+    DaxTransmitBuffer buffer(kRate, 0);
     const double period = double(kCycle) / kRate;
     std::vector<double> cycles;
     for (int n = 0; n < 60; ++n) {
@@ -143,19 +145,76 @@ TEST(DaxTransmitBuffer, RunningDryWaitsForALargerCushionAndLosesNothing) {
 // The program stops playing before it unkeys: the ring runs dry, but nothing comes after, so the
 // radio heard no gap: no underrun, and the next transmission waits for no larger cushion.
 TEST(DaxTransmitBuffer, RunningDryAtTheEndOfATransmissionIsNoUnderrun) {
-    DaxTransmitBuffer buffer(kRate);
+    DaxTransmitBuffer buffer(kRate, 0);
     const double period = double(kCycle) / kRate;
     std::vector<double> cycles;
     for (int n = 0; n < 20; ++n) {
         cycles.push_back(n * period);
     }
     const Received radio = run(buffer, cycles, 1.0);
-    buffer.flush([](const float*, std::uint32_t) {});
+    buffer.flush([](const float*, std::uint32_t count) { return count; });
     EXPECT_EQ(buffer.underruns(), 0u);
     EXPECT_EQ(buffer.framesSent(), 20u * kCycle);
     buffer.reset();
     EXPECT_EQ(buffer.cushionFrames(), kPacket) << "no cycle handed over yet, no growth";
     EXPECT_TRUE(counting(radio.frames));
+}
+
+// Short cycles of a graph that asks for little latency: the cushion is the least one, not three
+// cycles, and the sending begins once it is held.
+TEST(DaxTransmitBuffer, TheCushionIsTheLeastOneWhenThreeCyclesAreLess) {
+    DaxTransmitBuffer buffer(kRate);
+    const auto least = std::uint32_t(kRate * DaxTransmitBuffer::kLeastCushionSeconds);
+    std::vector<float> cycle(2 * 128);
+    for (std::uint32_t held = 0; held < least; held += 128) {
+        EXPECT_EQ(buffer.framesSent(), 0u) << "with " << held << " held";
+        buffer.write(cycle.data(), 128, 128);
+        buffer.send(at(0), [](const float*, std::uint32_t count) { return count; });
+    }
+    EXPECT_EQ(buffer.cushionFrames(), least);
+    EXPECT_EQ(buffer.framesSent(), kPacket);
+}
+
+// The sender comes a fifth of a second late (its thread held back): it catches up a few packets at
+// a time, in order, never in one burst. A packet the way to the radio does not take is counted,
+// not sent again: every frame read is sent, dropped or not sent.
+TEST(DaxTransmitBuffer, ALateSenderCatchesUpAFewPacketsAtATimeAndCountsWhatDidNotLeave) {
+    DaxTransmitBuffer buffer(kRate, 0);
+    std::vector<float> block(2 * kRate);
+    for (std::uint32_t f = 0; f < kRate; ++f) {
+        block[2 * f] = block[2 * f + 1] = float(f);
+    }
+    for (std::uint32_t f = 0; f < kRate; f += kCycle) {
+        buffer.write(block.data() + 2 * f, std::min(kCycle, kRate - f), kCycle);
+    }
+    std::vector<float> heard;
+    std::vector<std::size_t> perCall;
+    int refused = 0;
+    const auto send = [&](const float* frames, std::uint32_t count) -> std::uint32_t {
+        ++perCall.back();
+        if (heard.size() == 3 * kPacket && refused++ == 0) {
+            return 0;  // the socket's buffer was full
+        }
+        for (std::uint32_t f = 0; f < count; ++f) {
+            heard.push_back(frames[2 * f]);
+        }
+        return count;
+    };
+    for (const double now : {0.0, 0.2, 0.2, 0.205, 0.21, 0.215, 0.22, 0.225, 0.23, 0.235, 0.24}) {
+        perCall.push_back(0);
+        buffer.send(at(now), send);
+    }
+    EXPECT_EQ(perCall.front(), 1u);
+    for (std::size_t c = 1; c < perCall.size(); ++c) {
+        EXPECT_EQ(perCall[c], DaxTransmitBuffer::kMostPacketsAtOnce) << "call " << c;
+    }
+    EXPECT_EQ(buffer.framesNotSent(), kPacket);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        ASSERT_EQ(heard[i], float(i < 3 * kPacket ? i : i + kPacket)) << "frame " << i;
+    }
+    buffer.flush([&](const float*, std::uint32_t count) { return count; });
+    EXPECT_EQ(buffer.framesSent() + buffer.framesNotSent() + buffer.framesDropped(),
+              buffer.framesRead());
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ public:
     std::shared_ptr<RadioInstance> radioRecord() const override { return record_; }
     int logLevel() const override { return 0; }
     // The display objects use nothing of the session's audio.
-    void txStreamPacket(const Bytes&) override {}
+    bool txStreamPacket(const Bytes&) override { return true; }
     std::shared_ptr<Slice> sliceAt(int) const override { return nullptr; }
     void cmdNewAudioStream(int) override {}
     void cmdNewAudioStreamV3(int) override {}

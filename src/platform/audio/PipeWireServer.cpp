@@ -4,9 +4,13 @@
 
 #include "platform/audio/PipeWireStream.h"
 #include "platform/core/Log.h"
+#include "platform/core/RealTime.h"
 
 #include <pipewire/extensions/metadata.h>
 #include <pipewire/pipewire.h>
+#include <spa/support/thread.h>
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -61,6 +65,16 @@ std::shared_ptr<PipeWireServer> PipeWireServer::start(const std::string& clientN
     pw_thread_loop_lock(server->loop_);
     server->connect();
     pw_thread_loop_unlock(server->loop_);
+    // The program's other audio threads get real-time priority as the server's data thread does
+    // (module-rt: directly, or through RealtimeKit for a desktop user).
+    if (server->connection_->context &&
+        pw_context_get_object(server->connection_->context, SPA_TYPE_INTERFACE_ThreadUtils)) {
+        realtime::setGranter(server.get(),
+                             [weak = std::weak_ptr<PipeWireServer>(server)](int priority) {
+                                 const auto self = weak.lock();
+                                 return self && self->makeThisThreadRealTime(priority);
+                             });
+    }
     return server;
 }
 
@@ -93,6 +107,7 @@ PipeWireServer::PipeWireServer(const std::string& clientName)
 }
 
 PipeWireServer::~PipeWireServer() {
+    realtime::clearGranter(this);
     pw_thread_loop_lock(loop_);
     disconnect();
     pw_loop_destroy_source(pw_thread_loop_get_loop(loop_), connection_->retryTimer);
@@ -279,6 +294,13 @@ void PipeWireServer::setStatusListener(std::function<void(const SoundServerStatu
         listener_(status_);
     }
     pw_thread_loop_unlock(loop_);
+}
+
+bool PipeWireServer::makeThisThreadRealTime(int priority) {
+    auto* utils = static_cast<spa_thread_utils*>(
+        pw_context_get_object(connection_->context, SPA_TYPE_INTERFACE_ThreadUtils));
+    return utils && spa_thread_utils_acquire_rt(
+                        utils, reinterpret_cast<spa_thread*>(pthread_self()), priority) == 0;
 }
 
 int PipeWireServer::sessionManagerReturns() const {

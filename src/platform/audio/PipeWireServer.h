@@ -11,6 +11,9 @@
 // are made again once it is back; when the session manager comes back (its "default" metadata
 // object appears again) every stream is made again, so that the new manager configures it.
 //
+// While it runs, it is the program's granter of real-time priority (platform/core/RealTime.h): the
+// context's thread utilities of its module-rt, as its own data thread gets it.
+//
 // Threads: any thread may call; the loop's lock guards the state. Devices hold the server.
 #include "platform/audio/SoundServer.h"
 
@@ -39,6 +42,8 @@ public:
 
     // How many times the devices were made again for a returning session manager (for tests).
     int sessionManagerReturns() const;
+    // The calling thread at real-time priority, as the context's module-rt grants it.
+    bool makeThisThreadRealTime(int priority);
 
 private:
     struct Connection;  // the context, the core, its registry and their listeners

@@ -296,10 +296,10 @@ TEST_F(DaxPipeWire, AnFt8PeriodPlayedWithADataPttIsDecodedAtTheRadio) {
 
 // The radio sends one FT8 period (ft8sim's, -10 dB in 2.5 kHz) as DAX audio while pw-record records
 // the source at the decoder's 12 kHz: jt9 decodes the recording within 1 dB of what it decodes in
-// the period itself. Then again with the server stopped for 80 ms a second into the period: the
-// rate the source gives the server's resampler absorbs the stall slowly, nothing skipped, so it
-// never leaves 1,000 ppm of 1 and is within 200 ppm of it five seconds after, and the period
-// decodes.
+// the period itself. Then again with the server stopped for 80 ms a second into the period: what
+// its graph passed over is given up where the recorder lost that time, spliced, nothing skipped;
+// the rate the source gives the server's resampler never leaves 1,000 ppm of 1 and is within
+// 200 ppm of it five seconds after, and the period decodes.
 TEST_F(DaxPipeWire, AnFt8PeriodDecodesAtItsSnrAlsoThroughAStallOfTheServer) {
     const std::string message = "CQ K1ABC FN42";
     const auto ft8 = folder / "ft8";
@@ -372,7 +372,8 @@ TEST_F(DaxPipeWire, AnFt8PeriodDecodesAtItsSnrAlsoThroughAStallOfTheServer) {
         std::cout << "[ FT8      ] " << (stall ? "stall" : "clean") << ": snr "
                   << (decoded ? decoded->snr : 99) << " dB (the period's own " << original->snr
                   << " dB), " << (decoded ? decoded->frequency : 0) << " Hz, rate at most "
-                  << furthest * 1e6 << " ppm off, skipped " << feed->framesSkipped() << " in "
+                  << furthest * 1e6 << " ppm off, given up " << feed->framesCut() << " in "
+                  << feed->cuts() << " cuts, skipped " << feed->framesSkipped() << " in "
                   << feed->skips() << " skips, short periods " << feed->shortPeriods()
                   << ", packets lost " << devices().stream(1)->lostPacketCount.get() << "\n";
         std::vector<double> levels;  // each second's RMS, to tell silence and gaps

@@ -113,13 +113,12 @@ std::optional<SimDax::Answer> SimDax::answer(std::string_view command) {
     return std::nullopt;
 }
 
-void SimDax::recordTransmit(std::string_view datagram) {
+void SimDax::recordTransmit(std::string_view datagram, Clock::time_point at) {
     const auto packet = readStreamPacket(datagram);
     if (!packet || packet->packetClassCode != kClassDaxAudio) {
         return;
     }
     const auto samples = floatsFromBigEndian(packet->payload);
-    const auto at = Clock::now();
     std::lock_guard lock(mutex_);
     auto& kept = transmit_[packet->streamId];
     kept.insert(kept.end(), samples.begin(), samples.end());

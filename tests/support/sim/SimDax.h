@@ -55,8 +55,8 @@ public:
     };
     // None for a command that is not one of the DAX commands above.
     std::optional<Answer> answer(std::string_view command);
-    // A datagram the radio received: kept when it is a DAX transmit packet.
-    void recordTransmit(std::string_view datagram);
+    // A datagram the radio received at `at`: kept when it is a DAX transmit packet.
+    void recordTransmit(std::string_view datagram, Clock::time_point at);
 
     static uint32_t receiveStreamId(int channel) { return 0x20000000u | uint32_t(channel); }
     static uint32_t transmitStreamId(int channel) { return 0x21000000u | uint32_t(channel); }

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstring>
+#include <ctime>
 
 namespace vm::sim {
 
@@ -95,6 +98,15 @@ std::unique_ptr<SimRadio> SimRadio::start(SimRadioOptions options, std::string* 
     }
     radio->commandPort_ = localPort(radio->listenFd_.get());
     radio->udpPort_ = localPort(radio->udpFd_.get());
+    // The kernel stamps each datagram as it comes: a busy test process reads them late, but the
+    // radio's record of when the client's audio came stays true. Room for seconds of the client's
+    // audio meanwhile (where the system allows as much), so that none is lost on the way in.
+    const int on = 1;
+    ::setsockopt(radio->udpFd_.get(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    const int room = 8 << 20;
+    if (::setsockopt(radio->udpFd_.get(), SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) != 0) {
+        ::setsockopt(radio->udpFd_.get(), SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    }
     radio->thread_ = std::thread([r = radio.get()] { r->run(); });
     return radio;
 }
@@ -225,14 +237,34 @@ void SimRadio::readDatagrams(Events& events) {
     std::string buffer(65536, '\0');
     for (;;) {
         sockaddr_in from{};
-        socklen_t length = sizeof from;
-        const ssize_t n = ::recvfrom(udpFd_.get(), buffer.data(), buffer.size(), 0,
-                                     reinterpret_cast<sockaddr*>(&from), &length);
+        iovec part{buffer.data(), buffer.size()};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message{};
+        message.msg_name = &from;
+        message.msg_namelen = sizeof from;
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t n = ::recvmsg(udpFd_.get(), &message, 0);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return;
+        }
+        // When the kernel took it, on the steady clock.
+        auto arrived = SimDax::Clock::now();
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+                timespec stamp{};
+                std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+                const auto sinceStamp =
+                    std::chrono::system_clock::now().time_since_epoch() -
+                    (std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec));
+                arrived -= std::chrono::duration_cast<SimDax::Clock::duration>(
+                    std::max(sinceStamp, std::chrono::system_clock::duration::zero()));
+            }
         }
         SimDatagram datagram{endpointOf(from), buffer.substr(0, static_cast<size_t>(n))};
         if (datagram.bytes.starts_with("client udp_register ")) {
@@ -240,7 +272,7 @@ void SimRadio::readDatagrams(Events& events) {
         }
         recordTransmitAudio(datagram.bytes);
         if (dax_) {
-            dax_->recordTransmit(datagram.bytes);
+            dax_->recordTransmit(datagram.bytes, arrived);
         }
         datagrams_.push_back(datagram);
         events.datagrams.push_back(std::move(datagram));
