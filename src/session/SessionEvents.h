@@ -3,9 +3,9 @@
 // and bound, the program leaving the radio, the session ending and ended, this client's slice
 // added, removed or made active, its panadapter added or removed, a DAX receive stream of the open
 // radio made or taken away, the open radio's answer to a profile load or save, its transverters and
-// new notch filters reported, its GUI clients changed, its answer to a keep-alive ping. A room fills
-// the handlers it needs and keeps the subscription as long as it wants to hear them; dropping the
-// subscription ends them, also from within a handler.
+// new notch filters reported, its GUI clients changed, its answer to a keep-alive ping. A room
+// fills the handlers it needs and keeps the subscription as long as it wants to hear them; dropping
+// the subscription ends them, also from within a handler.
 #include "platform/core/Event.h"
 #include "radio/RadioProfileEvents.h"
 
