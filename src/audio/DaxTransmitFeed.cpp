@@ -3,7 +3,7 @@
 #include "audio/DAXAudio.h"
 #include "platform/core/Log.h"
 #include "platform/core/RealTime.h"
-#include "radio/Radio.h"
+#include "radio/RadioState.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +28,7 @@ bool keyed(Number interlockState) {
 }
 
 // The radio's interlock reports it keyed for this client.
-bool keyedForUs(const Radio& radio) {
+bool keyedForUs(const RadioState& radio) {
     const Text own = radio.clientHandle();
     const Text keyer = radio.txClientHandle();
     return keyed(radio.interlockState()) && own && !own->empty() && keyer && *keyer == *own;
@@ -59,8 +59,8 @@ std::shared_ptr<DAXAudio> DaxTransmitFeed::stream() const {
     return stream_.lock();
 }
 
-void DaxTransmitFeed::setRadio(const std::shared_ptr<Radio>& radio) {
-    std::shared_ptr<Radio> previous;
+void DaxTransmitFeed::setRadio(const std::shared_ptr<RadioState>& radio) {
+    std::shared_ptr<RadioState> previous;
     std::vector<Observable::Token> tokens;
     {
         std::lock_guard lock(mutex_);

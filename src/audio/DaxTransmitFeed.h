@@ -42,7 +42,7 @@
 namespace vm {
 
 class DAXAudio;
-class Radio;
+class RadioState;
 
 class DaxTransmitFeed : public SoundSinkFeed, public std::enable_shared_from_this<DaxTransmitFeed> {
 public:
@@ -51,8 +51,9 @@ public:
 
     void setStream(std::shared_ptr<DAXAudio> stream);
     std::shared_ptr<DAXAudio> stream() const;
-    // The session whose transmit state opens the feed; nullptr when it ends (the feed closes).
-    void setRadio(const std::shared_ptr<Radio>& radio);
+    // The state of the session whose transmit state opens the feed; nullptr when it ends (the
+    // feed closes).
+    void setRadio(const std::shared_ptr<RadioState>& radio);
     // This client transmits DAX audio now.
     bool isOpen() const { return open_.load(); }
 
@@ -92,7 +93,7 @@ private:
     Mutex sending_;
     std::weak_ptr<DAXAudio> stream_;
     std::atomic<bool> hasStream_{false};
-    std::weak_ptr<Radio> radio_;
+    std::weak_ptr<RadioState> radio_;
     std::vector<Observable::Token> watches_;
     std::atomic<bool> open_{false};
     // Under mutex_: the key as follow() last read it, and whether this program unkeyed since the

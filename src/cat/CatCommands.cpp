@@ -4,7 +4,7 @@
 #include "cat/CatSplit.h"
 #include "cat/CatStation.h"
 #include "objects/Slice.h"
-#include "radio/Radio.h"
+#include "radio/RadioState.h"
 
 namespace vm::cat {
 

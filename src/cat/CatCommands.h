@@ -36,7 +36,7 @@
 namespace vm {
 
 class CatStation;
-class Radio;
+class RadioState;
 class Slice;
 class Xvtr;
 
@@ -47,7 +47,7 @@ namespace cat {
 bool isVfoWord(std::string_view word);
 
 // The transverters the radio reports, copied.
-std::vector<std::shared_ptr<Xvtr>> transverters(const Radio& radio);
+std::vector<std::shared_ptr<Xvtr>> transverters(const RadioState& radio);
 
 struct CatReply {
     std::string bytes;

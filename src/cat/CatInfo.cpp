@@ -5,8 +5,8 @@
 #include "cat/CatModes.h"
 #include "cat/CatStation.h"
 #include "objects/Slice.h"
-#include "radio/Radio.h"
 #include "radio/RadioInstance.h"
+#include "radio/RadioState.h"
 #include "util/SharedFunctions.h"
 
 #include <fmt/format.h>

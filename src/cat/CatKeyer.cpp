@@ -3,8 +3,8 @@
 #include "cat/CatStation.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
 #include "radio/RadioInstance.h"
+#include "radio/RadioState.h"
 
 #include <atomic>
 #include <utility>
@@ -15,10 +15,10 @@ namespace {
 
 const char* sourceName(bool dax) { return dax ? "DAX" : "the microphone"; }
 
-bool transmitting(const Radio& radio) { return radio.txState().value_or(0) != 0; }
+bool transmitting(const RadioState& radio) { return radio.txState().value_or(0) != 0; }
 
 // The radio's identity across its sessions.
-std::string serialOf(const Radio& radio) {
+std::string serialOf(const RadioState& radio) {
     const auto instance = radio.radioInstance();
     return instance ? instance->serialNum.value_or("") : std::string();
 }
@@ -119,7 +119,7 @@ bool CatKeyer::sessionEnding() {
     return held;
 }
 
-void CatKeyer::sessionStarted(const std::shared_ptr<Radio>& radio) {
+void CatKeyer::sessionStarted(const std::shared_ptr<RadioState>& radio) {
     std::optional<bool> owed;
     {
         std::lock_guard lock(mutex_);
@@ -131,7 +131,7 @@ void CatKeyer::sessionStarted(const std::shared_ptr<Radio>& radio) {
     restoreSource(owed, "CatKeyer:sessionStarted:");
 }
 
-void CatKeyer::watch(const std::shared_ptr<Radio>& radio) {
+void CatKeyer::watch(const std::shared_ptr<RadioState>& radio) {
     {
         std::lock_guard lock(mutex_);
         if (watched_.lock() == radio && watch_) {
@@ -141,7 +141,7 @@ void CatKeyer::watch(const std::shared_ptr<Radio>& radio) {
     unwatch();
     const Observable::Token token = radio->addObserver(
         "txState",
-        [weak = weak_from_this(), weakRadio = std::weak_ptr<Radio>(radio)](const Change&) {
+        [weak = weak_from_this(), weakRadio = std::weak_ptr<RadioState>(radio)](const Change&) {
             const auto self = weak.lock();
             const auto observed = weakRadio.lock();
             if (self && observed) {
@@ -154,7 +154,7 @@ void CatKeyer::watch(const std::shared_ptr<Radio>& radio) {
 }
 
 void CatKeyer::unwatch() {
-    std::shared_ptr<Radio> radio;
+    std::shared_ptr<RadioState> radio;
     std::optional<Observable::Token> token;
     {
         std::lock_guard lock(mutex_);
@@ -166,7 +166,7 @@ void CatKeyer::unwatch() {
     }
 }
 
-void CatKeyer::transmitStateChanged(const std::shared_ptr<Radio>& radio) {
+void CatKeyer::transmitStateChanged(const std::shared_ptr<RadioState>& radio) {
     if (transmitting(*radio)) {
         return;
     }
@@ -177,7 +177,7 @@ void CatKeyer::transmitStateChanged(const std::shared_ptr<Radio>& radio) {
     // The observer runs before the unkey's own command is queued: the source goes back after it,
     // and only if no new transmission has started meanwhile.
     DispatchQueue::main()->async([weak = weak_from_this(),
-                                  weakRadio = std::weak_ptr<Radio>(radio)] {
+                                  weakRadio = std::weak_ptr<RadioState>(radio)] {
         const auto self = weak.lock();
         const auto observed = weakRadio.lock();
         if (self && observed && !transmitting(*observed) && self->station_.radio() == observed) {

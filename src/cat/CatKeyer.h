@@ -33,7 +33,7 @@
 namespace vm {
 
 class CatStation;
-class Radio;
+class RadioState;
 
 namespace cat {
 
@@ -63,15 +63,15 @@ public:
     // gone. True when the radio was unkeyed.
     bool sessionEnding();
     // `radio` has bound this client as its GUI client: a source owed to it is given back.
-    void sessionStarted(const std::shared_ptr<Radio>& radio);
+    void sessionStarted(const std::shared_ptr<RadioState>& radio);
 
 private:
     // Watches the radio's transmit state, so that an unkey from elsewhere gives the source back.
-    void watch(const std::shared_ptr<Radio>& radio);
+    void watch(const std::shared_ptr<RadioState>& radio);
     void unwatch();
     // The transmission ended somewhere: no program holds it any more, and the source comes back
     // once the key's own command has gone (on the main queue, while the radio is still unkeyed).
-    void transmitStateChanged(const std::shared_ptr<Radio>& radio);
+    void transmitStateChanged(const std::shared_ptr<RadioState>& radio);
     void giveSourceBack(const char* where);
     // Sets the source a PTT changed back to `before`, if any; owes it to the radio's next session
     // when the station has no radio that answers.
@@ -85,7 +85,7 @@ private:
     std::string sourceRadio_;
     std::optional<bool> owed_;
     std::string owedRadio_;
-    std::weak_ptr<Radio> watched_;
+    std::weak_ptr<RadioState> watched_;
     std::optional<Observable::Token> watch_;
 };
 

@@ -13,7 +13,7 @@
 
 namespace vm {
 
-class Radio;
+class RadioState;
 class Slice;
 
 namespace cat {
@@ -31,8 +31,8 @@ public:
     cat::CatKeyer& keyer() const { return *keyer_; }
     cat::CatSplit& split() const { return *split_; }
 
-    // The open radio while it is bound as a GUI client; nullptr otherwise.
-    virtual std::shared_ptr<Radio> radio() const = 0;
+    // The open radio's state while it is bound as a GUI client; nullptr otherwise.
+    virtual std::shared_ptr<RadioState> radio() const = 0;
     // This client's slice with that letter ("A"), and its active slice; nullptr when there is
     // none (or no radio).
     virtual std::shared_ptr<Slice> sliceWithLetter(std::string_view letter) const = 0;

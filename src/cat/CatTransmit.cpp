@@ -9,7 +9,7 @@
 #include "objects/Meter.h"
 #include "objects/Slice.h"
 #include "platform/core/DispatchQueue.h"
-#include "radio/Radio.h"
+#include "radio/RadioState.h"
 
 #include <fmt/format.h>
 

@@ -6,7 +6,7 @@
 #include "cat/CatStation.h"
 #include "cat/CatValues.h"
 #include "objects/Slice.h"
-#include "radio/Radio.h"
+#include "radio/RadioState.h"
 
 #include <cstdlib>
 
@@ -56,7 +56,7 @@ std::string partnerWord(const std::string& vfo) {
 
 }  // namespace
 
-std::vector<std::shared_ptr<Xvtr>> transverters(const Radio& radio) {
+std::vector<std::shared_ptr<Xvtr>> transverters(const RadioState& radio) {
     return radio.xvtrs()->with([](const auto& list) { return list; });
 }
 

@@ -6,8 +6,9 @@
 #include "lookups/SliceLookups.h"
 #include "objects/Slice.h"
 #include "objects/SliceSettings.h"
-#include "radio/Radio.h"
 #include "radio/RadioConnection.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "radio/RadioTransmitSettings.h"
 #include "session/ClientSession.h"
 
@@ -22,7 +23,7 @@ RadioCatStation::RadioCatStation(std::shared_ptr<const ClientSession> session)
         {.bound =
              [weak = keyer().weak_from_this()](const std::shared_ptr<Radio>& radio) {
                  if (const auto keyer = weak.lock()) {
-                     keyer->sessionStarted(radio);
+                     keyer->sessionStarted(facetOf<RadioState>(radio));
                  }
              },
          .leaving =
@@ -31,7 +32,7 @@ RadioCatStation::RadioCatStation(std::shared_ptr<const ClientSession> session)
                      keyer->sessionEnding();
                      // The unkey and the source given back go out from the radio's queue: sent
                      // before what the program removes next.
-                     radio->radioRunQueue()->sync([] {});
+                     facetOf<RadioState>(radio)->radioRunQueue()->sync([] {});
                  }
              }}));
 }
@@ -45,9 +46,14 @@ namespace {
 // The session as it is now, when its radio is bound as the GUI client; none otherwise.
 std::shared_ptr<const ClientSession::Snapshot> bound(const ClientSession& session) {
     auto now = session.snapshot();
-    const bool up =
-        now->radio && now->radio->connection().radioConnectionState() == kStateConnectedAsGui;
+    const auto connection = facetOf<RadioConnection>(now->radio);
+    const bool up = connection && connection->radioConnectionState() == kStateConnectedAsGui;
     return up ? now : nullptr;
+}
+
+std::shared_ptr<Radio> boundRadio(const ClientSession& session) {
+    const auto now = bound(session);
+    return now ? now->radio : nullptr;
 }
 
 std::vector<std::shared_ptr<Slice>> boundSlices(const ClientSession& session) {
@@ -57,9 +63,8 @@ std::vector<std::shared_ptr<Slice>> boundSlices(const ClientSession& session) {
 
 }  // namespace
 
-std::shared_ptr<Radio> RadioCatStation::radio() const {
-    const auto now = bound(*session_);
-    return now ? now->radio : nullptr;
+std::shared_ptr<RadioState> RadioCatStation::radio() const {
+    return facetOf<RadioState>(boundRadio(*session_));
 }
 
 std::shared_ptr<Slice> RadioCatStation::sliceWithLetter(std::string_view letter) const {
@@ -101,20 +106,20 @@ void RadioCatStation::makeActive(const std::shared_ptr<Slice>& slice) {
 }
 
 void RadioCatStation::setTransmit(bool on) {
-    if (const auto radio = this->radio()) {
-        radio->transmitSettings().setTxState(on ? 1 : 0);
+    if (const auto transmit = facetOf<RadioTransmitSettings>(boundRadio(*session_))) {
+        transmit->setTxState(on ? 1 : 0);
     }
 }
 
 void RadioCatStation::setRfPower(int percent) {
-    if (const auto radio = this->radio()) {
-        radio->transmitSettings().setRfPowerLevel(percent);
+    if (const auto transmit = facetOf<RadioTransmitSettings>(boundRadio(*session_))) {
+        transmit->setRfPowerLevel(percent);
     }
 }
 
 void RadioCatStation::setTransmitFromDax(bool dax) {
-    if (const auto radio = this->radio()) {
-        radio->transmitSettings().setTxDaxEnabled(dax ? 1 : 0);
+    if (const auto transmit = facetOf<RadioTransmitSettings>(boundRadio(*session_))) {
+        transmit->setTxDaxEnabled(dax ? 1 : 0);
     }
 }
 

@@ -27,7 +27,7 @@ public:
     explicit RadioCatStation(std::shared_ptr<const ClientSession> session);
     ~RadioCatStation() override;
 
-    std::shared_ptr<Radio> radio() const override;
+    std::shared_ptr<RadioState> radio() const override;
     std::shared_ptr<Slice> sliceWithLetter(std::string_view letter) const override;
     std::shared_ptr<Slice> activeSlice() const override;
     void makeActive(const std::shared_ptr<Slice>& slice) override;

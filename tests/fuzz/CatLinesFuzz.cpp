@@ -40,7 +40,7 @@ public:
           link_(std::move(link)),
           a_(Slice::create(link_, 0)),
           b_(Slice::create(link_, 1)) {}
-    std::shared_ptr<Radio> radio() const override { return radio_; }
+    std::shared_ptr<RadioState> radio() const override { return radio_; }
     std::shared_ptr<Slice> sliceWithLetter(std::string_view letter) const override {
         return letter == "A" ? a_ : letter == "B" ? b_ : nullptr;
     }

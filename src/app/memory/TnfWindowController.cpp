@@ -7,7 +7,8 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/TableView.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "radio/RadioWideSettings.h"
 #include "radio/RadioXvtrTnfCommands.h"
 #include "radio/TNF.h"
@@ -67,7 +68,7 @@ bool TnfWindowController::isTnfTable(const TableView& table) const {
 }
 
 std::shared_ptr<TNF> TnfWindowController::tnfAtRow(int row) const {
-    const auto radio = session_->radio();
+    const auto radio = facetOf<RadioState>(session_->radio());
     if (!radio || row < 0) {
         return nullptr;
     }
@@ -100,7 +101,7 @@ QVariant tnfValue(const TNF& tnf, const std::string& key) {
 }  // namespace
 
 void TnfWindowController::sortTnfs() {
-    const auto radio = session_->radio();
+    const auto radio = facetOf<RadioState>(session_->radio());
     if (!radio) {
         return;
     }
@@ -123,14 +124,14 @@ void TnfWindowController::openTnfWindow() {
 }
 
 void TnfWindowController::radioTnfCheckBoxChanged(bool on) {
-    if (const auto radio = session_->radio()) {
-        radio->wideSettings().setTnfEnabled(on ? 1 : 0);
+    if (const auto settings = facetOf<RadioWideSettings>(session_->radio())) {
+        settings->setTnfEnabled(on ? 1 : 0);
     }
 }
 
 void TnfWindowController::tnfAddButtonPressed(AddedFrom from) {
     panel_.makeKeyAndOrderFront();
-    const auto radio = session_->radio();
+    const auto radio = facetOf<RadioState>(session_->radio());
     std::weak_ptr<TnfWindowController> weak = weak_from_this();
     auto pick = [weak, from] {
         const auto self = weak.lock();
@@ -143,7 +144,7 @@ void TnfWindowController::tnfAddButtonPressed(AddedFrom from) {
         self->createUserTnf(picked.value_or(kTnfFallbackMHz));
     };
     if (radio && radio->tnfEnabled().value_or(0) == 0) {
-        radio->wideSettings().setTnfEnabled(1);
+        facetOf<RadioWideSettings>(session_->radio())->setTnfEnabled(1);
         // The switch goes out on the radio's queue: the new filter follows it, not before it.
         radio->radioRunQueue()->async(
             [pick = std::move(pick)] { DispatchQueue::main()->async(pick); });
@@ -153,8 +154,8 @@ void TnfWindowController::tnfAddButtonPressed(AddedFrom from) {
 }
 
 void TnfWindowController::createUserTnf(double megahertz) {
-    if (const auto radio = session_->radio()) {
-        radio->xvtrTnf().createTNF(megahertz);
+    if (const auto notches = facetOf<RadioXvtrTnfCommands>(session_->radio())) {
+        notches->createTNF(megahertz);
     }
 }
 
@@ -164,12 +165,13 @@ void TnfWindowController::deleteUserTnf() {
                          host ? host->windowAppearance() : std::nullopt)) {
         return;
     }
-    const auto radio = session_->radio();
+    const auto radio = facetOf<RadioState>(session_->radio());
+    const auto notches = facetOf<RadioXvtrTnfCommands>(session_->radio());
     const std::shared_ptr<TNF> tnf = tnfAtRow(panel_.tnfTable->selectedRow());
-    if (!radio || !tnf) {
+    if (!radio || !notches || !tnf) {
         return;
     }
-    radio->xvtrTnf().removeTNF(tnf->tnf_id);
+    notches->removeTNF(tnf->tnf_id);
     radio->tnfs()->with([&](auto& list) { std::erase(list, tnf); });
     panel_.tnfTable->reloadData();
 }
@@ -184,7 +186,7 @@ void TnfWindowController::tnfCreatedNotification(const std::shared_ptr<TNF>& tnf
 }
 
 void TnfWindowController::highlightTnf(const TNF& tnf, bool openPanel) {
-    const auto radio = session_->radio();
+    const auto radio = facetOf<RadioState>(session_->radio());
     if (!radio) {
         return;
     }
@@ -202,7 +204,7 @@ void TnfWindowController::highlightTnf(const TNF& tnf, bool openPanel) {
 }
 
 int TnfWindowController::numberOfRows(TableView& table) {
-    const auto radio = session_->radio();
+    const auto radio = facetOf<RadioState>(session_->radio());
     if (!isTnfTable(table) || !radio) {
         return 0;
     }
@@ -217,8 +219,8 @@ QVariant TnfWindowController::objectValue(TableView& table, const std::string& c
 void TnfWindowController::setObjectValue(TableView& table, const QVariant& value,
                                          const std::string& column, int row) {
     const std::shared_ptr<TNF> tnf = isTnfTable(table) ? tnfAtRow(row) : nullptr;
-    const auto radio = session_->radio();
-    if (!tnf || !radio) {
+    const auto notches = facetOf<RadioXvtrTnfCommands>(session_->radio());
+    if (!tnf || !notches) {
         return;
     }
     const double number = value.toString().toDouble();
@@ -234,7 +236,7 @@ void TnfWindowController::setObjectValue(TableView& table, const QVariant& value
     } else {
         return;
     }
-    radio->xvtrTnf().saveTNF(*tnf);
+    notches->saveTNF(*tnf);
     sortTnfs();
     table.reloadData();
     highlightTnf(*tnf, false);

@@ -7,7 +7,8 @@
 #include "objects/Equalizer.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "util/VMKVOManager.h"
 
 #include <QLabel>
@@ -60,7 +61,7 @@ const KeyTable<C, Equalizer>& RadioControlsController::equalizerKeyTable() {
 }
 
 std::shared_ptr<Equalizer> RadioControlsController::equalizer(int index) const {
-    const auto radio = this->radio();
+    const auto radio = facetOf<RadioState>(this->radio());
     if (!radio || index < 0 || index > 1) {
         return nullptr;
     }
@@ -85,7 +86,7 @@ void RadioControlsController::initEqualizerKVO(int index) {
     if (!eq) {
         return;
     }
-    const auto radio = this->radio();
+    const auto radio = facetOf<RadioState>(this->radio());
     log("{}:{} {} {}", index == 0 ? "initRxEqualizerKVO" : "initTxEqualizerKVO", index,
         radio ? radio->radioName().value_or("") : "", eq->eqType());
     auto& manager = index == 0 ? rxEqualizersKVOManager_ : txEqualizersKVOManager_;

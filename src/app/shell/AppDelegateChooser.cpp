@@ -20,7 +20,8 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/PopUpButton.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "util/SharedFunctions.h"
 
 #include <QFont>
@@ -338,8 +339,8 @@ void AppDelegate::radioChosen(const std::shared_ptr<RadioInstance>& radio,
     // A Disconnect or Quit before the open is due cancels it, and a later choice replaces it:
     // one choice, one session.
     const unsigned request = ++openRequests_;
-    if (rooms_.session->radio()) {
-        log("radioChanged: closing:[{}]", rooms_.session->radio()->radioName().value_or(""));
+    if (const auto open = facetOf<RadioState>(rooms_.session->radio())) {
+        log("radioChanged: closing:[{}]", open->radioName().value_or(""));
         rooms_.profileController->saveProfileNames();
         if (state_.startupComplete) {
             rooms_.profileController->saveProfiles();
@@ -417,7 +418,7 @@ void AppDelegate::userDisconnect() {
         showStationState();
         return;
     }
-    const auto instance = rooms_.session->radio()->radioInstance();
+    const auto instance = rooms_.session->record();
     const std::string name = instance ? textOf(instance->name) : "";
     log("userDisconnect: disconnect:[{}]", name);
     showNotificationWithTitle("Radio disconnected", name + " disconnected by user");

@@ -21,7 +21,6 @@
 #include "lookups/SliceLookups.h"
 #include "platform/core/Defaults.h"
 #include "platform/ui/ImageButton.h"
-#include "radio/Radio.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

@@ -11,7 +11,8 @@
 #include "platform/core/Log.h"
 #include "platform/ui/UserNotifications.h"
 #include "radio/Client.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 
 namespace vm {
 
@@ -34,7 +35,7 @@ void AppDelegate::tellPreferencesKeptAside() {
 }
 
 void AppDelegate::clientListChangedNotification() {
-    const std::shared_ptr<Radio> radio = rooms_.session->radio();
+    const auto radio = facetOf<RadioState>(rooms_.session->radio());
     if (!radio) {
         return;
     }
@@ -76,7 +77,7 @@ void AppDelegate::remoteRadioReady(const Notification& notification) {
     }
     const std::string name = radio->name.value_or("");
     if (rooms_.session->radio()) {
-        const auto open = rooms_.session->radio()->radioInstance();
+        const auto open = rooms_.session->record();
         log("remoteRadioReady:[{}] already connected to:[{}]", name,
             open ? open->name.value_or("") : "");
         return;

@@ -26,7 +26,6 @@
 #include "platform/ui/Alert.h"
 #include "prefs/PreferenceValues.h"
 #include "radio/ClientLimits.h"
-#include "radio/Radio.h"
 
 #include <QGuiApplication>
 

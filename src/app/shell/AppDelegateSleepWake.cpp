@@ -11,7 +11,6 @@
 #include "app/windows/KnobPrefsPage.h"
 #include "app/windows/PreferencesWindow.h"
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
 
 namespace vm {
 
@@ -28,7 +27,7 @@ void AppDelegate::receiveSleepNote(std::shared_ptr<void> sleepLock) {
     }
     if (state_.was_connected) {
         log("receiveSleepNote: Closing DoroSDR");
-        const auto instance = rooms_.session->radio()->radioInstance();
+        const auto instance = rooms_.session->record();
         reopenAfterWake_ = instance ? RadioIdentity::of(*instance) : RadioIdentity{};
         reopenAfterWakeIsRemote_ = instance && instance->wanRadio.value_or(false);
         // The system sleeps once the connection has closed and the radio has heard the close.

@@ -10,8 +10,9 @@
 #include "app/windows/PreferencesWindow.h"
 #include "app/windows/RadioPrefsPage.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
 #include "radio/RadioProfileCommands.h"
+#include "radio/RadioState.h"
 
 namespace vm {
 
@@ -36,7 +37,7 @@ constexpr ProfileLoad kLoads[] = {
 }  // namespace
 
 std::string AppDelegate::startupProfileName(const std::shared_ptr<Radio>& radio, int step) {
-    const auto instance = radio->radioInstance();
+    const auto instance = facetOf<RadioState>(radio)->radioInstance();
     const ProfileNames saved = savedProfileNames(instance ? instance->serialNum.value_or("") : "");
     const std::string names[] = {saved.global, saved.mic, saved.transmit};
     return names[step];
@@ -46,7 +47,7 @@ void AppDelegate::loadStartupProfile(const std::shared_ptr<Radio>& radio, int st
                                      const std::string& name, std::function<void(bool)> done) {
     const ProfileLoad& load = kLoads[step];
     (*rooms_.profileController).*load.loading = true;
-    (radio->profiles().*load.load)(name);
+    (*facetOf<RadioProfileCommands>(radio).*load.load)(name);
     rooms_.profileController->waitForProfile(load.wait, std::move(done));
 }
 
@@ -57,7 +58,7 @@ void AppDelegate::startupChainComplete(const std::shared_ptr<Radio>& radio) {
 }
 
 void AppDelegate::startupFinished(const std::shared_ptr<Radio>& radio) {
-    const auto instance = radio->radioInstance();
+    const auto instance = facetOf<RadioState>(radio)->radioInstance();
     setPopupFromRadioName(instance ? instance->name.value_or("") : "",
                           instance && instance->wanRadio.value_or(false));
     setRadioTooltp();

@@ -16,7 +16,6 @@
 #include "display/views/WaterFallView.h"
 #include "dorolink/RemoteRadioServer.h"
 #include "platform/ui/PopUpButton.h"
-#include "radio/Radio.h"
 
 namespace vm {
 
@@ -53,7 +52,7 @@ void AppDelegate::showStationState(bool overEndOfSession) {
     PanadapterController& first = *rooms_.panadapters[0];
     if (state == StationState::radioOpen) {
         // The chooser shows the radio open, however it was opened.
-        const auto instance = rooms_.session->radio()->radioInstance();
+        const auto instance = rooms_.session->record();
         if (chooser.title().empty() && instance) {
             setPopupFromRadioName(textOf(instance->name), instance->wanRadio.value_or(false));
         }

@@ -10,7 +10,6 @@
 #include "app/shell/KnownRadios.h"
 #include "app/windows/PanadapterWindow.h"
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
 
 namespace vm {
 

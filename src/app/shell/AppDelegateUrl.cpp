@@ -9,7 +9,6 @@
 #include "app/control/SiblingValues.h"
 #include "objects/Slice.h"
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
 
 namespace vm {
 

@@ -4,22 +4,25 @@
 #include "app/shell/ShellState.h"
 #include "display/Panafall.h"
 #include "display/views/PanAdapterView.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "radio/RadioTransmitSettings.h"
 
 namespace vm {
 
 Text AppStationMemory::radioCallsign() const {
-    return session_->radio() ? session_->radio()->radioCallsign() : std::nullopt;
+    const auto radio = facetOf<RadioState>(session_->radio());
+    return radio ? radio->radioCallsign() : std::nullopt;
 }
 
 Number AppStationMemory::rfPowerLevel() const {
-    return session_->radio() ? session_->radio()->rfPowerLevel() : std::nullopt;
+    const auto radio = facetOf<RadioState>(session_->radio());
+    return radio ? radio->rfPowerLevel() : std::nullopt;
 }
 
 void AppStationMemory::setRfPowerLevel(Number level) {
-    if (session_->radio()) {
-        session_->radio()->transmitSettings().setRfPowerLevel(level);
+    if (const auto transmit = facetOf<RadioTransmitSettings>(session_->radio())) {
+        transmit->setRfPowerLevel(level);
     }
 }
 

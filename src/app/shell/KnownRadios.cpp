@@ -8,9 +8,10 @@
 #include "platform/core/Log.h"
 #include "platform/ui/UserNotice.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
 #include "radio/RadioConnection.h"
+#include "radio/RadioFacets.h"
 #include "radio/RadioFactory.h"
+#include "radio/RadioState.h"
 #include "session/ClientSession.h"
 #include "session/SessionController.h"
 
@@ -32,6 +33,12 @@ using namespace std::chrono_literals;
 constexpr auto kReturnWindow = 120s;
 // How often discovery is looked at meanwhile.
 constexpr auto kReturnCheck = 250ms;
+
+// The record of a session's radio; none without a radio.
+std::shared_ptr<RadioInstance> recordOf(const std::shared_ptr<Radio>& radio) {
+    const auto state = facetOf<RadioState>(radio);
+    return state ? state->radioInstance() : nullptr;
+}
 
 }  // namespace
 
@@ -69,7 +76,7 @@ void KnownRadios::keepInDiscovery() {
         return;
     }
     RadioFactory::KeptRadios kept;
-    if (const auto instance = session_->radio() ? session_->radio()->radioInstance() : nullptr) {
+    if (const auto instance = session_->record()) {
         if (!instance->wanRadio.value_or(false)) {
             kept.held = RadioIdentity::of(*instance);
             kept.heldOpen = true;
@@ -105,7 +112,7 @@ void KnownRadios::sessionStateReported(const std::shared_ptr<Radio>& radio, std:
     if (state == kStateConnected) {
         portsTried_ = {};
         // The port that answered is the radio's, whatever copies of its announcement name.
-        const auto instance = radio ? radio->radioInstance() : nullptr;
+        const auto instance = recordOf(radio);
         if (instance && !instance->wanRadio.value_or(false) && instance->port.value_or(0) > 0 &&
             textOf(instance->serialNum) == prefs::read(prefs::lastRadioSerial)) {
             prefs::store(prefs::lastRadioPort, *instance->port);
@@ -119,7 +126,7 @@ void KnownRadios::sessionStateReported(const std::shared_ptr<Radio>& radio, std:
 }
 
 bool KnownRadios::tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio) {
-    const auto instance = radio ? radio->radioInstance() : nullptr;
+    const auto instance = recordOf(radio);
     const auto discovery = discovery_.lock();
     const auto host = host_.lock();
     if (!instance || instance->wanRadio.value_or(false) || !discovery || !host ||
@@ -149,7 +156,7 @@ bool KnownRadios::tryAnotherAnnouncedPort(const std::shared_ptr<Radio>& radio) {
 }
 
 void KnownRadios::radioLost(const std::shared_ptr<Radio>& radio) {
-    const auto instance = radio ? radio->radioInstance() : nullptr;
+    const auto instance = recordOf(radio);
     if (!instance || instance->wanRadio.value_or(false) || textOf(instance->serialNum).empty() ||
         state_.quitRequested || state_.sleeping || discovery_.expired()) {
         return;

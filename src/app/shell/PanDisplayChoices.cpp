@@ -7,8 +7,9 @@
 #include "app/windows/PanadapterPrefsPage.h"
 #include "platform/core/Log.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
 #include "radio/RadioStartup.h"
+#include "radio/RadioState.h"
 #include "session/ClientSession.h"
 
 #include <chrono>
@@ -71,7 +72,7 @@ void PanDisplayChoices::trvlSpotsButtonPressed(bool on) {
 
 void PanDisplayChoices::radioSpotsButtonPressed(bool on) {
     prefs::store(prefs::displayRadioSpots, on);
-    if (const std::shared_ptr<Radio> radio = session_->radio()) {
+    if (const auto radio = facetOf<RadioState>(session_->radio())) {
         NamedLock& lock = *radio->radio_spots_lock();
         if (lock.tryLockFor(kSpotLockWait)) {
             std::unique_lock hold(lock.mutex, std::adopt_lock);
@@ -80,7 +81,7 @@ void PanDisplayChoices::radioSpotsButtonPressed(bool on) {
             log("radioSpotsButtonPressed:failed to lock radio_spots");
         }
         if (on) {
-            radio->startup().subscribe("spots all");
+            facetOf<RadioStartup>(session_->radio())->subscribe("spots all");
         }
     }
     redrawPanadapters();

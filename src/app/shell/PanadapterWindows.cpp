@@ -11,7 +11,8 @@
 #include "display/views/PanAdapterView.h"
 #include "platform/core/DebugSwitch.h"
 #include "platform/core/Log.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 
 #include <functional>
 #include <vector>
@@ -246,7 +247,7 @@ void PanadapterWindows::releasePan(const std::shared_ptr<Panafall>& pan) {
             return;
         }
     }
-    const auto& radio = session_->radio();
+    const auto radio = facetOf<RadioState>(session_->radio());
     log("cancelPanafalKVO:streamID:[{}] owned by:[{}] not us:[{}]", pan->streamId(),
         pan->clientHandle().value_or(""),
         radio ? radio->clientHandle().value_or("") : std::string());

@@ -4,7 +4,8 @@
 #include "app/windows/RadioPrefsPage.h"
 #include "platform/ui/Appearance.h"
 #include "prefs/PreferenceValues.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
+#include "radio/RadioState.h"
 #include "session/ClientSession.h"
 
 namespace vm {
@@ -46,8 +47,8 @@ void PreferenceChoices::connectPage() {
 
 void PreferenceChoices::debugChanged(bool on) {
     prefs::store(prefs::debugState, on);
-    if (session_->radio()) {
-        session_->radio()->debugLogLevel.set(on ? 2 : 1);
+    if (const auto radio = facetOf<RadioState>(session_->radio())) {
+        radio->debugLogLevel.set(on ? 2 : 1);
     }
 }
 

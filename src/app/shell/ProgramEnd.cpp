@@ -15,8 +15,9 @@
 #include "platform/core/SaveSoon.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Window.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
 #include "radio/RadioFactory.h"
+#include "radio/RadioState.h"
 #include "radio/RadioXvtrTnfCommands.h"
 #include "radio/TNF.h"
 #include "session/ClientSession.h"
@@ -151,11 +152,13 @@ ProgramEnd::TerminateReply ProgramEnd::applicationShouldTerminate() {
 }
 
 void ProgramEnd::removeNotchFiltersForQuit() {
-    if (!session_->radio()) {
+    const auto radio = facetOf<RadioState>(session_->radio());
+    const auto notches = facetOf<RadioXvtrTnfCommands>(session_->radio());
+    if (!radio || !notches) {
         return;
     }
     std::vector<std::int32_t> removable;
-    session_->radio()->tnfs()->with([&](auto& list) {
+    radio->tnfs()->with([&](auto& list) {
         for (const auto& tnf : list) {
             if (!tnf->permanent) {
                 removable.push_back(tnf->tnf_id);
@@ -164,7 +167,7 @@ void ProgramEnd::removeNotchFiltersForQuit() {
     });
     for (const std::int32_t id : removable) {
         log("applicationShouldTerminate:removing tnf id:[{}]", id);
-        session_->radio()->xvtrTnf().removeTNF(id);
+        notches->removeTNF(id);
     }
 }
 

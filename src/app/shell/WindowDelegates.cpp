@@ -13,7 +13,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowAppearance.h"
 #include "platform/ui/WindowMenu.h"
-#include "radio/Radio.h"
+#include "radio/RadioFacets.h"
 #include "radio/RadioInstance.h"
 #include "radio/RadioPanSliceCommands.h"
 #include "session/ClientSession.h"
@@ -169,8 +169,8 @@ std::optional<int> WindowDelegates::panIndexOf(const Window& window) const {
 }
 
 void WindowDelegates::windowWillClose(Window& window) {
-    const std::shared_ptr<Radio> radio = session_->radio();
-    if (!radio) {
+    const auto commands = facetOf<RadioPanSliceCommands>(session_->radio());
+    if (!commands) {
         return;
     }
     const std::optional<int> pan = panIndexOf(window);
@@ -185,7 +185,7 @@ void WindowDelegates::windowWillClose(Window& window) {
         return;
     }
     log("windowWillClose:removing panafall {}", *pan);
-    radio->panSlices().cmdRemovePanafall(panafall->streamId());
+    commands->cmdRemovePanafall(panafall->streamId());
 }
 
 // Every window is listed from the start; the menu shows the entries of the windows open when it
