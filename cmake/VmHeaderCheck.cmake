@@ -2,7 +2,9 @@
 # else. The unity build compiles a library's sources as one unit, where a header that leans on
 # what the sources before it included still compiles; a plain build, or a contributor's editor,
 # then fails on it. The target `vm_header_check` (not part of `all`) compiles one generated unit
-# per header, with the flags of the library or module that owns it.
+# per header, with the flags of the library or module that owns it, but for the headers that the
+# build itself compiles alone (see vm_header_check_unit_heads): the check proves what it must
+# together with the build.
 
 # vm_header_check_later(): the folder being configured checks its headers once its targets are all
 # defined (at the end of its CMakeLists.txt). vm_library calls it. Only a build with the window
@@ -18,38 +20,78 @@ function(vm_header_check_later)
   endif()
 endfunction()
 
+# vm_header_check_first_include(<file> <out-var>): the absolute path of the project header that
+# <file> includes before anything else (after `#pragma once` and comments), or "" when it begins
+# with something else.
+function(vm_header_check_first_include file out)
+  set(included "")
+  file(STRINGS ${file} lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*(//.*)?$" OR line MATCHES "^#pragma once[ \t]*$")
+      continue()
+    endif()
+    if(line MATCHES "^#include \"([^\"]+)\"")
+      set(included ${PROJECT_SOURCE_DIR}/src/${CMAKE_MATCH_1})
+      if(NOT EXISTS ${included})
+        get_filename_component(folder ${file} DIRECTORY)
+        set(included ${folder}/${CMAKE_MATCH_1})
+      endif()
+      get_filename_component(included ${included} ABSOLUTE)
+    endif()
+    break()
+  endforeach()
+  set(${out} "${included}" PARENT_SCOPE)
+endfunction()
+
 # vm_header_check_included_first(<out-var>): the headers of src/ that another header includes before
-# anything else (after `#pragma once` and comments). Such a header is compiled on its own in the
-# unit of the header that includes it, with nothing before it, and needs no unit of its own: about
-# a fifth of the check's time.
+# anything else. Such a header is compiled on its own in the unit of the header that includes it,
+# with nothing before it, and needs no unit of its own: about a fifth of the check's time.
 function(vm_header_check_included_first out)
   get_property(done GLOBAL PROPERTY VM_HEADER_CHECK_FIRST_DONE)
   if(NOT done)
     set(first "")
     file(GLOB_RECURSE headers ${PROJECT_SOURCE_DIR}/src/*.h)
     foreach(header IN LISTS headers)
-      file(STRINGS ${header} lines)
-      foreach(line IN LISTS lines)
-        if(line MATCHES "^[ \t]*(//.*)?$" OR line MATCHES "^#pragma once[ \t]*$")
-          continue()
-        endif()
-        if(line MATCHES "^#include \"([^\"]+)\"")
-          set(included ${PROJECT_SOURCE_DIR}/src/${CMAKE_MATCH_1})
-          if(NOT EXISTS ${included})
-            get_filename_component(folder ${header} DIRECTORY)
-            set(included ${folder}/${CMAKE_MATCH_1})
-          endif()
-          get_filename_component(included ${included} ABSOLUTE)
-          list(APPEND first ${included})
-        endif()
-        break()
-      endforeach()
+      vm_header_check_first_include(${header} included)
+      list(APPEND first ${included})
     endforeach()
     set_property(GLOBAL PROPERTY VM_HEADER_CHECK_FIRST ${first})
     set_property(GLOBAL PROPERTY VM_HEADER_CHECK_FIRST_DONE ON)
   endif()
   get_property(first GLOBAL PROPERTY VM_HEADER_CHECK_FIRST)
   set(${out} ${first} PARENT_SCOPE)
+endfunction()
+
+# vm_header_check_unit_heads(<targets> <out-var>): the headers that a source compiled at the head of
+# a unit of <targets> includes before anything else: the first source of each target's unity unit
+# (compiled alone in a build without unity units) and the sources kept out of it. The build itself
+# compiles such a header on its own, with its target's flags, so it needs no unit in the check.
+function(vm_header_check_unit_heads targets out)
+  set(heads "")
+  foreach(target IN LISTS targets)
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    get_target_property(codeBefore ${target} UNITY_BUILD_CODE_BEFORE_INCLUDE)
+    if(excluded OR codeBefore)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    set(first ON)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
+      if(alone OR first)
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        vm_header_check_first_include(${path} included)
+        list(APPEND heads ${included})
+      endif()
+      if(NOT alone)
+        set(first OFF)
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${heads} PARENT_SCOPE)
 endfunction()
 
 # vm_header_check_folder(): adds each header of the current folder to `vm_header_check`. A header
@@ -92,12 +134,13 @@ function(vm_header_check_folder)
   endforeach()
 
   vm_header_check_included_first(includedFirst)
+  vm_header_check_unit_heads("${targets}" unitHeads)
   file(GLOB headers RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(owners "")
   foreach(header IN LISTS headers)
     set(path ${CMAKE_CURRENT_SOURCE_DIR}/${header})
     set_property(GLOBAL APPEND PROPERTY VM_HEADER_CHECK_HEADERS ${path})
-    if(path IN_LIST includedFirst)
+    if(path IN_LIST includedFirst OR path IN_LIST unitHeads)
       continue()
     endif()
     string(REGEX REPLACE "\\.h$" "" stem ${header})

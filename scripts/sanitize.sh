@@ -3,13 +3,14 @@
 # (clang, halting on the first error) and runs those tests, then runs every libFuzzer target: first
 # on the inputs that once crashed it (tests/fuzz/regressions/<target>/), then for a bounded time
 # (VM_FUZZ_SECONDS, 3 s by default) on a fresh corpus and its seeds, as many targets at once as
-# there are processors. With "build" it only builds, with "test" it only runs what was built.
+# there are processors. With "build" it only builds, with "test" it only runs what was built: its
+# tests ("ctest") and then the fuzz targets ("fuzz").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 step="${1:-all}"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-if [ "$step" != test ]; then
+if [ "$step" = all ] || [ "$step" = build ]; then
   bash scripts/deps.sh
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -19,7 +20,10 @@ if [ "$step" != test ]; then
   cmake --build build-asan -j "$(nproc)"
 fi
 if [ "$step" = build ]; then exit 0; fi
-ctest --test-dir build-asan --output-on-failure -j "$(($(nproc) + 2))"
+if [ "$step" != fuzz ]; then
+  ctest --test-dir build-asan --output-on-failure -j "$(($(nproc) + 2))"
+fi
+if [ "$step" = ctest ]; then exit 0; fi
 
 fuzz_seconds="${VM_FUZZ_SECONDS:-3}"
 crashes="build-asan/fuzz-crashes"
