@@ -143,11 +143,14 @@ TEST_F(CatKeying, ASourceADataPttChangedIsGivenBackWhenTheLostRadioIsReopened) {
         ASSERT_TRUE(within(givenBack)) << run.log();
         const double after = std::chrono::duration<double>(test::Clock::now() - reset).count();
         ASSERT_TRUE(within([&] { return !sim->transmitsFromDax(); }));
-        EXPECT_EQ(test::occurrences(run.log(),
-                                    "CatKeyer:sessionStarted:transmit audio from the microphone "
-                                    "again"),
-                  goodbye ? 2u : 1u)
+        // The keyer logs the source given back just after it sent it: the line can trail the
+        // radio's change.
+        const char* const givenBackLine =
+            "CatKeyer:sessionStarted:transmit audio from the microphone again";
+        const std::size_t expected = goodbye ? 2u : 1u;
+        ASSERT_TRUE(within([&] { return test::occurrences(run.log(), givenBackLine) >= expected; }))
             << run.log();
+        EXPECT_EQ(test::occurrences(run.log(), givenBackLine), expected) << run.log();
         std::cout << "T 3 " << (goodbye ? "left keyed by a goodbye" : "held")
                   << ", the radio's connection reset: \"transmit set dax=0\" in the reopened "
                      "session "
