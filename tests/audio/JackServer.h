@@ -30,9 +30,10 @@ public:
     bool waitForClientToLeave(const std::string& client, std::chrono::seconds limit);
     const std::string& name() const { return name_; }
     const std::string& error() const { return error_; }
+    // What the server has printed so far (its xruns and the clients it gave up on).
+    std::string serverLog() const;
 
 private:
-    std::string serverLog() const;
 
     pid_t pid_ = -1;
     std::string name_;

@@ -152,14 +152,27 @@ protected:
     }
 
     // Sends the packets one server cycle after another, keeping the radio 80 ms ahead of what
-    // has been played, while the listener records.
+    // has been played, while the listener records. When the listener's cycles stop coming (a
+    // client before it in the server's graph no longer finishes its cycle), nothing more is
+    // played: the playing ends with a failure rather than waiting for ever.
     // Returns the under-runs counted while packets came (the end of the stream makes one more).
     std::uint64_t play(VMRemoteAudioHandler& engine, const std::vector<std::string>& packets) {
         const auto playback = engine.playback();
+        const auto cycle = [&] {
+            if (listener.waitCycle(std::chrono::seconds(5))) {
+                return true;
+            }
+            ADD_FAILURE() << "the listener had no cycle of the server for 5 s; server log:\n"
+                          << jack.serverLog();
+            return false;
+        };
         std::uint64_t sentBytes = 0;
         listener.record(true);
         for (std::size_t next = 0; next < packets.size();) {
-            EXPECT_TRUE(listener.waitCycle(std::chrono::seconds(5))) << "the server's cycles";
+            if (!cycle()) {
+                listener.record(false);
+                return playback->underRuns();
+            }
             const std::uint64_t played = playback->bytesWritten() - playback->fillCount();
             while (next < packets.size() && sentBytes < played + 8 * kPacketBytes) {
                 EXPECT_TRUE(sim->sendOpus(kRxStream, packets[next++]));
@@ -168,8 +181,7 @@ protected:
         }
         const std::uint64_t underRuns = playback->underRuns();
         // The last packets' audio leaves the ports.
-        for (int cycle = 0; cycle < 20; ++cycle) {
-            EXPECT_TRUE(listener.waitCycle(std::chrono::seconds(5)));
+        for (int n = 0; n < 20 && cycle(); ++n) {
         }
         listener.record(false);
         return underRuns;
