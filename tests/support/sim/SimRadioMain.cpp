@@ -157,8 +157,9 @@ private:
 };
 
 // `fps` frames a second to each of `pans` panadapters until `stop`: a spectrum as tall as the pan
-// (a noise floor with a few carriers, new noise every frame) in packets of at most 700 bins, and a
-// waterfall line of as many bins in two tiles.
+// (a noise floor with a few carriers, new noise every frame) in packets of at most 700 bins; and,
+// at the pace of the line duration the waterfalls declare (80 ms, as a radio does whatever the
+// frame rate), a waterfall line of as many bins in two tiles.
 void stream(vm::sim::SimRadio& radio, const PanSizes& sizes, int pans, double fps, double centerMhz,
             const std::atomic<bool>& stop) {
     using Clock = std::chrono::steady_clock;
@@ -170,7 +171,13 @@ void stream(vm::sim::SimRadio& radio, const PanSizes& sizes, int pans, double fp
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / fps));
     auto next = Clock::now();
+    const auto firstLine = next;
+    std::uint32_t lines = 0;
     for (std::uint32_t frame = 0; !stop; ++frame) {
+        // The lines due by now: one per line duration since the first.
+        const auto due = std::uint32_t((Clock::now() - firstLine) /
+                                       std::chrono::milliseconds(line.lineDuration)) +
+                         1;
         for (int n = 0; n < pans; ++n) {
             const PanSizes::Size size = sizes.at(n);
             bins.resize(std::size_t(size.width));
@@ -185,11 +192,14 @@ void stream(vm::sim::SimRadio& radio, const PanSizes& sizes, int pans, double fp
             radio.sendFftFrame(kFirstPan + std::uint32_t(n), bins, frame,
                                (bins.size() + 699) / 700);
             line.width = std::uint16_t(bins.size());
-            line.timecode = frame;
             line.firstPixelFreq = vm::sim::tileFrequency(centerMhz - kSpanMhz / 2);
             line.binBandwidth = vm::sim::tileFrequency(kSpanMhz / double(bins.size()));
-            radio.sendWaterfallLine(kFirstWaterfall + std::uint32_t(n), line, 2);
+            for (std::uint32_t l = lines; l < due; ++l) {
+                line.timecode = l;
+                radio.sendWaterfallLine(kFirstWaterfall + std::uint32_t(n), line, 2);
+            }
         }
+        lines = due;
         next += period;
         std::this_thread::sleep_until(next);
     }
