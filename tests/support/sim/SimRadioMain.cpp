@@ -8,8 +8,9 @@
 // neither active nor transmitting), --dax puts slice A on that DAX channel
 // (the client then opens the channel's stream, which carries its DAX transmit audio), --pans gives
 // it more panadapters (up to four, each with its waterfall), and --fps streams a noisy spectrum
-// with a few carriers and a waterfall line to each of them that many times a second, as wide and
-// as tall as the client last set the panadapter ("xpixels", "ypixels"); --transverter gives it the
+// with a few carriers to each of them that many times a second, as wide and as tall as the client
+// last set the panadapter ("xpixels", "ypixels"), and a waterfall line of as many bins every
+// 80 ms (the line duration its waterfalls declare); --transverter gives it the
 // radio's transverter too, from that RF frequency up with a 28 MHz IF (as "xvtr 0" lines tell a
 // client). As a radio does, it reports by status what a client's commands change (SimOperating.h):
 // a slice's new frequency and mode, the one slice that transmits and the one that is active, its
