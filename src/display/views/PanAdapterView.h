@@ -288,6 +288,9 @@ private:
     std::uint32_t numFrameBins_ = 0;
     std::uint32_t binsTaken_ = 0;  // bins copied into bins_
     bool frameWaiting_ = false;    // a frame came that bins_ does not hold yet
+    // The columns the trace was last rendered with, and whether bins_ changed since.
+    std::uint32_t binsRendered_ = 0;
+    bool binsChanged_ = true;
     // The area of the paint under way (none outside paintEvent: the whole view), and what the
     // trace changed during it (drawfft), which that area may not cover.
     QRegion paintArea_;

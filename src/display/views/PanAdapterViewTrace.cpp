@@ -39,15 +39,23 @@ QRegion PanAdapterView::renderTrace(double pixelRatio) {
             inbox_->copyBins(bins_->data(), count);
             binsTaken_ = count;
             frameWaiting_ = false;
+            binsChanged_ = true;
         }
     }
     const QColor fill = wellColor(controls_.fftColorWell, defaultFftColor());
-    return traceFrame_.render({.size = size(),
-                               .pixelRatio = inputs.pixelRatio,
-                               .background = backgroundColor(),
-                               .fill = fill.alphaF() > 0.01 ? fill : QColor(),
-                               .gridRedraws = gridLayer_.redraws()},
-                              bins_->data(), count);
+    const PanadapterTraceFrame::Look look{.size = size(),
+                                          .pixelRatio = inputs.pixelRatio,
+                                          .background = backgroundColor(),
+                                          .fill = fill.alphaF() > 0.01 ? fill : QColor(),
+                                          .gridRedraws = gridLayer_.redraws()};
+    // A paint after the frame's own render (the usual case) finds the same bins and look: the
+    // trace is as it was, and is not worked out again.
+    if (!binsChanged_ && count == binsRendered_ && traceFrame_.shows(look)) {
+        return {};
+    }
+    binsChanged_ = false;
+    binsRendered_ = count;
+    return traceFrame_.render(look, bins_->data(), count);
 }
 
 void PanAdapterView::drawGrids(QPainter& painter, std::vector<QRectF>& ink) {

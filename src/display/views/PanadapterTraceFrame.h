@@ -58,6 +58,9 @@ public:
     // pixels are written into it; else they go through an image of the area's size.
     void paint(QPainter& painter, const QRegion& area, const PanadapterGridLayer& grid) const;
 
+    // Whether the last render was of this look: then a render of the same bins changes nothing.
+    bool shows(const Look& look) const { return look_ && *look_ == look; }
+
     // Renders that took a new look (and answered the whole view) so far.
     int rebuilds() const { return rebuilds_; }
 
