@@ -58,12 +58,13 @@ public:
     }
     void TearDown() override { test::mainQueueBarrier(); }
 
-    void deliver() {
+    // A frame of noise, shifted by `noise` columns, with a carrier at `carrier` and one at 600.
+    void deliver(int noise = 0, int carrier = 350) {
         std::vector<std::uint16_t> bins(kViewWidth);
         for (int i = 0; i < kViewWidth; ++i) {
-            bins[i] = static_cast<std::uint16_t>(228 + (i * 37) % 7);
+            bins[i] = static_cast<std::uint16_t>(228 + ((i + noise) * 37) % 7);
         }
-        for (int i = 345; i <= 355; ++i) {
+        for (int i = carrier - 5; i <= carrier + 5; ++i) {
             bins[i] = 90;
         }
         for (int i = 598; i <= 612; ++i) {
@@ -202,6 +203,9 @@ const RepaintCase kRepaintCases[] = {
          t.controller.lowerEdges = {14.025};
          t.controller.upperEdges = {14.150};
      }},
+    // New noise everywhere and a carrier moved into slice A's passband: the trace's changed
+    // rows are painted over the passband's tint and the slice's line.
+    {"NewFrame", unchanged, [](auto& t) { t.deliver(3, 377); }},
     {"PanCentre", unchanged, [](auto& t) { t.pan->center.set(14.09f); }},
     {"PanSpan", unchanged, [](auto& t) { t.pan->bandwidth.set(0.15f); }},
     {"PointerEntering", unchanged,
@@ -308,6 +312,24 @@ TEST_F(PanadapterRepaint, TheReadoutWaitsForThePointerToMove) {
     EXPECT_NE(after.copy(300 - 5, 100, 120, 45), before.copy(300 - 5, 100, 120, 45))
         << "the readout stands 12 above the pointer";
     after.save(QStringLiteral(VM_SCREENSHOT_DIR "/panadapter_readout_after_move.png"), "PNG");
+}
+
+// Each frame reaches the screen: a carrier that moves leaves its old columns and shows at its new
+// ones, its top 90 rows down.
+TEST_F(PanadapterRepaint, ANewFrameReachesTheScreen) {
+    const auto shown = [&] {
+        settle();
+        return view->screen()
+            ->grabWindow(view->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = shown();
+    deliver(0, 455);
+    const QImage after = shown();
+    after.save(QStringLiteral(VM_SCREENSHOT_DIR "/panadapter_new_frame.png"), "PNG");
+    EXPECT_NE(after.pixel(455, 90), before.pixel(455, 90)) << "the carrier's new place";
+    EXPECT_NE(after.pixel(350, 90), before.pixel(350, 90)) << "the carrier's old place";
 }
 
 }  // namespace vm::repaint_test

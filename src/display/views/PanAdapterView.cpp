@@ -421,8 +421,11 @@ void PanAdapterView::fillPath(QPainter& painter, QPainterPath& path, const QColo
         path.clear();  // it would be clipped away whole
         return;
     }
+    // Only the bands that reach the paint's area: the others would be clipped away whole.
+    const QRect reach = paintArea_.isEmpty() ? area : area & paintArea_.boundingRect();
     painter.save();
-    for (int y = area.top(); y <= area.bottom(); y += kBandRows) {
+    for (int y = area.top() + (reach.top() - area.top()) / kBandRows * kBandRows;
+         y <= reach.bottom(); y += kBandRows) {
         painter.setClipRect(QRect(area.left(), y, area.width(), kBandRows));
         painter.fillPath(path, color);
     }
