@@ -34,7 +34,6 @@ public:
     std::string serverLog() const;
 
 private:
-
     pid_t pid_ = -1;
     std::string name_;
     std::string logPath_;
