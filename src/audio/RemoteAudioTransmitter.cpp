@@ -80,7 +80,8 @@ void RemoteAudioTransmitter::setSourceFormat(const AudioStreamBasicDescription& 
 
 bool RemoteAudioTransmitter::appendCapture(const AudioBufferList* list, std::uint32_t frames) {
     if (!ringReady_ || !RingBufferCopyAudioBufferList(&inputBuffer_, list, frames, sourceFormat_)) {
-        log("microphone:Insufficient space in inputBuffer circular buffer bufferSize:{}", frames);
+        drops_.note(frames);  // the transmit thread logs it
+        thread_.wake();
         return false;
     }
     appendedFrames_.fetch_add(frames, std::memory_order_release);
@@ -104,6 +105,9 @@ void RemoteAudioTransmitter::waitUntilIdle() { thread_.waitUntilIdle(); }
 // Converts what the ring holds into whole packets; frames short of a packet wait in `packet_`
 // for the next round, so nothing the converter produced is lost.
 void RemoteAudioTransmitter::convertHeld() {
+    if (const auto dropped = drops_.take()) {
+        log("microphone:Insufficient space in inputBuffer circular buffer bufferSize:{}", *dropped);
+    }
     std::lock_guard lock(stateMutex_);
     if (!ringReady_ || !converter_) {
         return;

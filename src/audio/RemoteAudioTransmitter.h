@@ -6,6 +6,7 @@
 // Threads: the capture callback only appends to the ring and wakes the transmit thread (no lock,
 // no allocation, no send); the transmit thread converts, encodes and sends. A format change
 // (a device change) rebuilds the converter and the encoder while capture is paused.
+#include "audio/CaptureDrops.h"
 #include "audio/OpusCodecEncoder.h"
 #include "localaudio/RingBuffer.h"
 #include "platform/audio/AudioConverter.h"
@@ -43,7 +44,8 @@ public:
     // the encoder and drops what the ring held. Call while capture is paused.
     void setSourceFormat(const AudioStreamBasicDescription& format);
     // Capture thread: appends one captured slice; after the first kDelayBuffer slices since
-    // restart() the transmit thread is woken. False (logged) when it does not fit.
+    // restart() the transmit thread is woken. False when it does not fit, which the transmit
+    // thread logs.
     bool appendCapture(const AudioBufferList* list, std::uint32_t frames);
     // Capture starts (again): the next slices pre-fill the ring first.
     void restart() { delayBuffer_.store(kDelayBuffer); }
@@ -74,6 +76,7 @@ private:
     RingBuffer inputBuffer_;
     bool ringReady_ = false;
     std::atomic<int> delayBuffer_{kDelayBuffer};
+    CaptureDrops drops_;
     std::atomic<float> micLevel_{-300};
     std::atomic<float> micPeakLevel_{-300};
     // Frames appended (capture thread) and taken (transmit thread) since the format was set, and

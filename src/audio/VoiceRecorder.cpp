@@ -118,13 +118,20 @@ void VoiceRecorder::appendCapture(const AudioBufferList* list, std::uint32_t fra
         return;
     }
     if (!RingBufferCopyAudioBufferList(&ring_, list, frames, sourceFormat_)) {
-        log("recordFile:Insufficient space in recording buffer bufferSize:{}", frames);
-        return;
+        drops_.note(frames);  // the writer thread logs it
     }
     thread_.wake();
 }
 
 void VoiceRecorder::waitUntilWritten() { thread_.waitUntilIdle(); }
+
+void VoiceRecorder::writerRound() {
+    if (const auto dropped = drops_.take()) {
+        log("recordFile:Insufficient space in recording buffer bufferSize:{}", *dropped);
+    }
+    std::lock_guard lock(fileMutex_);
+    writeHeld();
+}
 
 // Takes what the ring holds in pieces: each piece adds to the meters' sums and goes to the file,
 // up to the hour's limit, where the recording ends by itself.

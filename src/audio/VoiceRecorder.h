@@ -10,6 +10,7 @@
 // Threads: the capture callback only copies the slice into a ring and wakes the writer thread (no
 // lock, no allocation, no disk); the writer thread measures the levels and writes the file.
 // Starting, stopping, the format and the meters are the main thread's.
+#include "audio/CaptureDrops.h"
 #include "localaudio/FileRecorder.h"
 #include "localaudio/RingBuffer.h"
 #include "platform/audio/AudioBufferStorage.h"
@@ -68,6 +69,8 @@ public:
     static std::string elapsedText(double seconds);
 
 private:
+    // Writer thread: tells of the slices dropped since the last round, then writes what is held.
+    void writerRound();
     // Writer thread, with fileMutex_ held.
     void writeHeld();
     void finishLocked();
@@ -88,10 +91,8 @@ private:
     float averagePower_[kChannels] = {kSilence, kSilence};
 
     // The writer thread, woken by the capture callback.
-    WakeThread thread_{[this] {
-        std::lock_guard lock(fileMutex_);
-        writeHeld();
-    }};
+    CaptureDrops drops_;
+    WakeThread thread_{[this] { writerRound(); }};
 };
 
 }  // namespace vm
