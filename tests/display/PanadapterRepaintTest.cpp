@@ -120,6 +120,14 @@ public:
         radio()->tnfs()->with([&](auto& list) { list.push_back(tnf); });
         return tnf;
     }
+    // The screen's picture of the view once the event loop has settled.
+    QImage settledScreen() {
+        settle();
+        return view->screen()
+            ->grabWindow(view->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
     // The pointer as the platform reports it.
     void enter(QPointF at) {
         QEnterEvent event(at, at, view->mapToGlobal(at));
@@ -297,18 +305,11 @@ namespace vm::repaint_test {
 // An entry alone (a window appearing where a platform without a pointer keeps its notional one)
 // draws no readout; the pointer moving in the view does.
 TEST_F(PanadapterRepaint, TheReadoutWaitsForThePointerToMove) {
-    const auto shown = [&] {
-        settle();
-        return view->screen()
-            ->grabWindow(view->winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage before = shown();
+    const QImage before = settledScreen();
     enter(QPointF(300, 150));
-    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(settledScreen(), before);
     move(QPointF(300, 150));
-    const QImage after = shown();
+    const QImage after = settledScreen();
     EXPECT_NE(after.copy(300 - 5, 100, 120, 45), before.copy(300 - 5, 100, 120, 45))
         << "the readout stands 12 above the pointer";
     after.save(QStringLiteral(VM_SCREENSHOT_DIR "/panadapter_readout_after_move.png"), "PNG");
@@ -317,16 +318,9 @@ TEST_F(PanadapterRepaint, TheReadoutWaitsForThePointerToMove) {
 // Each frame reaches the screen: a carrier that moves leaves its old columns and shows at its new
 // ones, its top 90 rows down.
 TEST_F(PanadapterRepaint, ANewFrameReachesTheScreen) {
-    const auto shown = [&] {
-        settle();
-        return view->screen()
-            ->grabWindow(view->winId())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage before = shown();
+    const QImage before = settledScreen();
     deliver(0, 455);
-    const QImage after = shown();
+    const QImage after = settledScreen();
     after.save(QStringLiteral(VM_SCREENSHOT_DIR "/panadapter_new_frame.png"), "PNG");
     EXPECT_NE(after.pixel(455, 90), before.pixel(455, 90)) << "the carrier's new place";
     EXPECT_NE(after.pixel(350, 90), before.pixel(350, 90)) << "the carrier's old place";
