@@ -209,4 +209,16 @@ void JackServer::stop() {
     ::unlink(logPath_.c_str());
 }
 
+void JackServer::freeze() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGSTOP);
+    }
+}
+
+void JackServer::thaw() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGCONT);
+    }
+}
+
 }  // namespace vm::test

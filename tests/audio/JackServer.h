@@ -24,6 +24,10 @@ public:
     // error(): jackd missing, ended early (its output is quoted) or not answering in time.
     bool start(int periodFrames = 480);
     void stop();
+    // Stops the server's process where it stands (SIGSTOP), as a stalled sound server, and lets
+    // it go on (SIGCONT).
+    void freeze();
+    void thaw();
     // Waits until no client of that name is left on the server (a program's client closes on
     // a thread of its own, after the program has let go of it); true when none is, false with
     // the reason in error() when `limit` passed first or the server could not be asked.

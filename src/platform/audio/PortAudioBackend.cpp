@@ -13,8 +13,12 @@ namespace vm {
 
 // PortAudio's library state, shared by the backend and its open streams, so that a stream may
 // outlive the backend. All PortAudio calls other than those inside stream callbacks hold `mutex`.
+// Several of them wait for the sound server (a stream's start, stop and close, the re-read), so
+// the device list and the defaults, which the main thread reads, have a lock of their own,
+// `listMutex`: they are written holding both locks, and read holding either.
 struct PortAudioSession {
     Mutex mutex;
+    Mutex listMutex;
     std::string unavailable;                                       // why PortAudio is not there
     const PortAudioCalls* const pa = loadPortAudio(&unavailable);  // null when not there
     bool initialized = false;
@@ -54,12 +58,23 @@ struct PortAudioSession {
     }
 
     void read() {
-        records.clear();
-        indices.clear();
-        defaultInput = defaultOutput = kAudioObjectUnknown;
-        if (!initialized) {
-            return;
+        std::vector<AudioDeviceRecord> found;
+        std::vector<PaDeviceIndex> foundIndices;
+        AudioDeviceID input = kAudioObjectUnknown;
+        AudioDeviceID output = kAudioObjectUnknown;
+        if (initialized) {
+            list(&found, &foundIndices, &input, &output);
         }
+        std::lock_guard lock(listMutex);
+        records = std::move(found);
+        indices = std::move(foundIndices);
+        defaultInput = input;
+        defaultOutput = output;
+    }
+
+    // PortAudio's devices, with the ids this session gives them.
+    void list(std::vector<AudioDeviceRecord>* found, std::vector<PaDeviceIndex>* foundIndices,
+              AudioDeviceID* input, AudioDeviceID* output) {
         std::map<std::string, int> seen;
         const PaDeviceIndex count = pa->deviceCount();
         for (PaDeviceIndex i = 0; i < count; ++i) {
@@ -84,13 +99,13 @@ struct PortAudioSession {
             record.outputChannels = std::uint32_t(std::max(0, info->maxOutputChannels));
             record.sampleRate = info->defaultSampleRate;
             if (i == pa->defaultInputDevice()) {
-                defaultInput = record.deviceID;
+                *input = record.deviceID;
             }
             if (i == pa->defaultOutputDevice()) {
-                defaultOutput = record.deviceID;
+                *output = record.deviceID;
             }
-            records.push_back(std::move(record));
-            indices.push_back(i);
+            found->push_back(std::move(record));
+            foundIndices->push_back(i);
         }
     }
 
@@ -271,12 +286,12 @@ void PortAudioBackend::rescan() {
 }
 
 std::vector<AudioDeviceRecord> PortAudioBackend::devices() {
-    std::lock_guard lock(session_->mutex);
+    std::lock_guard lock(session_->listMutex);
     return session_->records;
 }
 
 AudioDeviceID PortAudioBackend::defaultDevice(AudioDirection direction) {
-    std::lock_guard lock(session_->mutex);
+    std::lock_guard lock(session_->listMutex);
     return direction == AudioDirection::Input ? session_->defaultInput : session_->defaultOutput;
 }
 
