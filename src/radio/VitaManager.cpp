@@ -9,6 +9,7 @@
 #include "radio/RadioState.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -104,10 +105,21 @@ bool VitaManager::handleRadio(const std::shared_ptr<RadioState>& radio) {
 // through one thread on its way to the stream's owner (the socket's own dispatch source would
 // hand it from the reactor's thread to the socket's queue and on to this one).
 bool VitaManager::startReceiving(int fd) {
-    receiveFd_ = fd;
+    receiveCopy_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (receiveCopy_ == -1) {
+        log("VitaManager:startReceiving:{}",
+            posixError(errno, "Error in fcntl() function").description);
+        return false;
+    }
+    receiveFd_ = receiveCopy_;
     // The thread is stopped before the manager goes (stopReceiving), so it may hold `this`.
-    return receiver_.start(
-        fd, [this](short) { return datagramsWaiting(); }, "vita-receive");
+    if (receiver_.start(
+            receiveCopy_, [this](short) { return datagramsWaiting(); }, "vita-receive")) {
+        return true;
+    }
+    ::close(receiveCopy_);
+    receiveCopy_ = receiveFd_ = -1;
+    return false;
 }
 
 // On the receiving thread. The watch resumes once the waiting datagrams have been read, so that
@@ -172,6 +184,9 @@ void VitaManager::askForRealTime() {
 // to the main thread from one pass (frames of several pans, waterfall rows, meter values) wakes
 // it once, at the pass's end.
 bool VitaManager::readDatagrams() {
+    if (receiveFd_ == -1) {
+        return false;  // the stream socket is closed: the receiving thread ends
+    }
     const DispatchQueue::MainWakeBatch oneWake;
     if (!receiveBuffers_) {
         // Only the pages datagrams are written to become resident.
@@ -225,6 +240,10 @@ void VitaManager::stopReceiving() {
         }
     }
     receiver_.stop();
+    if (receiveCopy_ != -1) {
+        ::close(receiveCopy_);
+        receiveCopy_ = -1;
+    }
 }
 
 // An unbound socket: packets leave from a port the system chooses, towards the port number bound
@@ -273,6 +292,7 @@ void VitaManager::udpSocketDidNotSendDataWithTag(UdpSocket& /*sock*/, long /*tag
 }
 
 void VitaManager::udpSocketDidClose(UdpSocket& /*sock*/, const std::optional<Error>& error) {
+    receiveFd_ = -1;  // nothing is read from a closed stream socket
     if (error) {
         log("VitaManager:udpSocketDidClose:withError:[{}]", error->description);
     }

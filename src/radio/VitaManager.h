@@ -170,9 +170,12 @@ private:
     const std::shared_ptr<BatchHandOff<MeterValueBatch>> meterValues_ =
         std::make_shared<BatchHandOff<MeterValueBatch>>();
     std::atomic<bool> vitaPacketReceived_{false};
-    // Receiving: the thread, the socket it reads (owned by vitaSocket_), and on vitaRunQueue the
-    // buffer and the datagram handed to routing.
+    // Receiving: the thread; a descriptor of its own for vitaSocket_'s socket, closed once the
+    // thread has ended, so that a number the socket let go of and something else took is never
+    // read; on vitaRunQueue, that descriptor while vitaSocket_ is open (-1 after), the buffer and
+    // the datagram handed to routing.
     ReadableWatcher receiver_;
+    int receiveCopy_ = -1;
     int receiveFd_ = -1;
     std::unique_ptr<char[]> receiveBuffers_;  // kReceiveBatch datagrams' room
     Bytes datagram_;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -276,6 +277,69 @@ TEST_F(VitaStreams, AFailingReadClosesTheStreamSocketAndSaysWhy) {
         return capture.contains("VitaManager:udpSocketDidClose:withError:[Connection refused]");
     })) << "no close reported for the failing read";
     EXPECT_TRUE(manager->vitaSocket()->isClosed());
+}
+
+// The stream socket closed under the receiving thread, as a failed ping send closes it: the thread
+// reads through a descriptor of its own, so a socket of another part of the program that is given
+// the freed number keeps every datagram sent to it, while the radio goes on sending to the stream
+// port (which would wake a thread that still read by the number). The manager lets go of its
+// descriptor when it goes: the port is free again.
+TEST_F(VitaStreams, ASocketGivenTheClosedStreamSocketsNumberKeepsItsDatagrams) {
+    auto manager = lanManager(true);
+    int number = -1;
+    manager->vitaSocket()->performBlock([&] { number = manager->vitaSocket()->socket4FD(); });
+    ASSERT_GE(number, 0);
+    manager->vitaSocket()->close();
+    ASSERT_TRUE(waitFor([&] { return manager->vitaSocket()->isClosed(); }));
+    // The descriptor is closed once the socket's watch has been cancelled.
+    ASSERT_TRUE(waitFor([&] { return ::fcntl(number, F_GETFD) == -1 && errno == EBADF; }));
+
+    const std::uint16_t otherPort = test::unusedLoopbackPort(SOCK_DGRAM);
+    const int other = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in otherAddress{};
+    otherAddress.sin_family = AF_INET;
+    otherAddress.sin_port = htons(otherPort);
+    otherAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(
+        ::bind(other, reinterpret_cast<const ::sockaddr*>(&otherAddress), sizeof otherAddress), 0);
+    if (other != number) {  // the system gives out the lowest free number: usually it
+        ASSERT_EQ(::dup2(other, number), number);
+        ::close(other);
+    }
+    const timeval limit{30, 0};
+    ASSERT_EQ(::setsockopt(number, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit), 0);
+
+    sockaddr_in streamAddress = otherAddress;
+    streamAddress.sin_port = htons(std::uint16_t(manager->vitaPort()));
+    const int sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    for (int i = 0; i < 20; ++i) {
+        const std::string text = std::to_string(i);
+        ::sendto(sender, "v", 1, 0, reinterpret_cast<const ::sockaddr*>(&streamAddress),
+                 sizeof streamAddress);
+        ASSERT_EQ(::sendto(sender, text.data(), text.size(), 0,
+                           reinterpret_cast<const ::sockaddr*>(&otherAddress), sizeof otherAddress),
+                  ssize_t(text.size()));
+        char got[16];
+        const ssize_t n = ::recv(number, got, sizeof got, 0);
+        ASSERT_EQ(n, ssize_t(text.size())) << "datagram " << i << " was taken from the socket";
+        EXPECT_EQ(std::string(got, std::size_t(n)), text);
+    }
+    ::close(sender);
+    ::close(number);
+
+    const std::uint16_t port = std::uint16_t(manager->vitaPort());
+    manager.reset();
+    EXPECT_TRUE(waitFor([&] {
+        const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_port = htons(port);
+        const bool bound =
+            ::bind(probe, reinterpret_cast<const ::sockaddr*>(&any), sizeof any) == 0;
+        ::close(probe);
+        return bound;
+    })) << "port "
+        << port << " still held after the manager went";
 }
 
 TEST_F(VitaStreams, BusyPortsAreSkippedAndNeverShared) {
