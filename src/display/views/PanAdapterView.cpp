@@ -421,19 +421,22 @@ void PanAdapterView::fillPath(QPainter& painter, QPainterPath& path, const QColo
     constexpr int kBandRows = 32;
     // Whole rows, so that bands neither overlap nor leave a row out.
     const QRect area = path.boundingRect().toAlignedRect() & rect();
-    if (!paintArea_.isEmpty() && !paintArea_.intersects(area)) {
-        path.clear();  // it would be clipped away whole
-        return;
+    // Only the bands that reach the paint's area: the others would be clipped away whole (a
+    // frame's paint is a few strips, and a passband crosses most of them nowhere).
+    const QRegion reach = paintArea_.isEmpty() ? QRegion(area) : paintArea_ & area;
+    const QRect rows = reach.boundingRect();
+    if (!reach.isEmpty()) {
+        painter.save();
+        for (int y = area.top() + (rows.top() - area.top()) / kBandRows * kBandRows;
+             y <= rows.bottom(); y += kBandRows) {
+            const QRect band(area.left(), y, area.width(), kBandRows);
+            if (reach.intersects(band)) {
+                painter.setClipRect(band);
+                painter.fillPath(path, color);
+            }
+        }
+        painter.restore();
     }
-    // Only the bands that reach the paint's area: the others would be clipped away whole.
-    const QRect reach = paintArea_.isEmpty() ? area : area & paintArea_.boundingRect();
-    painter.save();
-    for (int y = area.top() + (reach.top() - area.top()) / kBandRows * kBandRows;
-         y <= reach.bottom(); y += kBandRows) {
-        painter.setClipRect(QRect(area.left(), y, area.width(), kBandRows));
-        painter.fillPath(path, color);
-    }
-    painter.restore();
     path.clear();
 }
 
