@@ -67,15 +67,20 @@ protected:
     // One packet from the pan's queue, then the main thread's part.
     void deliver(std::vector<std::uint16_t> bins, std::uint32_t start = 0,
                  std::uint32_t total = 0) {
+        deliver(*view, std::move(bins), start, total);
+    }
+    void deliver(PanAdapterView& to, std::vector<std::uint16_t> bins, std::uint32_t start = 0,
+                 std::uint32_t total = 0) {
         const test::TestFftFrame frame(std::move(bins), start, total);
         pan->runQueue()->async(
-            [data = view->panafallData(), frame] { data->fftFrame(frame.frame()); });
+            [data = to.panafallData(), frame] { data->fftFrame(frame.frame()); });
         test::queueBarrier(pan->runQueue());
     }
-    QImage render() const {
-        QImage image(view->size(), QImage::Format_RGB32);
+    QImage render() const { return render(*view); }
+    static QImage render(PanAdapterView& of) {
+        QImage image(of.size(), QImage::Format_RGB32);
         QPainter painter(&image);
-        view->drawRect(painter);
+        of.drawRect(painter);
         return image;
     }
     // Pixels of a widget rectangle that pass the test.
@@ -274,7 +279,8 @@ TEST_F(PanadapterDrawingTest, AKnownFrameWithSlicesNotchEdgesAndSpots) {
 // The displays' texts ask for a light face; where the desktop has none (DejaVu has an extra-light
 // face and no light one) they take the regular weight, not a face too thin to read.
 // A paint of part of the view (a frame's changed bands) draws there just what a paint of the
-// whole view draws, slice flags included, also where the part only grazes a flag or its shadow.
+// whole view draws, slice flags and spot labels included, also where the part only grazes a flag,
+// its shadow or a label.
 TEST_F(PanadapterDrawingTest, APaintOfPartOfTheViewDrawsWhatTheWholePaintDrawsThere) {
     deliver(knownFrame());
     // A (transmit, its flag right of x 350) and B (left of x 650), the flags in the top row.
@@ -282,6 +288,10 @@ TEST_F(PanadapterDrawingTest, APaintOfPartOfTheViewDrawsWhatTheWholePaintDrawsTh
     a->sliceActive.set(true);
     a->sliceTxEnabled.set(true);
     slice(1, "14.130000", -2900, -100);
+    // A fresh spot (magenta) with its check mark, its label over x 500 near the bottom.
+    controller.trvlSpots = true;
+    controller.spots = {spot("K1ABC", 14.100, 10)};
+    controller.spots[0]->callStatus = 1;
     QImage whole(view->size(), QImage::Format_RGB32);
     view->render(&whole);
     test::saveScreenshot(*view, "panadapter_flags_whole.png");
@@ -295,6 +305,15 @@ TEST_F(PanadapterDrawingTest, APaintOfPartOfTheViewDrawsWhatTheWholePaintDrawsTh
         }
     }
     ASSERT_FALSE(flags.isEmpty()) << "flags drawn";
+    QRect label;
+    for (int y = kHeight - 60; y < kHeight - 15; ++y) {
+        for (int x = 400; x < 600; ++x) {
+            if (isMagenta(whole.pixelColor(x, y))) {
+                label |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    ASSERT_FALSE(label.isEmpty()) << "the spot's label drawn";
     const struct {
         const char* name;
         QRegion part;
@@ -305,6 +324,9 @@ TEST_F(PanadapterDrawingTest, APaintOfPartOfTheViewDrawsWhatTheWholePaintDrawsTh
         {"below the flags' last row", QRect(0, flags.bottom() + 1, kWidth, 3)},
         {"bands of a frame", QRegion(QRect(0, 2, 64, 60)) + QRect(320, 5, 128, 30) +
                                  QRect(flags.right() - 2, 0, 64, 250)},
+        {"the label's first column", QRect(label.left(), 0, 1, kHeight)},
+        {"the label's top row", QRect(0, label.top(), kWidth, 1)},
+        {"the label's last column with its check", QRect(label.right() + 12, 0, 1, kHeight)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -689,6 +711,53 @@ TEST_F(PanadapterDrawingTest, FourFlagsOnOneFrequencyTakeARowEachTheActiveOneYel
     EXPECT_EQ(rowsWithText, 4) << "a row for each flag";
     EXPECT_EQ(yellowRows, 1) << "the active slice's flag";
     EXPECT_GE(contrast, 7.0);
+}
+
+// A flag shows its slice as it is now: after a change of what the flag shows, between two frames,
+// the view draws what a view that never drew the slice draws (a flag's text is kept from one
+// paint to the next).
+TEST_F(PanadapterDrawingTest, AFlagShowsItsSliceAsItIsNow) {
+    struct Case {
+        const char* name;
+        void (*change)(Slice&);
+    };
+    const Case cases[] = {
+        {"frequency", [](Slice& s) { s.sliceFrequency.set(std::string("14.070500")); }},
+        {"locked", [](Slice& s) { s.sliceLocked.set(true); }},
+        {"detached", [](Slice& s) { s.detached.set(1); }},
+        {"transmit",  // on the antenna it receives on: only the mark tells
+         [](Slice& s) {
+             s.sliceTxAnt.set(std::string("ANT1"));
+             s.sliceTxEnabled.set(true);
+         }},
+        {"receive_antenna", [](Slice& s) { s.sliceRxAnt.set(std::string("ANT2")); }},
+        {"active", [](Slice& s) { s.sliceActive.set(true); }},
+    };
+    std::vector<std::uint16_t> next = knownFrame();
+    std::rotate(next.begin(), next.begin() + 3, next.end());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.slices.clear();
+        auto a = slice(0, "14.070000", 100, 2900);
+        deliver(knownFrame());
+        render();
+        c.change(*a);
+        deliver(next);
+        const QImage shown = render();
+        PanAdapterView fresh(controller);
+        fresh.resize(kWidth, kHeight);
+        fresh.setMyPanafall(pan);
+        deliver(fresh, next);
+        const QImage expected = render(fresh);
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(VM_SCREENSHOT_DIR)));
+        const QString name =
+            QStringLiteral(VM_SCREENSHOT_DIR "/panadapter_flag_changed_%1_%2.png").arg(c.name);
+        shown.save(name.arg(QStringLiteral("shown")), "PNG");
+        if (shown != expected) {
+            expected.save(name.arg(QStringLiteral("expected")), "PNG");
+        }
+        EXPECT_TRUE(shown == expected) << "the flag as it was before the change";
+    }
 }
 
 // No slices, or slices outside the span or on its edges: nothing of them is drawn.

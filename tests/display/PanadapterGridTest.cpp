@@ -1,10 +1,16 @@
-// The panadapter's grid steps and lines, and its slice flags' texts and places.
+// The panadapter's grid steps and lines, its slice flags' texts and places, and the texts and
+// widths it keeps from one paint to the next.
+#include "display/views/LightFont.h"
 #include "display/views/PanadapterGrid.h"
 #include "display/views/PanadapterSliceFlags.h"
+#include "display/views/SliceFlagLabels.h"
+#include "display/views/TextWidths.h"
 #include "objects/Slice.h"
 #include "util/VMMegahertzFormatter.h"
 
 #include "DisplayTestSupport.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -66,11 +72,59 @@ TEST(PanadapterSliceFlags, Texts) {
     auto slice = Slice::create(link, 1);
     slice->sliceRxAnt.set(std::string("ANT2"));
     slice->sliceTxAnt.set(std::string("ANT1"));
-    EXPECT_EQ(sliceFlagText(*slice, 14.074, formatter), "B 14.074.00 ANT2") << "receive antenna";
+    EXPECT_EQ(sliceFlagText(sliceFlagFields(*slice), 14.074, formatter), "B 14.074.00 ANT2")
+        << "receive antenna";
     slice->sliceTxEnabled.set(true);
     slice->detached.set(1);
     slice->sliceLocked.set(true);
-    EXPECT_EQ(sliceFlagText(*slice, 14.074, formatter), "B 14.074.00 TX \u00D8 \u2716\uFE0E ANT1");
+    EXPECT_EQ(sliceFlagText(sliceFlagFields(*slice), 14.074, formatter),
+              "B 14.074.00 TX \u00D8 \u2716\uFE0E ANT1");
+}
+
+// A flag's text is formatted and measured once for the fields it shows: the next paints find it
+// made; a pass that does not ask for it forgets it.
+TEST(PanadapterSliceFlags, LabelsAreMadeOnceForTheFieldsTheyShow) {
+    QFont font = lightFont(QStringLiteral("Helvetica"));
+    font.setPixelSize(18);
+    const QFontMetricsF metrics(font);
+    const VMMegahertzFormatter formatter;
+    SliceFlagLabels labels;
+    labels.setFont(font);
+    const SliceFlagFields transmit{
+        .frequency = "14.074000", .title = "A", .tx = true, .antenna = "ANT1"};
+    const SliceFlagLabels::Label label = labels.label(transmit, formatter);
+    EXPECT_EQ(label.text.toStdString(), "A 14.074.00 TX ANT1");
+    EXPECT_DOUBLE_EQ(label.mhz, 14.074);
+    EXPECT_DOUBLE_EQ(label.width, metrics.horizontalAdvance(label.text));
+    EXPECT_DOUBLE_EQ(labels.height(), metrics.height());
+    // The red mark's place is the advance of the text before it.
+    EXPECT_EQ(label.beforeMark + label.mark + label.afterMark, label.text);
+    EXPECT_EQ(label.mark, QStringLiteral("TX"));
+    EXPECT_DOUBLE_EQ(label.markX, metrics.horizontalAdvance(QStringLiteral("A 14.074.00 ")));
+    labels.endPass();
+    labels.label(transmit, formatter);
+    labels.endPass();
+    EXPECT_EQ(labels.made(), 1) << "made again for the next paint";
+
+    SliceFlagFields receive = transmit;
+    receive.tx = false;
+    EXPECT_EQ(labels.label(receive, formatter).mark, QString()) << "no mark without transmit";
+    EXPECT_EQ(labels.made(), 2);
+    labels.endPass();  // without the transmit label
+    labels.label(transmit, formatter);
+    EXPECT_EQ(labels.made(), 3) << "forgotten by a pass without it";
+
+    // The spots' call signs likewise.
+    TextWidths widths;
+    widths.setFont(font);
+    EXPECT_DOUBLE_EQ(widths.width("K1ABC"), metrics.horizontalAdvance(QStringLiteral("K1ABC")));
+    widths.endPass();
+    widths.width("K1ABC");
+    widths.endPass();
+    EXPECT_EQ(widths.measured(), 1);
+    widths.endPass();  // without K1ABC
+    widths.width("K1ABC");
+    EXPECT_EQ(widths.measured(), 2);
 }
 
 TEST(PanadapterSliceFlags, Places) {

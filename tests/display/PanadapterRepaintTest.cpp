@@ -170,6 +170,14 @@ const RepaintCase kRepaintCases[] = {
          t.a->sliceFilterLo.set(-2900);
          t.a->sliceFilterHi.set(-100);
      }},
+    // What the flag shows, with the next frame.
+    {"FlagMarks", unchanged,
+     [](auto& t) {
+         t.a->sliceLocked.set(true);
+         t.a->detached.set(1);
+         t.a->sliceTxAnt.set(std::string("ANT2"));
+         t.deliver(3, 377);
+     }},
     {"SliceAdded", unchanged, [](auto& t) { t.slice(1, "14.130000", -2900, -100); }},
     {"SliceRemoved", [](auto& t) { t.slice(1, "14.130000", -2900, -100); },
      [](auto& t) { t.controller.slices.pop_back(); }},

@@ -22,6 +22,7 @@
 #include <QAbstractEventDispatcher>
 #include <QColorDialog>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QWindow>
 
@@ -49,7 +50,7 @@ int tagOf(const QObject* control) {
 PanAdapterView::TextStyle textStyle(double pixels, const QColor& color) {
     QFont font = lightFont(QStringLiteral("Helvetica"));
     font.setPixelSize(static_cast<int>(pixels));
-    return {font, color};
+    return {font, color, QFontMetricsF(font).descent()};
 }
 
 }  // namespace
@@ -89,6 +90,7 @@ PanAdapterView::PanAdapterView(DisplayController& controller, QWidget* parent)
     lightGrayLargeFontAttrDictionary = textStyle(18, QColor::fromRgbF(0.8f, 0.8f, 0.8f));
     lockedLargeFontAttrDictionary = textStyle(18, QColor::fromRgbF(0.95f, 0.6f, 0.6f));
     activeLargeFontAttrDictionary = textStyle(18, QColor::fromRgbF(1, 1, 0));
+    txMarkLargeFontAttrDictionary = textStyle(18, QColor::fromRgbF(1, 0, 0));
     dropShadowFontAttrDictionary = textStyle(18, Qt::black);
     lightGrayFontAttrDictionary = textStyle(12, QColor::fromRgbF(2 / 3.0f, 2 / 3.0f, 2 / 3.0f));
     grayFontAttrDictionary = textStyle(12, gray);
@@ -100,6 +102,8 @@ PanAdapterView::PanAdapterView(DisplayController& controller, QWidget* parent)
     greenFontAttrDictionary = textStyle(12, QColor::fromRgbF(0, 1, 0));
     bandEdgeFontAttrDictionary = textStyle(12, QColor::fromRgbF(0, 1, 0));
     blueMemFontAttrDictionary = textStyle(12, QColor::fromRgbF(0.16f, 0.52f, 1.0f));
+    flagLabels_.setFont(lightGrayLargeFontAttrDictionary.font);
+    spotLabelWidths_.setFont(lightGrayFontAttrDictionary.font);
 
     // The presets are the colour dialog's custom colours, which every colour well's dialog shows.
     for (int i = 0; i < int(colorList().size()); ++i) {
@@ -417,19 +421,22 @@ void PanAdapterView::fillPath(QPainter& painter, QPainterPath& path, const QColo
     constexpr int kBandRows = 32;
     // Whole rows, so that bands neither overlap nor leave a row out.
     const QRect area = path.boundingRect().toAlignedRect() & rect();
-    if (!paintArea_.isEmpty() && !paintArea_.intersects(area)) {
-        path.clear();  // it would be clipped away whole
-        return;
+    // Only the bands that reach the paint's area: the others would be clipped away whole (a
+    // frame's paint is a few strips, and a passband crosses most of them nowhere).
+    const QRegion reach = paintArea_.isEmpty() ? QRegion(area) : paintArea_ & area;
+    const QRect rows = reach.boundingRect();
+    if (!reach.isEmpty()) {
+        painter.save();
+        for (int y = area.top() + (rows.top() - area.top()) / kBandRows * kBandRows;
+             y <= rows.bottom(); y += kBandRows) {
+            const QRect band(area.left(), y, area.width(), kBandRows);
+            if (reach.intersects(band)) {
+                painter.setClipRect(band);
+                painter.fillPath(path, color);
+            }
+        }
+        painter.restore();
     }
-    // Only the bands that reach the paint's area: the others would be clipped away whole.
-    const QRect reach = paintArea_.isEmpty() ? area : area & paintArea_.boundingRect();
-    painter.save();
-    for (int y = area.top() + (reach.top() - area.top()) / kBandRows * kBandRows;
-         y <= reach.bottom(); y += kBandRows) {
-        painter.setClipRect(QRect(area.left(), y, area.width(), kBandRows));
-        painter.fillPath(path, color);
-    }
-    painter.restore();
     path.clear();
 }
 
@@ -457,10 +464,9 @@ void PanAdapterView::strokePath(QPainter& painter, QPainterPath& path, double wi
 
 void PanAdapterView::drawText(QPainter& painter, const QString& text, const TextStyle& style,
                               double x, double y) const {
-    const QFontMetricsF metrics(style.font);
     painter.setFont(style.font);
     painter.setPen(style.color);
-    painter.drawText(QPointF(x, height() - y - metrics.descent()), text);
+    painter.drawText(QPointF(x, height() - y - style.descent), text);
 }
 
 }  // namespace vm

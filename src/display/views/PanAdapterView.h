@@ -21,6 +21,8 @@
 #include "display/views/PanadapterGridLayer.h"
 #include "display/views/PanadapterTraceFrame.h"
 #include "display/views/PanafallFrameInbox.h"
+#include "display/views/SliceFlagLabels.h"
+#include "display/views/TextWidths.h"
 #include "display/views/WaterFallView.h"
 #include "platform/core/DispatchClock.h"
 #include "util/VMMegahertzFormatter.h"
@@ -40,7 +42,6 @@
 #include <string>
 #include <vector>
 
-class QFontMetricsF;
 class QPainter;
 
 namespace vm {
@@ -71,10 +72,11 @@ public:
     // The named presets in the order the dialog offers them ("Filter Default" first).
     static const std::array<ColorPreset, 7>& colorList();
 
-    // Font and colour of one kind of label.
+    // Font and colour of one kind of label, and how far the font reaches below its baseline.
     struct TextStyle {
         QFont font;
         QColor color;
+        double descent = 0;
     };
 
     explicit PanAdapterView(DisplayController& controller, QWidget* parent = nullptr);
@@ -251,10 +253,8 @@ private:
     void drawSpots(QPainter& painter, double startMHz, double endMHz);
     void drawSlices(QPainter& painter, double startMHz, double endMHz);
     // The active slice's flag in the active line's yellow, a locked one in its own colour.
-    void drawSliceFlag(QPainter& painter, const QString& label, const QRectF& flag, bool tx,
+    void drawSliceFlag(QPainter& painter, const SliceFlagLabels::Label& label, const QRectF& flag,
                        bool locked, bool active);
-    // A flag's width for its text, measured once while the text stays the same.
-    double flagWidth(const QString& label, const QFontMetricsF& metrics);
     // Text with its lower-left corner at (x, y) in view coordinates.
     void drawText(QPainter& painter, const QString& text, const TextStyle& style, double x,
                   double y) const;
@@ -319,21 +319,19 @@ private:
     PanadapterGridLayer gridLayer_;
     PanadapterTraceFrame traceFrame_;
     std::vector<QRectF> sliceLabeRects;  // view coordinates
-    struct FlagWidth {
-        QString label;
-        double width = 0;
-        bool used = false;  // by a flag of the paint under way
-    };
-    std::vector<FlagWidth> flagWidths_;
-    // How far a flag's glyphs and drop shadow may reach past its text box, in pixels.
-    static constexpr double kFlagInkMargin = 8;
+    SliceFlagLabels flagLabels_;
+    TextWidths spotLabelWidths_;
+    // How far the glyphs of a flag or a spot's label (and a flag's drop shadow) may reach past
+    // their text box, in pixels.
+    static constexpr double kLabelInkMargin = 8;
     QPointF dropShadowOffsetSize{2.0, -2.0};
 
     TextStyle lightGrayLargeFontAttrDictionary, lockedLargeFontAttrDictionary,
-        activeLargeFontAttrDictionary, dropShadowFontAttrDictionary, lightGrayFontAttrDictionary,
-        grayFontAttrDictionary, darkGrayFontAttrDictionary, veryDarkGrayFontAttrDictionary,
-        yellowFontAttrDictionary, redFontAttrDictionary, purpleFontAttrDictionary,
-        greenFontAttrDictionary, bandEdgeFontAttrDictionary, blueMemFontAttrDictionary;
+        activeLargeFontAttrDictionary, txMarkLargeFontAttrDictionary, dropShadowFontAttrDictionary,
+        lightGrayFontAttrDictionary, grayFontAttrDictionary, darkGrayFontAttrDictionary,
+        veryDarkGrayFontAttrDictionary, yellowFontAttrDictionary, redFontAttrDictionary,
+        purpleFontAttrDictionary, greenFontAttrDictionary, bandEdgeFontAttrDictionary,
+        blueMemFontAttrDictionary;
     VMMegahertzFormatter vmMegahertzFormatter_;
     QString offlineReason_;
     // What the view last asked to be painted: the look of its overlays, the pointer's readout,

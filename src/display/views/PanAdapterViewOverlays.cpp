@@ -10,7 +10,6 @@
 #include "radio/RadioState.h"
 #include "radio/TNF.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,6 +21,7 @@ namespace vm {
 namespace {
 
 constexpr auto kSpotLockWait = std::chrono::milliseconds(100);
+constexpr const char* kCheckMark = "\u221A";
 
 bool within(double mhz, double startMHz, double endMHz) { return mhz >= startMHz && mhz <= endMHz; }
 
@@ -147,19 +147,16 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
 
     std::stable_sort(thisBandSpots_.begin(), thisBandSpots_.end(),
                      [](const auto& a, const auto& b) { return a->megahertz < b->megahertz; });
-    const QFontMetricsF metrics(lightGrayFontAttrDictionary.font);
-    const QString check = QStringLiteral("\u221A");
-    const double checkWidth = metrics.horizontalAdvance(check);
-    const double rowHeight = metrics.height();
+    const double checkWidth = spotLabelWidths_.width(kCheckMark);
+    const double rowHeight = spotLabelWidths_.height();
     for (const auto& spot : thisBandSpots_) {
-        const double labelWidth =
-            metrics.horizontalAdvance(QString::fromStdString(spot->combinedCallsign));
+        const double labelWidth = spotLabelWidths_.width(spot->combinedCallsign);
         spot->marker_x = mhzToPixels(spot->megahertz - startMHz);
         spot->marker_y = 20;
         spot->label_rect = {spot->marker_x - labelWidth / 2, 20,
-                            labelWidth + 3 + (spot->callStatus > 0 ? checkWidth : 0),
-                            metrics.height()};
+                            labelWidth + 3 + (spot->callStatus > 0 ? checkWidth : 0), rowHeight};
     }
+    spotLabelWidths_.endPass();
     // Labels that would cover an earlier one climb a row above it, as often as needed.
     const auto rectOf = [](const SpotRect& r) { return QRectF(r.x, r.y, r.width, r.height); };
     for (const auto& a : thisBandSpots_) {
@@ -190,14 +187,22 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
                               {darkGrayFontAttrDictionary, oldest_spot_path, 3}};
         const Look& look = looks[spotLook(*spot, now.secondsSinceReferenceDate)];
         const SpotRect& label = spot->label_rect;
+        addVerticalLine(look.marker, spot->marker_x, label.y - look.depth, label.y + 1);
+        // A label outside the paint's area would be clipped away whole: its text is not laid out.
+        const QRectF labelArea = toWidgetRect(label.x, label.y, label.width, label.height);
+        if (!paintArea_.isEmpty() &&
+            !paintArea_.intersects(
+                labelArea
+                    .adjusted(-kLabelInkMargin, -kLabelInkMargin, kLabelInkMargin, kLabelInkMargin)
+                    .toAlignedRect())) {
+            continue;
+        }
         painter.setFont(look.style.font);
         painter.setPen(look.style.color);
-        painter.drawText(toWidgetRect(label.x, label.y, label.width, label.height),
-                         Qt::AlignLeft | Qt::AlignTop,
+        painter.drawText(labelArea, Qt::AlignLeft | Qt::AlignTop,
                          QString::fromStdString(spot->combinedCallsign));
-        addVerticalLine(look.marker, spot->marker_x, label.y - look.depth, label.y + 1);
         if (spot->callStatus > 0) {
-            drawText(painter, check,
+            drawText(painter, QString::fromUtf8(kCheckMark),
                      spot->workedThisBand ? greenFontAttrDictionary : redFontAttrDictionary,
                      label.x + label.width - checkWidth - 2, label.y);
         }

@@ -6,21 +6,11 @@
 #include "objects/Slice.h"
 #include "platform/ui/ColorWell.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace vm {
-namespace {
-
-double sliceMHz(const Slice& slice) {
-    const Text frequency = slice.sliceFrequency();
-    return frequency ? std::strtod(frequency->c_str(), nullptr) : 0.0;
-}
-
-}  // namespace
 
 void PanAdapterView::drawSlices(QPainter& painter, double startMHz, double) {
     const auto slices = controller_.doroSlices();
@@ -30,38 +20,32 @@ void PanAdapterView::drawSlices(QPainter& painter, double startMHz, double) {
     const double w = width();
     const double h = height();
     const double bandwidth = myPanafall_->bandwidth().value_or(0);
-    const QFontMetricsF metrics(lightGrayLargeFontAttrDictionary.font);
-    for (FlagWidth& entry : flagWidths_) {
-        entry.used = false;
-    }
     for (const auto& slice : slices) {
         if (!slice) {
             continue;
         }
-        const double f = sliceMHz(*slice);
-        const double dx = f - startMHz;
+        const SliceFlagFields fields = sliceFlagFields(*slice);
+        const SliceFlagLabels::Label& label = flagLabels_.label(fields, vmMegahertzFormatter_);
+        const double dx = label.mhz - startMHz;
         const double x = dx / bandwidth * w;
         if (!(0 < x && x < w)) {  // also a bandwidth of 0
             continue;
         }
         const bool active = slice->sliceActive().value_or(false);
-        const bool tx = slice->sliceTxEnabled().value_or(false);
-        const bool locked = slice->sliceLocked().value_or(false);
         QPainterPath& line = active ? main_vfo_path : alt_vfo_path;
         addVerticalLine(line, x, 1, h);
 
-        const QString label =
-            QString::fromStdString(sliceFlagText(*slice, f, vmMegahertzFormatter_));
-        const QRectF flag = placeSliceFlag(
-            x, w, h, QSizeF(flagWidth(label, metrics), metrics.height()), sliceLabeRects);
+        const QRectF flag =
+            placeSliceFlag(x, w, h, QSizeF(label.width, flagLabels_.height()), sliceLabeRects);
         sliceLabeRects.push_back(flag);  // x, y: the flag's lower-left corner in view coordinates
         // A flag outside the paint's area would be clipped away whole: its text is not laid out.
         const QRectF flagArea = toWidgetRect(flag.x(), flag.y(), flag.width(), flag.height());
         if (paintArea_.isEmpty() ||
             paintArea_.intersects(
-                flagArea.adjusted(-kFlagInkMargin, -kFlagInkMargin, kFlagInkMargin, kFlagInkMargin)
+                flagArea
+                    .adjusted(-kLabelInkMargin, -kLabelInkMargin, kLabelInkMargin, kLabelInkMargin)
                     .toAlignedRect())) {
-            drawSliceFlag(painter, label, flag, tx, locked, active);
+            drawSliceFlag(painter, label, flag, fields.locked, active);
         }
 
         const auto offsetLine = [&](const Flag& enabled, const Integer& offsetHz,
@@ -87,7 +71,7 @@ void PanAdapterView::drawSlices(QPainter& painter, double startMHz, double) {
     }
 
     sliceLabeRects.clear();
-    std::erase_if(flagWidths_, [](const FlagWidth& entry) { return !entry.used; });
+    flagLabels_.endPass();
     fillPath(painter, filter_path, wellColor(controls_.filterColorWell, defaultFilterColor()));
     const QColor ritBlue = QColor::fromRgbF(0.3f, 0.3f, 1.0f);
     const QColor orange = QColor::fromRgbF(1.0f, 0.5f, 0.0f);
@@ -99,38 +83,22 @@ void PanAdapterView::drawSlices(QPainter& painter, double startMHz, double) {
     strokeOverlay(painter, xit_path, 0.75, orange);
 }
 
-double PanAdapterView::flagWidth(const QString& label, const QFontMetricsF& metrics) {
-    for (FlagWidth& entry : flagWidths_) {
-        if (entry.label == label) {
-            entry.used = true;
-            return entry.width;
-        }
-    }
-    flagWidths_.push_back({label, metrics.horizontalAdvance(label), true});
-    return flagWidths_.back().width;
-}
-
-void PanAdapterView::drawSliceFlag(QPainter& painter, const QString& label, const QRectF& flag,
-                                   bool tx, bool locked, bool active) {
-    drawText(painter, label, dropShadowFontAttrDictionary, flag.x() + dropShadowOffsetSize.x(),
+void PanAdapterView::drawSliceFlag(QPainter& painter, const SliceFlagLabels::Label& label,
+                                   const QRectF& flag, bool locked, bool active) {
+    drawText(painter, label.text, dropShadowFontAttrDictionary, flag.x() + dropShadowOffsetSize.x(),
              flag.y() + dropShadowOffsetSize.y());
     const TextStyle& style = locked   ? lockedLargeFontAttrDictionary
                              : active ? activeLargeFontAttrDictionary
                                       : lightGrayLargeFontAttrDictionary;
-    const qsizetype txAt = tx ? label.indexOf(QStringLiteral("TX")) : -1;
-    if (txAt < 0) {
-        drawText(painter, label, style, flag.x(), flag.y());
+    if (label.mark.isEmpty()) {
+        drawText(painter, label.text, style, flag.x(), flag.y());
         return;
     }
     // The transmit mark in red, the rest in the flag's colour.
-    const QString before = label.left(txAt);
-    const QString mark = label.mid(txAt, 2);
-    const QFontMetricsF styleMetrics(style.font);
-    const double markX = flag.x() + styleMetrics.horizontalAdvance(before);
-    drawText(painter, before, style, flag.x(), flag.y());
-    drawText(painter, mark, TextStyle{style.font, QColor::fromRgbF(1, 0, 0)}, markX, flag.y());
-    drawText(painter, label.mid(txAt + 2), style, markX + styleMetrics.horizontalAdvance(mark),
-             flag.y());
+    const double markX = flag.x() + label.markX;
+    drawText(painter, label.beforeMark, style, flag.x(), flag.y());
+    drawText(painter, label.mark, txMarkLargeFontAttrDictionary, markX, flag.y());
+    drawText(painter, label.afterMark, style, markX + label.markWidth, flag.y());
 }
 
 }  // namespace vm

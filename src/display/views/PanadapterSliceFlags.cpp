@@ -10,13 +10,22 @@
 
 namespace vm {
 
-std::string sliceFlagText(const Slice& slice, double mhz, const VMMegahertzFormatter& formatter) {
+SliceFlagFields sliceFlagFields(const Slice& slice) {
     const bool tx = slice.sliceTxEnabled().value_or(false);
-    return fmt::format("{} {}{}{}{} {}", slice.sliceTitle().value_or(""),
-                       formatter.stringForObjectValue(mhz).value_or(""), tx ? " TX" : "",
-                       slice.detached().value_or(0) != 0 ? " \u00D8" : "",
-                       slice.sliceLocked().value_or(false) ? " \u2716\uFE0E" : "",
-                       (tx ? slice.sliceTxAnt() : slice.sliceRxAnt()).value_or(""));
+    return {.frequency = slice.sliceFrequency(),
+            .title = slice.sliceTitle(),
+            .tx = tx,
+            .detached = slice.detached().value_or(0) != 0,
+            .locked = slice.sliceLocked().value_or(false),
+            .antenna = tx ? slice.sliceTxAnt() : slice.sliceRxAnt()};
+}
+
+std::string sliceFlagText(const SliceFlagFields& fields, double mhz,
+                          const VMMegahertzFormatter& formatter) {
+    return fmt::format("{} {}{}{}{} {}", fields.title.value_or(""),
+                       formatter.stringForObjectValue(mhz).value_or(""), fields.tx ? " TX" : "",
+                       fields.detached ? " \u00D8" : "", fields.locked ? " \u2716\uFE0E" : "",
+                       fields.antenna.value_or(""));
 }
 
 QRectF placeSliceFlag(double x, double viewWidth, double viewHeight, QSizeF size,
