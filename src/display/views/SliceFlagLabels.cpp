@@ -10,12 +10,9 @@
 namespace vm {
 
 void SliceFlagLabels::setFont(const QFont& font) {
-    if (font == font_ && height_ > 0) {
-        return;
+    if (font_.take(font)) {
+        entries_.clear();
     }
-    font_ = font;
-    height_ = QFontMetricsF(font).height();
-    entries_.clear();
 }
 
 const SliceFlagLabels::Label& SliceFlagLabels::label(const SliceFlagFields& fields,
@@ -31,7 +28,7 @@ const SliceFlagLabels::Label& SliceFlagLabels::label(const SliceFlagFields& fiel
     Label label;
     label.mhz = fields.frequency ? std::strtod(fields.frequency->c_str(), nullptr) : 0.0;
     label.text = QString::fromStdString(sliceFlagText(fields, label.mhz, formatter));
-    const QFontMetricsF metrics(font_);
+    const QFontMetricsF metrics(font_.font);
     label.width = metrics.horizontalAdvance(label.text);
     if (const qsizetype at = fields.tx ? label.text.indexOf(QStringLiteral("TX")) : -1; at >= 0) {
         label.beforeMark = label.text.left(at);

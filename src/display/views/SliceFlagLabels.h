@@ -2,6 +2,7 @@
 // The texts of the slices' flags on a panadapter, made once: a flag's text is formatted, split
 // at its transmit mark and measured when the fields it shows change, not at every paint (a
 // frame's paint changes none of them).
+#include "display/views/MeasuredFont.h"
 #include "display/views/PanadapterSliceFlags.h"
 
 #include <QFont>
@@ -29,7 +30,7 @@ public:
     // The flags' font; another one forgets the labels made in the last.
     void setFont(const QFont& font);
     // The height of a flag: the font's line.
-    double height() const { return height_; }
+    double height() const { return font_.height; }
     // The label of a slice with these fields, its frequency written by `formatter`: the one made
     // before for the same fields and formatter, else a new one. Valid until the next call.
     const Label& label(const SliceFlagFields& fields, const VMMegahertzFormatter& formatter);
@@ -46,8 +47,7 @@ private:
         bool used = false;  // by the paint under way
     };
 
-    QFont font_;
-    double height_ = 0;
+    MeasuredFont font_;
     std::vector<Entry> entries_;
     int made_ = 0;
 };

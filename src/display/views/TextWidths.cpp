@@ -6,19 +6,17 @@
 namespace vm {
 
 void TextWidths::setFont(const QFont& font) {
-    if (font == font_ && height_ > 0) {
-        return;
+    if (font_.take(font)) {
+        widths_.clear();
     }
-    font_ = font;
-    height_ = QFontMetricsF(font).height();
-    widths_.clear();
 }
 
 double TextWidths::width(const std::string& text) {
     const auto [it, added] = widths_.try_emplace(text);
     if (added) {
         ++measured_;
-        it->second.width = QFontMetricsF(font_).horizontalAdvance(QString::fromStdString(text));
+        it->second.width =
+            QFontMetricsF(font_.font).horizontalAdvance(QString::fromStdString(text));
     }
     it->second.used = true;
     return it->second.width;
