@@ -25,7 +25,11 @@ public:
     bool start(int periodFrames = 480);
     void stop();
     // Stops the server's process where it stands (SIGSTOP), as a stalled sound server, and lets
-    // it go on (SIGCONT).
+    // it go on (SIGCONT). Freeze only while no client changes the graph: the continue can break
+    // off the server's wait for a client's answer to a notification ("Cannot read socket ...
+    // Interrupted system call" in its log), and after that a PortAudio stream close may crash in
+    // libjack: its notification thread walks the client's list of ports while the close, on
+    // another thread, removes a port from it.
     void freeze();
     void thaw();
     // Waits until no client of that name is left on the server (a program's client closes on
