@@ -148,6 +148,7 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
     std::stable_sort(thisBandSpots_.begin(), thisBandSpots_.end(),
                      [](const auto& a, const auto& b) { return a->megahertz < b->megahertz; });
     const double checkWidth = spotLabelWidths_.width(kCheckMark);
+    const QString check = QString::fromUtf8(kCheckMark);
     const double rowHeight = spotLabelWidths_.height();
     for (const auto& spot : thisBandSpots_) {
         const double labelWidth = spotLabelWidths_.width(spot->combinedCallsign);
@@ -202,7 +203,7 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
         painter.drawText(labelArea, Qt::AlignLeft | Qt::AlignTop,
                          QString::fromStdString(spot->combinedCallsign));
         if (spot->callStatus > 0) {
-            drawText(painter, QString::fromUtf8(kCheckMark),
+            drawText(painter, check,
                      spot->workedThisBand ? greenFontAttrDictionary : redFontAttrDictionary,
                      label.x + label.width - checkWidth - 2, label.y);
         }
