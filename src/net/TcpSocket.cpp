@@ -261,6 +261,7 @@ void TcpSocket::disconnectAfterReading() {
         if (self->flags_ & kStarted) {
             self->flags_ |= kRefuseNewReadsWrites | kCloseAfterReads;
             self->maybeClose();
+            self->keepWhileClosing(self);
         }
     });
 }
@@ -270,6 +271,7 @@ void TcpSocket::disconnectAfterWriting() {
         if (self->flags_ & kStarted) {
             self->flags_ |= kRefuseNewReadsWrites | kCloseAfterWrites;
             self->maybeClose();
+            self->keepWhileClosing(self);
         }
     });
 }
@@ -279,6 +281,7 @@ void TcpSocket::disconnectAfterReadingAndWriting() {
         if (self->flags_ & kStarted) {
             self->flags_ |= kRefuseNewReadsWrites | kCloseAfterReads | kCloseAfterWrites;
             self->maybeClose();
+            self->keepWhileClosing(self);
         }
     });
 }
@@ -289,6 +292,12 @@ bool TcpSocket::isDisconnected() const {
 
 bool TcpSocket::isConnected() const {
     return onQueue([this] { return (flags_ & kConnected) != 0; });
+}
+
+void TcpSocket::keepWhileClosing(const std::shared_ptr<TcpSocket>& self) {
+    if (flags_ & kStarted) {
+        closingSelf_ = self;
+    }
 }
 
 void TcpSocket::maybeClose() {
@@ -379,6 +388,10 @@ void TcpSocket::closeWithError(std::optional<Error> error) {
         notifyDelegate([error = std::move(error)](TcpSocketDelegate& d, const TcpSocketPtr& sock) {
             d.socketDidDisconnect(sock, error);
         });
+    }
+    if (closingSelf_) {
+        // Let go after this call has returned: it may be the last hold on the socket.
+        socketQueue_->async([keep = std::move(closingSelf_)] {});
     }
 }
 

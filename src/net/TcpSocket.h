@@ -110,6 +110,7 @@ public:
     // Disconnecting ---------------------------------------------------------------------------
     void disconnect();
     // Close once the reads (writes, both) already requested are done; later requests are dropped.
+    // The socket keeps itself until then, whoever else lets it go.
     void disconnectAfterReading();
     void disconnectAfterWriting();
     void disconnectAfterReadingAndWriting();
@@ -263,6 +264,8 @@ private:
     // A connection's orderly end: what was written goes out before the end of stream.
     void endStream();
     void maybeClose();
+    // After a disconnect that waits for reads or writes: the socket holds `self` until it closes.
+    void keepWhileClosing(const std::shared_ptr<TcpSocket>& self);
     int connectedFD() const;
 
     // Reads and writes (TcpSocketRead.cpp, TcpSocketWrite.cpp)
@@ -387,6 +390,9 @@ private:
     TlsStatus lastSSLHandshakeError_ = tlsSuccess;
     const char isOnSocketQueueOrTargetQueueKey_ = 0;  // its address is the queue-specific key
     std::shared_ptr<void> userData_;
+    // Itself, while it closes after its reads or writes: what was asked of it is done even when
+    // nobody else holds it. Let go when it closes.
+    std::shared_ptr<TcpSocket> closingSelf_;
     double alternateAddressDelay_ = 0.3;
 };
 

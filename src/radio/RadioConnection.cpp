@@ -93,11 +93,10 @@ void RadioConnection::disconnect(std::shared_ptr<void>&& keepUntilClosed) {
     if (!sock) {
         return;
     }
-    std::shared_ptr<TcpSocketDelegate> closing;
-    if (keepUntilClosed) {
-        closing = std::make_shared<HeldUntilDisconnect>(std::move(keepUntilClosed));
-        sock->setUserData(closing);  // a socket already closed lets it go with itself
-    }
+    // Held whatever it points to: a caller may keep nothing but the deleter that tells it the
+    // connection has closed.
+    const auto closing = std::make_shared<HeldUntilDisconnect>(std::move(keepUntilClosed));
+    sock->setUserData(closing);  // a socket already closed lets it go with itself
     sock->setDelegate(closing);
     sock->disconnectAfterWriting();
 }

@@ -270,6 +270,53 @@ TEST_F(RadioSession, CloseTellsTheDelegateAndHearsNothingMore) {
     EXPECT_EQ(delegate->states, (std::vector<std::uint32_t>{kStateConnected, kStateDisconnected}));
 }
 
+// What the caller of close() keeps is let go once the connection has written everything and
+// closed, not before, also when it is nothing but a deleter (the lost display's wait for the
+// radio's connection: the program ends as soon as it is let go). The peer reads nothing at first,
+// so the writes cannot finish until it does.
+TEST_F(RadioSession, WhatTheCloseKeepsIsLetGoOnceEverythingWrittenHasGone) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const ::sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<::sockaddr*>(&address), &length), 0);
+    auto instance = std::make_shared<RadioInstance>();
+    const auto radio =
+        Radio::create(instance, "127.0.0.1", ntohs(address.sin_port), delegate, "velmoraSDR", 0);
+    ASSERT_TRUE(radio);
+    radios.push_back(radio);
+    const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ::close(listener);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(waitFor([&] { return delegate->saw(kStateConnected); }));
+
+    // More than the two sockets' buffers hold, the last command marked.
+    const std::string filler(4000, 'x');
+    for (int i = 0; i < 8000; ++i) {
+        radio->commandToRadio("info " + filler);
+    }
+    radio->commandToRadio("slice remove 0");
+    const auto letGo = std::make_shared<std::atomic<bool>>(false);
+    radio->close(std::shared_ptr<void>(nullptr, [letGo](void*) { *letGo = true; }));
+    test::queueBarrier(radio->radioRunQueue());
+    EXPECT_FALSE(*letGo) << "let go while the commands were still being written";
+
+    std::string received;
+    char chunk[65536];
+    for (ssize_t n; (n = ::recv(peer, chunk, sizeof chunk, 0)) > 0;) {
+        received.append(chunk, std::size_t(n));
+    }
+    ::close(peer);
+    EXPECT_TRUE(received.ends_with("|slice remove 0\n"))
+        << "the connection ended before the last command: " << received.size() << " bytes, ending "
+        << received.substr(received.size() - std::min<std::size_t>(received.size(), 80));
+    EXPECT_TRUE(waitFor([&] { return letGo->load(); })) << "never let go";
+}
+
 // Lines still arriving while the session closes are either parsed before the teardown or not at
 // all (ThreadSanitizer watches the rest).
 TEST_F(RadioSession, CloseWhileLinesArrive) {
