@@ -55,10 +55,12 @@ using test::runEventsUntil;
 constexpr double kRecordRate = 48000;
 constexpr double kToneRms = sim::SimDax::kAmplitude / std::numbers::sqrt2;
 
-// The left channel of a sound file, and its rate.
+// The left channel of a sound file, and its rate; and, for a recording of the DAX source, how
+// long the sound server's graph ran on without calling the source while it was recorded.
 struct Recording {
     std::vector<float> left;
     double rate = 0;
+    double graphPassedOverSeconds = 0;
 };
 
 Recording readLeft(const std::filesystem::path& path) {
@@ -78,7 +80,12 @@ Recording readLeft(const std::filesystem::path& path) {
     return recording;
 }
 
-// After its first second: the tone at `hz` and `rms`, and no 5 ms block without it.
+// After its first second: the tone at `hz` and `rms`, and no 5 ms block without it. Where the
+// server's graph itself fell behind the clock while it was recorded (the test's server has no
+// real-time priority, and a busy machine can hold it back), the recorder loses that time and its
+// first cycle after may be silent: what that does to the source is the stall case's to judge
+// (AnFt8PeriodDecodesAtItsSnrAlsoThroughAStallOfTheServer). Blocks without the tone are then
+// allowed up to the time the graph passed over and one cycle of it, and no more.
 void expectTone(const Recording& recording, double hz, double rms, const char* what) {
     SCOPED_TRACE(what);
     ASSERT_GT(recording.rate, 0) << "nothing recorded";
@@ -97,9 +104,14 @@ void expectTone(const Recording& recording, double hz, double rms, const char* w
             silent.push_back(1 + double(at) / recording.rate);
         }
     }
-    EXPECT_TRUE(silent.empty()) << "5 ms blocks without the tone after the first second, at "
-                                << testing::PrintToString(silent) << " s of "
-                                << double(recording.left.size()) / recording.rate << " s";
+    constexpr double kCycleSeconds = 1024 / 48000.0;  // the server's default quantum
+    const double allowed =
+        recording.graphPassedOverSeconds > 0 ? recording.graphPassedOverSeconds + kCycleSeconds : 0;
+    EXPECT_LE(double(silent.size()) * 0.005, allowed)
+        << "5 ms blocks without the tone after the first second, at "
+        << testing::PrintToString(silent) << " s of "
+        << double(recording.left.size()) / recording.rate << " s; the graph passed over the source "
+        << recording.graphPassedOverSeconds << " s";
 }
 
 class DaxPipeWire : public test::ConnectingFixture {
@@ -172,6 +184,12 @@ protected:
     Recording record(std::vector<std::string> command, const std::string& file, double seconds) {
         const auto path = folder / file;
         command.push_back(path.string());
+        const auto feed = devices().receiveFeed(1);
+        const auto stallsBefore = feed ? feed->serverStalls() : 0;
+        const auto missedBefore = feed ? feed->serverFramesMissed() : 0;
+        const auto withheldBefore = feed ? feed->periodsWithheld() : 0;
+        const auto shortBefore = feed ? feed->shortPeriods() : 0;
+        const auto cutBefore = feed ? feed->framesCut() : 0;
         const pid_t recorder = PrivatePipeWire::startClient(command, (folder / "clients.log"));
         EXPECT_GT(recorder, 0) << command.front() << " did not start";
         const auto bytes = std::uintmax_t(44 + seconds * kRecordRate * 8);
@@ -182,7 +200,18 @@ protected:
         })) << command.front()
             << " recorded less than " << seconds << " s";
         EXPECT_TRUE(PrivatePipeWire::interrupt(recorder));
-        return readLeft(path);
+        Recording recording = readLeft(path);
+        if (feed) {
+            recording.graphPassedOverSeconds =
+                double(feed->serverFramesMissed() - missedBefore) / feed->sampleRate();
+            std::cout << "[ DAX RX   ] " << file << ": the graph passed over the source "
+                      << feed->serverStalls() - stallsBefore << " times ("
+                      << recording.graphPassedOverSeconds * 1000 << " ms), calls withheld "
+                      << feed->periodsWithheld() - withheldBefore << ", short periods "
+                      << feed->shortPeriods() - shortBefore << ", frames given up "
+                      << feed->framesCut() - cutBefore << "\n";
+        }
+        return recording;
     }
 
     static inline std::filesystem::path folder;
