@@ -9,6 +9,7 @@
 // archive (archiveValue / fromArchive) under the keys "pan_spot_combined", "pan_spot_dxde",
 // "time_stamp", "megahertz", "qsx_megahertz", "mode" and "comments"; nothing else is archived.
 #include "display/RgbaColor.h"
+#include "display/SpotRect.h"
 #include "platform/core/ArchiveValue.h"
 #include "util/Dates.h"
 
@@ -22,15 +23,6 @@ namespace vm {
 
 // A spot's colour as red, green, blue and alpha from 0 to 1 (sRGB).
 using SpotColor = RgbaColor;
-
-// A rectangle in the view's coordinates.
-struct SpotRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    bool operator==(const SpotRect&) const = default;
-};
 
 // How two spots order by frequency: Ascending when the first has the higher frequency, so that a
 // list sorted by it runs from the highest frequency down.

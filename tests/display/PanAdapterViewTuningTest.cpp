@@ -434,5 +434,47 @@ TEST_F(PanAdapterViewTuning, ClicksOnASpotLabelSelectTheSpot) {
     EXPECT_TRUE(received("display pan").empty());
 }
 
+// A spot the logger shares, shown by two pans of different widths: each finds it under the
+// pointer where it drew the label itself, whichever pan drew last.
+TEST_F(PanAdapterViewTuning, ASpotShownByTwoPansIsFoundWhereEachDrewIt) {
+    auto spot = std::make_shared<PanSpotObject>();
+    spot->combinedCallsign = "W1AW";
+    spot->megahertz = 14.0995;
+    controller.trvlSpots = true;
+    controller.trvlRunning = true;
+    controller.spots = {spot};
+    view.repaint();
+    const SpotRect label = spot->label_rect;
+    ASSERT_GT(label.width, 0);
+    WaterFallView otherWaterfall{controller};
+    PanAdapterView other{controller};
+    other.resize(kTuningWidth / 2, kTuningHeight);
+    other.setMyPanafall(pan);
+    other.setWaterFallView(&otherWaterfall);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, test::kQtWaitMs));
+    other.repaint();
+    const SpotRect otherLabel = spot->label_rect;
+    ASSERT_LT(otherLabel.x + otherLabel.width, label.x) << "the narrower pan drew it to the left";
+    // A label's middle, from view coordinates (origin lower left) to the widget's.
+    const auto middle = [](const SpotRect& r) {
+        return QPoint(static_cast<int>(r.x + r.width / 2),
+                      static_cast<int>(kTuningHeight - (r.y + r.height / 2)));
+    };
+    // The pointer over one pan's window (the two windows lie on top of each other).
+    const auto moveOver = [](PanAdapterView& over, QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, at, over.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&over, &event);
+    };
+    moveOver(view, middle(label));
+    EXPECT_EQ(view.mouseOverSpot(), spot) << "where the wider pan drew it";
+    moveOver(other, middle(otherLabel));
+    EXPECT_EQ(other.mouseOverSpot(), spot);
+    test::saveScreenshot(other, "panadapter_narrow_pointer_on_spot.png");
+    moveOver(view, middle(otherLabel));
+    EXPECT_EQ(view.mouseOverSpot(), nullptr) << "where only the narrower pan drew it";
+}
+
 }  // namespace
 }  // namespace vm

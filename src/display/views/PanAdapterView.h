@@ -16,6 +16,7 @@
 // Threads: FFT packets arrive on the pan's queue and go into a PanafallFrameInbox (the pan's
 // delegate, `panafallData()`), which asks the main thread for one repaint per batch; everything
 // else runs on the main thread.
+#include "display/SpotRect.h"
 #include "display/views/OutlinedText.h"
 #include "display/views/PanadapterControls.h"
 #include "display/views/PanadapterGridLayer.h"
@@ -149,7 +150,8 @@ public:
     // span and levels, the view's size, focus and colours) as one number: equal numbers, equal
     // overlays. The pointer's readout is not in it (it is repainted by its own area).
     std::uint64_t overlayLook() const;
-    // The spots of the last pass with where their labels were drawn (view coordinates).
+    // The spots of the last pass, with where their labels were drawn (view coordinates) by the
+    // pan that drew them last.
     const std::vector<std::shared_ptr<PanSpotObject>>& thisBandSpots() const {
         return thisBandSpots_;
     }
@@ -316,6 +318,9 @@ private:
         alt_rit_path, filter_path, spot_path, mem_path, older_spot_path, oldest_spot_path,
         edge_path, tnf_marker_path, tnf_bandwidth_path;
     std::vector<std::shared_ptr<PanSpotObject>> thisBandSpots_;
+    // Where this view drew each of those spots' labels (view coordinates), for the pointer: a
+    // spot shared with its owner and shown by several pans holds only the last pan's place.
+    std::vector<SpotRect> spotLabels_;
     PanadapterGridLayer gridLayer_;
     PanadapterTraceFrame traceFrame_;
     std::vector<QRectF> sliceLabeRects;  // view coordinates

@@ -101,6 +101,7 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
     const bool loading = controller_.loadingSpots();
     if (!loading) {
         thisBandSpots_.clear();
+        spotLabels_.clear();
     }
     const bool memoriesOn = controller_.memoryShowOn();
     const bool loggerSpotsOn = controller_.trvlSpotsOn();
@@ -169,6 +170,10 @@ void PanAdapterView::drawSpots(QPainter& painter, double startMHz, double endMHz
                 a->label_rect.y = b->label_rect.y + rowHeight;
             }
         }
+    }
+    spotLabels_.clear();
+    for (const auto& spot : thisBandSpots_) {
+        spotLabels_.push_back(spot->label_rect);
     }
 
     const Date now = Date::now();

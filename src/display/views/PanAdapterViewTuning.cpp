@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -85,10 +86,10 @@ void PanAdapterView::mouseMoveEvent(QMouseEvent* event) {
         const QPointF at = toViewPoint(point);
         const double x = at.x();
         const double y = at.y();
-        for (const auto& spot : thisBandSpots_) {
-            const SpotRect& r = spot->label_rect;
+        for (std::size_t i = 0; i < std::min(thisBandSpots_.size(), spotLabels_.size()); ++i) {
+            const SpotRect& r = spotLabels_[i];
             if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) {
-                mouseOverSpot_ = spot;
+                mouseOverSpot_ = thisBandSpots_[i];
             }
         }
     }
