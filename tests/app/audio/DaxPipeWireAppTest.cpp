@@ -400,7 +400,8 @@ TEST_F(DaxPipeWire, AnFt8PeriodDecodesAtItsSnrAlsoThroughAStallOfTheServer) {
             test::decodeFt8(folder / (stall ? "ft8-stall" : "ft8-clean"), recording.left), message);
         std::cout << "[ FT8      ] " << (stall ? "stall" : "clean") << ": snr "
                   << (decoded ? decoded->snr : 99) << " dB (the period's own " << original->snr
-                  << " dB), " << (decoded ? decoded->frequency : 0) << " Hz, rate at most "
+                  << " dB, dt " << original->dt << " s), " << (decoded ? decoded->frequency : 0)
+                  << " Hz, dt " << (decoded ? decoded->dt : 0) << " s, rate at most "
                   << furthest * 1e6 << " ppm off, given up " << feed->framesCut() << " in "
                   << feed->cuts() << " cuts, skipped " << feed->framesSkipped() << " in "
                   << feed->skips() << " skips, short periods " << feed->shortPeriods()
